@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "bsp/Submesh.h"
+#include "common/LogSink.h"
+#include "map/MapReader.h"
+
+namespace vexlan {
+
+class CTagRelations;
+
+// One structure BSP: its materials as render submeshes and the sums behind its centroid.
+class CBsp {
+public:
+    CBsp(const CMapReader& reader, ILogSink& log, CTagRelations& tags)
+        : reader_(reader), log_(log), tags_(tags) {}
+
+    void SetSource(uint32_t mapMagic, uint32_t bspMagic);
+    void Load(uint32_t headerOffset, int32_t version);
+    void Reset();
+    void AddToBounds(int submesh, Vector3 position);
+
+    int SubmeshCount() const { return static_cast<int>(submeshes_.size()); }
+    const Submesh& GetSubmesh(int k) const { return submeshes_[static_cast<size_t>(k)]; }
+    Vector3 Centroid() const;
+    std::string MeshInfo(int k) const;
+
+private:
+    void ReadSubmeshes(const uint8_t* header, int32_t version);
+    void ReadVertices(int k, Submesh& submesh, uint32_t surfacesOffset);
+
+    const CMapReader& reader_;
+    ILogSink& log_;
+    CTagRelations& tags_;
+    uint32_t mapMagic_ = 0;
+    uint32_t bspMagic_ = 0;
+    std::vector<Submesh> submeshes_;
+    Vector3 sum_;
+    uint64_t summed_ = 0;
+};
+
+} // namespace vexlan

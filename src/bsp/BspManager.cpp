@@ -1,0 +1,69 @@
+#include "bsp/BspManager.h"
+
+#include "common/Bytes.h"
+#include "map/MapComponent.h"
+
+namespace vexlan {
+
+namespace {
+constexpr uint32_t kBspEntrySize = 32;
+}
+
+void CBspManager::Load(uint32_t listOffset, int32_t count, int32_t version) {
+    version_ = version;
+    std::vector<uint8_t> entries;
+    if (!reader_.ReadBlock(listOffset, count, kBspEntrySize, entries, "structure BSP list"))
+        return;
+    for (size_t j = 0; j < entries.size() / kBspEntrySize; ++j) {
+        const uint8_t* entry = entries.data() + j * kBspEntrySize;
+        const uint32_t fileOffset = LoadAt<uint32_t>(entry, 0x00);
+        const uint32_t bspMagic = LoadAt<uint32_t>(entry, 0x08) - fileOffset;
+        auto& bsp = bsps_.emplace_back(std::make_unique<CBsp>(reader_, log_, tags_));
+        bsp->SetSource(magic_, bspMagic);
+        names_.push_back(ReadTagPath(reader_, LoadAt<uint32_t>(entry, 0x14), magic_));
+        uint32_t headerPointer = 0;
+        if (!reader_.Read(fileOffset, &headerPointer, sizeof headerPointer)) {
+            reader_.ReportSkipped("structure BSP", fileOffset, 1, 4);
+            continue;
+        }
+        bsp->Load(headerPointer - bspMagic, version);
+    }
+}
+
+void CBspManager::Reset() {
+    bsps_.clear();
+    names_.clear();
+    current_ = 0;
+    version_ = 0;
+}
+
+void CBspManager::SetCurrentBsp(int index) { current_ = index; }
+
+const CBsp* CBspManager::Current() const {
+    if (current_ < 0 || current_ >= BspCount())
+        return nullptr;
+    return bsps_[static_cast<size_t>(current_)].get();
+}
+
+int CBspManager::GetSubmeshCount() const {
+    const CBsp* bsp = Current();
+    return bsp ? bsp->SubmeshCount() : 0;
+}
+
+Vector3 CBspManager::GetCentroid() const {
+    const CBsp* bsp = Current();
+    return bsp ? bsp->Centroid() : Vector3{};
+}
+
+std::string CBspManager::GetBspName() const {
+    if (current_ < 0 || static_cast<size_t>(current_) >= names_.size())
+        return {};
+    return names_[static_cast<size_t>(current_)];
+}
+
+std::string CBspManager::GetMeshInfo(int k) const {
+    const CBsp* bsp = Current();
+    return bsp ? bsp->MeshInfo(k) : "No BSP loaded";
+}
+
+} // namespace vexlan

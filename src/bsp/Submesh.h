@@ -1,0 +1,47 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "common/Bytes.h"
+#include "common/Vector3.h"
+#include "map/MapTypes.h"
+
+namespace vexlan {
+
+inline constexpr uint32_t kPcBspVertexSize = 56;
+inline constexpr uint32_t kXboxBspVertexSize = 32;
+inline constexpr uint32_t kMaterialSize = 256;
+
+// One material of a structure BSP: its vertices as stored in the map (so drawing can hand
+// them to GL with their stride), its triangles, its box and its texture.
+struct Submesh {
+    std::array<uint8_t, kMaterialSize> material{};
+    std::vector<uint8_t> vertexBytes;
+    uint32_t stride = kPcBspVertexSize;
+    uint32_t texCoordOffset = 0x30;
+    std::vector<uint16_t> indices; // three per triangle, as read (may reach past the vertices)
+    Vector3 boxMin;
+    Vector3 boxMax;
+    bool hasBox = false;
+    uint32_t textureIndex = 0;
+
+    size_t VertexCount() const { return vertexBytes.size() / stride; }
+    size_t TriangleCount() const { return indices.size() / 3; }
+    Vector3 Position(size_t vertex) const {
+        const uint8_t* at = vertexBytes.data() + vertex * stride;
+        return {LoadAt<float>(at, 0), LoadAt<float>(at, 4), LoadAt<float>(at, 8)};
+    }
+    float U(size_t vertex) const { return LoadAt<float>(vertexBytes.data(), vertex * stride + texCoordOffset); }
+    float V(size_t vertex) const { return LoadAt<float>(vertexBytes.data(), vertex * stride + texCoordOffset + 4); }
+    // A triangle may be followed only when all three corners exist.
+    bool TriangleInRange(size_t triangle) const {
+        const size_t count = VertexCount();
+        return indices[triangle * 3] < count && indices[triangle * 3 + 1] < count &&
+               indices[triangle * 3 + 2] < count;
+    }
+    TagId ShaderId() const { return LoadAt<uint32_t>(material.data(), 0x0C); }
+};
+
+} // namespace vexlan

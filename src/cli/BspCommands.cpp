@@ -1,0 +1,68 @@
+// Commands on the structure BSPs.
+#include <iostream>
+
+#include "cli/Commands.h"
+#include "cli/Json.h"
+#include "cli/Session.h"
+
+namespace vexlan::cli {
+
+namespace {
+
+// Makes the BSP of --bsp (default 0) current; it must exist unless the map has none.
+void SelectBsp(CSession& session, const CArguments& args) {
+    CBspManager& bsps = session.Core().bspManager;
+    const int bsp = args.IntOption("--bsp", 0);
+    if (bsp != 0 && (bsp < 0 || bsp >= bsps.BspCount()))
+        throw Failure{"no BSP " + std::to_string(bsp) + " in the map"};
+    bsps.SetCurrentBsp(bsp);
+}
+
+void Bsps(const CArguments& args) {
+    CSession session(args, nullptr);
+    session.OpenMap(args.At(0));
+    CBspManager& bsps = session.Core().bspManager;
+    CJson json;
+    json.BeginArray();
+    for (int b = 0; b < bsps.BspCount(); ++b) {
+        bsps.SetCurrentBsp(b);
+        const Vector3 centroid = bsps.GetCentroid();
+        const float c[3] = {centroid.x, centroid.y, centroid.z};
+        json.BeginObject();
+        json.Key("name").String(bsps.Names()[static_cast<size_t>(b)]);
+        json.Key("centroid").Floats(c, 3);
+        json.Key("submeshes").BeginArray();
+        for (int k = 0; k < bsps.GetSubmeshCount(); ++k) {
+            const Submesh& submesh = bsps.GetSubmesh(k);
+            const float box[6] = {submesh.boxMin.x, submesh.boxMin.y, submesh.boxMin.z,
+                                  submesh.boxMax.x, submesh.boxMax.y, submesh.boxMax.z};
+            json.BeginObject();
+            json.Key("vertices").UInt(submesh.VertexCount());
+            json.Key("triangles").UInt(submesh.TriangleCount());
+            json.Key("shader_id").UInt(submesh.ShaderId());
+            json.Key("texture_index").UInt(submesh.textureIndex);
+            json.Key("box").Floats(box, 6);
+            json.EndObject();
+        }
+        json.EndArray();
+        json.EndObject();
+    }
+    json.EndArray();
+    std::cout << json.Text() << "\n";
+}
+
+void MeshInfo(const CArguments& args) {
+    CSession session(args, nullptr);
+    session.OpenMap(args.At(0));
+    SelectBsp(session, args);
+    std::cout << session.Core().bspManager.GetMeshInfo(args.IntAt(1));
+}
+
+} // namespace
+
+void AddBspCommands(std::vector<Command>& commands) {
+    commands.push_back({"bsps", "bsps MAP", "every structure BSP with its submeshes as JSON", 1, Bsps});
+    commands.push_back({"meshinfo", "meshinfo MAP K [--bsp N]", "the mesh info text of submesh K", 2, MeshInfo});
+}
+
+} // namespace vexlan::cli

@@ -1,0 +1,95 @@
+// Commands on the map file and its tag table.
+#include <iostream>
+
+#include "cli/Commands.h"
+#include "cli/Json.h"
+#include "cli/Session.h"
+
+namespace vexlan::cli {
+
+namespace {
+
+void Info(const CArguments& args) {
+    CSession session(args, nullptr);
+    session.OpenMap(args.At(0));
+    const CMapFile& map = session.Core().mapFile;
+    CJson json;
+    json.BeginObject();
+    json.Key("version").Int(map.Version());
+    json.Key("magic").UInt(map.Magic());
+    json.Key("tag_index_offset").UInt(map.TagIndexOffset());
+    json.Key("tag_count").Int(map.IndexHeader().tagCount);
+    json.Key("model_data_offset").UInt(map.IndexHeader().modelDataOffset);
+    json.Key("model_index_offset").UInt(map.IndexHeader().modelIndexOffset);
+    json.Key("decompressed_length").UInt(map.DecompressedLength());
+    json.EndObject();
+    std::cout << json.Text() << "\n";
+}
+
+void Tags(const CArguments& args) {
+    CSession session(args, nullptr);
+    session.OpenMap(args.At(0));
+    const CMapFile& map = session.Core().mapFile;
+    CJson json;
+    json.BeginArray();
+    for (size_t i = 0; i < map.Entries().size(); ++i) {
+        const TagEntry& entry = map.Entries()[i];
+        json.BeginObject();
+        json.Key("index").UInt(i);
+        json.Key("class").String(ClassText(entry.classCode));
+        json.Key("class2").String(ClassText(entry.class2));
+        json.Key("class3").String(ClassText(entry.class3));
+        json.Key("id").UInt(entry.id);
+        json.Key("path_offset").UInt(entry.pathOffset);
+        json.Key("meta_offset").UInt(entry.metaOffset);
+        json.Key("meta_size").UInt(map.MetaSize(i));
+        json.Key("name").String(map.GetTagName(static_cast<int>(i)));
+        json.EndObject();
+    }
+    json.EndArray();
+    std::cout << json.Text() << "\n";
+}
+
+void Log(const CArguments& args) {
+    CSession session(args, nullptr);
+    const bool opened = session.Core().mapFile.Open(args.At(0));
+    CJson json;
+    json.BeginArray();
+    for (const LogLine& line : session.Log().Lines()) {
+        json.BeginObject();
+        json.Key("colour").UInt(line.colour);
+        json.Key("text").String(line.text);
+        json.EndObject();
+    }
+    json.EndArray();
+    std::cout << json.Text() << "\n";
+    if (!opened)
+        throw Failure{"cannot open map " + args.At(0)};
+}
+
+void Report(const CArguments& args) {
+    CSession session(args, &std::cout);
+    session.OpenMap(args.At(0));
+    std::cout.flush();
+}
+
+void TagInfo(const CArguments& args) {
+    CSession session(args, nullptr);
+    session.OpenMap(args.At(0));
+    const TagId id = ParseHex(args.At(1), "tag id");
+    if (session.Core().tagRelations.IndexOf(id) < 0)
+        throw Failure{"no tag with id " + args.At(1)};
+    std::cout << session.Core().tagRelations.TagInfoText(id);
+}
+
+} // namespace
+
+void AddMapCommands(std::vector<Command>& commands) {
+    commands.push_back({"info", "info MAP", "header and tag index facts of MAP as JSON", 1, Info});
+    commands.push_back({"tags", "tags MAP", "every tag of the index as JSON", 1, Tags});
+    commands.push_back({"log", "log MAP", "the output-pane lines of opening MAP as JSON", 1, Log});
+    commands.push_back({"report", "report MAP", "the standard-output report of opening MAP", 1, Report});
+    commands.push_back({"taginfo", "taginfo MAP TAGID", "the tag info text of a tag (hexadecimal id)", 2, TagInfo});
+}
+
+} // namespace vexlan::cli

@@ -1,0 +1,111 @@
+// Commands on the scenario's objects and the models.
+#include <iostream>
+
+#include "cli/Commands.h"
+#include "cli/Json.h"
+#include "cli/Session.h"
+#include "objects/Model.h"
+
+namespace vexlan::cli {
+
+namespace {
+
+std::string ModelName(const CScenario& scenario, int objectClass, int index) {
+    CPcModel* pc = nullptr;
+    CXboxModel* xbox = nullptr;
+    scenario.GetModels(objectClass, index, pc, xbox);
+    if (pc != nullptr)
+        return pc->Name();
+    return xbox != nullptr ? xbox->Name() : std::string();
+}
+
+// The object named by CLASS INDEX at `first`, which must exist in the open map.
+std::pair<int, int> ObjectArgument(CSession& session, const CArguments& args, size_t first) {
+    const int objectClass = ParseObjectClass(args.At(first));
+    const int index = args.IntAt(first + 1);
+    if (objectClass >= objectclass::kVehicles &&
+        (index < 0 || index >= session.Core().scenario.GetObjectCount(objectClass)))
+        throw Failure{"no object " + args.At(first + 1) + " of class " + args.At(first)};
+    return {objectClass, index};
+}
+
+void Objects(const CArguments& args) {
+    CSession session(args, nullptr);
+    session.OpenMap(args.At(0));
+    const CScenario& scenario = session.Core().scenario;
+    CJson json;
+    json.BeginObject();
+    for (int objectClass = objectclass::kVehicles; objectClass < objectclass::kCount; ++objectClass) {
+        json.Key(kObjectClassNames[static_cast<size_t>(objectClass)]).BeginArray();
+        for (int i = 0; i < scenario.GetObjectCount(objectClass); ++i) {
+            ObjectPlacement p;
+            scenario.GetPlacement(objectClass, i, p);
+            json.BeginObject();
+            json.Key("x").Float(p.x).Key("y").Float(p.y).Key("z").Float(p.z);
+            json.Key("yaw").Float(p.yaw).Key("pitch").Float(p.pitch).Key("roll").Float(p.roll);
+            json.Key("model").String(ModelName(scenario, objectClass, i));
+            json.EndObject();
+        }
+        json.EndArray();
+    }
+    json.EndObject();
+    std::cout << json.Text() << "\n";
+}
+
+void Selection(const CArguments& args) {
+    CSession session(args, nullptr);
+    session.OpenMap(args.At(0));
+    const auto [objectClass, index] = ObjectArgument(session, args, 1);
+    if (const auto text = session.Core().scenario.SelectionInfoText(objectClass, index))
+        std::cout << *text;
+}
+
+void Move(const CArguments& args) {
+    CSession session(args, nullptr);
+    session.OpenMap(args.At(0));
+    const auto [objectClass, index] = ObjectArgument(session, args, 1);
+    const ObjectPlacement delta{args.FloatAt(3), args.FloatAt(4), args.FloatAt(5),
+                                args.FloatAt(6), args.FloatAt(7), args.FloatAt(8)};
+    session.Core().scenario.MovePlacement(objectClass, index, delta);
+    if (!session.Core().mapFile.SaveChanges())
+        throw Failure{"saving the changes to " + args.At(0) + " failed"};
+}
+
+void WriteModel(CJson& json, const char* layout, int slot, const CModel& model) {
+    float bounds[6];
+    model.GetBounds(bounds);
+    json.BeginObject();
+    json.Key("layout").String(layout);
+    json.Key("slot").Int(slot);
+    json.Key("name").String(model.Name());
+    json.Key("bounds").Floats(bounds, 6);
+    json.Key("triangles").Int(model.TriangleCount());
+    json.Key("info").String(model.GetInfoText());
+    json.EndObject();
+}
+
+void Models(const CArguments& args) {
+    CSession session(args, nullptr);
+    session.OpenMap(args.At(0));
+    CModelManager& models = session.Core().modelManager;
+    CJson json;
+    json.BeginArray();
+    for (int slot = 0; slot < models.PcCount(); ++slot)
+        WriteModel(json, "pc", slot, models.PcSlot(slot));
+    for (int slot = 0; slot < models.XboxCount(); ++slot)
+        WriteModel(json, "xbox", slot, models.XboxSlot(slot));
+    json.EndArray();
+    std::cout << json.Text() << "\n";
+}
+
+} // namespace
+
+void AddObjectCommands(std::vector<Command>& commands) {
+    commands.push_back({"objects", "objects MAP", "every placed object by class as JSON", 1, Objects});
+    commands.push_back({"selection", "selection MAP CLASS INDEX", "the Selection Info text of an object", 3, Selection});
+    commands.push_back({"move", "move MAP CLASS INDEX DX DY DZ DYAW DPITCH DROLL",
+                        "moves and turns an object, then saves the changes into MAP", 9, Move});
+    commands.push_back({"models", "models MAP", "every loaded model as JSON", 1, Models});
+}
+
+} // namespace vexlan::cli

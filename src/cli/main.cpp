@@ -1,0 +1,71 @@
+// vexlan-cli: the map components without a window, for scripts and tests.
+#include <iostream>
+
+#include "cli/Commands.h"
+
+namespace vexlan::cli {
+
+const std::vector<std::string>& KnownOptions() {
+    static const std::vector<std::string> options = {
+        "--bitmaps", "--far", "--bsp", "--bitmap", "--mode", "--size", "--eye",
+        "--at", "--edit-mode", "--select", "--marker"};
+    return options;
+}
+
+namespace {
+
+std::vector<Command> AllCommands() {
+    std::vector<Command> commands;
+    AddMapCommands(commands);
+    AddObjectCommands(commands);
+    AddBspCommands(commands);
+    return commands;
+}
+
+void PrintHelp(const std::vector<Command>& commands) {
+    std::cout << "usage: vexlan-cli COMMAND [ARGS] [OPTIONS]\n\ncommands:\n";
+    for (const Command& command : commands)
+        std::cout << "  " << command.synopsis << "\n      " << command.help << "\n";
+    std::cout << "\noptions for every command:\n"
+                 "  --bitmaps PATH   the bitmaps.map of PC maps\n"
+                 "  --far DIST       the overall draw distance\n";
+}
+
+int Run(const std::vector<std::string>& words) {
+    const std::vector<Command> commands = AllCommands();
+    if (words.empty() || words[0] == "--help" || words[0] == "-h") {
+        PrintHelp(commands);
+        return words.empty() ? 2 : 0;
+    }
+    for (const Command& command : commands) {
+        if (words[0] != command.name)
+            continue;
+        const CArguments args({words.begin() + 1, words.end()}, KnownOptions());
+        if (args.WantsHelp()) {
+            std::cout << "usage: vexlan-cli " << command.synopsis << "\n" << command.help << "\n";
+            return 0;
+        }
+        if (args.Count() < command.arguments)
+            throw UsageError{"usage: vexlan-cli " + std::string(command.synopsis)};
+        command.run(args);
+        return 0;
+    }
+    throw UsageError{"unknown command " + words[0] + " (see vexlan-cli --help)"};
+}
+
+} // namespace
+} // namespace vexlan::cli
+
+int main(int argc, char** argv) {
+    using namespace vexlan::cli;
+    try {
+        return Run(std::vector<std::string>(argv + 1, argv + argc));
+    } catch (const UsageError& error) {
+        std::cerr << "vexlan-cli: " << error.message << "\n";
+        return 2;
+    } catch (const Failure& failure) {
+        std::cout.flush();
+        std::cerr << "vexlan-cli: " << failure.message << "\n";
+        return 1;
+    }
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <string>
+
+namespace vexlan {
+
+// A message box with only an OK button.
+class IMessageBox {
+public:
+    virtual ~IMessageBox() = default;
+    virtual void ShowMessage(const std::string& text) = 0;
+};
+
+// Shown while long work blocks the user interface.
+class IWaitCursor {
+public:
+    virtual ~IWaitCursor() = default;
+    virtual void BeginWait() = 0;
+    virtual void EndWait() = 0;
+};
+
+// Keeps the wait cursor up for exactly the lifetime of a scope, whatever way it is left.
+class CWaitScope {
+public:
+    explicit CWaitScope(IWaitCursor& cursor) : cursor_(cursor) { cursor_.BeginWait(); }
+    ~CWaitScope() { cursor_.EndWait(); }
+    CWaitScope(const CWaitScope&) = delete;
+    CWaitScope& operator=(const CWaitScope&) = delete;
+
+private:
+    IWaitCursor& cursor_;
+};
+
+} // namespace vexlan

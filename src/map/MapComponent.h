@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "map/MapReader.h"
+
+namespace vexlan {
+
+// Base of the components that keep files of their own next to the map (settings, working
+// files): it carries the start directory they were given.
+class CMapComponent {
+public:
+    explicit CMapComponent(std::string startDirectory) : startDirectory_(std::move(startDirectory)) {}
+    virtual ~CMapComponent() = default;
+    const std::string& StartDirectory() const { return startDirectory_; }
+
+private:
+    std::string startDirectory_;
+};
+
+// True when each of the four bytes is a lowercase letter or a backslash, as tag paths begin.
+bool IsPathText(const uint8_t bytes[4]);
+
+// The tag path stored at `pointer` (a memory address; pass magic 0 for a file offset), or the
+// empty string for anything that does not look like a tag path.
+std::string ReadTagPath(const CMapReader& reader, uint32_t pointer, uint32_t magic);
+
+// The text of a fixed 128-byte name block up to its first zero byte (all of it without one).
+std::string TextUpToZero(const uint8_t* bytes, size_t length);
+
+} // namespace vexlan

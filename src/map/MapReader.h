@@ -1,0 +1,58 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "common/LogSink.h"
+#include "platform/SeekableFile.h"
+
+namespace vexlan {
+
+// The one bounds-checked way into map data. Every read names its offset and length and is
+// checked against the file length before anything is allocated or read, so that a malformed
+// map can never make a component read, write or allocate beyond what the file holds.
+class CMapReader {
+public:
+    CMapReader(CSeekableFile& file, ILogSink& log) : file_(file), log_(log) {}
+
+    // Takes the current length of the file; called whenever the file is (re)opened.
+    void Attach() { length_ = file_.IsOpen() ? file_.Length() : 0; }
+    void Detach() { length_ = 0; }
+    bool IsOpen() const { return file_.IsOpen(); }
+    uint64_t Length() const { return length_; }
+
+    // True when [offset, offset + length) lies inside the file, without overflow.
+    bool Fits(uint64_t offset, uint64_t length) const {
+        return offset <= length_ && length <= length_ - offset;
+    }
+    bool FitsRecords(uint64_t offset, uint64_t count, uint64_t recordSize) const;
+
+    // Reads exactly `length` bytes or nothing: false (and a zeroed buffer) when out of range.
+    bool Read(uint64_t offset, void* buffer, size_t length) const;
+    // Reads what the file has of the range; the missing tail reads as zero.
+    void ReadPadded(uint64_t offset, void* buffer, size_t length) const;
+    template <typename T> T Get(uint64_t offset) const {
+        T value{};
+        Read(offset, &value, sizeof(T));
+        return value;
+    }
+
+    // Reads `count` records of `recordSize` bytes into `out`. A block that does not fit the file
+    // (or a negative count) leaves `out` empty and writes one red line naming `what`.
+    bool ReadBlock(uint64_t offset, int64_t count, uint64_t recordSize, std::vector<uint8_t>& out,
+                   const char* what) const;
+    void ReportSkipped(const char* what, uint64_t offset, int64_t count, uint64_t recordSize) const;
+
+    // Writes inside the file only; false when out of range or when the write failed.
+    bool Write(uint64_t offset, const void* buffer, size_t length);
+    bool Flush() { return file_.Flush(); }
+
+private:
+    CSeekableFile& file_;
+    ILogSink& log_;
+    uint64_t length_ = 0;
+};
+
+} // namespace vexlan

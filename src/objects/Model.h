@@ -1,0 +1,96 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "map/MapReader.h"
+#include "map/MapTypes.h"
+
+namespace vexlan {
+
+class CTagRelations;
+
+struct ModelVertex {
+    float x, y, z;
+    float u, v; // as stored: Xbox values already divided by 32767
+};
+
+// One triangle strip over its own vertices.
+struct ModelPart {
+    int16_t shaderIndex = 0;
+    std::vector<uint16_t> strip;
+    std::vector<ModelVertex> vertices;
+    bool StripInRange() const {
+        for (uint16_t index : strip) {
+            if (index >= vertices.size())
+                return false;
+        }
+        return true;
+    }
+};
+
+// A render model of either layout: what both keep and how both answer.
+class CModel {
+public:
+    virtual ~CModel() = default;
+
+    void ResolveShaders(CTagRelations& tags);
+    void GetBounds(float bounds[6]) const;
+    std::string GetInfoText() const;
+    void Clear();
+
+    const std::string& Name() const { return name_; }
+    int32_t TriangleCount() const { return triangleCount_; }
+    float UScale() const { return uScale_; }
+    float VScale() const { return vScale_; }
+    const std::vector<std::vector<ModelPart>>& Geometries() const { return geometries_; }
+    const std::vector<uint32_t>& TextureIndices() const { return textureIndices_; }
+    // The texture of a part, or false when its shader index lies outside the shader list.
+    bool PartTexture(const ModelPart& part, uint32_t& texture) const;
+
+protected:
+    // Reads the header, shaders and geometry list; each layout reads its own parts.
+    bool LoadCommon(const CMapReader& reader, uint32_t magic, uint32_t metaOffset, uint32_t partSize);
+    virtual void ReadPart(const CMapReader& reader, uint32_t magic, const uint8_t* part,
+                          ModelPart& out) = 0;
+    void GrowBounds(const ModelVertex& vertex);
+    void AddStripTriangles(int32_t stripCount) {
+        triangleCount_ = static_cast<int32_t>(static_cast<uint32_t>(triangleCount_) +
+                                              static_cast<uint32_t>(stripCount) - 2u);
+    }
+
+    std::string name_;
+    float uScale_ = 0;
+    float vScale_ = 0;
+    std::vector<TagId> shaders_;
+    std::vector<uint32_t> textureIndices_;
+    std::vector<std::vector<ModelPart>> geometries_;
+    std::array<float, 6> bounds_{};
+    int32_t triangleCount_ = 0;
+};
+
+// The PC layout: parts point into the map's shared model vertex and index blocks.
+class CPcModel : public CModel {
+public:
+    void Init(std::string name, uint32_t vertexBlock, uint32_t indexBlock);
+    void Load(const CMapReader& reader, uint32_t magic, uint32_t metaOffset);
+
+private:
+    void ReadPart(const CMapReader& reader, uint32_t magic, const uint8_t* part, ModelPart& out) override;
+    uint32_t vertexBlock_ = 0;
+    uint32_t indexBlock_ = 0;
+};
+
+// The Xbox layout: parts reach their vertices through a vertex reference.
+class CXboxModel : public CModel {
+public:
+    void Init(std::string name) { name_ = std::move(name); }
+    void Load(const CMapReader& reader, uint32_t magic, uint32_t metaOffset);
+
+private:
+    void ReadPart(const CMapReader& reader, uint32_t magic, const uint8_t* part, ModelPart& out) override;
+};
+
+} // namespace vexlan

@@ -1,0 +1,202 @@
+#include "objects/Scenario.h"
+
+#include "bsp/BspManager.h"
+#include "common/Bytes.h"
+#include "map/TagRelations.h"
+
+namespace vexlan {
+
+namespace oc = objectclass;
+
+namespace {
+constexpr uint32_t kScenarioHeaderSize = 0x5B0;
+constexpr uint32_t kPaletteEntrySize = 48;
+constexpr uint32_t kBspListRef = 0x5A4;
+constexpr uint32_t kMpEquipmentItemId = 0x5C;
+constexpr int kNoPalette = -1;
+} // namespace
+
+// Where each class lives in the scenario and which bytes of a record are its placement.
+struct ClassLayout {
+    int objectClass;
+    uint32_t instanceRef;
+    uint32_t recordSize;
+    int paletteRef;
+    uint32_t placementAt;
+    bool sixFields; // x, y, z, yaw, pitch, roll; otherwise x, y, z, facing
+    uint32_t savedBytes;
+    const char* what;
+};
+
+namespace {
+// In load order.
+constexpr ClassLayout kLayouts[] = {
+    {oc::kBipeds, 0x228, 120, 0x234, 0x08, true, 24, "biped instances"},
+    {oc::kVehicles, 0x240, 120, 0x24C, 0x08, true, 24, "vehicle instances"},
+    {oc::kScenery, 0x210, 72, 0x21C, 0x08, true, 24, "scenery instances"},
+    {oc::kWeapons, 0x270, 92, 0x27C, 0x08, true, 24, "weapon instances"},
+    {oc::kEquipment, 0x258, 40, 0x264, 0x08, true, 16, "equipment instances"},
+    {oc::kSpDevices, 0x294, 64, 0x2A0, 0x08, true, 24, "device instances"},
+    {oc::kPlayerSpawns, 0x354, 52, kNoPalette, 0x00, false, 16, "player spawns"},
+    {oc::kMpFlags, 0x378, 148, kNoPalette, 0x00, false, 16, "multiplayer flags"},
+    {oc::kMpEquipment, 0x384, 144, kNoPalette, 0x40, false, 16, "multiplayer equipment"},
+};
+
+const ClassLayout* LayoutOf(int objectClass) {
+    for (const ClassLayout& layout : kLayouts) {
+        if (layout.objectClass == objectClass)
+            return &layout;
+    }
+    return nullptr;
+}
+} // namespace
+
+void CScenario::Clear() {
+    for (ScenarioObjectTable& table : tables_)
+        table = ScenarioObjectTable{};
+    magic_ = 0;
+    version_ = 0;
+    loaded_ = false;
+}
+
+void CScenario::Load(uint32_t magic, uint32_t metaOffset, int32_t version) {
+    Clear();
+    magic_ = magic;
+    version_ = version;
+    uint8_t header[kScenarioHeaderSize];
+    if (!reader_.Read(metaOffset, header, sizeof header)) {
+        reader_.ReportSkipped("scenario header", metaOffset, 1, kScenarioHeaderSize);
+        return;
+    }
+    loaded_ = true;
+    for (const ClassLayout& layout : kLayouts)
+        LoadTable(layout, header);
+    bsps_.Load(LoadAt<uint32_t>(header, kBspListRef + kBlockRefPointer) - magic_,
+               LoadAt<int32_t>(header, kBspListRef + kBlockRefCount), version_);
+}
+
+void CScenario::LoadTable(const ClassLayout& layout, const uint8_t* header) {
+    ScenarioObjectTable& table = tables_[static_cast<size_t>(layout.objectClass)];
+    const uint32_t offset = LoadAt<uint32_t>(header, layout.instanceRef + kBlockRefPointer) - magic_;
+    const int32_t count = LoadAt<int32_t>(header, layout.instanceRef + kBlockRefCount);
+    reader_.ReadBlock(offset, count, layout.recordSize, table.records, layout.what);
+    table.blockOffset = offset;
+    table.count = static_cast<int32_t>(table.records.size() / layout.recordSize);
+
+    std::vector<TagId> ids;
+    if (layout.paletteRef != kNoPalette) {
+        const uint32_t paletteAt = static_cast<uint32_t>(layout.paletteRef);
+        reader_.ReadBlock(LoadAt<uint32_t>(header, paletteAt + kBlockRefPointer) - magic_,
+                          LoadAt<int32_t>(header, paletteAt + kBlockRefCount), kPaletteEntrySize,
+                          table.palette, "object palette");
+        for (size_t j = 0; j < table.palette.size() / kPaletteEntrySize; ++j)
+            ids.push_back(LoadAt<uint32_t>(table.palette.data(), j * kPaletteEntrySize + kTagRefId));
+    } else if (layout.objectClass == oc::kMpEquipment) {
+        for (int32_t i = 0; i < table.count; ++i)
+            ids.push_back(LoadAt<uint32_t>(Record(oc::kMpEquipment, i), kMpEquipmentItemId));
+    }
+    LookUpModels(table, ids);
+}
+
+void CScenario::LookUpModels(ScenarioObjectTable& table, const std::vector<TagId>& ids) {
+    for (TagId id : ids) {
+        table.pcModels.push_back(tags_.GetPcModel(id));
+        table.xboxModels.push_back(tags_.GetXboxModel(id));
+    }
+}
+
+const uint8_t* CScenario::Record(int objectClass, int index) const {
+    const ClassLayout* layout = LayoutOf(objectClass);
+    if (layout == nullptr || index < 0 || index >= GetObjectCount(objectClass))
+        return nullptr;
+    return tables_[static_cast<size_t>(objectClass)].records.data() +
+           static_cast<size_t>(index) * layout->recordSize;
+}
+
+int32_t CScenario::GetObjectCount(int objectClass) const {
+    if (objectClass < 0 || objectClass >= oc::kCount)
+        return 0;
+    return tables_[static_cast<size_t>(objectClass)].count;
+}
+
+void CScenario::GetPlacement(int objectClass, int index, ObjectPlacement& out) const {
+    const uint8_t* record = Record(objectClass, index);
+    if (record == nullptr)
+        return;
+    const ClassLayout& layout = *LayoutOf(objectClass);
+    const uint8_t* at = record + layout.placementAt;
+    out = {LoadAt<float>(at, 0), LoadAt<float>(at, 4), LoadAt<float>(at, 8), LoadAt<float>(at, 12), 0, 0};
+    if (layout.sixFields && objectClass != oc::kEquipment) {
+        out.pitch = LoadAt<float>(at, 16);
+        out.roll = LoadAt<float>(at, 20);
+    }
+}
+
+void CScenario::MovePlacement(int objectClass, int index, const ObjectPlacement& delta) {
+    const uint8_t* record = Record(objectClass, index);
+    if (record == nullptr)
+        return;
+    const ClassLayout& layout = *LayoutOf(objectClass);
+    uint8_t* at = const_cast<uint8_t*>(record) + layout.placementAt;
+    const float deltas[6] = {delta.x, delta.y, delta.z, delta.yaw, delta.pitch, delta.roll};
+    const int fields = layout.sixFields ? 6 : 4;
+    for (int f = 0; f < fields; ++f)
+        StoreAt<float>(at, f * 4u, LoadAt<float>(at, f * 4u) + deltas[f]);
+}
+
+int CScenario::TypeOf(int objectClass, int index) const {
+    const ClassLayout* layout = LayoutOf(objectClass);
+    const uint8_t* record = Record(objectClass, index);
+    if (record == nullptr || layout->paletteRef == kNoPalette)
+        return -1;
+    const int type = LoadAt<int16_t>(record, 0);
+    // A type outside its palette is no type at all.
+    const size_t paletteCount = tables_[static_cast<size_t>(objectClass)].pcModels.size();
+    return type >= 0 && static_cast<size_t>(type) < paletteCount ? type : -1;
+}
+
+TagId CScenario::PaletteTag(int objectClass, int index) const {
+    const int type = TypeOf(objectClass, index);
+    if (type < 0)
+        return 0;
+    return LoadAt<uint32_t>(tables_[static_cast<size_t>(objectClass)].palette.data(),
+                            static_cast<size_t>(type) * kPaletteEntrySize + kTagRefId);
+}
+
+void CScenario::GetModels(int objectClass, int index, CPcModel*& pc, CXboxModel*& xbox) const {
+    pc = nullptr;
+    xbox = nullptr;
+    int slot = -1;
+    if (objectClass == oc::kMpEquipment)
+        slot = Record(objectClass, index) ? index : -1;
+    else
+        slot = TypeOf(objectClass, index);
+    if (slot < 0)
+        return;
+    const ScenarioObjectTable& table = tables_[static_cast<size_t>(objectClass)];
+    if (version_ == mapversion::kPc)
+        pc = table.pcModels[static_cast<size_t>(slot)];
+    else if (version_ == mapversion::kXbox)
+        xbox = table.xboxModels[static_cast<size_t>(slot)];
+}
+
+bool CScenario::SaveChanges() {
+    if (!loaded_)
+        return false;
+    static constexpr int kSaved[] = {oc::kVehicles,    oc::kScenery,     oc::kWeapons,
+                                     oc::kPlayerSpawns, oc::kMpFlags,     oc::kMpEquipment,
+                                     oc::kEquipment,    oc::kSpDevices,   oc::kBipeds};
+    bool written = true;
+    for (int objectClass : kSaved) {
+        const ClassLayout& layout = *LayoutOf(objectClass);
+        const ScenarioObjectTable& table = tables_[static_cast<size_t>(objectClass)];
+        for (int32_t i = 0; i < table.count; ++i) {
+            const uint32_t at = static_cast<uint32_t>(i) * layout.recordSize + layout.placementAt;
+            written &= reader_.Write(static_cast<uint64_t>(table.blockOffset) + at, table.records.data() + at,
+                                     layout.savedBytes);
+        }
+    }
+    return written;
+}
+
+} // namespace vexlan

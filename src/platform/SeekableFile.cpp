@@ -1,0 +1,100 @@
+#include "platform/SeekableFile.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace vexlan {
+
+CSeekableFile::~CSeekableFile() { Close(); }
+
+bool CSeekableFile::OpenWith(const std::string& path, int flags) {
+    Close();
+    fd_ = ::open(path.c_str(), flags | O_CLOEXEC, 0644);
+    position_ = 0;
+    if (fd_ < 0)
+        return false;
+    struct stat info {};
+    if (::fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode)) {
+        Close(); // a directory or device is not a file we can work on
+        return false;
+    }
+    return true;
+}
+
+bool CSeekableFile::OpenReadWrite(const std::string& path) { return OpenWith(path, O_RDWR); }
+bool CSeekableFile::OpenReadOnly(const std::string& path) { return OpenWith(path, O_RDONLY); }
+bool CSeekableFile::CreateTruncate(const std::string& path) {
+    return OpenWith(path, O_RDWR | O_CREAT | O_TRUNC);
+}
+
+void CSeekableFile::Close() {
+    if (fd_ >= 0)
+        ::close(fd_);
+    fd_ = -1;
+    position_ = 0;
+}
+
+bool CSeekableFile::Seek(uint64_t offset) {
+    if (fd_ < 0)
+        return false;
+    position_ = offset;
+    return true;
+}
+
+size_t CSeekableFile::Read(void* buffer, size_t count) {
+    const size_t got = ReadAt(position_, buffer, count);
+    position_ += got;
+    return got;
+}
+
+size_t CSeekableFile::ReadAt(uint64_t offset, void* buffer, size_t count) const {
+    if (fd_ < 0)
+        return 0;
+    size_t done = 0;
+    auto* bytes = static_cast<char*>(buffer);
+    while (done < count) {
+        const ssize_t got = ::pread(fd_, bytes + done, count - done, static_cast<off_t>(offset + done));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            break;
+        done += static_cast<size_t>(got);
+    }
+    return done;
+}
+
+bool CSeekableFile::Write(const void* buffer, size_t count) {
+    if (!WriteAt(position_, buffer, count))
+        return false;
+    position_ += count;
+    return true;
+}
+
+bool CSeekableFile::WriteAt(uint64_t offset, const void* buffer, size_t count) {
+    if (fd_ < 0)
+        return false;
+    size_t done = 0;
+    const auto* bytes = static_cast<const char*>(buffer);
+    while (done < count) {
+        const ssize_t put = ::pwrite(fd_, bytes + done, count - done, static_cast<off_t>(offset + done));
+        if (put < 0 && errno == EINTR)
+            continue;
+        if (put <= 0)
+            return false;
+        done += static_cast<size_t>(put);
+    }
+    return true;
+}
+
+bool CSeekableFile::Flush() { return fd_ >= 0 && ::fsync(fd_) == 0; }
+
+uint64_t CSeekableFile::Length() const {
+    struct stat info {};
+    if (fd_ < 0 || ::fstat(fd_, &info) != 0)
+        return 0;
+    return static_cast<uint64_t>(info.st_size);
+}
+
+} // namespace vexlan

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace vexlan {
+
+// A seekable binary file. A failed open is a result (false), never an exception.
+class CSeekableFile {
+public:
+    CSeekableFile() = default;
+    ~CSeekableFile();
+    CSeekableFile(const CSeekableFile&) = delete;
+    CSeekableFile& operator=(const CSeekableFile&) = delete;
+
+    bool OpenReadWrite(const std::string& path);
+    bool OpenReadOnly(const std::string& path);
+    bool CreateTruncate(const std::string& path);
+    bool IsOpen() const { return fd_ >= 0; }
+    void Close();
+
+    bool Seek(uint64_t offset);
+    // Returns the number of bytes read: fewer than asked at the end of the file.
+    size_t Read(void* buffer, size_t count);
+    // Reads at an absolute offset without moving the position.
+    size_t ReadAt(uint64_t offset, void* buffer, size_t count) const;
+    bool Write(const void* buffer, size_t count);
+    bool WriteAt(uint64_t offset, const void* buffer, size_t count);
+    // Pushes written data to the file itself, so that success means stored.
+    bool Flush();
+    uint64_t Length() const;
+
+private:
+    bool OpenWith(const std::string& path, int flags);
+    int fd_ = -1;
+    uint64_t position_ = 0;
+};
+
+} // namespace vexlan

@@ -1,0 +1,113 @@
+#include "settings/Settings.h"
+
+#include <cstring>
+
+#include "objects/ObjectClass.h"
+#include "platform/FileSystem.h"
+#include "platform/SeekableFile.h"
+
+namespace vexlan {
+
+namespace {
+constexpr int32_t kMarker = 1;
+constexpr size_t kPathLimit = 255;
+
+void CopyPath(char (&target)[256], const char* source) {
+    std::memset(target, 0, sizeof target);
+    std::strncpy(target, source, kPathLimit);
+}
+} // namespace
+
+SettingsRecord DefaultSettings() {
+    SettingsRecord record{};
+    record.marker = kMarker;
+    CopyPath(record.bitmapsPath, "C:\\Program Files\\Microsoft Games\\Halo\\MAPS\\bitmaps.map");
+    record.vehicleFlag = record.sceneryFlag = record.weaponFlag = 1;
+    record.equipmentFlag = record.devicesFlag = record.bipedsFlag = 1;
+    record.vehicleDistance = record.sceneryDistance = record.weaponDistance = 50.0f;
+    record.equipmentDistance = record.devicesDistance = 50.0f;
+    record.bipedsDistance = 10.0f;
+    record.overallDistance = 100.0f;
+    record.infoLeft = record.infoTop = 150;
+    record.infoRight = record.infoBottom = 600;
+    record.invertMouse = 0;
+    return record;
+}
+
+CSettings::CSettings(std::string startDirectory, IMessageBox& messages)
+    : CMapComponent(std::move(startDirectory)), messages_(messages), record_(DefaultSettings()) {}
+
+std::string CSettings::FilePath() const { return JoinPath(StartDirectory(), "vexlan.dat"); }
+
+void CSettings::Load() {
+    CSeekableFile file;
+    if (file.OpenReadOnly(FilePath())) {
+        SettingsRecord read = record_;
+        file.Read(&read, sizeof read);
+        file.Close();
+        if (read.marker == kMarker) {
+            read.bitmapsPath[kPathLimit] = '\0'; // a path without its terminator stops at 255
+            record_ = read;
+            return;
+        }
+    }
+    record_ = DefaultSettings();
+    Save();
+}
+
+bool CSettings::Save() {
+    CSeekableFile file;
+    if (!file.CreateTruncate(FilePath()) || !file.Write(&record_, sizeof record_)) {
+        messages_.ShowMessage("Error saving 'vexlan.dat' (initialization settings)");
+        return false;
+    }
+    return true;
+}
+
+std::string CSettings::GetBitmapsPath() const {
+    return std::string(record_.bitmapsPath, strnlen(record_.bitmapsPath, sizeof record_.bitmapsPath));
+}
+
+void CSettings::SetBitmapsPath(const std::string& path) { CopyPath(record_.bitmapsPath, path.c_str()); }
+
+float CSettings::GetDrawDistance(int objectClass) const {
+    switch (objectClass) {
+    case objectclass::kVehicles: return record_.vehicleDistance;
+    case objectclass::kScenery: return record_.sceneryDistance;
+    case objectclass::kWeapons: return record_.weaponDistance;
+    case objectclass::kEquipment:
+    case objectclass::kMpEquipment: return record_.equipmentDistance;
+    case objectclass::kSpDevices: return record_.devicesDistance;
+    case objectclass::kBipeds: return record_.bipedsDistance;
+    default: return 0.0f;
+    }
+}
+
+void CSettings::GetSelectionInfoRect(int32_t& left, int32_t& top, int32_t& right, int32_t& bottom) const {
+    left = record_.infoLeft;
+    top = record_.infoTop;
+    right = record_.infoRight;
+    bottom = record_.infoBottom;
+}
+
+void CSettings::SetSelectionInfoRect(int32_t left, int32_t top, int32_t right, int32_t bottom) {
+    record_.infoLeft = left;
+    record_.infoTop = top;
+    record_.infoRight = right;
+    record_.infoBottom = bottom;
+}
+
+void CSettings::Apply(const SettingsRecord& changed) {
+    CopyPath(record_.bitmapsPath, std::string(changed.bitmapsPath, strnlen(changed.bitmapsPath, kPathLimit)).c_str());
+    record_.vehicleDistance = changed.vehicleDistance;
+    record_.sceneryDistance = changed.sceneryDistance;
+    record_.weaponDistance = changed.weaponDistance;
+    record_.equipmentDistance = changed.equipmentDistance;
+    record_.devicesDistance = changed.devicesDistance;
+    record_.bipedsDistance = changed.bipedsDistance;
+    record_.overallDistance = changed.overallDistance;
+    record_.invertMouse = changed.invertMouse;
+    Save();
+}
+
+} // namespace vexlan

@@ -1,0 +1,236 @@
+// The map file: header, tag index, address translation, tag paths and the closed state.
+#include <gtest/gtest.h>
+
+#include "common/Colours.h"
+#include "support/TestContext.h"
+
+namespace vexlan {
+namespace {
+
+using mapwriter::CMapWriter;
+using test::CTempDir;
+using test::CTestContext;
+
+struct VersionCase {
+    int32_t version;
+    uint32_t indexHeaderSize;
+    bool translated;
+};
+
+class MapVersionTest : public ::testing::TestWithParam<VersionCase> {};
+
+TEST_P(MapVersionTest, MagicAndFirstEntryFollowTheIndexHeaderSize) {
+    const VersionCase c = GetParam();
+    CTempDir dir;
+    CMapWriter writer(c.version);
+    mapwriter::AddBitmapTag(writer, "levels\\test\\first");
+    writer.ModelVertexBlock().AppendZeros(64);
+    writer.ModelIndexBlock().AppendZeros(32);
+    writer.Write(dir.File("v.map"));
+    const std::vector<uint8_t> bytes = writer.Build();
+
+    CTestContext context;
+    ASSERT_TRUE(context.core.mapFile.Open(dir.File("v.map")));
+    const CMapFile& map = context.core.mapFile;
+    uint32_t tagArrayAddress;
+    std::memcpy(&tagArrayAddress, bytes.data() + 0x800, 4);
+    const uint32_t expectedMagic = c.translated ? tagArrayAddress - (0x800 + c.indexHeaderSize) : 0;
+    EXPECT_EQ(map.Magic(), expectedMagic);
+    ASSERT_EQ(map.Entries().size(), 1u);
+    EXPECT_EQ(map.GetTagName(0), "levels\\test\\first");
+    EXPECT_EQ(map.Entries()[0].classCode, tagclass::kBitm);
+
+    uint32_t storedModelData;
+    std::memcpy(&storedModelData, bytes.data() + 0x800 + 0x14, 4);
+    const uint32_t expectedModelData = c.version == 5 ? storedModelData - expectedMagic : storedModelData;
+    EXPECT_EQ(map.IndexHeader().modelDataOffset, expectedModelData);
+}
+
+INSTANTIATE_TEST_SUITE_P(Versions, MapVersionTest,
+                         ::testing::Values(VersionCase{7, 40, true}, VersionCase{5, 36, true},
+                                           VersionCase{6, 36, false}));
+
+TEST(MapFile, ClassCodesAreStoredReversedAndHeldInReadingOrder) {
+    CTempDir dir;
+    CMapWriter writer(7);
+    mapwriter::AddBitmapTag(writer, "a\\b");
+    const std::vector<uint8_t> bytes = writer.Build();
+    test::WriteFileBytes(dir.File("m.map"), bytes);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes.data()) + 0x800 + 40, 4), "mtib");
+    CTestContext context;
+    ASSERT_TRUE(context.core.mapFile.Open(dir.File("m.map")));
+    EXPECT_EQ(ClassText(context.core.mapFile.Entries()[0].classCode), "bitm");
+}
+
+TEST(MapFile, MetadataBelowTheMagicGivesOffsetZeroAndSizesRunToTheNextTag) {
+    CTempDir dir;
+    CMapWriter writer(7);
+    const TagId first = mapwriter::AddBitmapTag(writer, "a\\first");
+    mapwriter::AddBitmapTag(writer, "a\\second");
+    writer.Overrides(first).metaAddress = 0x10; // far below the magic
+    writer.Write(dir.File("m.map"));
+    CTestContext context;
+    ASSERT_TRUE(context.core.mapFile.Open(dir.File("m.map")));
+    const CMapFile& map = context.core.mapFile;
+    EXPECT_EQ(map.Entries()[0].metaOffset, 0u);
+    EXPECT_EQ(map.MetaSize(0), map.Entries()[1].metaOffset);
+    // The last tag's metadata runs to the end of the file.
+    EXPECT_EQ(map.MetaSize(1), map.Reader().Length() - map.Entries()[1].metaOffset);
+}
+
+TEST(MapFile, NameWithoutTerminatorFillsAll128Bytes) {
+    CTempDir dir;
+    CMapWriter writer(7);
+    const TagId tag = mapwriter::AddBitmapTag(writer, "");
+    writer.Overrides(tag).pathBytes = std::vector<uint8_t>(200, 'n');
+    writer.Write(dir.File("m.map"));
+    CTestContext context;
+    ASSERT_TRUE(context.core.mapFile.Open(dir.File("m.map")));
+    EXPECT_EQ(context.core.mapFile.GetTagName(0), std::string(128, 'n'));
+}
+
+TEST(MapFile, TagCountZeroLoadsNothingAndGivesBaseZero) {
+    CTempDir dir;
+    CMapWriter writer(7);
+    writer.Write(dir.File("empty.map"));
+    CTestContext context;
+    ASSERT_TRUE(context.core.mapFile.Open(dir.File("empty.map")));
+    EXPECT_TRUE(context.core.mapFile.Entries().empty());
+    EXPECT_EQ(context.core.tagRelations.Count(), 0u);
+    EXPECT_EQ(context.core.tagRelations.IndexOf(0), -1);
+    EXPECT_FALSE(context.log.HasColour(kRed));
+}
+
+TEST(MapFile, OpenLogsTheFileAndCompilesRelations) {
+    CTempDir dir;
+    CMapWriter writer(7);
+    mapwriter::AddBitmapTag(writer, "a\\b");
+    writer.Write(dir.File("m.map"));
+    CTestContext context;
+    ASSERT_TRUE(context.core.mapFile.Open(dir.File("m.map")));
+    ASSERT_GE(context.log.Lines().size(), 2u);
+    EXPECT_EQ(context.log.Lines()[0].text, "Opening file: " + dir.File("m.map") + "\n");
+    EXPECT_EQ(context.log.Lines()[0].colour, kBlue);
+    EXPECT_EQ(context.log.Lines()[1].text, "Compiling Tag Relationships...\n");
+}
+
+TEST(MapFile, SecondOpenReplacesTheFirstMap) {
+    CTempDir dir;
+    CMapWriter first(7);
+    mapwriter::AddBitmapTag(first, "first\\one");
+    mapwriter::AddBitmapTag(first, "first\\two");
+    first.Write(dir.File("first.map"));
+    CMapWriter second(5);
+    mapwriter::AddBitmapTag(second, "second\\only");
+    second.Write(dir.File("second.map"));
+
+    CTestContext context;
+    ASSERT_TRUE(context.core.mapFile.Open(dir.File("first.map")));
+    context.core.mapFile.ResetComponents(); // as Close does
+    ASSERT_TRUE(context.core.mapFile.Open(dir.File("second.map")));
+    EXPECT_EQ(context.core.mapFile.Entries().size(), 1u);
+    EXPECT_EQ(context.core.mapFile.GetTagName(0), "second\\only");
+    EXPECT_EQ(context.core.tagRelations.Count(), 1u);
+    EXPECT_EQ(context.core.mapFile.Version(), 5);
+}
+
+TEST(MapFile, MissingFileFailsWithoutTouchingTheLog) {
+    CTempDir dir;
+    CTestContext context;
+    EXPECT_FALSE(context.core.mapFile.Open(dir.File("nothing.map")));
+    EXPECT_TRUE(context.log.Lines().empty());
+    EXPECT_FALSE(context.core.mapFile.IsLoaded());
+}
+
+// Files that are not maps: each fails with a red line and a message box, then a real map opens.
+TEST(MapFile, FilesThatAreNotMapsFailCleanly) {
+    CTempDir dir;
+    CMapWriter good(7);
+    mapwriter::AddBitmapTag(good, "good\\tag");
+    good.Write(dir.File("good.map"));
+    const std::vector<uint8_t> valid = good.Build();
+
+    std::vector<std::vector<uint8_t>> broken;
+    broken.push_back({'n', 'o', 't', ' ', 'a', ' ', 'm', 'a', 'p'});
+    broken.push_back(std::vector<uint8_t>(valid.begin(), valid.begin() + 0x810)); // index cut short
+    CMapWriter farIndex(7);
+    farIndex.SetIndexOffsetOverride(0x7FFFFFF0);
+    broken.push_back(farIndex.Build());
+    CMapWriter hugeCount(7);
+    hugeCount.SetTagCountOverride(0x7FFFFFFF);
+    broken.push_back(hugeCount.Build());
+    CMapWriter negativeCount(7);
+    negativeCount.SetTagCountOverride(-5);
+    broken.push_back(negativeCount.Build());
+
+    for (size_t i = 0; i < broken.size(); ++i) {
+        SCOPED_TRACE(i);
+        test::WriteFileBytes(dir.File("bad.map"), broken[i]);
+        CTestContext context;
+        EXPECT_FALSE(context.core.mapFile.Open(dir.File("bad.map")));
+        EXPECT_FALSE(context.core.mapFile.IsLoaded());
+        EXPECT_TRUE(context.log.HasColour(kRed));
+        EXPECT_EQ(context.messages.shown.size(), 1u);
+        EXPECT_FALSE(context.core.mapFile.SaveChanges());
+        ASSERT_TRUE(context.core.mapFile.Open(dir.File("good.map")));
+        EXPECT_EQ(context.core.mapFile.GetTagName(0), "good\\tag");
+    }
+}
+
+// ReadTagPath accepts only what looks like a tag path.
+TEST(ReadTagPath, RejectsEverythingThatIsNotATagPath) {
+    CTempDir dir;
+    CMapWriter writer(7);
+    const std::string longPath = "levels\\" + std::string(193, 'x');
+    const TagId good = mapwriter::AddBitmapTag(writer, "levels\\good");
+    const TagId capital = mapwriter::AddBitmapTag(writer, "Levels\\bad");
+    const TagId digit = mapwriter::AddBitmapTag(writer, "lev1\\bad");
+    const TagId underscore = mapwriter::AddBitmapTag(writer, "le_v\\bad");
+    const TagId longTag = mapwriter::AddBitmapTag(writer, longPath);
+    writer.Write(dir.File("m.map"));
+    CTestContext context;
+    ASSERT_TRUE(context.core.mapFile.Open(dir.File("m.map")));
+    const CMapReader& reader = context.core.mapFile.Reader();
+    const uint32_t magic = context.core.mapFile.Magic();
+
+    EXPECT_EQ(ReadTagPath(reader, writer.PathAddress(good), magic), "levels\\good");
+    EXPECT_EQ(ReadTagPath(reader, writer.PathAddress(capital), magic), "");
+    EXPECT_EQ(ReadTagPath(reader, writer.PathAddress(digit), magic), "");
+    EXPECT_EQ(ReadTagPath(reader, writer.PathAddress(underscore), magic), "");
+    EXPECT_EQ(ReadTagPath(reader, writer.PathAddress(longTag), magic), longPath.substr(0, 127));
+    EXPECT_EQ(ReadTagPath(reader, 0x80000000u, magic), "");
+    EXPECT_EQ(ReadTagPath(reader, 0x64636261u, 0), ""); // the bytes "abcd"
+    EXPECT_EQ(ReadTagPath(reader, 0x5C5C5C5Cu, 0), ""); // four backslashes
+    EXPECT_EQ(ReadTagPath(reader, magic, magic), "");
+    EXPECT_EQ(ReadTagPath(reader, static_cast<uint32_t>(reader.Length()) + magic, magic), "");
+    EXPECT_EQ(ReadTagPath(reader, 0xFFFFFFF0u + magic, magic), "");
+}
+
+TEST(MapReader, BlocksOutsideTheFileAreEmptyAndReportedOnce) {
+    CTempDir dir;
+    test::WriteFileBytes(dir.File("f.bin"), std::vector<uint8_t>(100, 7));
+    CSeekableFile file;
+    ASSERT_TRUE(file.OpenReadOnly(dir.File("f.bin")));
+    CRecordingLog log;
+    CMapReader reader(file, log);
+    reader.Attach();
+    std::vector<uint8_t> out;
+    EXPECT_TRUE(reader.ReadBlock(90, 5, 2, out, "fits"));
+    EXPECT_EQ(out.size(), 10u);
+    EXPECT_FALSE(reader.ReadBlock(90, 6, 2, out, "one byte too many"));
+    EXPECT_TRUE(out.empty());
+    EXPECT_FALSE(reader.ReadBlock(0, INT64_MAX, 0xFFFFFFFF, out, "overflowing"));
+    EXPECT_FALSE(reader.ReadBlock(0xFFFFFFFFFFFFFFF0ull, 1, 32, out, "wrapping offset"));
+    EXPECT_FALSE(reader.ReadBlock(0, -1, 4, out, "negative count"));
+    ASSERT_EQ(log.Lines().size(), 4u);
+    EXPECT_NE(log.Lines()[0].text.find("one byte too many"), std::string::npos);
+    EXPECT_EQ(log.Lines()[0].colour, kRed);
+
+    uint8_t padded[8];
+    reader.ReadPadded(96, padded, sizeof padded);
+    EXPECT_EQ(padded[3], 7);
+    EXPECT_EQ(padded[4], 0);
+}
+
+} // namespace
+} // namespace vexlan

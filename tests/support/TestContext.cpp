@@ -1,0 +1,52 @@
+#include "support/TestContext.h"
+
+#include <fstream>
+#include <random>
+
+namespace vexlan::test {
+
+CTempDir::CTempDir() {
+    std::random_device random;
+    path_ = std::filesystem::temp_directory_path() / ("vexlan-test-" + std::to_string(random()));
+    std::filesystem::create_directories(path_);
+}
+
+CTempDir::~CTempDir() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+}
+
+CTestContext::CTestContext(const std::string& startDirectory)
+    : core(Surroundings{startDirectory, log, messages, views, report, counter}) {}
+
+std::vector<uint8_t> ReadFileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+void WriteFileBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+mapwriter::BspMaterialSpec QuadMaterial(mapwriter::TagId shader, float x0, float y0, float x1, float y1, float z) {
+    mapwriter::BspMaterialSpec material;
+    material.shader = shader;
+    material.vertices = {{x0, y0, z, 0, 0}, {x1, y0, z, 1, 0}, {x1, y1, z, 1, 1}, {x0, y1, z, 0, 1}};
+    material.triangles = {{0, 1, 2}, {0, 2, 3}};
+    return material;
+}
+
+mapwriter::ModelSpec StripModel(std::vector<mapwriter::TagId> shaders, int vertices, float start) {
+    mapwriter::ModelSpec model;
+    model.shaders = std::move(shaders);
+    mapwriter::ModelPartSpec part;
+    for (int i = 0; i < vertices; ++i) {
+        part.strip.push_back(static_cast<uint16_t>(i));
+        part.vertices.push_back({start + static_cast<float>(i), static_cast<float>(i % 2), 1.0f, 0, 0});
+    }
+    model.geometries = {{part}};
+    return model;
+}
+
+} // namespace vexlan::test

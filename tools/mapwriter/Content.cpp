@@ -1,0 +1,252 @@
+#include "mapwriter/Content.h"
+
+namespace vexlan::mapwriter {
+
+namespace {
+constexpr uint32_t kScenarioHeaderSize = 0x5B0;
+
+template <typename T> uint32_t AppendArray(CBlob& blob, const std::vector<T>& values) {
+    blob.Align(4);
+    return values.empty() ? blob.Size() : blob.Append(values.data(), values.size() * sizeof(T));
+}
+
+void PutBlockRef(CBlob& blob, uint32_t at, uint32_t count, uint32_t localTarget) {
+    blob.Put<uint32_t>(at, count);
+    blob.PutAddress(at + 4, blob, localTarget);
+}
+
+void PutTagRef(CBlob& blob, uint32_t at, const std::string& classCode, TagId id) {
+    blob.Put<uint32_t>(at, StoredClass(classCode));
+    blob.Put<uint32_t>(at + 0x0C, id);
+}
+
+// Model vertices in the layout of the map's version.
+std::vector<uint8_t> ModelVertices(const std::vector<VertexSpec>& vertices, bool pc) {
+    const size_t stride = pc ? 68 : 32;
+    std::vector<uint8_t> bytes(vertices.size() * stride);
+    for (size_t i = 0; i < vertices.size(); ++i) {
+        uint8_t* v = bytes.data() + i * stride;
+        const float position[3] = {vertices[i].x, vertices[i].y, vertices[i].z};
+        std::memcpy(v, position, sizeof position);
+        if (pc) {
+            std::memcpy(v + 48, &vertices[i].u, 4);
+            std::memcpy(v + 52, &vertices[i].v, 4);
+        } else {
+            const int16_t uv[2] = {static_cast<int16_t>(vertices[i].u * 32767.0f),
+                                   static_cast<int16_t>(vertices[i].v * 32767.0f)};
+            std::memcpy(v + 24, uv, sizeof uv);
+        }
+    }
+    return bytes;
+}
+
+void WriteModelPart(CMapWriter& map, CBlob& meta, uint32_t at, const ModelPartSpec& part, bool pc) {
+    meta.Put<int16_t>(at + 4, part.shaderIndex);
+    meta.Put<int32_t>(at + 72, static_cast<int32_t>(part.strip.size()));
+    meta.Put<uint32_t>(at + 88, static_cast<uint32_t>(part.vertices.size()));
+    const std::vector<uint8_t> vertices = ModelVertices(part.vertices, pc);
+    if (pc) {
+        CBlob& indices = map.ModelIndexBlock();
+        CBlob& vertexBlock = map.ModelVertexBlock();
+        meta.Put<uint32_t>(at + 76, AppendArray(indices, part.strip));
+        meta.Put<uint32_t>(at + 100, AppendArray(vertexBlock, vertices));
+        return;
+    }
+    meta.PutAddress(at + 76, meta, AppendArray(meta, part.strip));
+    const uint32_t vertexData = AppendArray(meta, vertices);
+    const uint32_t reference = meta.AppendZeros(12);
+    meta.PutAddress(reference + 4, meta, vertexData);
+    meta.PutAddress(at + 100, meta, reference);
+}
+
+// One structure BSP blob in its own address space: header pointer, header, surfaces,
+// lightmaps, materials and vertices.
+CBlob& WriteBsp(CMapWriter& map, const BspSpec& spec, uint32_t base) {
+    const bool pc = map.Version() == 7;
+    CBlob& bsp = map.AddRaw();
+    bsp.bspBase = base;
+    bsp.PutBspAddress(0, 16);
+    const uint32_t header = 16;
+    bsp.AppendZeros(648);
+    bsp.Put<uint32_t>(header + 0x0C, spec.lightmap);
+
+    std::vector<uint16_t> surfaces;
+    std::vector<uint32_t> firstSurface;
+    for (const auto& lightmap : spec.lightmaps)
+        for (const BspMaterialSpec& material : lightmap) {
+            firstSurface.push_back(static_cast<uint32_t>(surfaces.size() / 3));
+            for (const auto& triangle : material.triangles)
+                surfaces.insert(surfaces.end(), triangle.begin(), triangle.end());
+        }
+    const uint32_t surfacesAt = AppendArray(bsp, surfaces);
+    bsp.Put<uint32_t>(header + 0xF8, static_cast<uint32_t>(surfaces.size() / 3));
+    bsp.PutBspAddress(header + 0xFC, surfacesAt);
+
+    bsp.Align(4);
+    const uint32_t lightmapsAt = bsp.AppendZeros(32 * spec.lightmaps.size());
+    bsp.Put<uint32_t>(header + 0x104, static_cast<uint32_t>(spec.lightmaps.size()));
+    bsp.PutBspAddress(header + 0x108, lightmapsAt);
+    size_t k = 0;
+    for (size_t l = 0; l < spec.lightmaps.size(); ++l) {
+        const auto& materials = spec.lightmaps[l];
+        const uint32_t materialsAt = bsp.AppendZeros(256 * materials.size());
+        bsp.Put<uint32_t>(lightmapsAt + 32 * static_cast<uint32_t>(l) + 0x14, static_cast<uint32_t>(materials.size()));
+        bsp.PutBspAddress(lightmapsAt + 32 * static_cast<uint32_t>(l) + 0x18, materialsAt);
+        for (size_t m = 0; m < materials.size(); ++m, ++k) {
+            const BspMaterialSpec& material = materials[m];
+            const uint32_t at = materialsAt + 256 * static_cast<uint32_t>(m);
+            const size_t stride = pc ? 56 : 32;
+            const uint32_t uvAt = pc ? 0x30 : 0x18;
+            std::vector<uint8_t> vertices(material.vertices.size() * stride);
+            for (size_t v = 0; v < material.vertices.size(); ++v) {
+                const VertexSpec& s = material.vertices[v];
+                const float position[3] = {s.x, s.y, s.z};
+                const float uv[2] = {s.u, s.v};
+                std::memcpy(vertices.data() + v * stride, position, sizeof position);
+                std::memcpy(vertices.data() + v * stride + uvAt, uv, sizeof uv);
+            }
+            const uint32_t verticesAt = AppendArray(bsp, vertices);
+            bsp.Put<uint32_t>(at + 0x0C, material.shader);
+            bsp.Put<uint32_t>(at + 0x14, firstSurface[k]);
+            bsp.Put<uint32_t>(at + 0x18, static_cast<uint32_t>(material.triangles.size()));
+            bsp.Put<uint32_t>(at + 0xB4, static_cast<uint32_t>(material.vertices.size()));
+            bsp.PutBspAddress(at + 0xE4, verticesAt);
+            bsp.PutBspAddress(at + 0xF8, verticesAt);
+        }
+    }
+    return bsp;
+}
+} // namespace
+
+ScenarioBlock ScenarioBlockOf(int objectClass) {
+    switch (objectClass) {
+    case 2: return {0x240, 120, 0x24C};
+    case 3: return {0x210, 72, 0x21C};
+    case 4: return {0x270, 92, 0x27C};
+    case 5: return {0x354, 52, -1};
+    case 6: return {0x378, 148, -1};
+    case 7: return {0x384, 144, -1};
+    case 8: return {0x258, 40, 0x264};
+    case 9: return {0x294, 64, 0x2A0};
+    case 10: return {0x228, 120, 0x234};
+    default: return {0, 0, -1};
+    }
+}
+
+TagId AddBitmapTag(CMapWriter& map, const std::string& path) {
+    const TagId id = map.AddTag("bitm", "", "", path);
+    map.Meta(id).AppendZeros(0x6C);
+    return id;
+}
+
+TagId AddShader(CMapWriter& map, const std::string& path, const std::vector<TagId>& bitmaps,
+                const std::string& classCode) {
+    const TagId id = map.AddTag(classCode, "shdr", "", path);
+    CBlob& meta = map.Meta(id);
+    meta.AppendZeros(0x28);
+    for (TagId bitmap : bitmaps) {
+        const uint32_t at = meta.AppendZeros(16);
+        PutTagRef(meta, at, "bitm", bitmap);
+    }
+    return id;
+}
+
+TagId AddModel(CMapWriter& map, const std::string& path, const ModelSpec& model) {
+    const bool pc = map.Version() == 7;
+    const TagId id = map.AddTag(pc ? "mod2" : "mode", "", "", path);
+    CBlob& meta = map.Meta(id);
+    meta.AppendZeros(232);
+    meta.Put<float>(48, model.uScale);
+    meta.Put<float>(52, model.vScale);
+    const uint32_t shadersAt = meta.AppendZeros(32 * model.shaders.size());
+    for (size_t i = 0; i < model.shaders.size(); ++i)
+        PutTagRef(meta, shadersAt + 32 * static_cast<uint32_t>(i), "shdr", model.shaders[i]);
+    meta.Put<uint32_t>(220, static_cast<uint32_t>(model.shaders.size()));
+    meta.PutAddress(224, meta, shadersAt);
+
+    const uint32_t geometriesAt = meta.AppendZeros(48 * model.geometries.size());
+    meta.Put<uint32_t>(208, static_cast<uint32_t>(model.geometries.size()));
+    meta.PutAddress(212, meta, geometriesAt);
+    const uint32_t partSize = pc ? 132 : 104;
+    for (size_t g = 0; g < model.geometries.size(); ++g) {
+        const auto& parts = model.geometries[g];
+        const uint32_t partsAt = meta.AppendZeros(partSize * parts.size());
+        const uint32_t geometry = geometriesAt + 48 * static_cast<uint32_t>(g);
+        meta.Put<uint32_t>(geometry + 36, static_cast<uint32_t>(parts.size()));
+        meta.PutAddress(geometry + 40, meta, partsAt);
+        for (size_t p = 0; p < parts.size(); ++p)
+            WriteModelPart(map, meta, partsAt + partSize * static_cast<uint32_t>(p), parts[p], pc);
+    }
+    return id;
+}
+
+TagId AddObject(CMapWriter& map, const std::string& classCode, const std::string& class2,
+                const std::string& path, const ModelSpec* model) {
+    const TagId id = map.AddTag(classCode, class2, "obje", path);
+    CBlob& meta = map.Meta(id);
+    meta.AppendZeros(0x40);
+    if (model != nullptr) {
+        const TagId modelId = AddModel(map, path, *model);
+        PutTagRef(map.Meta(id), 0x28, map.Version() == 7 ? "mod2" : "mode", modelId);
+    }
+    return id;
+}
+
+TagId AddScenario(CMapWriter& map, const std::string& path, const ScenarioSpec& scenario) {
+    std::vector<TagId> bspTags;
+    for (const BspSpec& bsp : scenario.bsps)
+        bspTags.push_back(map.AddTag("sbsp", "", "", bsp.path));
+    const TagId id = map.AddTag("scnr", "", "", path);
+    CBlob& meta = map.Meta(id);
+    meta.AppendZeros(kScenarioHeaderSize);
+
+    for (int objectClass = 2; objectClass <= 10; ++objectClass) {
+        const ScenarioBlock block = ScenarioBlockOf(objectClass);
+        const auto& objects = scenario.objects[static_cast<size_t>(objectClass)];
+        const uint32_t at = meta.AppendZeros(block.recordSize * objects.size());
+        PutBlockRef(meta, block.instances, static_cast<uint32_t>(objects.size()), at);
+        for (size_t i = 0; i < objects.size(); ++i) {
+            const PlacementSpec& o = objects[i];
+            const uint32_t record = at + block.recordSize * static_cast<uint32_t>(i);
+            const float six[6] = {o.x, o.y, o.z, o.yaw, o.pitch, o.roll};
+            if (objectClass == 5 || objectClass == 6) {
+                for (uint32_t f = 0; f < 4; ++f)
+                    meta.Put<float>(record + 4 * f, six[f]);
+                meta.Put<uint16_t>(record + 0x10, o.flagType);
+                meta.Put<uint16_t>(record + 0x12, o.flagNumber);
+            } else if (objectClass == 7) {
+                for (uint32_t f = 0; f < 4; ++f)
+                    meta.Put<float>(record + 0x40 + 4 * f, six[f]);
+                PutTagRef(meta, record + 0x50, "item", o.item);
+            } else {
+                meta.Put<int16_t>(record, o.type);
+                for (uint32_t f = 0; f < 6; ++f)
+                    meta.Put<float>(record + 0x08 + 4 * f, six[f]);
+            }
+        }
+        if (block.palette >= 0) {
+            const auto& palette = scenario.palettes[static_cast<size_t>(objectClass)];
+            const uint32_t paletteAt = meta.AppendZeros(48 * palette.size());
+            PutBlockRef(meta, static_cast<uint32_t>(block.palette), static_cast<uint32_t>(palette.size()), paletteAt);
+            for (size_t j = 0; j < palette.size(); ++j)
+                PutTagRef(meta, paletteAt + 48 * static_cast<uint32_t>(j), "obje", palette[j]);
+        }
+    }
+
+    const uint32_t listAt = meta.AppendZeros(32 * scenario.bsps.size());
+    PutBlockRef(meta, 0x5A4, static_cast<uint32_t>(scenario.bsps.size()), listAt);
+    for (size_t j = 0; j < scenario.bsps.size(); ++j) {
+        const uint32_t base = 0x81000000u + static_cast<uint32_t>(j) * 0x01000000u;
+        CBlob& bsp = WriteBsp(map, scenario.bsps[j], base);
+        const uint32_t entry = listAt + 32 * static_cast<uint32_t>(j);
+        meta.PutFileOffset(entry + 0x00, bsp);
+        meta.Put<uint32_t>(entry + 0x04, bsp.Size());
+        meta.Put<uint32_t>(entry + 0x08, base);
+        meta.Put<uint32_t>(entry + 0x10, StoredClass("sbsp"));
+        meta.PutTagPathAddress(entry + 0x14, bspTags[j]);
+        meta.Put<uint32_t>(entry + 0x1C, bspTags[j]);
+    }
+    return id;
+}
+
+} // namespace vexlan::mapwriter

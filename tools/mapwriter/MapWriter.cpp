@@ -1,0 +1,181 @@
+#include "mapwriter/MapWriter.h"
+
+#include <fstream>
+#include <stdexcept>
+
+namespace vexlan::mapwriter {
+
+namespace {
+constexpr uint32_t kHeaderSize = 0x800;
+constexpr uint32_t kEntrySize = 32;
+
+uint32_t AlignUp(uint32_t value, uint32_t alignment) { return (value + alignment - 1) / alignment * alignment; }
+} // namespace
+
+uint32_t StoredClass(const std::string& code) {
+    uint32_t value = 0;
+    for (size_t i = 0; i < 4; ++i) {
+        const uint8_t c = i < code.size() ? static_cast<uint8_t>(code[i]) : 0xFF;
+        value |= static_cast<uint32_t>(c) << (8 * (3 - i));
+    }
+    return value;
+}
+
+uint32_t CBlob::Append(const void* data, size_t size) {
+    const uint32_t at = Size();
+    bytes.resize(bytes.size() + size);
+    if (size > 0)
+        std::memcpy(bytes.data() + at, data, size);
+    return at;
+}
+
+uint32_t CBlob::AppendZeros(size_t size) {
+    const uint32_t at = Size();
+    bytes.resize(bytes.size() + size);
+    return at;
+}
+
+void CBlob::Align(uint32_t alignment) { bytes.resize(AlignUp(Size(), alignment)); }
+
+void CBlob::PutAddress(uint32_t at, const CBlob& target, uint32_t offset) {
+    Put<uint32_t>(at, 0);
+    fixups_.push_back([this, at, &target, offset](const CMapWriter& map) {
+        Put<uint32_t>(at, map.AddressOf(target, offset));
+    });
+}
+
+void CBlob::PutFileOffset(uint32_t at, const CBlob& target, uint32_t offset) {
+    Put<uint32_t>(at, 0);
+    fixups_.push_back([this, at, &target, offset](const CMapWriter&) { Put<uint32_t>(at, target.fileOffset + offset); });
+}
+
+void CBlob::PutBspAddress(uint32_t at, uint32_t offset) { Put<uint32_t>(at, bspBase + offset); }
+
+void CBlob::PutTagPathAddress(uint32_t at, TagId tag) {
+    Put<uint32_t>(at, 0);
+    fixups_.push_back([this, at, tag](const CMapWriter& map) { Put<uint32_t>(at, map.PathAddress(tag)); });
+}
+
+CMapWriter::CMapWriter(int32_t version)
+    : version_(version), memoryBase_(version == 5 ? 0x803A6000 : 0x40440000) {}
+
+TagId CMapWriter::AddTag(const std::string& classCode, const std::string& class2, const std::string& class3,
+                         const std::string& path) {
+    Tag tag;
+    tag.classes = {classCode, class2, class3};
+    tag.path = path;
+    tag.meta = std::make_unique<CBlob>();
+    tags_.push_back(std::move(tag));
+    return IdOf(tags_.size() - 1);
+}
+
+CMapWriter::Tag& CMapWriter::TagFor(TagId id) {
+    return const_cast<Tag&>(static_cast<const CMapWriter*>(this)->TagFor(id));
+}
+
+const CMapWriter::Tag& CMapWriter::TagFor(TagId id) const {
+    const uint32_t index = (id - firstId_) & 0xFFFF;
+    if (index >= tags_.size())
+        throw std::out_of_range("no such tag in the map being written");
+    return tags_[index];
+}
+
+CBlob& CMapWriter::Meta(TagId tag) { return *TagFor(tag).meta; }
+TagOverrides& CMapWriter::Overrides(TagId tag) { return TagFor(tag).overrides; }
+CBlob& CMapWriter::AddRaw() { return *raws_.emplace_back(std::make_unique<CBlob>()); }
+
+uint32_t CMapWriter::PathAddress(TagId tag) const { return TagFor(tag).pathOffset + magic_; }
+
+// Header, index header, entries, paths, metadata in tag order, then raw data and model blocks.
+void CMapWriter::Layout() {
+    const uint32_t entries = kHeaderSize + IndexHeaderSize();
+    magic_ = (version_ == 5 || version_ == 7) ? memoryBase_ - kHeaderSize : 0;
+    uint32_t at = entries + static_cast<uint32_t>(tags_.size()) * kEntrySize;
+    for (Tag& tag : tags_) {
+        tag.pathOffset = at;
+        at += static_cast<uint32_t>(tag.overrides.pathBytes ? tag.overrides.pathBytes->size() : tag.path.size() + 1);
+    }
+    at = AlignUp(at, 16);
+    for (Tag& tag : tags_) {
+        tag.meta->fileOffset = at;
+        at = AlignUp(at + tag.meta->Size(), 16);
+    }
+    for (auto& raw : raws_) {
+        raw->fileOffset = at;
+        at = AlignUp(at + raw->Size(), 16);
+    }
+    modelVertices_->fileOffset = at;
+    at = AlignUp(at + modelVertices_->Size(), 16);
+    modelIndices_->fileOffset = at;
+    at = AlignUp(at + modelIndices_->Size(), 16);
+    fileLength_ = at;
+}
+
+std::vector<uint8_t> CMapWriter::Build() {
+    Layout();
+    auto fix = [this](CBlob& blob) {
+        for (auto& fixup : blob.fixups_)
+            fixup(*this);
+    };
+    for (Tag& tag : tags_)
+        fix(*tag.meta);
+    for (auto& raw : raws_)
+        fix(*raw);
+    fix(*modelVertices_);
+    fix(*modelIndices_);
+    return Emit();
+}
+
+std::vector<uint8_t> CMapWriter::Emit() {
+    std::vector<uint8_t> file(fileLength_);
+    auto put32 = [&file](uint32_t at, uint32_t value) { std::memcpy(file.data() + at, &value, 4); };
+    auto place = [&file](const CBlob& blob) {
+        if (!blob.bytes.empty())
+            std::memcpy(file.data() + blob.fileOffset, blob.bytes.data(), blob.bytes.size());
+    };
+    put32(0x000, StoredClass("head"));
+    put32(0x004, static_cast<uint32_t>(version_));
+    put32(0x008, fileLength_);
+    put32(0x010, indexOffsetOverride_.value_or(kHeaderSize));
+    std::memcpy(file.data() + 0x20, "vexlan-test", 11);
+    put32(0x7FC, StoredClass("foot"));
+
+    const uint32_t entries = kHeaderSize + IndexHeaderSize();
+    put32(kHeaderSize + 0x00, entries + magic_);
+    put32(kHeaderSize + 0x0C, static_cast<uint32_t>(tagCountOverride_.value_or(static_cast<int32_t>(tags_.size()))));
+    const uint32_t modelData = modelVertices_->fileOffset;
+    const uint32_t modelIndex = modelIndices_->fileOffset - modelVertices_->fileOffset;
+    // Xbox maps store the model blocks as addresses; PC maps as file offsets.
+    put32(kHeaderSize + 0x14, version_ == 5 ? modelData + magic_ : modelData);
+    put32(kHeaderSize + 0x1C, version_ == 5 ? modelIndex + magic_ : modelIndex);
+    put32(kHeaderSize + 0x10, StoredClass("tags"));
+
+    for (size_t i = 0; i < tags_.size(); ++i) {
+        const Tag& tag = tags_[i];
+        const uint32_t at = entries + static_cast<uint32_t>(i) * kEntrySize;
+        for (int c = 0; c < 3; ++c)
+            put32(at + 4 * c, tag.classes[c].empty() ? 0xFFFFFFFF : StoredClass(tag.classes[c]));
+        put32(at + 0x0C, IdOf(i));
+        put32(at + 0x10, tag.overrides.pathAddress.value_or(tag.pathOffset + magic_));
+        put32(at + 0x14, tag.overrides.metaAddress.value_or(tag.meta->fileOffset + magic_));
+        if (tag.overrides.pathBytes)
+            std::memcpy(file.data() + tag.pathOffset, tag.overrides.pathBytes->data(), tag.overrides.pathBytes->size());
+        else
+            std::memcpy(file.data() + tag.pathOffset, tag.path.c_str(), tag.path.size() + 1);
+        place(*tag.meta);
+    }
+    for (auto& raw : raws_)
+        place(*raw);
+    place(*modelVertices_);
+    place(*modelIndices_);
+    return file;
+}
+
+bool CMapWriter::Write(const std::string& path) {
+    const std::vector<uint8_t> bytes = Build();
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    return static_cast<bool>(out);
+}
+
+} // namespace vexlan::mapwriter

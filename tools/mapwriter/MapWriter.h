@@ -1,0 +1,117 @@
+#pragma once
+
+// Writes synthetic map cache files for tests, benchmarks and the demo level. Content is given
+// as tags and blobs; every pointer is resolved when the file is laid out, so tests state what
+// a map holds and never compute addresses by hand.
+
+#include <array>
+#include <cstring>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vexlan::mapwriter {
+
+using TagId = uint32_t;
+class CMapWriter;
+
+// A block of bytes placed somewhere in the file; pointers in it are fixed up at layout.
+class CBlob {
+public:
+    uint32_t Size() const { return static_cast<uint32_t>(bytes.size()); }
+    uint32_t Append(const void* data, size_t size);
+    uint32_t AppendZeros(size_t size);
+    void Align(uint32_t alignment);
+    template <typename T> uint32_t AppendValue(T value) { return Append(&value, sizeof value); }
+    template <typename T> void Put(uint32_t at, T value) {
+        if (bytes.size() < at + sizeof value)
+            bytes.resize(at + sizeof value);
+        std::memcpy(bytes.data() + at, &value, sizeof value);
+    }
+    // The map memory address of `target` + `offset` goes to `at`.
+    void PutAddress(uint32_t at, const CBlob& target, uint32_t offset = 0);
+    // The file offset of `target` + `offset` goes to `at`.
+    void PutFileOffset(uint32_t at, const CBlob& target, uint32_t offset = 0);
+    // An address in this blob's own structure BSP address space.
+    void PutBspAddress(uint32_t at, uint32_t offset);
+    // The map memory address of a tag's path string.
+    void PutTagPathAddress(uint32_t at, TagId tag);
+
+    std::vector<uint8_t> bytes;
+    uint32_t fileOffset = 0;       // known after layout
+    uint32_t bspBase = 0x80000000; // base address of a structure BSP blob
+
+private:
+    friend class CMapWriter;
+    std::vector<std::function<void(const CMapWriter&)>> fixups_;
+};
+
+struct TagOverrides {
+    std::optional<uint32_t> pathAddress;
+    std::optional<uint32_t> metaAddress;
+    std::optional<std::vector<uint8_t>> pathBytes; // replaces the zero-terminated path
+};
+
+class CMapWriter {
+public:
+    explicit CMapWriter(int32_t version);
+
+    TagId AddTag(const std::string& classCode, const std::string& class2, const std::string& class3,
+                 const std::string& path);
+    CBlob& Meta(TagId tag);
+    TagOverrides& Overrides(TagId tag);
+    TagId IdOf(size_t index) const { return firstId_ + static_cast<uint32_t>(index) * 0x10001u; }
+    size_t TagCount() const { return tags_.size(); }
+    // Raw data outside any tag's metadata (structure BSPs, pixel data).
+    CBlob& AddRaw();
+    CBlob& ModelVertexBlock() { return *modelVertices_; }
+    CBlob& ModelIndexBlock() { return *modelIndices_; }
+
+    // Tests that need a broken index set these.
+    void SetTagCountOverride(int32_t count) { tagCountOverride_ = count; }
+    void SetIndexOffsetOverride(uint32_t offset) { indexOffsetOverride_ = offset; }
+    void SetFirstId(TagId id) { firstId_ = id; }
+    void SetMemoryBase(uint32_t base) { memoryBase_ = base; }
+
+    std::vector<uint8_t> Build();
+    bool Write(const std::string& path);
+
+    int32_t Version() const { return version_; }
+    uint32_t Magic() const { return magic_; }
+    uint32_t IndexHeaderSize() const { return version_ == 7 ? 40 : 36; }
+    uint32_t AddressOf(const CBlob& blob, uint32_t offset) const { return blob.fileOffset + offset + magic_; }
+    uint32_t PathAddress(TagId tag) const;
+
+private:
+    struct Tag {
+        std::array<std::string, 3> classes;
+        std::string path;
+        std::unique_ptr<CBlob> meta;
+        TagOverrides overrides;
+        uint32_t pathOffset = 0;
+    };
+    Tag& TagFor(TagId tag);
+    const Tag& TagFor(TagId tag) const;
+    void Layout();
+    std::vector<uint8_t> Emit();
+
+    int32_t version_;
+    TagId firstId_ = 0xE1740000;
+    uint32_t memoryBase_;
+    uint32_t magic_ = 0;
+    std::optional<int32_t> tagCountOverride_;
+    std::optional<uint32_t> indexOffsetOverride_;
+    std::vector<Tag> tags_;
+    std::vector<std::unique_ptr<CBlob>> raws_;
+    std::unique_ptr<CBlob> modelVertices_ = std::make_unique<CBlob>();
+    std::unique_ptr<CBlob> modelIndices_ = std::make_unique<CBlob>();
+    uint32_t fileLength_ = 0;
+};
+
+// The class code as it is stored in a file: its characters reversed.
+uint32_t StoredClass(const std::string& code);
+
+} // namespace vexlan::mapwriter
