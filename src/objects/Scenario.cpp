@@ -182,7 +182,7 @@ void CScenario::GetModels(int objectClass, int index, CPcModel*& pc, CXboxModel*
 
 bool CScenario::SaveChanges() {
     if (!loaded_)
-        return false;
+        return true; // a map without a scenario has nothing to write
     static constexpr int kSaved[] = {oc::kVehicles,    oc::kScenery,     oc::kWeapons,
                                      oc::kPlayerSpawns, oc::kMpFlags,     oc::kMpEquipment,
                                      oc::kEquipment,    oc::kSpDevices,   oc::kBipeds};

@@ -66,8 +66,8 @@ CBlob& WriteBsp(CMapWriter& map, const BspSpec& spec, uint32_t base) {
     CBlob& bsp = map.AddRaw();
     bsp.bspBase = base;
     bsp.PutBspAddress(0, 16);
-    const uint32_t header = 16;
-    bsp.AppendZeros(648);
+    bsp.Align(16);
+    const uint32_t header = bsp.AppendZeros(648);
     bsp.Put<uint32_t>(header + 0x0C, spec.lightmap);
 
     std::vector<uint16_t> surfaces;

@@ -98,7 +98,7 @@ void CMapWriter::Layout() {
     at = AlignUp(at, 16);
     for (Tag& tag : tags_) {
         tag.meta->fileOffset = at;
-        at = AlignUp(at + tag.meta->Size(), 16);
+        at = AlignUp(at + tag.meta->Size(), metaAlignment_);
     }
     for (auto& raw : raws_) {
         raw->fileOffset = at;

@@ -75,6 +75,8 @@ public:
     void SetIndexOffsetOverride(uint32_t offset) { indexOffsetOverride_ = offset; }
     void SetFirstId(TagId id) { firstId_ = id; }
     void SetMemoryBase(uint32_t base) { memoryBase_ = base; }
+    // Metadata blocks start on this boundary (16 by default; 1 packs them tightly).
+    void SetMetaAlignment(uint32_t alignment) { metaAlignment_ = alignment; }
 
     std::vector<uint8_t> Build();
     bool Write(const std::string& path);
@@ -109,6 +111,7 @@ private:
     std::unique_ptr<CBlob> modelVertices_ = std::make_unique<CBlob>();
     std::unique_ptr<CBlob> modelIndices_ = std::make_unique<CBlob>();
     uint32_t fileLength_ = 0;
+    uint32_t metaAlignment_ = 16;
 };
 
 // The class code as it is stored in a file: its characters reversed.

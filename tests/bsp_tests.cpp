@@ -1,0 +1,216 @@
+// Structure BSP loading and mesh info.
+#include <gtest/gtest.h>
+
+#include "common/Colours.h"
+#include "common/Format.h"
+#include "support/TestContext.h"
+
+namespace vexlan {
+namespace {
+
+using mapwriter::BspMaterialSpec;
+using mapwriter::BspSpec;
+using mapwriter::CMapWriter;
+using mapwriter::ScenarioSpec;
+using test::CTempDir;
+using test::CTestContext;
+using test::QuadMaterial;
+
+// A map whose scenario holds the given BSPs; shaders 0 and 1 exist with one bitmap each.
+struct BspMap {
+    explicit BspMap(int32_t version = 7) : writer(version) {
+        bitmap = mapwriter::AddBitmapTag(writer, "bitmaps\\wall");
+        shader = mapwriter::AddShader(writer, "shaders\\wall", {bitmap});
+    }
+    void Open(const std::vector<BspSpec>& bsps) {
+        ScenarioSpec scenario;
+        scenario.bsps = bsps;
+        mapwriter::AddScenario(writer, "levels\\test\\test", scenario);
+        writer.Write(dir.File("m.map"));
+        ASSERT_TRUE(context.core.mapFile.Open(dir.File("m.map")));
+    }
+    CBspManager& Bsps() { return context.core.bspManager; }
+    CTempDir dir;
+    CTestContext context;
+    CMapWriter writer;
+    TagId bitmap = 0;
+    TagId shader = 0;
+};
+
+TEST(BspLoading, EmptyListLoadsNothing) {
+    BspMap m;
+    m.Open({});
+    EXPECT_EQ(m.Bsps().GetSubmeshCount(), 0);
+    const Vector3 centroid = m.Bsps().GetCentroid();
+    EXPECT_EQ(centroid.x, 0.0f);
+    EXPECT_EQ(centroid.z, 0.0f);
+    EXPECT_EQ(m.Bsps().GetMeshInfo(0), "No BSP loaded");
+}
+
+TEST(BspLoading, SubmeshesComeInLightmapThenMaterialOrder) {
+    BspMap m;
+    BspSpec bsp;
+    for (int l = 0; l < 2; ++l) {
+        bsp.lightmaps.emplace_back();
+        for (int i = 0; i < (l == 0 ? 3 : 2); ++i) {
+            const float x = static_cast<float>(10 * (l * 3 + i));
+            bsp.lightmaps.back().push_back(QuadMaterial(m.shader, x, 0, x + 1, 1, 0));
+        }
+    }
+    m.Open({bsp});
+    ASSERT_EQ(m.Bsps().GetSubmeshCount(), 5);
+    for (int k = 0; k < 5; ++k)
+        EXPECT_FLOAT_EQ(m.Bsps().GetSubmesh(k).boxMin.x, static_cast<float>(10 * k));
+    std::vector<std::string> loading;
+    for (const LogLine& line : m.context.log.Lines()) {
+        if (line.text.rfind("Loading Submesh", 0) == 0) {
+            loading.push_back(line.text);
+            EXPECT_EQ(line.colour, kBlack);
+        }
+    }
+    EXPECT_EQ(loading, (std::vector<std::string>{"Loading Submesh[0]\n", "Loading Submesh[1]\n", "Loading Submesh[2]\n",
+                                                 "Loading Submesh[3]\n", "Loading Submesh[4]\n"}));
+}
+
+class BspVersionTest : public ::testing::TestWithParam<int32_t> {};
+
+TEST_P(BspVersionTest, BoxesFitTheVerticesAndTheCentroidCountsEveryVertex) {
+    BspMap m(GetParam());
+    BspMaterialSpec material = QuadMaterial(m.shader, 100, 5, 200, 6, 7);
+    material.vertices.push_back({150, 5.5f, 7, 0.25f, 0.75f}); // used by no triangle, still counted
+    BspSpec bsp;
+    bsp.lightmaps = {{material}};
+    m.Open({bsp});
+    ASSERT_EQ(m.Bsps().GetSubmeshCount(), 1);
+    const Submesh& submesh = m.Bsps().GetSubmesh(0);
+    EXPECT_FLOAT_EQ(submesh.boxMin.x, 100);
+    EXPECT_FLOAT_EQ(submesh.boxMax.x, 200);
+    EXPECT_FLOAT_EQ(submesh.boxMin.z, 7);
+    EXPECT_FLOAT_EQ(submesh.U(4), 0.25f);
+    EXPECT_FLOAT_EQ(submesh.V(4), 0.75f);
+    EXPECT_FLOAT_EQ(m.Bsps().GetCentroid().x, 150);
+    EXPECT_FLOAT_EQ(m.Bsps().GetCentroid().y, 5.5f);
+    EXPECT_EQ(submesh.textureIndex, 0u); // the shader's bitmap is the first bitm tag
+}
+
+INSTANTIATE_TEST_SUITE_P(PcAndXbox, BspVersionTest, ::testing::Values(7, 5));
+
+TEST(BspLoading, TwoBspsGiveTwoNamesAndSwitch) {
+    BspMap m;
+    BspSpec first;
+    first.path = "levels\\test\\first";
+    first.lightmaps = {{QuadMaterial(m.shader, 0, 0, 1, 1, 0)}};
+    BspSpec second;
+    second.path = "levels\\test\\second";
+    second.lightmaps = {{QuadMaterial(m.shader, 0, 0, 1, 1, 0), QuadMaterial(m.shader, 2, 2, 3, 3, 0)}};
+    m.Open({first, second});
+    EXPECT_EQ(m.Bsps().Names(), (std::vector<std::string>{"levels\\test\\first", "levels\\test\\second"}));
+    EXPECT_EQ(m.Bsps().GetSubmeshCount(), 1);
+    m.Bsps().SetCurrentBsp(1);
+    EXPECT_EQ(m.Bsps().GetSubmeshCount(), 2);
+    EXPECT_EQ(m.Bsps().GetBspName(), "levels\\test\\second");
+}
+
+TEST(BspLoading, OtherVersionsLoadNamesButNoGeometry) {
+    BspMap m(6);
+    BspSpec bsp;
+    bsp.path = "levels\\test\\old";
+    bsp.lightmaps = {{QuadMaterial(m.shader, 0, 0, 1, 1, 0)}};
+    m.Open({bsp});
+    EXPECT_EQ(m.Bsps().Names(), std::vector<std::string>{"levels\\test\\old"});
+    EXPECT_EQ(m.Bsps().GetSubmeshCount(), 0);
+}
+
+TEST(BspLoading, TrianglesPastTheVerticesAreKeptButNeverFollowed) {
+    BspMap m;
+    BspMaterialSpec empty;
+    empty.shader = m.shader;
+    empty.triangles = {{0, 1, 2}};
+    BspMaterialSpec reaching = QuadMaterial(m.shader, 0, 0, 1, 1, 0);
+    reaching.triangles.push_back({0, 1, 9});
+    BspSpec bsp;
+    bsp.lightmaps = {{empty, reaching}};
+    m.Open({bsp});
+    EXPECT_EQ(m.Bsps().GetSubmesh(0).VertexCount(), 0u);
+    EXPECT_FALSE(m.Bsps().GetSubmesh(0).TriangleInRange(0));
+    EXPECT_EQ(m.Bsps().GetSubmesh(1).TriangleCount(), 3u);
+    EXPECT_TRUE(m.Bsps().GetSubmesh(1).TriangleInRange(1));
+    EXPECT_FALSE(m.Bsps().GetSubmesh(1).TriangleInRange(2));
+}
+
+TEST(BspLoading, UnknownShaderKeepsItsIdAsTextureIndex) {
+    BspMap m;
+    BspSpec bsp;
+    bsp.lightmaps = {{QuadMaterial(0xDEADBEEF, 0, 0, 1, 1, 0)}};
+    m.Open({bsp});
+    EXPECT_EQ(m.Bsps().GetSubmesh(0).textureIndex, 0xDEADBEEFu);
+}
+
+TEST(BspLoading, LightmapBitmapIsMarked) {
+    BspMap m;
+    const TagId light = mapwriter::AddBitmapTag(m.writer, "bitmaps\\light");
+    BspSpec bsp;
+    bsp.lightmap = light;
+    m.Open({bsp});
+    EXPECT_EQ(m.context.core.tagRelations.BitmapUse(light), bitmapuse::kLightmap);
+}
+
+TEST(BspLoading, BlocksOutsideTheFileAreSkippedWithOneRedLine) {
+    BspMap m;
+    BspSpec bsp;
+    bsp.lightmaps = {{QuadMaterial(m.shader, 0, 0, 1, 1, 0), QuadMaterial(m.shader, 5, 5, 6, 6, 0)}};
+    m.Open({bsp});
+    ASSERT_FALSE(m.context.log.HasColour(kRed));
+    // Give the second material a vertex count that cannot fit the file, and reopen.
+    std::vector<uint8_t> bytes = test::ReadFileBytes(m.dir.File("m.map"));
+    size_t secondMaterial = 0;
+    for (size_t at = 0; at + 0x100 <= bytes.size(); at += 4) {
+        if (LoadAt<uint32_t>(bytes.data(), at + 0x0C) == m.shader && LoadAt<uint32_t>(bytes.data(), at + 0xB4) == 4)
+            secondMaterial = at; // the last match is the second material
+    }
+    ASSERT_NE(secondMaterial, 0u);
+    StoreAt<uint32_t>(bytes.data(), secondMaterial + 0xB4, 0x40000000);
+    test::WriteFileBytes(m.dir.File("m.map"), bytes);
+    CTestContext again;
+    ASSERT_TRUE(again.core.mapFile.Open(m.dir.File("m.map")));
+    ASSERT_EQ(again.core.bspManager.GetSubmeshCount(), 2);
+    EXPECT_EQ(again.core.bspManager.GetSubmesh(0).VertexCount(), 4u);
+    EXPECT_EQ(again.core.bspManager.GetSubmesh(1).VertexCount(), 0u);
+    size_t red = 0;
+    for (const LogLine& line : again.log.Lines())
+        red += line.colour == kRed;
+    EXPECT_EQ(red, 1u);
+}
+
+TEST(BspLoading, EachScenarioStartsTheBspListAfresh) {
+    BspMap m;
+    BspSpec first;
+    first.path = "levels\\a\\a";
+    first.lightmaps = {{QuadMaterial(m.shader, 0, 0, 1, 1, 0)}};
+    ScenarioSpec one;
+    one.bsps = {first, first};
+    mapwriter::AddScenario(m.writer, "levels\\a\\a", one);
+    BspSpec last;
+    last.path = "levels\\b\\b";
+    m.Open({last});
+    EXPECT_EQ(m.Bsps().Names(), std::vector<std::string>{"levels\\b\\b"});
+    EXPECT_EQ(m.Bsps().BspCount(), 1);
+}
+
+TEST(MeshInfo, TriangleCountThenShaderDescription) {
+    for (int32_t version : {7, 5}) {
+        BspMap m(version);
+        BspMaterialSpec material = QuadMaterial(m.shader, 0, 0, 1, 1, 0);
+        material.triangles.assign(120, {0, 1, 2});
+        BspSpec bsp;
+        bsp.lightmaps = {{material}};
+        m.Open({bsp});
+        const CBspManager& bsps = m.Bsps();
+        EXPECT_EQ(bsps.GetMeshInfo(0), "Triangle Count: 120\r\n" + m.context.core.tagRelations.TagInfoText(m.shader));
+        EXPECT_EQ(bsps.GetMeshInfo(-1), "Vexlan Error:  Invalid Mesh");
+        EXPECT_EQ(bsps.GetMeshInfo(1), "Vexlan Error:  Invalid Mesh");
+    }
+}
+
+} // namespace
+} // namespace vexlan
