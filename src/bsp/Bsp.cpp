@@ -71,32 +71,32 @@ void CBsp::ReadVertices(int k, Submesh& submesh, uint32_t vertexPointerAt) {
     const uint8_t* material = submesh.material.data();
     reader_.ReadBlock(LoadAt<uint32_t>(material, vertexPointerAt), LoadAt<int32_t>(material, 0xB4),
                       submesh.stride, submesh.vertexBytes, "submesh vertices");
-    std::vector<uint8_t> surfaces;
-    reader_.ReadBlock(LoadAt<uint32_t>(material, 0x14), LoadAt<int32_t>(material, 0x18), kSurfaceSize,
-                      surfaces, "submesh triangles");
-    submesh.indices.resize(surfaces.size() / 2);
-    std::copy_n(surfaces.data(), surfaces.size(), reinterpret_cast<uint8_t*>(submesh.indices.data()));
-    for (size_t v = 0; v < submesh.VertexCount(); ++v)
-        AddToBounds(k, submesh.Position(v));
+    reader_.ReadArray(LoadAt<uint32_t>(material, 0x14), LoadAt<int32_t>(material, 0x18), kSurfaceSize,
+                      submesh.indices, "submesh triangles");
+    AddToBounds(submesh);
     submesh.textureIndex = tags_.ShaderTexture(submesh.ShaderId());
 }
 
-void CBsp::AddToBounds(int k, Vector3 p) {
-    if (k < 0 || k >= SubmeshCount())
+// Adds every vertex to the centroid sums and to the submesh's box; the first vertex sets both
+// corners, so a box never stretches to the origin.
+void CBsp::AddToBounds(Submesh& submesh) {
+    const size_t vertices = submesh.VertexCount();
+    if (vertices == 0)
         return;
-    sum_ = sum_ + p;
-    ++summed_;
-    Submesh& submesh = submeshes_[static_cast<size_t>(k)];
-    // The first vertex sets both corners, so a box never stretches to the origin.
-    if (!submesh.hasBox) {
-        submesh.boxMin = submesh.boxMax = p;
-        submesh.hasBox = true;
-        return;
+    Vector3 sum = sum_;
+    Vector3 low = submesh.hasBox ? submesh.boxMin : submesh.Position(0);
+    Vector3 high = submesh.hasBox ? submesh.boxMax : submesh.Position(0);
+    for (size_t v = 0; v < vertices; ++v) {
+        const Vector3 p = submesh.Position(v);
+        sum = sum + p;
+        low = {p.x < low.x ? p.x : low.x, p.y < low.y ? p.y : low.y, p.z < low.z ? p.z : low.z};
+        high = {p.x > high.x ? p.x : high.x, p.y > high.y ? p.y : high.y, p.z > high.z ? p.z : high.z};
     }
-    submesh.boxMax = {std::max(submesh.boxMax.x, p.x), std::max(submesh.boxMax.y, p.y),
-                      std::max(submesh.boxMax.z, p.z)};
-    submesh.boxMin = {std::min(submesh.boxMin.x, p.x), std::min(submesh.boxMin.y, p.y),
-                      std::min(submesh.boxMin.z, p.z)};
+    sum_ = sum;
+    summed_ += vertices;
+    submesh.boxMin = low;
+    submesh.boxMax = high;
+    submesh.hasBox = true;
 }
 
 Vector3 CBsp::Centroid() const {

@@ -21,7 +21,6 @@ public:
     void SetSource(uint32_t mapMagic, uint32_t bspMagic);
     void Load(uint32_t headerOffset, int32_t version);
     void Reset();
-    void AddToBounds(int submesh, Vector3 position);
 
     int SubmeshCount() const { return static_cast<int>(submeshes_.size()); }
     const Submesh& GetSubmesh(int k) const { return submeshes_[static_cast<size_t>(k)]; }
@@ -30,7 +29,8 @@ public:
 
 private:
     void ReadSubmeshes(const uint8_t* header, int32_t version);
-    void ReadVertices(int k, Submesh& submesh, uint32_t surfacesOffset);
+    void ReadVertices(int k, Submesh& submesh, uint32_t vertexPointerAt);
+    void AddToBounds(Submesh& submesh);
 
     const CMapReader& reader_;
     ILogSink& log_;

@@ -13,6 +13,7 @@ namespace {
 void SelectBsp(CSession& session, const CArguments& args) {
     CBspManager& bsps = session.Core().bspManager;
     const int bsp = args.IntOption("--bsp", 0);
+    // An empty BSP list still answers for BSP 0 ("No BSP loaded").
     if (bsp != 0 && (bsp < 0 || bsp >= bsps.BspCount()))
         throw Failure{"no BSP " + std::to_string(bsp) + " in the map"};
     bsps.SetCurrentBsp(bsp);
@@ -52,10 +53,11 @@ void Bsps(const CArguments& args) {
 }
 
 void MeshInfo(const CArguments& args) {
+    const int submesh = args.IntAt(1);
     CSession session(args, nullptr);
     session.OpenMap(args.At(0));
     SelectBsp(session, args);
-    std::cout << session.Core().bspManager.GetMeshInfo(args.IntAt(1));
+    std::cout << session.Core().bspManager.GetMeshInfo(submesh);
 }
 
 } // namespace

@@ -74,9 +74,9 @@ void Report(const CArguments& args) {
 }
 
 void TagInfo(const CArguments& args) {
+    const TagId id = ParseHex(args.At(1), "tag id");
     CSession session(args, nullptr);
     session.OpenMap(args.At(0));
-    const TagId id = ParseHex(args.At(1), "tag id");
     if (session.Core().tagRelations.IndexOf(id) < 0)
         throw Failure{"no tag with id " + args.At(1)};
     std::cout << session.Core().tagRelations.TagInfoText(id);

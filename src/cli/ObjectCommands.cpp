@@ -19,14 +19,17 @@ std::string ModelName(const CScenario& scenario, int objectClass, int index) {
     return xbox != nullptr ? xbox->Name() : std::string();
 }
 
-// The object named by CLASS INDEX at `first`, which must exist in the open map.
-std::pair<int, int> ObjectArgument(CSession& session, const CArguments& args, size_t first) {
-    const int objectClass = ParseObjectClass(args.At(first));
-    const int index = args.IntAt(first + 1);
+// The object named by CLASS INDEX at `first`.
+std::pair<int, int> ObjectArgument(const CArguments& args, size_t first) {
+    return {ParseObjectClass(args.At(first)), args.IntAt(first + 1)};
+}
+
+// Objects of the scenario's classes must exist in the open map.
+void CheckObjectExists(CSession& session, std::pair<int, int> object) {
+    const auto [objectClass, index] = object;
     if (objectClass >= objectclass::kVehicles &&
         (index < 0 || index >= session.Core().scenario.GetObjectCount(objectClass)))
-        throw Failure{"no object " + args.At(first + 1) + " of class " + args.At(first)};
-    return {objectClass, index};
+        throw Failure{"no object " + std::to_string(index) + " of class " + kObjectClassNames[static_cast<size_t>(objectClass)]};
 }
 
 void Objects(const CArguments& args) {
@@ -53,19 +56,23 @@ void Objects(const CArguments& args) {
 }
 
 void Selection(const CArguments& args) {
+    const auto object = ObjectArgument(args, 1);
     CSession session(args, nullptr);
     session.OpenMap(args.At(0));
-    const auto [objectClass, index] = ObjectArgument(session, args, 1);
+    CheckObjectExists(session, object);
+    const auto [objectClass, index] = object;
     if (const auto text = session.Core().scenario.SelectionInfoText(objectClass, index))
         std::cout << *text;
 }
 
 void Move(const CArguments& args) {
-    CSession session(args, nullptr);
-    session.OpenMap(args.At(0));
-    const auto [objectClass, index] = ObjectArgument(session, args, 1);
+    const auto object = ObjectArgument(args, 1);
     const ObjectPlacement delta{args.FloatAt(3), args.FloatAt(4), args.FloatAt(5),
                                 args.FloatAt(6), args.FloatAt(7), args.FloatAt(8)};
+    CSession session(args, nullptr);
+    session.OpenMap(args.At(0));
+    CheckObjectExists(session, object);
+    const auto [objectClass, index] = object;
     session.Core().scenario.MovePlacement(objectClass, index, delta);
     if (!session.Core().mapFile.SaveChanges())
         throw Failure{"saving the changes to " + args.At(0) + " failed"};

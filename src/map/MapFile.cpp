@@ -181,7 +181,7 @@ void CMapFile::LoadModelTags() {
 void CMapFile::CompileTagRelations() {
     links_.log.Print("Compiling Tag Relationships...\n", kBlue);
     for (size_t i = 0; i < entries_.size(); ++i)
-        links_.tags.AddTag(static_cast<int>(i), entries_[i], MetaSize(i));
+        links_.tags.AddTag(static_cast<int>(i), entries_[i], MetaSize(i), names_[i]);
     links_.tags.ScanReferences();
 }
 

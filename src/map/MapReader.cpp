@@ -38,7 +38,12 @@ bool CMapReader::ReadBlock(uint64_t offset, int64_t count, uint64_t recordSize,
         ReportSkipped(what, offset, count, recordSize);
         return false;
     }
-    out.resize(static_cast<size_t>(count) * recordSize);
+    const size_t length = static_cast<size_t>(count) * recordSize;
+    if (const uint8_t* view = file_.View(offset, length)) {
+        out.assign(view, view + length);
+        return true;
+    }
+    out.resize(length);
     if (!Read(offset, out.data(), out.size())) {
         out.clear();
         ReportSkipped(what, offset, count, recordSize);

@@ -18,7 +18,10 @@ public:
     CMapReader(CSeekableFile& file, ILogSink& log) : file_(file), log_(log) {}
 
     // Takes the current length of the file; called whenever the file is (re)opened.
-    void Attach() { length_ = file_.IsOpen() ? file_.Length() : 0; }
+    void Attach() {
+        length_ = file_.IsOpen() ? file_.Length() : 0;
+        file_.MapForReading(); // reading without a view still works, only slower
+    }
     void Detach() { length_ = 0; }
     bool IsOpen() const { return file_.IsOpen(); }
     uint64_t Length() const { return length_; }
@@ -43,6 +46,19 @@ public:
     // (or a negative count) leaves `out` empty and writes one red line naming `what`.
     bool ReadBlock(uint64_t offset, int64_t count, uint64_t recordSize, std::vector<uint8_t>& out,
                    const char* what) const;
+    // The same for arrays of T: `recordSize` is a whole number of T.
+    template <typename T>
+    bool ReadArray(uint64_t offset, int64_t count, uint64_t recordSize, std::vector<T>& out, const char* what) const {
+        out.clear();
+        if (count == 0)
+            return true;
+        if (count < 0 || !FitsRecords(offset, static_cast<uint64_t>(count), recordSize)) {
+            ReportSkipped(what, offset, count, recordSize);
+            return false;
+        }
+        out.resize(static_cast<size_t>(count) * recordSize / sizeof(T));
+        return Read(offset, out.data(), out.size() * sizeof(T)) || (out.clear(), false);
+    }
     void ReportSkipped(const char* what, uint64_t offset, int64_t count, uint64_t recordSize) const;
 
     // Writes inside the file only; false when out of range or when the write failed.

@@ -1,5 +1,8 @@
 #include "map/TagRelations.h"
 
+#include <algorithm>
+#include <cstdio>
+
 #include "common/Bytes.h"
 #include "common/Format.h"
 #include "map/MapComponent.h"
@@ -35,7 +38,7 @@ void CTagRelations::SetXboxModel(TagId id, CXboxModel* model) {
         records_[static_cast<size_t>(index)].xboxModel = model;
 }
 
-void CTagRelations::AddTag(int index, const TagEntry& entry, uint32_t metaSize) {
+void CTagRelations::AddTag(int index, const TagEntry& entry, uint32_t metaSize, const std::string& name) {
     if (index < 0 || static_cast<size_t>(index) >= records_.size())
         return;
     TagRelation& record = records_[static_cast<size_t>(index)];
@@ -45,10 +48,7 @@ void CTagRelations::AddTag(int index, const TagEntry& entry, uint32_t metaSize) 
     record.id = entry.id;
     record.metaOffset = entry.metaOffset;
     record.metaSize = metaSize;
-    uint8_t path[kTagPathBlock];
-    reader_.ReadPadded(entry.pathOffset, path, sizeof path);
-    record.path = TextUpToZero(path, sizeof path - 1);
-    names_.push_back(TextUpToZero(path, sizeof path));
+    names_.push_back(name);
 }
 
 int CTagRelations::IndexOf(TagId id) const {

@@ -21,7 +21,7 @@ inline constexpr uint32_t kShader = 1;
 inline constexpr uint32_t kLightmap = 2;
 } // namespace bitmapuse
 
-// One tag of the open map and what it refers to.
+// One tag of the open map and what it refers to (its path is in the name list).
 struct TagRelation {
     uint32_t classCode = 0;
     uint32_t class2 = 0;
@@ -39,7 +39,6 @@ struct TagRelation {
     CXboxModel* xboxModel = nullptr;
     uint32_t bitmapOrdinal = 0;
     uint32_t bitmapUse = bitmapuse::kUnused;
-    std::string path; // at most 127 characters
 };
 
 // The per-map table of tags: lookups by id, model lookups, bitmap use marks and the tag info
@@ -52,7 +51,8 @@ public:
     void Reset();
     void SetPcModel(TagId id, CPcModel* model);
     void SetXboxModel(TagId id, CXboxModel* model);
-    void AddTag(int index, const TagEntry& entry, uint32_t metaSize);
+    // `name` is the text at the entry's path offset, as the tag index read it.
+    void AddTag(int index, const TagEntry& entry, uint32_t metaSize, const std::string& name);
     void ScanReferences();
 
     int IndexOf(TagId id) const;
@@ -70,6 +70,7 @@ public:
 private:
     void ScanTag(int index);
     void ApplyReference(TagRelation& record, int target);
+    void ReportReference(int index, TagId candidate, uint32_t position, int target);
     TagId StoredId(int index) const { return static_cast<uint32_t>(index) * 0x10001u + base_; }
     void DescribeTag(TagId id, std::set<int>& described, std::string& text) const;
 
@@ -79,6 +80,7 @@ private:
     TagId base_ = 0;
     uint32_t bitmapCounter_ = 0;
     std::vector<std::string> names_;
+    std::vector<uint8_t> scanBuffer_; // reused for every scanned tag
 };
 
 } // namespace vexlan

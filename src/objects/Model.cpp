@@ -81,16 +81,16 @@ bool CModel::LoadCommon(const CMapReader& reader, uint32_t magic, uint32_t metaO
     reader.ReadBlock(LoadAt<uint32_t>(header, 212) - magic, LoadAt<uint32_t>(header, 208), kGeometrySize,
                      geometries, "model geometries");
     geometries_.resize(geometries.size() / kGeometrySize);
+    std::vector<uint8_t> parts, scratch;
     for (size_t g = 0; g < geometries_.size(); ++g) {
         const uint8_t* geometry = geometries.data() + g * kGeometrySize;
         const uint32_t partCount = LoadAt<uint32_t>(geometry, 36);
         if (partCount == 0)
             continue;
-        std::vector<uint8_t> parts;
         reader.ReadBlock(LoadAt<uint32_t>(geometry, 40) - magic, partCount, partSize, parts, "model parts");
         geometries_[g].resize(parts.size() / partSize);
         for (size_t p = 0; p < geometries_[g].size(); ++p)
-            ReadPart(reader, magic, parts.data() + p * partSize, geometries_[g][p]);
+            ReadPart(reader, magic, parts.data() + p * partSize, geometries_[g][p], scratch);
     }
     return true;
 }
@@ -105,7 +105,8 @@ void CPcModel::Load(const CMapReader& reader, uint32_t magic, uint32_t metaOffse
     LoadCommon(reader, magic, metaOffset, kPcPartSize);
 }
 
-void CPcModel::ReadPart(const CMapReader& reader, uint32_t, const uint8_t* part, ModelPart& out) {
+void CPcModel::ReadPart(const CMapReader& reader, uint32_t, const uint8_t* part, ModelPart& out,
+                         std::vector<uint8_t>& vertices) {
     out.shaderIndex = LoadAt<int16_t>(part, 4);
     const int32_t stripCount = LoadAt<int32_t>(part, 72);
     const uint32_t stripOffset = indexBlock_ + LoadAt<uint32_t>(part, 76);
@@ -114,12 +115,8 @@ void CPcModel::ReadPart(const CMapReader& reader, uint32_t, const uint8_t* part,
     AddStripTriangles(stripCount);
     if (vertexCount == 0)
         return;
-    std::vector<uint8_t> strip, vertices;
-    reader.ReadBlock(stripOffset, stripCount, 2, strip, "model strip indices");
+    reader.ReadArray(stripOffset, stripCount, 2, out.strip, "model strip indices");
     reader.ReadBlock(vertexOffset, vertexCount, kPcVertexSize, vertices, "model vertices");
-    out.strip.resize(strip.size() / 2);
-    for (size_t i = 0; i < out.strip.size(); ++i)
-        out.strip[i] = LoadAt<uint16_t>(strip.data(), i * 2);
     out.vertices.resize(vertices.size() / kPcVertexSize);
     for (size_t i = 0; i < out.vertices.size(); ++i) {
         const uint8_t* v = vertices.data() + i * kPcVertexSize;
@@ -133,7 +130,8 @@ void CXboxModel::Load(const CMapReader& reader, uint32_t magic, uint32_t metaOff
     LoadCommon(reader, magic, metaOffset, kXboxPartSize);
 }
 
-void CXboxModel::ReadPart(const CMapReader& reader, uint32_t magic, const uint8_t* part, ModelPart& out) {
+void CXboxModel::ReadPart(const CMapReader& reader, uint32_t magic, const uint8_t* part, ModelPart& out,
+                         std::vector<uint8_t>& vertices) {
     out.shaderIndex = LoadAt<int16_t>(part, 4);
     const int32_t stripCount = LoadAt<int32_t>(part, 72);
     const uint32_t stripOffset = LoadAt<uint32_t>(part, 76) - magic;
@@ -144,12 +142,8 @@ void CXboxModel::ReadPart(const CMapReader& reader, uint32_t magic, const uint8_
     AddStripTriangles(stripCount);
     if (vertexCount == 0)
         return;
-    std::vector<uint8_t> strip, vertices;
-    reader.ReadBlock(stripOffset, stripCount, 2, strip, "model strip indices");
+    reader.ReadArray(stripOffset, stripCount, 2, out.strip, "model strip indices");
     reader.ReadBlock(vertexOffset, vertexCount, kXboxVertexSize, vertices, "model vertices");
-    out.strip.resize(strip.size() / 2);
-    for (size_t i = 0; i < out.strip.size(); ++i)
-        out.strip[i] = LoadAt<uint16_t>(strip.data(), i * 2);
     out.vertices.resize(vertices.size() / kXboxVertexSize);
     for (size_t i = 0; i < out.vertices.size(); ++i) {
         const uint8_t* v = vertices.data() + i * kXboxVertexSize;

@@ -53,8 +53,9 @@ public:
 protected:
     // Reads the header, shaders and geometry list; each layout reads its own parts.
     bool LoadCommon(const CMapReader& reader, uint32_t magic, uint32_t metaOffset, uint32_t partSize);
-    virtual void ReadPart(const CMapReader& reader, uint32_t magic, const uint8_t* part,
-                          ModelPart& out) = 0;
+    // `scratch` is reused from part to part for the raw vertices.
+    virtual void ReadPart(const CMapReader& reader, uint32_t magic, const uint8_t* part, ModelPart& out,
+                          std::vector<uint8_t>& scratch) = 0;
     void GrowBounds(const ModelVertex& vertex);
     void AddStripTriangles(int32_t stripCount) {
         triangleCount_ = static_cast<int32_t>(static_cast<uint32_t>(triangleCount_) +
@@ -78,7 +79,8 @@ public:
     void Load(const CMapReader& reader, uint32_t magic, uint32_t metaOffset);
 
 private:
-    void ReadPart(const CMapReader& reader, uint32_t magic, const uint8_t* part, ModelPart& out) override;
+    void ReadPart(const CMapReader& reader, uint32_t magic, const uint8_t* part, ModelPart& out,
+                  std::vector<uint8_t>& scratch) override;
     uint32_t vertexBlock_ = 0;
     uint32_t indexBlock_ = 0;
 };
@@ -90,7 +92,8 @@ public:
     void Load(const CMapReader& reader, uint32_t magic, uint32_t metaOffset);
 
 private:
-    void ReadPart(const CMapReader& reader, uint32_t magic, const uint8_t* part, ModelPart& out) override;
+    void ReadPart(const CMapReader& reader, uint32_t magic, const uint8_t* part, ModelPart& out,
+                  std::vector<uint8_t>& scratch) override;
 };
 
 } // namespace vexlan

@@ -1,7 +1,9 @@
 #include "platform/SeekableFile.h"
 
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -30,6 +32,7 @@ bool CSeekableFile::CreateTruncate(const std::string& path) {
 }
 
 void CSeekableFile::Close() {
+    Unmap();
     if (fd_ >= 0)
         ::close(fd_);
     fd_ = -1;
@@ -52,6 +55,10 @@ size_t CSeekableFile::Read(void* buffer, size_t count) {
 size_t CSeekableFile::ReadAt(uint64_t offset, void* buffer, size_t count) const {
     if (fd_ < 0)
         return 0;
+    if (view_ != nullptr && offset <= viewSize_ && count <= viewSize_ - offset) {
+        std::memcpy(buffer, view_ + offset, count);
+        return count;
+    }
     size_t done = 0;
     auto* bytes = static_cast<char*>(buffer);
     while (done < count) {
@@ -86,6 +93,26 @@ bool CSeekableFile::WriteAt(uint64_t offset, const void* buffer, size_t count) {
         done += static_cast<size_t>(put);
     }
     return true;
+}
+
+bool CSeekableFile::MapForReading() {
+    Unmap();
+    const uint64_t length = Length();
+    if (fd_ < 0 || length == 0)
+        return false;
+    void* view = ::mmap(nullptr, length, PROT_READ, MAP_SHARED | MAP_POPULATE, fd_, 0);
+    if (view == MAP_FAILED)
+        return false;
+    view_ = static_cast<const uint8_t*>(view);
+    viewSize_ = length;
+    return true;
+}
+
+void CSeekableFile::Unmap() {
+    if (view_ != nullptr)
+        ::munmap(const_cast<uint8_t*>(view_), viewSize_);
+    view_ = nullptr;
+    viewSize_ = 0;
 }
 
 bool CSeekableFile::Flush() { return fd_ >= 0 && ::fsync(fd_) == 0; }

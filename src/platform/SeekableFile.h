@@ -30,11 +30,21 @@ public:
     // Pushes written data to the file itself, so that success means stored.
     bool Flush();
     uint64_t Length() const;
+    // Maps the whole file for reading, so that reads become copies from memory instead of
+    // system calls; writes still go to the file and show in the view. False when it cannot.
+    bool MapForReading();
+    // The mapped bytes of [offset, offset + count), or null when they are not mapped.
+    const uint8_t* View(uint64_t offset, size_t count) const {
+        return view_ != nullptr && offset <= viewSize_ && count <= viewSize_ - offset ? view_ + offset : nullptr;
+    }
 
 private:
+    void Unmap();
     bool OpenWith(const std::string& path, int flags);
     int fd_ = -1;
     uint64_t position_ = 0;
+    const uint8_t* view_ = nullptr;
+    uint64_t viewSize_ = 0;
 };
 
 } // namespace vexlan

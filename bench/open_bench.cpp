@@ -1,0 +1,66 @@
+// Opening a large map through the whole open sequence, against reading the same file.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "context/CoreContext.h"
+#include "mapwriter/LargeLevel.h"
+#include "platform/SteadyCounter.h"
+
+namespace {
+
+using namespace vexlan;
+
+class CQuietMessages : public IMessageBox {
+public:
+    void ShowMessage(const std::string&) override {}
+};
+
+const std::string& LargeMapPath() {
+    static const std::string path = [] {
+        const std::string file = (std::filesystem::temp_directory_path() / "vexlan-bench-large.map").string();
+        mapwriter::CMapWriter map(7);
+        mapwriter::BuildLargeLevel(map);
+        map.Write(file);
+        return file;
+    }();
+    return path;
+}
+
+void BM_OpenLargeMap(benchmark::State& state) {
+    const std::string& path = LargeMapPath();
+    CRecordingLog log;
+    CQuietMessages messages;
+    CNoViewHooks views;
+    std::ostringstream report;
+    CSteadyCounter counter;
+    CCoreContext core(Surroundings{".", log, messages, views, report, counter});
+    for (auto _ : state) {
+        report.str({});
+        log.Clear();
+        if (!core.mapFile.Open(path))
+            state.SkipWithError("open failed");
+        benchmark::DoNotOptimize(core.bspManager.GetSubmeshCount());
+    }
+    state.counters["tags"] = static_cast<double>(core.mapFile.Entries().size());
+    state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(path));
+}
+
+void BM_ReadLargeMapIntoMemory(benchmark::State& state) {
+    const std::string& path = LargeMapPath();
+    for (auto _ : state) {
+        std::ifstream in(path, std::ios::binary);
+        std::vector<char> bytes(std::filesystem::file_size(path));
+        in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        benchmark::DoNotOptimize(bytes.data());
+    }
+}
+
+BENCHMARK(BM_OpenLargeMap)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadLargeMapIntoMemory)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

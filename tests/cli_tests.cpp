@@ -1,0 +1,158 @@
+// vexlan-cli as a user runs it: exit codes, output forms and what it changes.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <sys/wait.h>
+
+#include "common/Format.h"
+#include "mapwriter/SampleLevel.h"
+#include "support/TestContext.h"
+
+namespace vexlan {
+namespace {
+
+using test::CTempDir;
+
+struct CliResult {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string Quote(const std::string& word) {
+    std::string quoted = "'";
+    for (char c : word)
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+CliResult RunCli(const std::vector<std::string>& args, const CTempDir& dir) {
+    std::string command = Quote(VEXLAN_CLI_PATH);
+    for (const std::string& arg : args)
+        command += " " + Quote(arg);
+    command += " 2>" + Quote(dir.File("stderr.txt"));
+    CliResult result;
+    FILE* pipe = popen(command.c_str(), "r");
+    std::array<char, 4096> buffer;
+    size_t got;
+    while ((got = fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
+        result.out.append(buffer.data(), got);
+    const int status = pclose(pipe);
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    const std::vector<uint8_t> err = test::ReadFileBytes(dir.File("stderr.txt"));
+    result.err.assign(err.begin(), err.end());
+    return result;
+}
+
+class Cli : public ::testing::Test {
+protected:
+    void SetUp() override {
+        mapwriter::CMapWriter writer(7);
+        mapwriter::BuildSampleLevel(writer);
+        writer.Write(map);
+    }
+    CTempDir dir;
+    std::string map = dir.File("sample.map");
+};
+
+TEST_F(Cli, InfoAndTagsDescribeTheIndex) {
+    test::CTestContext context;
+    ASSERT_TRUE(context.core.mapFile.Open(map));
+    const CMapFile& opened = context.core.mapFile;
+
+    const CliResult info = RunCli({"info", map}, dir);
+    EXPECT_EQ(info.status, 0);
+    EXPECT_EQ(info.out, Format("{\"version\":7,\"magic\":%u,\"tag_index_offset\":2048,\"tag_count\":%zu,"
+                               "\"model_data_offset\":%u,\"model_index_offset\":%u,\"decompressed_length\":%u}\n",
+                               opened.Magic(), opened.Entries().size(), opened.IndexHeader().modelDataOffset,
+                               opened.IndexHeader().modelIndexOffset, opened.DecompressedLength()));
+
+    const CliResult tags = RunCli({"tags", map}, dir);
+    EXPECT_EQ(tags.status, 0);
+    const TagEntry& first = opened.Entries()[0];
+    EXPECT_EQ(tags.out.substr(0, 200).find(Format("{\"index\":0,\"class\":\"bitm\",\"class2\":\"\\u00FF\\u00FF\\u00FF\\u00FF\","
+                                                  "\"class3\":\"\\u00FF\\u00FF\\u00FF\\u00FF\",\"id\":%u,\"path_offset\":%u,",
+                                                  first.id, first.pathOffset)),
+              1u);
+    EXPECT_NE(tags.out.find("\"name\":\"levels\\\\sample\\\\bitmaps\\\\ground\""), std::string::npos);
+}
+
+TEST_F(Cli, ReportAndLogRepeatWhatTheOpenWrote) {
+    test::CTestContext context;
+    ASSERT_TRUE(context.core.mapFile.Open(map));
+    const CliResult report = RunCli({"report", map}, dir);
+    EXPECT_EQ(report.status, 0);
+    EXPECT_EQ(report.out, context.report.str());
+    const CliResult log = RunCli({"log", map}, dir);
+    EXPECT_EQ(log.out.find("[{\"colour\":16711680,\"text\":\"Opening file: "), 0u);
+    EXPECT_NE(log.out.find("{\"colour\":0,\"text\":\"Loading Submesh[1]\\u000A\"}"), std::string::npos);
+}
+
+TEST_F(Cli, MoveSavesIntoTheMapAndObjectsShowsIt) {
+    const CliResult move = RunCli({"move", map, "Vehicles", "0", "1", "-0.5", "0", "0.25", "0.5", "0"}, dir);
+    EXPECT_EQ(move.status, 0) << move.err;
+    EXPECT_EQ(move.err, "message: Changes saved.\n");
+    const CliResult objects = RunCli({"objects", map}, dir);
+    EXPECT_EQ(objects.out.find("{\"Vehicles\":[{\"x\":11,\"y\":9.5,\"z\":0.5,\"yaw\":0.550000012,\"pitch\":0.5,"
+                               "\"roll\":0,\"model\":\"vehicles\\\\sample\\\\jeep\"}],"),
+              0u);
+}
+
+TEST_F(Cli, TextsComeOutAsTheyStand) {
+    test::CTestContext context;
+    ASSERT_TRUE(context.core.mapFile.Open(map));
+    const TagId vehicle = context.core.mapFile.Entries()[5].id;
+    EXPECT_EQ(RunCli({"taginfo", map, Format("0x%08X", vehicle)}, dir).out,
+              context.core.tagRelations.TagInfoText(vehicle));
+    EXPECT_EQ(RunCli({"taginfo", map, Format("%x", vehicle)}, dir).out, context.core.tagRelations.TagInfoText(vehicle));
+    EXPECT_EQ(RunCli({"selection", map, "2", "0"}, dir).out,
+              *context.core.scenario.SelectionInfoText(objectclass::kVehicles, 0));
+    EXPECT_EQ(RunCli({"meshinfo", map, "-1"}, dir).out, "Vexlan Error:  Invalid Mesh");
+    context.core.bspManager.SetCurrentBsp(1);
+    EXPECT_EQ(RunCli({"meshinfo", map, "0", "--bsp", "1"}, dir).out, context.core.bspManager.GetMeshInfo(0));
+    EXPECT_NE(RunCli({"models", map}, dir).out.find("\"layout\":\"pc\",\"slot\":0,\"name\":\"vehicles\\\\sample\\\\jeep\""),
+              std::string::npos);
+    EXPECT_NE(RunCli({"bsps", map}, dir).out.find("\"name\":\"levels\\\\sample\\\\sample_inside\""), std::string::npos);
+}
+
+TEST_F(Cli, UsageErrorsAndFailuresHaveTheirOwnStatus) {
+    const struct {
+        std::vector<std::string> args;
+        int status;
+    } cases[] = {
+        {{}, 2},
+        {{"frobnicate"}, 2},
+        {{"info"}, 2},
+        {{"info", "x.map", "--nonsense", "1"}, 2},
+        {{"meshinfo", "x.map", "seven"}, 2},
+        {{"selection", "x.map", "Tanks", "0"}, 2},
+        {{"info", "missing.map"}, 1},
+        {{"selection", "MAP", "Vehicles", "5"}, 1},
+        {{"taginfo", "MAP", "12345678"}, 1},
+        {{"meshinfo", "MAP", "0", "--bsp", "9"}, 1},
+        {{"--help"}, 0},
+        {{"move", "--help"}, 0},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = c.args;
+        for (std::string& arg : args)
+            arg = arg == "MAP" ? map : arg;
+        const CliResult result = RunCli(args, dir);
+        EXPECT_EQ(result.status, c.status) << (args.empty() ? "" : args[0]) << " " << result.err;
+        if (c.status == 1) {
+            EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+        }
+    }
+}
+
+TEST_F(Cli, NotAMapFailsWithItsMessage) {
+    test::WriteFileBytes(dir.File("junk.map"), {1, 2, 3});
+    const CliResult result = RunCli({"info", dir.File("junk.map")}, dir);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_NE(result.err.find("message: "), std::string::npos);
+    EXPECT_NE(result.err.find("vexlan-cli: cannot open map"), std::string::npos);
+}
+
+} // namespace
+} // namespace vexlan

@@ -1,0 +1,96 @@
+// vexlan.dat: defaults, the byte layout, loading, saving and Apply.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "common/Bytes.h"
+#include "support/TestContext.h"
+
+namespace vexlan {
+namespace {
+
+using test::CRecordingMessages;
+using test::CTempDir;
+
+TEST(Settings, FirstStartWritesTheDefaultsFieldByField) {
+    CTempDir dir;
+    CRecordingMessages messages;
+    CSettings settings(dir.Path().string(), messages);
+    settings.Load();
+    const std::vector<uint8_t> file = test::ReadFileBytes(dir.File("vexlan.dat"));
+    ASSERT_EQ(file.size(), 332u);
+    EXPECT_EQ(LoadAt<int32_t>(file.data(), 0x000), 1);
+    EXPECT_STREQ(reinterpret_cast<const char*>(file.data() + 4), "C:\\Program Files\\Microsoft Games\\Halo\\MAPS\\bitmaps.map");
+    const struct {
+        uint32_t offset;
+        float value;
+    } floats[] = {{0x108, 50}, {0x110, 50}, {0x118, 50}, {0x120, 50}, {0x128, 50}, {0x130, 10}, {0x134, 100}};
+    for (const auto& f : floats)
+        EXPECT_EQ(LoadAt<float>(file.data(), f.offset), f.value) << std::hex << f.offset;
+    const struct {
+        uint32_t offset;
+        int32_t value;
+    } ints[] = {{0x104, 1}, {0x10C, 1}, {0x114, 1}, {0x11C, 1}, {0x124, 1}, {0x12C, 1},
+                {0x138, 150}, {0x13C, 150}, {0x140, 600}, {0x144, 600}, {0x148, 0}};
+    for (const auto& i : ints)
+        EXPECT_EQ(LoadAt<int32_t>(file.data(), i.offset), i.value) << std::hex << i.offset;
+    EXPECT_TRUE(messages.shown.empty());
+}
+
+TEST(Settings, StoredValuesAreReadBackAndForeignFilesReplaced) {
+    CTempDir dir;
+    CRecordingMessages messages;
+    SettingsRecord stored = DefaultSettings();
+    stored.overallDistance = 321.0f;
+    stored.invertMouse = 1;
+    std::vector<uint8_t> bytes(sizeof stored);
+    std::memcpy(bytes.data(), &stored, sizeof stored);
+    test::WriteFileBytes(dir.File("vexlan.dat"), bytes);
+    CSettings settings(dir.Path().string(), messages);
+    settings.Load();
+    EXPECT_EQ(settings.GetOverallDrawDistance(), 321.0f);
+    EXPECT_TRUE(settings.GetInvertMouse());
+
+    bytes[0] = 2; // not our marker
+    test::WriteFileBytes(dir.File("vexlan.dat"), bytes);
+    CSettings fresh(dir.Path().string(), messages);
+    fresh.Load();
+    EXPECT_EQ(fresh.GetOverallDrawDistance(), 100.0f);
+    EXPECT_EQ(test::ReadFileBytes(dir.File("vexlan.dat"))[0], 1);
+}
+
+TEST(Settings, ApplyTakesPathDistancesAndInvertButNotTheRectangle) {
+    CTempDir dir;
+    CRecordingMessages messages;
+    CSettings settings(dir.Path().string(), messages);
+    settings.Load();
+    SettingsRecord changed{};
+    std::memset(changed.bitmapsPath, 'p', sizeof changed.bitmapsPath); // 256 bytes, no terminator
+    changed.bipedsDistance = -5.0f;
+    changed.overallDistance = 2000.0f;
+    changed.invertMouse = 1;
+    changed.infoLeft = 999;
+    changed.vehicleFlag = 0;
+    settings.Apply(changed);
+    EXPECT_EQ(settings.GetBitmapsPath(), std::string(255, 'p'));
+    EXPECT_EQ(settings.GetDrawDistance(objectclass::kBipeds), -5.0f);
+    int32_t left, top, right, bottom;
+    settings.GetSelectionInfoRect(left, top, right, bottom);
+    EXPECT_EQ(left, 150);
+    const std::vector<uint8_t> file = test::ReadFileBytes(dir.File("vexlan.dat"));
+    EXPECT_EQ(LoadAt<float>(file.data(), 0x134), 2000.0f);
+    EXPECT_EQ(LoadAt<int32_t>(file.data(), 0x104), 1);
+    EXPECT_EQ(file[4 + 255], 0);
+}
+
+TEST(Settings, SaveFailureIsShownAndTheProgramGoesOn) {
+    CTempDir dir;
+    CRecordingMessages messages;
+    CSettings settings(dir.File("no-such-folder"), messages);
+    settings.Load();
+    EXPECT_EQ(messages.shown, std::vector<std::string>{"Error saving 'vexlan.dat' (initialization settings)"});
+    EXPECT_EQ(settings.GetOverallDrawDistance(), 100.0f);
+}
+
+} // namespace
+} // namespace vexlan

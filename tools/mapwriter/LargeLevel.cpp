@@ -1,0 +1,81 @@
+#include "mapwriter/LargeLevel.h"
+
+#include <cmath>
+
+namespace vexlan::mapwriter {
+
+namespace {
+
+constexpr int kGridColumns = 50; // quads per row of a terrain patch
+constexpr int kMaterials = 20;   // submeshes per BSP
+
+// A rolling terrain patch of rows x kGridColumns quads with its corner at (x0, y0).
+BspMaterialSpec TerrainPatch(TagId shader, int rows, float x0, float y0) {
+    BspMaterialSpec patch;
+    patch.shader = shader;
+    for (int r = 0; r <= rows; ++r)
+        for (int c = 0; c <= kGridColumns; ++c) {
+            const float x = x0 + static_cast<float>(c);
+            const float y = y0 + static_cast<float>(r);
+            patch.vertices.push_back({x, y, 2.0f * std::sin(x * 0.1f) * std::cos(y * 0.1f), x * 0.25f, y * 0.25f});
+        }
+    const int stride = kGridColumns + 1;
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < kGridColumns; ++c) {
+            const auto corner = static_cast<uint16_t>(r * stride + c);
+            patch.triangles.push_back({corner, static_cast<uint16_t>(corner + 1), static_cast<uint16_t>(corner + stride + 1)});
+            patch.triangles.push_back({corner, static_cast<uint16_t>(corner + stride + 1), static_cast<uint16_t>(corner + stride)});
+        }
+    return patch;
+}
+
+ModelSpec RockModel(TagId shader, int segments) {
+    ModelSpec model;
+    model.shaders = {shader};
+    ModelPartSpec part;
+    for (int i = 0; i <= segments; ++i) {
+        const float angle = static_cast<float>(i) * 6.2831853f / static_cast<float>(segments);
+        part.vertices.push_back({std::cos(angle), std::sin(angle), 0.0f, 0, 0});
+        part.vertices.push_back({0.6f * std::cos(angle), 0.6f * std::sin(angle), 1.5f, 0, 1});
+        part.strip.push_back(static_cast<uint16_t>(2 * i));
+        part.strip.push_back(static_cast<uint16_t>(2 * i + 1));
+    }
+    model.geometries = {{part}};
+    return model;
+}
+
+} // namespace
+
+void BuildLargeLevel(CMapWriter& map, const LargeLevelSize& size) {
+    std::vector<TagId> shaders;
+    for (int i = 0; i < size.bitmaps; ++i) {
+        const TagId bitmap = AddBitmapTag(map, "levels\\large\\bitmaps\\b" + std::to_string(i));
+        shaders.push_back(AddShader(map, "levels\\large\\shaders\\s" + std::to_string(i), {bitmap}));
+    }
+    ScenarioSpec scenario;
+    for (int i = 0; i < size.models; ++i) {
+        const ModelSpec rock = RockModel(shaders[static_cast<size_t>(i) % shaders.size()], 24);
+        scenario.palettes[3].push_back(AddObject(map, "scen", "obje", "scenery\\rocks\\rock" + std::to_string(i), &rock));
+        PlacementSpec placed;
+        placed.type = static_cast<int16_t>(i);
+        placed.x = static_cast<float>((i * 37) % 200);
+        placed.y = static_cast<float>((i * 53) % 200);
+        placed.yaw = static_cast<float>(i) * 0.1f;
+        scenario.objects[3].push_back(placed);
+    }
+    const int rowsPerMaterial = size.trianglesPerBsp / kMaterials / (2 * kGridColumns);
+    for (int b = 0; b < size.bsps; ++b) {
+        BspSpec bsp;
+        bsp.path = "levels\\large\\large_" + std::to_string(b);
+        bsp.lightmaps.emplace_back();
+        for (int m = 0; m < kMaterials; ++m) {
+            const float x0 = static_cast<float>((m % 4) * kGridColumns);
+            const float y0 = static_cast<float>((m / 4) * rowsPerMaterial);
+            bsp.lightmaps.back().push_back(TerrainPatch(shaders[static_cast<size_t>(m)], rowsPerMaterial, x0, y0));
+        }
+        scenario.bsps.push_back(bsp);
+    }
+    AddScenario(map, "levels\\large\\large", scenario);
+}
+
+} // namespace vexlan::mapwriter
