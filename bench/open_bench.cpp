@@ -36,7 +36,8 @@ void BM_OpenLargeMap(benchmark::State& state) {
     CNoViewHooks views;
     std::ostringstream report;
     CSteadyCounter counter;
-    CCoreContext core(Surroundings{".", log, messages, views, report, counter});
+    CNoTextureUploader textures;
+    CCoreContext core(Surroundings{".", log, messages, views, report, report, counter, textures});
     for (auto _ : state) {
         report.str({});
         log.Clear();

@@ -51,6 +51,7 @@ protected:
         mapwriter::CMapWriter writer(7);
         mapwriter::BuildSampleLevel(writer);
         writer.Write(map);
+        writer.WriteBitmapsFile(dir.File("bitmaps.map"));
     }
     CTempDir dir;
     std::string map = dir.File("sample.map");

@@ -139,6 +139,7 @@ TEST(Scenario, SaveWritesPlacementsAndNothingElse) {
     const std::vector<uint8_t> before = test::ReadFileBytes(m.dir.File("m.map"));
     for (int c = oc::kVehicles; c <= oc::kBipeds; ++c)
         m.Scenario().MovePlacement(c, 1, {10, 20, 30, 1, 2, 3});
+    m.context.messages.shown.clear();
     ASSERT_TRUE(m.context.core.mapFile.SaveChanges());
     EXPECT_EQ(m.context.messages.shown, std::vector<std::string>{"Changes saved."});
     const std::vector<uint8_t> after = test::ReadFileBytes(m.dir.File("m.map"));

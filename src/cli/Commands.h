@@ -20,6 +20,7 @@ struct Command {
 void AddMapCommands(std::vector<Command>& commands);
 void AddObjectCommands(std::vector<Command>& commands);
 void AddBspCommands(std::vector<Command>& commands);
+void AddTextureCommands(std::vector<Command>& commands);
 
 // The options every command accepts.
 const std::vector<std::string>& KnownOptions();

@@ -4,9 +4,26 @@
 
 namespace vexlan::cli {
 
+// One line per box: the box's own line breaks become spaces.
+void CStderrMessages::ShowMessage(const std::string& text) {
+    std::string line;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+            continue;
+        line += text[i] == '\n' || text[i] == '\r' ? ' ' : text[i];
+    }
+    while (!line.empty() && line.back() == ' ')
+        line.pop_back();
+    std::cerr << "message: " << line << "\n";
+}
+
 CSession::CSession(const CArguments& args, std::ostream* report) {
-    core_ = std::make_unique<CCoreContext>(
-        Surroundings{GetCurrentDirectory(), log_, messages_, views_, report ? *report : discard_, counter_});
+    // Opening a map uploads textures, so a GL context must be current from the start.
+    std::string error;
+    if (!gl_.Create(800, 600, error))
+        throw Failure{"cannot create an OpenGL context: " + error};
+    core_ = std::make_unique<CCoreContext>(Surroundings{GetCurrentDirectory(), log_, messages_, views_,
+                                                        report ? *report : discard_, std::cerr, counter_, textures_});
     CSettings& settings = core_->settings;
     if (const auto bitmaps = args.Option("--bitmaps"))
         settings.SetBitmapsPath(*bitmaps);

@@ -7,14 +7,16 @@
 
 #include "cli/Arguments.h"
 #include "context/CoreContext.h"
+#include "platform/HeadlessGl.h"
 #include "platform/SteadyCounter.h"
+#include "textures/GlTextureUploader.h"
 
 namespace vexlan::cli {
 
 // Message boxes become lines on standard error.
 class CStderrMessages : public IMessageBox {
 public:
-    void ShowMessage(const std::string& text) override { std::cerr << "message: " << text << "\n"; }
+    void ShowMessage(const std::string& text) override;
 };
 
 // One set of components for one command, with the default settings in memory.
@@ -26,6 +28,7 @@ public:
     // Runs the open sequence; a map that cannot be opened is a failure.
     void OpenMap(const std::string& path);
     CCoreContext& Core() { return *core_; }
+    CHeadlessGl& Gl() { return gl_; }
     const CRecordingLog& Log() const { return log_; }
 
 private:
@@ -34,6 +37,8 @@ private:
     CNoViewHooks views_;
     CSteadyCounter counter_;
     std::ostream discard_{nullptr};
+    CHeadlessGl gl_;
+    CGlTextureUploader textures_;
     std::unique_ptr<CCoreContext> core_;
 };
 

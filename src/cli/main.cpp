@@ -19,6 +19,7 @@ std::vector<Command> AllCommands() {
     AddMapCommands(commands);
     AddObjectCommands(commands);
     AddBspCommands(commands);
+    AddTextureCommands(commands);
     return commands;
 }
 

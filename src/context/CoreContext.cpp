@@ -3,13 +3,15 @@
 namespace vexlan {
 
 CCoreContext::CCoreContext(const Surroundings& s)
-    : mapFile(s.startDirectory, MapFileLinks{s.log, s.messages, s.views, s.report, tagRelations,
-                                             bspManager, scenario, modelManager, objectLayer}),
+    : mapSource(s.log),
+      textureManager(mapSource.reader, s.log, s.messages, s.errors, settings, tagRelations, s.textures),
+      mapFile(s.startDirectory, mapSource, MapFileLinks{s.log, s.messages, s.views, s.report, tagRelations, bspManager,
+                                             scenario, modelManager, objectLayer, textureManager}),
       objectLayer(s.counter, scenario, bspManager),
-      scenario(mapFile.Reader(), tagRelations, bspManager),
+      scenario(mapSource.reader, tagRelations, bspManager),
       settings(s.startDirectory, s.messages),
-      bspManager(mapFile.Reader(), s.log, tagRelations),
-      modelManager(mapFile.Reader(), tagRelations),
-      tagRelations(mapFile.Reader(), s.report) {}
+      bspManager(mapSource.reader, s.log, tagRelations),
+      modelManager(mapSource.reader, tagRelations),
+      tagRelations(mapSource.reader, s.report) {}
 
 } // namespace vexlan

@@ -14,6 +14,7 @@
 #include "objects/ObjectLayer.h"
 #include "objects/Scenario.h"
 #include "settings/Settings.h"
+#include "textures/TextureManager.h"
 
 namespace vexlan {
 
@@ -23,8 +24,10 @@ struct Surroundings {
     ILogSink& log;
     IMessageBox& messages;
     IViewHooks& views;
-    std::ostream& report;
+    std::ostream& report; // diagnostic lines of an open (the desktop program's standard output)
+    std::ostream& errors; // the decoder's line (standard error)
     const ICounter& counter;
+    ITextureUploader& textures;
 };
 
 // The long-lived components of one program run, built in their fixed order and destroyed in
@@ -34,6 +37,8 @@ class CCoreContext {
 public:
     explicit CCoreContext(const Surroundings& surroundings);
 
+    CMapSource mapSource;
+    CTextureManager textureManager;
     CMapFile mapFile;
     CObjectLayer objectLayer;
     CScenario scenario;

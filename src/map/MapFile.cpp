@@ -8,11 +8,12 @@
 #include "objects/ModelManager.h"
 #include "objects/ObjectLayer.h"
 #include "objects/Scenario.h"
+#include "textures/TextureManager.h"
 
 namespace vexlan {
 
-CMapFile::CMapFile(std::string startDirectory, const MapFileLinks& links)
-    : CMapComponent(std::move(startDirectory)), links_(links), reader_(file_, links.log) {}
+CMapFile::CMapFile(std::string startDirectory, CMapSource& source, const MapFileLinks& links)
+    : CMapComponent(std::move(startDirectory)), links_(links), file_(source.file), reader_(source.reader) {}
 
 CMapFile::~CMapFile() { ReleaseFile(); }
 
@@ -44,13 +45,15 @@ bool CMapFile::Open(const std::string& path) {
     links_.objects.SetMapVersion(Version());
     links_.bsps.SetSource(magic_);
     links_.views.SetMapVersion(Version());
-    // Bitmap tags are registered here once the texture manager exists.
+    RegisterBitmapTags();
     ReportScenerySizes();
     LoadModelTags();
     CompileTagRelations();
     links_.models.ResolveShaders();
     LoadScenario();
-    // Textures are generated and uploaded here once the texture manager exists.
+    links_.textures.GenerateTextureNames();
+    links_.textures.LoadTextures();
+    links_.textures.CloseBitmapsMap();
     links_.objects.SetMode(0);
     links_.views.RefreshForMap();
     links_.views.ResetCamera();
@@ -132,6 +135,7 @@ void CMapFile::ReleaseFile() {
 
 void CMapFile::ResetComponents() {
     links_.bsps.Reset();
+    links_.textures.Unload();
     links_.tags.Reset();
     links_.models.Clear();
     links_.scenario.Clear();
@@ -158,6 +162,14 @@ std::string CMapFile::GetTagName(int index) const {
     if (index < 0 || static_cast<size_t>(index) >= names_.size())
         return {};
     return names_[static_cast<size_t>(index)];
+}
+
+void CMapFile::RegisterBitmapTags() {
+    links_.textures.OpenBitmapsMap(magic_, Version(), path_);
+    for (size_t i = 0; i < entries_.size(); ++i) {
+        if (entries_[i].classCode == tagclass::kBitm)
+            links_.textures.AddBitmap(names_[i], entries_[i].pathOffset, entries_[i].metaOffset, entries_[i].id);
+    }
 }
 
 void CMapFile::ReportScenerySizes() {

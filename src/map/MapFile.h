@@ -11,6 +11,7 @@
 #include "common/ViewHooks.h"
 #include "map/MapComponent.h"
 #include "map/MapReader.h"
+#include "map/MapSource.h"
 #include "map/MapTypes.h"
 #include "platform/SeekableFile.h"
 
@@ -21,6 +22,7 @@ class CBspManager;
 class CScenario;
 class CModelManager;
 class CObjectLayer;
+class CTextureManager;
 
 // The components that the open sequence feeds, and the outside world it reports to.
 struct MapFileLinks {
@@ -33,13 +35,14 @@ struct MapFileLinks {
     CScenario& scenario;
     CModelManager& models;
     CObjectLayer& objects;
+    CTextureManager& textures;
 };
 
 // The one open map: its file, header, tag index and address translation, and the load
 // sequence that hands them to every other component.
 class CMapFile : public CMapComponent {
 public:
-    CMapFile(std::string startDirectory, const MapFileLinks& links);
+    CMapFile(std::string startDirectory, CMapSource& source, const MapFileLinks& links);
     ~CMapFile() override;
 
     bool Open(const std::string& path);
@@ -67,14 +70,15 @@ private:
     bool ReadIndex();
     void ReleaseFile();
     void RejectFile();
+    void RegisterBitmapTags();
     void ReportScenerySizes();
     void LoadModelTags();
     void CompileTagRelations();
     void LoadScenario();
 
     MapFileLinks links_;
-    CSeekableFile file_;
-    CMapReader reader_;
+    CSeekableFile& file_;
+    CMapReader& reader_;
     std::string path_;
     std::array<uint8_t, kHeaderSize> header_{};
     TagIndexHeader indexHeader_;

@@ -17,7 +17,7 @@ CTempDir::~CTempDir() {
 }
 
 CTestContext::CTestContext(const std::string& startDirectory)
-    : core(Surroundings{startDirectory, log, messages, views, report, counter}) {}
+    : core(Surroundings{startDirectory, log, messages, views, report, errors, counter, textures}) {}
 
 std::vector<uint8_t> ReadFileBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);

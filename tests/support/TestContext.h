@@ -47,7 +47,9 @@ public:
     CRecordingMessages messages;
     CNoViewHooks views;
     std::ostringstream report;
+    std::ostringstream errors;
     CManualCounter counter;
+    CNoTextureUploader textures;
     CCoreContext core;
 };
 

@@ -171,6 +171,13 @@ std::vector<uint8_t> CMapWriter::Emit() {
     return file;
 }
 
+bool CMapWriter::WriteBitmapsFile(const std::string& path) const {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bitmapsFile_->bytes.data()),
+              static_cast<std::streamsize>(bitmapsFile_->bytes.size()));
+    return static_cast<bool>(out);
+}
+
 bool CMapWriter::Write(const std::string& path) {
     const std::vector<uint8_t> bytes = Build();
     std::ofstream out(path, std::ios::binary | std::ios::trunc);

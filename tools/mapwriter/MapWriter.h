@@ -69,6 +69,9 @@ public:
     CBlob& AddRaw();
     CBlob& ModelVertexBlock() { return *modelVertices_; }
     CBlob& ModelIndexBlock() { return *modelIndices_; }
+    // The bytes of a PC map's separate bitmaps.map; offsets in it are its own file offsets.
+    CBlob& BitmapsFile() { return *bitmapsFile_; }
+    bool WriteBitmapsFile(const std::string& path) const;
 
     // Tests that need a broken index set these.
     void SetTagCountOverride(int32_t count) { tagCountOverride_ = count; }
@@ -110,6 +113,7 @@ private:
     std::vector<std::unique_ptr<CBlob>> raws_;
     std::unique_ptr<CBlob> modelVertices_ = std::make_unique<CBlob>();
     std::unique_ptr<CBlob> modelIndices_ = std::make_unique<CBlob>();
+    std::unique_ptr<CBlob> bitmapsFile_ = std::make_unique<CBlob>();
     uint32_t fileLength_ = 0;
     uint32_t metaAlignment_ = 16;
 };

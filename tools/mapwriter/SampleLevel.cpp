@@ -1,5 +1,7 @@
 #include "mapwriter/SampleLevel.h"
 
+#include "mapwriter/Bitmaps.h"
+
 namespace vexlan::mapwriter {
 
 namespace {
@@ -24,13 +26,40 @@ ModelSpec BoxModel(TagId shader, float sx, float sy, float sz) {
     return model;
 }
 
+// A checkerboard of two colours in squares of `square` pixels.
+std::vector<uint32_t> Checker(int size, int square, uint32_t a, uint32_t b) {
+    std::vector<uint32_t> pixels;
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x)
+            pixels.push_back(((x / square + y / square) % 2) ? a : b);
+    return pixels;
+}
+
+BitmapSpec Texture(const CMapWriter& map, int size, int format, const std::vector<uint32_t>& argb) {
+    BitmapSpec bitmap;
+    bitmap.width = bitmap.height = static_cast<int16_t>(size);
+    bitmap.format = static_cast<int16_t>(format);
+    if (format >= 14) {
+        bitmap.pixels = EncodeDxt(argb, size, size, format);
+        return bitmap;
+    }
+    bitmap.pixels = EncodeUncompressed(argb, format);
+    const int bytesPerPixel = static_cast<int>(bitmap.pixels.size() / argb.size());
+    if (map.Version() == 5)
+        bitmap.pixels = Swizzle(bitmap.pixels, size, size, bytesPerPixel);
+    return bitmap;
+}
+
 } // namespace
 
 void BuildSampleLevel(CMapWriter& map) {
-    const TagId ground = AddBitmapTag(map, "levels\\sample\\bitmaps\\ground");
-    const TagId lightmap = AddBitmapTag(map, "levels\\sample\\bitmaps\\lightmap");
+    const TagId ground = AddBitmap(map, "levels\\sample\\bitmaps\\ground",
+                                   {Texture(map, 32, 14, Checker(32, 8, 0xFF4C7A2E, 0xFF8A6D3B))});
+    const TagId lightmap = AddBitmap(map, "levels\\sample\\bitmaps\\lightmap",
+                                     {Texture(map, 8, 6, Checker(8, 4, 0xFFFFFFFF, 0xFFC0C0C0))});
     const TagId groundShader = AddShader(map, "levels\\sample\\shaders\\ground", {ground});
-    const TagId metal = AddBitmapTag(map, "levels\\sample\\bitmaps\\metal");
+    const TagId metal = AddBitmap(map, "levels\\sample\\bitmaps\\metal",
+                                  {Texture(map, 16, 11, Checker(16, 2, 0xFF9099A8, 0xFF505866))});
     const TagId metalShader = AddShader(map, "levels\\sample\\shaders\\metal", {metal});
 
     const ModelSpec jeep = BoxModel(metalShader, 4, 2, 1.5f);

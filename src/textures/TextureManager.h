@@ -1,0 +1,92 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "common/LogSink.h"
+#include "common/UserPrompts.h"
+#include "map/MapReader.h"
+#include "map/MapTypes.h"
+#include "platform/SeekableFile.h"
+#include "textures/BitmapDecoder.h"
+#include "textures/TextureUploader.h"
+
+namespace vexlan {
+
+class CSettings;
+class CTagRelations;
+
+inline constexpr size_t kTextureEntryLimit = 1000;
+
+// One listed bitm tag.
+struct TextureEntry {
+    int32_t bitmapCount = 0;
+    std::vector<uint8_t> records; // bitmapCount records of 48 bytes
+    uint32_t textureName = 0;
+    TagId id = 0;
+    std::string name; // at most 127 characters
+    BitmapDataRecord Record(size_t index) const {
+        return BitmapDataRecord::FromBytes(records.data() + index * kBitmapRecordSize);
+    }
+    size_t RecordCount() const { return records.size() / kBitmapRecordSize; }
+};
+
+// A decoded level 0 of one bitmap.
+struct DecodedBitmap {
+    int width = 0;
+    int height = 0;
+    std::vector<uint32_t> pixels;
+};
+
+// The open map's textures: every bitm tag listed, the bitmaps that shaders use decoded from
+// bitmaps.map (PC maps) or the map itself (Xbox maps) and uploaded.
+class CTextureManager {
+public:
+    CTextureManager(const CMapReader& map, ILogSink& log, IMessageBox& messages, std::ostream& errors,
+                    const CSettings& settings, const CTagRelations& tags, ITextureUploader& uploader);
+    ~CTextureManager();
+
+    // Opens bitmaps.map for a PC map: the configured path, then the one beside `mapPath`.
+    void OpenBitmapsMap(uint32_t magic, int32_t version, const std::string& mapPath);
+    void AddBitmap(const std::string& name, uint32_t pathOffset, uint32_t metaOffset, TagId id);
+    void GenerateTextureNames();
+    void LoadTextures();
+    void CloseBitmapsMap();
+    void Bind(uint32_t textureIndex);
+    void Unload();
+
+    size_t Count() const { return entries_.size(); }
+    const TextureEntry& Entry(size_t index) const { return entries_[index]; }
+    uint32_t BitmapUse(size_t index) const;
+    // Reads and decodes bitmap `record` of entry `index`; nothing when it cannot be read.
+    std::optional<DecodedBitmap> Decode(size_t index, size_t record);
+    const CBitmapDecoder& Decoder() const { return decoder_; }
+
+private:
+    bool TryOpenBitmaps(const std::string& path);
+    bool OpenBitmapsQuietly();
+    std::optional<DecodedBitmap> ReadAndDecode(const TextureEntry& entry, size_t record);
+    void UploadBitmap(const TextureEntry& entry, size_t record);
+    const CMapReader& PixelSource() const;
+
+    const CMapReader& map_;
+    ILogSink& log_;
+    IMessageBox& messages_;
+    const CSettings& settings_;
+    const CTagRelations& tags_;
+    ITextureUploader& uploader_;
+    CSeekableFile bitmapsFile_;
+    CMapReader bitmaps_;
+    CBitmapDecoder decoder_;
+    int32_t version_ = 0;
+    uint32_t magic_ = 0;
+    std::string mapPath_;
+    std::vector<uint32_t> names_;
+    std::vector<TextureEntry> entries_;
+};
+
+} // namespace vexlan

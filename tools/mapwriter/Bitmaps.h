@@ -1,0 +1,33 @@
+#pragma once
+
+// Bitmap tags with pixel data: in the map itself for Xbox maps, in bitmaps.map for PC maps.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "mapwriter/MapWriter.h"
+
+namespace vexlan::mapwriter {
+
+struct BitmapSpec {
+    int16_t width = 0;
+    int16_t height = 0;
+    int16_t type = 0;
+    int16_t format = 0;
+    int16_t flags = 0;
+    std::vector<uint8_t> pixels; // stored bytes, as the format and order want them
+};
+
+// A bitm tag with one record per bitmap.
+TagId AddBitmap(CMapWriter& map, const std::string& path, const std::vector<BitmapSpec>& bitmaps);
+
+// Encodes ARGB pixels (row-major, 0xAARRGGBB) in an uncompressed format, linear order.
+std::vector<uint8_t> EncodeUncompressed(const std::vector<uint32_t>& argb, int format);
+// Reorders elements of `bytesPerPixel` from row-major into the Xbox Morton order.
+std::vector<uint8_t> Swizzle(const std::vector<uint8_t>& linear, int width, int height, int bytesPerPixel);
+// A simple DXT1 (format 14), DXT3 (15) or DXT5 (16) encoder: per block the extreme colours
+// and the nearest of the four palette entries; good enough for readable generated textures.
+std::vector<uint8_t> EncodeDxt(const std::vector<uint32_t>& argb, int width, int height, int format);
+
+} // namespace vexlan::mapwriter
