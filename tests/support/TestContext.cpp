@@ -16,8 +16,9 @@ CTempDir::~CTempDir() {
     std::filesystem::remove_all(path_, ignored);
 }
 
-CTestContext::CTestContext(const std::string& startDirectory)
-    : core(Surroundings{startDirectory, log, messages, views, report, errors, counter, textures}) {}
+CTestContext::CTestContext(const std::string& startDirectory, ITextureUploader* uploader)
+    : core(Surroundings{startDirectory, log, messages, views, report, errors, counter,
+                        uploader != nullptr ? *uploader : noTextures}) {}
 
 std::vector<uint8_t> ReadFileBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);

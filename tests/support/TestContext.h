@@ -42,14 +42,14 @@ private:
 // One set of components with everything they report recorded.
 class CTestContext {
 public:
-    explicit CTestContext(const std::string& startDirectory = ".");
+    explicit CTestContext(const std::string& startDirectory = ".", ITextureUploader* uploader = nullptr);
     CRecordingLog log;
     CRecordingMessages messages;
     CNoViewHooks views;
     std::ostringstream report;
     std::ostringstream errors;
     CManualCounter counter;
-    CNoTextureUploader textures;
+    CNoTextureUploader noTextures;
     CCoreContext core;
 };
 

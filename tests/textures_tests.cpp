@@ -1,0 +1,186 @@
+// The texture manager on a real GL context: listing, the pixel sources, uploads and binding.
+#include <gtest/gtest.h>
+
+#include <GL/gl.h>
+#include <GL/glext.h>
+
+#include "common/Colours.h"
+#include "common/Format.h"
+#include "mapwriter/Bitmaps.h"
+#include "support/GlContext.h"
+#include "support/TestContext.h"
+
+namespace vexlan {
+namespace {
+
+using mapwriter::BitmapSpec;
+using mapwriter::CMapWriter;
+using test::CTempDir;
+using test::CTestContext;
+
+// The texture bound to GL_TEXTURE_2D, read back as 0xAARRGGBB words.
+std::vector<uint32_t> ReadBoundTexture(int& width, int& height) {
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &height);
+    std::vector<uint32_t> pixels(static_cast<size_t>(width * height));
+    if (!pixels.empty())
+        glGetTexImage(GL_TEXTURE_2D, 0, GL_BGRA, GL_UNSIGNED_BYTE, pixels.data());
+    return pixels;
+}
+
+GLint BoundTexture() {
+    GLint bound = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    return bound;
+}
+
+BitmapSpec Gradient(int size, int format, bool swizzle) {
+    std::vector<uint32_t> argb;
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x)
+            argb.push_back(0xFF000000u | static_cast<uint32_t>(x * 16) << 16 | static_cast<uint32_t>(y * 16) << 8 | 0x40);
+    BitmapSpec bitmap;
+    bitmap.width = bitmap.height = static_cast<int16_t>(size);
+    bitmap.format = static_cast<int16_t>(format);
+    bitmap.pixels = format >= 14 ? mapwriter::EncodeDxt(argb, size, size, format) : mapwriter::EncodeUncompressed(argb, format);
+    if (swizzle)
+        bitmap.pixels = mapwriter::Swizzle(bitmap.pixels, size, size, static_cast<int>(bitmap.pixels.size()) / (size * size));
+    return bitmap;
+}
+
+// A map whose shader uses `used` and whose other bitmap is the BSP's lightmap.
+struct TexturedMap {
+    explicit TexturedMap(int32_t version, const BitmapSpec& used) : writer(version) {
+        usedTag = mapwriter::AddBitmap(writer, "bitmaps\\used", {used});
+        lightmap = mapwriter::AddBitmap(writer, "bitmaps\\light", {used});
+        const TagId shader = mapwriter::AddShader(writer, "shaders\\s", {usedTag});
+        mapwriter::ScenarioSpec scenario;
+        mapwriter::BspSpec bsp;
+        bsp.lightmap = lightmap;
+        bsp.lightmaps = {{test::QuadMaterial(shader, 0, 0, 1, 1, 0)}};
+        scenario.bsps = {bsp};
+        mapwriter::AddScenario(writer, "levels\\t\\t", scenario);
+        writer.Write(dir.File("level.map"));
+    }
+    CTempDir dir;
+    CMapWriter writer;
+    TagId usedTag = 0;
+    TagId lightmap = 0;
+};
+
+class Textures : public test::CGlTest {};
+
+TEST_F(Textures, PcMapUploadsUsedBitmapsFromBitmapsMap) {
+    TexturedMap m(7, Gradient(8, bitmapformat::kA8R8G8B8, false));
+    m.writer.WriteBitmapsFile(m.dir.File("elsewhere.map"));
+    CTestContext context(".", &uploader);
+    context.core.settings.SetBitmapsPath(m.dir.File("elsewhere.map"));
+    ASSERT_TRUE(context.core.mapFile.Open(m.dir.File("level.map")));
+    EXPECT_TRUE(context.messages.shown.empty());
+    CTextureManager& textures = context.core.textureManager;
+    ASSERT_EQ(textures.Count(), 2u);
+    EXPECT_NE(context.log.Text().find("Loading bitmap bitmaps\\used\n"), std::string::npos);
+
+    textures.Bind(0);
+    int width = 0, height = 0;
+    const std::vector<uint32_t> uploaded = ReadBoundTexture(width, height);
+    EXPECT_EQ(width, 8);
+    EXPECT_EQ(uploaded[8 * 3 + 5], 0xFF503040u);
+    GLint wrap = 0, filter = 0;
+    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, &wrap);
+    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &filter);
+    EXPECT_EQ(wrap, GL_REPEAT);
+    EXPECT_EQ(filter, GL_LINEAR);
+
+    textures.Bind(1); // the lightmap is listed but gets no image
+    ReadBoundTexture(width, height);
+    EXPECT_EQ(width, 0);
+    const GLint bound = BoundTexture();
+    textures.Bind(2); // not below the count: the binding stays
+    textures.Bind(0xE1740000);
+    EXPECT_EQ(BoundTexture(), bound);
+}
+
+TEST_F(Textures, XboxMapReadsSwizzledPixelsFromTheMapItself) {
+    for (int format : {bitmapformat::kA8R8G8B8, bitmapformat::kR5G6B5, bitmapformat::kDxt1}) {
+        SCOPED_TRACE(format);
+        TexturedMap xbox(5, Gradient(16, format, format < 14));
+        TexturedMap pc(7, Gradient(16, format, false));
+        pc.writer.WriteBitmapsFile(pc.dir.File("bitmaps.map"));
+        CTestContext xboxContext(".", &uploader);
+        ASSERT_TRUE(xboxContext.core.mapFile.Open(xbox.dir.File("level.map")));
+        EXPECT_TRUE(xboxContext.messages.shown.empty());
+        xboxContext.core.textureManager.Bind(0);
+        int width = 0, height = 0;
+        const std::vector<uint32_t> fromXbox = ReadBoundTexture(width, height);
+        CTestContext pcContext(".", &uploader);
+        pcContext.core.settings.SetBitmapsPath("/nonexistent/bitmaps.map"); // found beside the map instead
+        ASSERT_TRUE(pcContext.core.mapFile.Open(pc.dir.File("level.map")));
+        EXPECT_TRUE(pcContext.messages.shown.empty());
+        pcContext.core.textureManager.Bind(0);
+        EXPECT_EQ(ReadBoundTexture(width, height), fromXbox);
+        EXPECT_EQ(width, 16);
+    }
+}
+
+TEST_F(Textures, MissingBitmapsMapIsShownOnceAndNothingLoads) {
+    TexturedMap m(7, Gradient(4, bitmapformat::kA8R8G8B8, false));
+    CTestContext context(".", &uploader);
+    context.core.settings.SetBitmapsPath(m.dir.File("nowhere.map"));
+    ASSERT_TRUE(context.core.mapFile.Open(m.dir.File("level.map")));
+    EXPECT_EQ(context.messages.shown.size(), 1u);
+    EXPECT_NE(context.messages.shown[0].find("Unable to open HaloPC 'bitmaps.map' file."), std::string::npos);
+    EXPECT_EQ(context.log.Text().find("Loading bitmap"), std::string::npos);
+    EXPECT_EQ(context.core.textureManager.Count(), 2u);
+}
+
+TEST_F(Textures, ASecondOpenDeletesTheFirstMapsTextures) {
+    TexturedMap m(5, Gradient(4, bitmapformat::kA8R8G8B8, true));
+    CTestContext context(".", &uploader);
+    ASSERT_TRUE(context.core.mapFile.Open(m.dir.File("level.map")));
+    const uint32_t first = context.core.textureManager.Entry(0).textureName;
+    EXPECT_TRUE(glIsTexture(first));
+    context.core.mapFile.ResetComponents();
+    EXPECT_FALSE(glIsTexture(first));
+    EXPECT_EQ(context.core.textureManager.Count(), 0u);
+}
+
+TEST(TextureList, ThousandEntriesAndTheOverrunLine) {
+    for (int tags : {1000, 1001}) {
+        SCOPED_TRACE(tags);
+        CTempDir dir;
+        CMapWriter writer(5);
+        for (int i = 0; i < tags; ++i)
+            mapwriter::AddBitmapTag(writer, i == 0 ? "b\\" + std::string(198, 'x') : Format("b\\%d", i));
+        writer.Write(dir.File("many.map"));
+        CTestContext context;
+        ASSERT_TRUE(context.core.mapFile.Open(dir.File("many.map")));
+        EXPECT_EQ(context.core.textureManager.Count(), 1000u);
+        size_t overruns = 0;
+        for (const LogLine& line : context.log.Lines())
+            overruns += line.text == "Bitmap list overrun...\n" && line.colour == kRed;
+        EXPECT_EQ(overruns, tags == 1000 ? 1u : 2u);
+        EXPECT_EQ(context.core.textureManager.Entry(0).name, "b\\" + std::string(125, 'x'));
+    }
+}
+
+TEST(TextureList, RecordsThatCannotBeImagesAreRefused) {
+    CTempDir dir;
+    CMapWriter writer(5);
+    BitmapSpec huge;
+    huge.width = huge.height = 32767;
+    huge.format = bitmapformat::kA8R8G8B8;
+    huge.pixels.assign(64, 0);
+    const TagId bitmap = mapwriter::AddBitmap(writer, "bitmaps\\huge", {huge});
+    mapwriter::AddShader(writer, "shaders\\s", {bitmap});
+    writer.Write(dir.File("huge.map"));
+    CTestContext context;
+    context.core.tagRelations.Init(0, 0);
+    ASSERT_TRUE(context.core.mapFile.Open(dir.File("huge.map")));
+    context.core.tagRelations.ShaderTexture(context.core.mapFile.Entries()[1].id);
+    EXPECT_FALSE(context.core.textureManager.Decode(0, 0).has_value());
+    EXPECT_TRUE(context.log.HasColour(kRed));
+}
+
+} // namespace
+} // namespace vexlan
