@@ -37,7 +37,9 @@ void BM_OpenLargeMap(benchmark::State& state) {
     std::ostringstream report;
     CSteadyCounter counter;
     CNoTextureUploader textures;
-    CCoreContext core(Surroundings{".", log, messages, views, report, report, counter, textures});
+    CNoInput input(800, 600);
+    CSelectionInfoText selection;
+    CCoreContext core(Surroundings{".", log, messages, views, report, report, counter, textures, input, input, selection});
     for (auto _ : state) {
         report.str({});
         log.Clear();

@@ -42,6 +42,17 @@ struct Submesh {
                indices[triangle * 3 + 2] < count;
     }
     TagId ShaderId() const { return LoadAt<uint32_t>(material.data(), 0x0C); }
+
+    // What drawing and picking follow: the triangles whose corners all exist, as a triangle
+    // list and as their edges (two indices per edge). Built on first use and kept.
+    const std::vector<uint16_t>& DrawableTriangles() const;
+    const std::vector<uint16_t>& DrawableEdges() const;
+
+private:
+    mutable std::vector<uint16_t> drawable_;
+    mutable std::vector<uint16_t> edges_;
+    mutable bool drawableBuilt_ = false;
+    mutable bool allDrawable_ = false;
 };
 
 } // namespace vexlan

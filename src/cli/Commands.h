@@ -21,6 +21,7 @@ void AddMapCommands(std::vector<Command>& commands);
 void AddObjectCommands(std::vector<Command>& commands);
 void AddBspCommands(std::vector<Command>& commands);
 void AddTextureCommands(std::vector<Command>& commands);
+void AddSceneCommands(std::vector<Command>& commands);
 
 // The options every command accepts.
 const std::vector<std::string>& KnownOptions();

@@ -23,7 +23,8 @@ CSession::CSession(const CArguments& args, std::ostream* report) {
     if (!gl_.Create(800, 600, error))
         throw Failure{"cannot create an OpenGL context: " + error};
     core_ = std::make_unique<CCoreContext>(Surroundings{GetCurrentDirectory(), log_, messages_, views_,
-                                                        report ? *report : discard_, std::cerr, counter_, textures_});
+                                                        report ? *report : discard_, std::cerr, counter_, textures_,
+                                                        input_, input_, selectionInfo_});
     CSettings& settings = core_->settings;
     if (const auto bitmaps = args.Option("--bitmaps"))
         settings.SetBitmapsPath(*bitmaps);

@@ -29,6 +29,8 @@ public:
     void OpenMap(const std::string& path);
     CCoreContext& Core() { return *core_; }
     CHeadlessGl& Gl() { return gl_; }
+    CNoInput& Input() { return input_; }
+    CSelectionInfoText& SelectionInfo() { return selectionInfo_; }
     const CRecordingLog& Log() const { return log_; }
 
 private:
@@ -39,6 +41,8 @@ private:
     std::ostream discard_{nullptr};
     CHeadlessGl gl_;
     CGlTextureUploader textures_;
+    CNoInput input_{800, 600};
+    CSelectionInfoText selectionInfo_;
     std::unique_ptr<CCoreContext> core_;
 };
 

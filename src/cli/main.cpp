@@ -20,6 +20,7 @@ std::vector<Command> AllCommands() {
     AddObjectCommands(commands);
     AddBspCommands(commands);
     AddTextureCommands(commands);
+    AddSceneCommands(commands);
     return commands;
 }
 

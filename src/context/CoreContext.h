@@ -15,6 +15,11 @@
 #include "objects/Scenario.h"
 #include "settings/Settings.h"
 #include "textures/TextureManager.h"
+#include "bsp/BspRenderer.h"
+#include "objects/SelectionInfoView.h"
+#include "view/Frustum.h"
+#include "view/Input.h"
+#include "view/Perspective.h"
 
 namespace vexlan {
 
@@ -28,9 +33,12 @@ struct Surroundings {
     std::ostream& errors; // the decoder's line (standard error)
     const ICounter& counter;
     ITextureUploader& textures;
+    IKeyState& keys;
+    IViewWindow& window;
+    ISelectionInfoView& selectionInfo;
 };
 
-// The long-lived components of one program run, built in their fixed order and destroyed in
+// The long-lived components of one program run (drawing members need vexlan_gl), built in their fixed order and destroyed in
 // reverse. Each holds the others it calls by reference; nothing is global, so every test and
 // tool can build a fresh set.
 class CCoreContext {
@@ -40,12 +48,15 @@ public:
     CMapSource mapSource;
     CTextureManager textureManager;
     CMapFile mapFile;
+    CBspRenderer bspRenderer;
     CObjectLayer objectLayer;
     CScenario scenario;
     CSettings settings;
     CBspManager bspManager;
     CModelManager modelManager;
+    CFrustum frustum;
     CTagRelations tagRelations;
+    CPerspective perspective; // the 3D view's camera and frame, without its window
 };
 
 } // namespace vexlan

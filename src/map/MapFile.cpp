@@ -9,6 +9,7 @@
 #include "objects/ObjectLayer.h"
 #include "objects/Scenario.h"
 #include "textures/TextureManager.h"
+#include "view/Perspective.h"
 
 namespace vexlan {
 
@@ -44,7 +45,7 @@ bool CMapFile::Open(const std::string& path) {
     links_.tags.Init(static_cast<uint32_t>(entries_.size()), base);
     links_.objects.SetMapVersion(Version());
     links_.bsps.SetSource(magic_);
-    links_.views.SetMapVersion(Version());
+    links_.perspective.SetMapVersion(Version());
     RegisterBitmapTags();
     ReportScenerySizes();
     LoadModelTags();
@@ -56,7 +57,8 @@ bool CMapFile::Open(const std::string& path) {
     links_.textures.CloseBitmapsMap();
     links_.objects.SetMode(0);
     links_.views.RefreshForMap();
-    links_.views.ResetCamera();
+    links_.perspective.ResetCamera();
+    links_.views.MapShown();
     return true;
 }
 

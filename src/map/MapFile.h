@@ -23,6 +23,7 @@ class CScenario;
 class CModelManager;
 class CObjectLayer;
 class CTextureManager;
+class CPerspective;
 
 // The components that the open sequence feeds, and the outside world it reports to.
 struct MapFileLinks {
@@ -36,6 +37,7 @@ struct MapFileLinks {
     CModelManager& models;
     CObjectLayer& objects;
     CTextureManager& textures;
+    CPerspective& perspective;
 };
 
 // The one open map: its file, header, tag index and address translation, and the load

@@ -6,6 +6,17 @@
 
 namespace vexlan {
 
+Vector3 CObjectLayer::ClassColour(int objectClass) {
+    static constexpr Vector3 kColours[objectclass::kCount] = {
+        {0, 0, 0},       {0, 0, 0},       {0.5f, 0.3f, 0.3f}, {0.0f, 0.5f, 0.0f}, {0.5f, 0.7f, 0.8f},
+        {0.0f, 0.0f, 0.5f}, {0.8f, 0.5f, 0.0f}, {0.3f, 0.5f, 0.6f},
+        {0.7f, 0.7f, 0.2f}, // equipment: olive
+        {0.6f, 0.3f, 0.7f}, // devices: violet
+        {0.9f, 0.6f, 0.5f}, // bipeds: skin
+    };
+    return objectClass >= 0 && objectClass < objectclass::kCount ? kColours[objectClass] : Vector3{};
+}
+
 void CObjectLayer::SetMode(int mode) {
     mode_ = mode;
     const int count = mode == objectclass::kBspMeshInfo ? bsps_.GetSubmeshCount() : scenario_.GetObjectCount(mode);

@@ -18,7 +18,7 @@ CTempDir::~CTempDir() {
 
 CTestContext::CTestContext(const std::string& startDirectory, ITextureUploader* uploader)
     : core(Surroundings{startDirectory, log, messages, views, report, errors, counter,
-                        uploader != nullptr ? *uploader : noTextures}) {}
+                        uploader != nullptr ? *uploader : noTextures, input, input, selectionInfo}) {}
 
 std::vector<uint8_t> ReadFileBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);

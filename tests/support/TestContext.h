@@ -50,6 +50,8 @@ public:
     std::ostringstream errors;
     CManualCounter counter;
     CNoTextureUploader noTextures;
+    CNoInput input{200, 150};
+    CSelectionInfoText selectionInfo;
     CCoreContext core;
 };
 

@@ -1,0 +1,184 @@
+// The camera, its keyboard and mouse logic, the frustum and the frame-rate meter.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <set>
+
+#include "support/TestContext.h"
+
+namespace vexlan {
+namespace {
+
+using test::CTestContext;
+
+// Keys held as the test says, the focus on the view unless taken away.
+class CHeldKeys : public IKeyState, public IViewWindow {
+public:
+    bool IsHeld(Key key) const override { return held.count(key) != 0; }
+    bool HasFocus() const override { return focus; }
+    void OuterSize(int& w, int& h) const override { w = 400, h = 300; }
+    void ClientSize(int& w, int& h) const override { w = 400, h = 300; }
+    void WarpCursorToClient(int x, int y) override { warped = {x, y}; }
+    std::set<Key> held;
+    bool focus = true;
+    std::pair<int, int> warped{-1, -1};
+};
+
+struct ViewRig {
+    ViewRig() : perspective(context.counter, keys, keys, context.core.objectLayer, context.core.bspManager,
+                            context.core.frustum, context.core.bspRenderer) {}
+    CTestContext context;
+    CHeldKeys keys;
+    CPerspective perspective;
+};
+
+TEST(Camera, MouseTurnsAboutTheEyeWithinPitchLimits) {
+    CCamera camera;
+    camera.Set({0, 0, 0}, {10, 0, 0}, {0, 0, 1});
+    camera.MouseLook(10, 0);
+    EXPECT_NEAR(camera.ViewPoint().x, 10 * std::cos(-0.05f), 1e-5);
+    EXPECT_NEAR(camera.ViewPoint().y, 10 * std::sin(-0.05f), 1e-5);
+    EXPECT_EQ(camera.GetPosition().x, 0.0f);
+
+    camera.Set({0, 0, 0}, {10, 0, 0}, {0, 0, 1});
+    camera.MouseLook(0, 60); // down: pitch 0.3, view tilts down
+    EXPECT_NEAR(camera.Pitch(), 0.3f, 1e-6);
+    EXPECT_LT(camera.ViewPoint().z, 0.0f);
+    const Vector3 before = camera.ViewPoint();
+    camera.MouseLook(50, 60); // would pass 0.5: clamped, and the horizontal part is dropped too
+    EXPECT_EQ(camera.Pitch(), 0.5f);
+    EXPECT_EQ(camera.ViewPoint().y, before.y);
+    camera.MouseLook(0, -1000);
+    EXPECT_EQ(camera.Pitch(), -1.5f);
+}
+
+TEST(Camera, MovesStayOnTheGroundPlaneAndDegenerateCamerasStayFinite) {
+    CCamera camera;
+    camera.Set({0, 0, 10}, {3, 0, 6}, {0, 0, 1}); // looking steeply down
+    camera.MoveForward(5);
+    EXPECT_NEAR(camera.GetPosition().x, 3.0f, 1e-5); // 5 x the horizontal part 0.6
+    EXPECT_EQ(camera.GetPosition().z, 10.0f);
+    camera.Rise(2);
+    EXPECT_EQ(camera.ViewPoint().z, 8.0f);
+
+    CCamera straightDown;
+    straightDown.Set({0, 0, 10}, {0, 0, 0}, {0, 0, 1});
+    straightDown.UpdateStrafe();
+    straightDown.Strafe(1);
+    straightDown.MouseLook(5, 5);
+    CCamera onItsPoint;
+    onItsPoint.Set({1, 1, 1}, {1, 1, 1}, {0, 0, 1});
+    onItsPoint.MoveForward(1);
+    for (const CCamera* camera : {&straightDown, &onItsPoint}) {
+        for (float value : camera->LookAtMatrix())
+            EXPECT_TRUE(std::isfinite(value));
+        EXPECT_TRUE(std::isfinite(camera->GetPosition().x) && std::isfinite(camera->ViewPoint().y));
+    }
+}
+
+TEST(Perspective, HeldKeysRampTheSpeedUp) {
+    ViewRig rig;
+    rig.perspective.Camera().Set({0, 0, 0}, {1, 0, 0}, {0, 0, 1});
+    rig.keys.held = {Key::W};
+    rig.context.counter.AdvanceSeconds(1);
+    std::vector<float> steps;
+    float x = 0;
+    for (int frame = 0; frame < 12; ++frame) {
+        rig.perspective.PollKeyboard();
+        steps.push_back(rig.perspective.Camera().GetPosition().x - x);
+        x = rig.perspective.Camera().GetPosition().x;
+        rig.context.counter.AdvanceSeconds(0.05);
+    }
+    const float expected[] = {0.45f, 0.45f, 0.45f, 0.45f, 0.45f, 0.45f, 0.675f, 0.9f, 1.125f, 1.35f, 1.5f, 1.5f};
+    for (size_t i = 0; i < steps.size(); ++i)
+        EXPECT_NEAR(steps[i], expected[i], 1e-4) << i;
+}
+
+TEST(Perspective, ObjectKeysAndFocus) {
+    ViewRig rig;
+    rig.keys.held = {Key::Left, Key::Right, Key::PageUp};
+    rig.perspective.PollKeyboard();
+    EXPECT_EQ(rig.context.core.objectLayer.MoveDirection().x, -1.0f); // the second key of a pair wins
+    EXPECT_EQ(rig.context.core.objectLayer.MoveDirection().z, 1.0f);
+    rig.keys.focus = false;
+    rig.keys.held = {Key::W, Key::Up};
+    const Vector3 before = rig.perspective.Camera().GetPosition();
+    rig.perspective.PollKeyboard();
+    EXPECT_EQ(rig.perspective.Camera().GetPosition().x, before.x);
+    EXPECT_EQ(rig.context.core.objectLayer.MoveDirection().x, -1.0f); // not polled without focus
+}
+
+TEST(Perspective, LookModeWarpsTheCursorAndEscapeEndsIt) {
+    ViewRig rig;
+    rig.perspective.Camera().Set({0, 0, 0}, {10, 0, 0}, {0, 0, 1});
+    rig.perspective.MouseMove(false, 100, 100);
+    rig.perspective.RightDoubleClick();
+    EXPECT_TRUE(rig.perspective.LookMode());
+    rig.perspective.MouseMove(false, 110, 100);
+    EXPECT_EQ(rig.keys.warped, std::make_pair(200, 150));
+    EXPECT_LT(rig.perspective.Camera().ViewPoint().y, 0.0f);
+    rig.keys.held = {Key::Escape};
+    rig.perspective.PollKeyboard();
+    EXPECT_FALSE(rig.perspective.LookMode());
+}
+
+TEST(Perspective, ResetCameraWithoutAMapLooksAtTheOrigin) {
+    ViewRig rig;
+    rig.perspective.ResetCamera();
+    EXPECT_EQ(rig.perspective.Camera().GetPosition().x, 20.0f);
+    EXPECT_EQ(rig.perspective.Camera().GetPosition().z, 20.0f);
+    EXPECT_EQ(rig.perspective.Camera().ViewPoint().y, 0.0f);
+}
+
+TEST(Frustum, IdentityMatricesGiveTheUnitCube) {
+    const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    CFrustum frustum;
+    frustum.Update(identity, identity);
+    const std::array<float, 4> expected[6] = {{-1, 0, 0, 1}, {1, 0, 0, 1},  {0, 1, 0, 1},
+                                              {0, -1, 0, 1}, {0, 0, -1, 1}, {0, 0, 1, 1}};
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(frustum.PlaneAt(i), expected[i]) << i;
+    const float outside[6] = {2, 0, 0, 3, 1, 1};
+    const float touching[6] = {1, 0, 0, 3, 1, 1};
+    const float enclosing[6] = {-9, -9, -9, 9, 9, 9};
+    EXPECT_FALSE(frustum.BoxVisible(outside));
+    EXPECT_TRUE(frustum.BoxVisible(touching));
+    EXPECT_TRUE(frustum.BoxVisible(enclosing));
+}
+
+TEST(BspRenderer, ColourCycleRepeatsEveryTwentyFourSubmeshes) {
+    CTestContext context;
+    CBspRenderer& renderer = context.core.bspRenderer;
+    renderer.ResetColours();
+    std::vector<Vector3> colours;
+    for (int k = 0; k < 26; ++k) {
+        renderer.NextColour();
+        colours.push_back(renderer.CurrentColour());
+    }
+    auto near = [](Vector3 c, float r, float g, float b) {
+        return std::abs(c.x - r) < 1e-5f && std::abs(c.y - g) < 1e-5f && std::abs(c.z - b) < 1e-5f;
+    };
+    EXPECT_TRUE(near(colours[0], 0.9f, 1, 1));
+    EXPECT_TRUE(near(colours[1], 0.9f, 1, 0.9f));
+    EXPECT_TRUE(near(colours[2], 0.9f, 0.9f, 0.9f));
+    EXPECT_TRUE(near(colours[3], 0.8f, 0.9f, 0.9f));
+    EXPECT_TRUE(near(colours[22], 1, 0.3f, 0.2f));
+    EXPECT_EQ(colours[24].x, colours[0].x);
+    EXPECT_EQ(colours[24].y, colours[0].y);
+    EXPECT_EQ(colours[25].z, colours[1].z);
+}
+
+TEST(BspRenderer, FrameRateMeter) {
+    CTestContext context;
+    CBspRenderer& renderer = context.core.bspRenderer;
+    EXPECT_EQ(renderer.GetFrameRate(), 0.0f);
+    for (int frame = 0; frame < 11; ++frame) {
+        context.counter.AdvanceSeconds(0.05);
+        renderer.RecordFrameTime();
+        renderer.StartFrameTimer();
+    }
+    EXPECT_NEAR(renderer.GetFrameRate(), 20.0f, 0.01f);
+}
+
+} // namespace
+} // namespace vexlan
