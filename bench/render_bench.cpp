@@ -1,0 +1,108 @@
+// One frame of a large level in each render mode, against plain vertex-array draws of the same
+// primitives, at 800 x 600 on the headless context.
+#include <benchmark/benchmark.h>
+
+#include <GL/gl.h>
+#include <filesystem>
+#include <memory>
+#include <sstream>
+
+#include "context/CoreContext.h"
+#include "mapwriter/LargeLevel.h"
+#include "platform/HeadlessGl.h"
+#include "platform/SteadyCounter.h"
+#include "textures/GlTextureUploader.h"
+
+namespace {
+
+using namespace vexlan;
+
+class CQuietMessages : public IMessageBox {
+public:
+    void ShowMessage(const std::string&) override {}
+};
+
+// Everything one benchmark run needs: a context, the large level opened, the camera over it.
+struct LargeScene {
+    LargeScene() {
+        std::string error;
+        if (!gl.Create(800, 600, error))
+            throw std::runtime_error(error);
+        const auto folder = std::filesystem::temp_directory_path();
+        const std::string path = (folder / "vexlan-bench-render.map").string();
+        mapwriter::CMapWriter map(7);
+        mapwriter::BuildLargeLevel(map);
+        map.Write(path);
+        map.WriteBitmapsFile((folder / "bitmaps.map").string());
+        core = std::make_unique<CCoreContext>(Surroundings{".", log, messages, views, report, report, counter, uploader,
+                                                           input, input, selection});
+        if (!core->mapFile.Open(path))
+            throw std::runtime_error("the large level does not open");
+        CPerspective::InitialGlState();
+        core->perspective.ApplyViewSettings(1000, false);
+        core->perspective.Camera().Set({100, -70, 130}, {100, 50, 0}, {0, 0, 1});
+    }
+    CHeadlessGl gl;
+    CRecordingLog log;
+    CQuietMessages messages;
+    CNoViewHooks views;
+    std::ostringstream report;
+    CSteadyCounter counter;
+    CGlTextureUploader uploader;
+    CNoInput input{800, 600};
+    CSelectionInfoText selection;
+    std::unique_ptr<CCoreContext> core;
+};
+
+LargeScene& Scene() {
+    static LargeScene scene; // built once for all benchmarks of the run
+    return scene;
+}
+
+void BM_Frame(benchmark::State& state) {
+    LargeScene& scene = Scene();
+    scene.core->bspRenderer.SetRenderMode(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        scene.core->perspective.Frame();
+        glFinish();
+    }
+    state.counters["submeshes"] = scene.core->bspManager.GetSubmeshCount();
+}
+
+// The same BSP primitives from one client vertex array per submesh, nothing else.
+void DrawReference(const CBspManager& bsps, int mode) {
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    for (int k = 0; k < bsps.GetSubmeshCount(); ++k) {
+        const Submesh& s = bsps.GetSubmesh(k);
+        glVertexPointer(3, GL_FLOAT, static_cast<GLsizei>(s.stride), s.vertexBytes.data());
+        const auto draw = [](GLenum primitive, const std::vector<uint16_t>& indices) {
+            glDrawElements(primitive, static_cast<GLsizei>(indices.size()), GL_UNSIGNED_SHORT, indices.data());
+        };
+        if (mode == 0)
+            draw(GL_POINTS, s.indices);
+        if (mode == 1)
+            draw(GL_LINES, s.DrawableEdges());
+        if (mode >= 2)
+            draw(GL_TRIANGLES, s.indices);
+        if (mode == 2 || mode == 4)
+            draw(GL_LINES, s.DrawableEdges());
+    }
+    glDisableClientState(GL_VERTEX_ARRAY);
+}
+
+void BM_Reference(benchmark::State& state) {
+    LargeScene& scene = Scene();
+    scene.core->perspective.Frame(); // camera and matrices as for the frame
+    for (auto _ : state) {
+        DrawReference(scene.core->bspManager, static_cast<int>(state.range(0)));
+        glFinish();
+    }
+}
+
+BENCHMARK(BM_Frame)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Reference)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
