@@ -34,12 +34,13 @@ void BM_OpenLargeMap(benchmark::State& state) {
     CRecordingLog log;
     CQuietMessages messages;
     CNoViewHooks views;
+    CNoWaitCursor wait;
     std::ostringstream report;
     CSteadyCounter counter;
     CNoTextureUploader textures;
     CNoInput input(800, 600);
     CSelectionInfoText selection;
-    CCoreContext core(Surroundings{".", log, messages, views, report, report, counter, textures, input, input, selection});
+    CCoreContext core(Surroundings{".", log, messages, wait, views, report, report, counter, textures, input, input, selection});
     for (auto _ : state) {
         report.str({});
         log.Clear();

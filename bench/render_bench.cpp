@@ -34,7 +34,7 @@ struct LargeScene {
         mapwriter::BuildLargeLevel(map);
         map.Write(path);
         map.WriteBitmapsFile((folder / "bitmaps.map").string());
-        core = std::make_unique<CCoreContext>(Surroundings{".", log, messages, views, report, report, counter, uploader,
+        core = std::make_unique<CCoreContext>(Surroundings{".", log, messages, wait, views, report, report, counter, uploader,
                                                            input, input, selection});
         if (!core->mapFile.Open(path))
             throw std::runtime_error("the large level does not open");
@@ -46,6 +46,7 @@ struct LargeScene {
     CRecordingLog log;
     CQuietMessages messages;
     CNoViewHooks views;
+    CNoWaitCursor wait;
     std::ostringstream report;
     CSteadyCounter counter;
     CGlTextureUploader uploader;

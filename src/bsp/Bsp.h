@@ -26,6 +26,8 @@ public:
     const Submesh& GetSubmesh(int k) const { return submeshes_[static_cast<size_t>(k)]; }
     Vector3 Centroid() const;
     std::string MeshInfo(int k) const;
+    // The OBJ lines of every submesh; `base` and `comment` run on through the file.
+    std::string ObjText(long long& base, long long& comment) const;
 
 private:
     void ReadSubmeshes(const uint8_t* header, int32_t version);

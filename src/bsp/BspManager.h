@@ -6,14 +6,15 @@
 #include <vector>
 
 #include "bsp/Bsp.h"
+#include "common/UserPrompts.h"
 
 namespace vexlan {
 
 // The scenario's structure BSPs, loaded into submeshes; one of them is current.
 class CBspManager {
 public:
-    CBspManager(const CMapReader& reader, ILogSink& log, CTagRelations& tags)
-        : reader_(reader), log_(log), tags_(tags) {}
+    CBspManager(const CMapReader& reader, ILogSink& log, IMessageBox& messages, CTagRelations& tags)
+        : reader_(reader), log_(log), messages_(messages), tags_(tags) {}
 
     void SetSource(uint32_t magic) { magic_ = magic; }
     // `listOffset` is the file offset of the scenario's structure BSP list of `count` entries.
@@ -31,12 +32,15 @@ public:
     Vector3 GetCentroid() const;
     std::string GetBspName() const;
     std::string GetMeshInfo(int k) const;
+    // Writes the current BSP as OBJ; false when nothing was written (no BSP, or a failure).
+    bool ExportObj(const std::string& path) const;
 
 private:
     const CBsp* Current() const;
 
     const CMapReader& reader_;
     ILogSink& log_;
+    IMessageBox& messages_;
     CTagRelations& tags_;
     uint32_t magic_ = 0;
     int32_t version_ = 0;

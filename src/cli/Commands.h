@@ -22,6 +22,7 @@ void AddObjectCommands(std::vector<Command>& commands);
 void AddBspCommands(std::vector<Command>& commands);
 void AddTextureCommands(std::vector<Command>& commands);
 void AddSceneCommands(std::vector<Command>& commands);
+void AddConversionCommands(std::vector<Command>& commands);
 
 // The options every command accepts.
 const std::vector<std::string>& KnownOptions();

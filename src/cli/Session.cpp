@@ -22,7 +22,7 @@ CSession::CSession(const CArguments& args, std::ostream* report) {
     std::string error;
     if (!gl_.Create(800, 600, error))
         throw Failure{"cannot create an OpenGL context: " + error};
-    core_ = std::make_unique<CCoreContext>(Surroundings{GetCurrentDirectory(), log_, messages_, views_,
+    core_ = std::make_unique<CCoreContext>(Surroundings{GetCurrentDirectory(), log_, messages_, wait_, views_,
                                                         report ? *report : discard_, std::cerr, counter_, textures_,
                                                         input_, input_, selectionInfo_});
     CSettings& settings = core_->settings;

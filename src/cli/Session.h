@@ -36,6 +36,7 @@ public:
 private:
     CRecordingLog log_;
     CStderrMessages messages_;
+    CNoWaitCursor wait_;
     CNoViewHooks views_;
     CSteadyCounter counter_;
     std::ostream discard_{nullptr};

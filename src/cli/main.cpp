@@ -21,6 +21,7 @@ std::vector<Command> AllCommands() {
     AddBspCommands(commands);
     AddTextureCommands(commands);
     AddSceneCommands(commands);
+    AddConversionCommands(commands);
     return commands;
 }
 

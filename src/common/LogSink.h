@@ -11,6 +11,8 @@ class ILogSink {
 public:
     virtual ~ILogSink() = default;
     virtual void Print(const std::string& text, uint32_t colour) = 0;
+    // Shows what was printed at once, before long work blocks the interface.
+    virtual void Flush() {}
 };
 
 struct LogLine {

@@ -19,6 +19,12 @@ public:
     virtual void EndWait() = 0;
 };
 
+class CNoWaitCursor : public IWaitCursor {
+public:
+    void BeginWait() override {}
+    void EndWait() override {}
+};
+
 // Keeps the wait cursor up for exactly the lifetime of a scope, whatever way it is left.
 class CWaitScope {
 public:

@@ -28,6 +28,7 @@ struct Surroundings {
     std::string startDirectory;
     ILogSink& log;
     IMessageBox& messages;
+    IWaitCursor& wait;
     IViewHooks& views;
     std::ostream& report; // diagnostic lines of an open (the desktop program's standard output)
     std::ostream& errors; // the decoder's line (standard error)

@@ -29,6 +29,7 @@ class CPerspective;
 struct MapFileLinks {
     ILogSink& log;
     IMessageBox& messages;
+    IWaitCursor& wait;
     IViewHooks& views;
     std::ostream& report; // the diagnostic lines of an open (scenery sizes, relationships)
     CTagRelations& tags;
@@ -52,6 +53,12 @@ public:
     // Writes the scenario's placements back; true only when every byte reached the file.
     bool SaveChanges();
     std::string GetTagName(int index) const;
+    // Expands a compressed map into "cache.tmp" in the start directory and opens that.
+    bool Decompress(const std::string& path);
+    // The same into `target`; the command-line tool names its own output.
+    bool DecompressTo(const std::string& path, const std::string& target);
+    // Writes the open map compressed to `path`; the map stays open.
+    bool Compress(const std::string& path);
 
     bool IsLoaded() const { return loaded_; }
     const std::string& Path() const { return path_; }

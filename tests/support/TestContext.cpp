@@ -17,7 +17,7 @@ CTempDir::~CTempDir() {
 }
 
 CTestContext::CTestContext(const std::string& startDirectory, ITextureUploader* uploader)
-    : core(Surroundings{startDirectory, log, messages, views, report, errors, counter,
+    : core(Surroundings{startDirectory, log, messages, wait, views, report, errors, counter,
                         uploader != nullptr ? *uploader : noTextures, input, input, selectionInfo}) {}
 
 std::vector<uint8_t> ReadFileBytes(const std::string& path) {

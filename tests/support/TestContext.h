@@ -45,6 +45,7 @@ public:
     explicit CTestContext(const std::string& startDirectory = ".", ITextureUploader* uploader = nullptr);
     CRecordingLog log;
     CRecordingMessages messages;
+    CNoWaitCursor wait;
     CNoViewHooks views;
     std::ostringstream report;
     std::ostringstream errors;

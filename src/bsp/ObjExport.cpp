@@ -1,0 +1,93 @@
+// The current BSP as a Wavefront OBJ file: a group per submesh, positions and 1-based faces.
+#include <charconv>
+#include <cstdio>
+#include <memory>
+
+#include "bsp/BspManager.h"
+#include "common/Colours.h"
+
+namespace vexlan {
+
+namespace {
+
+// Fixed notation with six decimals and an ASCII minus, whatever the process's locale says.
+void AppendFixed(std::string& out, float value) {
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 6);
+    out.append(buffer, result.ptr);
+}
+
+void AppendInt(std::string& out, long long value) {
+    char buffer[32];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    out.append(buffer, result.ptr);
+}
+
+struct FileCloser {
+    void operator()(FILE* file) const { std::fclose(file); }
+};
+
+} // namespace
+
+std::string CBsp::ObjText(long long& base, long long& comment) const {
+    std::string text;
+    for (int k = 0; k < SubmeshCount(); ++k) {
+        const Submesh& submesh = GetSubmesh(k);
+        char group[32];
+        std::snprintf(group, sizeof group, "g Submesh_%03d\r\n", k);
+        text += group;
+        const size_t vertices = submesh.VertexCount();
+        for (size_t v = 0; v < vertices; ++v) {
+            const Vector3 p = submesh.Position(v);
+            text += "v ";
+            AppendFixed(text, p.x);
+            text += ' ';
+            AppendFixed(text, p.y);
+            text += ' ';
+            AppendFixed(text, p.z);
+            text += "\r\n";
+            if (v % 10 == 0) {
+                comment += 10;
+                text += "#vertex ";
+                AppendInt(text, static_cast<long long>(v));
+                text += ' ';
+                AppendInt(text, comment);
+                text += " (";
+                AppendInt(text, static_cast<long long>(vertices));
+                text += ")\r\n";
+            }
+        }
+        for (size_t t = 0; t < submesh.TriangleCount(); ++t) {
+            text += "f ";
+            for (int corner = 0; corner < 3; ++corner) {
+                AppendInt(text, submesh.indices[3 * t + static_cast<size_t>(corner)] + base);
+                text += corner < 2 ? " " : "\r\n";
+            }
+        }
+        base += static_cast<long long>(vertices);
+    }
+    return text;
+}
+
+bool CBspManager::ExportObj(const std::string& path) const {
+    const CBsp* bsp = Current();
+    if (bsp == nullptr || (version_ != 5 && version_ != 7))
+        return false;
+    std::unique_ptr<FILE, FileCloser> file(std::fopen(path.c_str(), "wb"));
+    if (!file) {
+        messages_.ShowMessage("Failed to create exported mesh file.");
+        return false;
+    }
+    long long base = 1;
+    long long comment = 1;
+    const std::string text = bsp->ObjText(base, comment);
+    const bool written = std::fwrite(text.data(), 1, text.size(), file.get()) == text.size() &&
+                         std::fclose(file.release()) == 0;
+    if (!written) {
+        log_.Print("Failed to write exported mesh file " + path + ".\n", kRed);
+        messages_.ShowMessage("Failed to write exported mesh file.");
+    }
+    return written;
+}
+
+} // namespace vexlan

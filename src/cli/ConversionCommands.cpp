@@ -1,0 +1,85 @@
+// Compressed maps both ways, and BSP meshes to and from OBJ.
+#include <iostream>
+
+#include "bsp/ObjImporter.h"
+#include "cli/Commands.h"
+#include "cli/Json.h"
+#include "cli/Session.h"
+
+namespace vexlan::cli {
+
+namespace {
+
+// The log lines of these commands are their progress report: they go to standard error.
+void EchoLog(const CSession& session) {
+    for (const LogLine& line : session.Log().Lines())
+        std::cerr << line.text;
+}
+
+void Decompress(const CArguments& args) {
+    CSession session(args, nullptr);
+    const bool done = session.Core().mapFile.DecompressTo(args.At(0), args.At(1));
+    EchoLog(session);
+    if (!done)
+        throw Failure{"decompressing " + args.At(0) + " failed"};
+}
+
+void Compress(const CArguments& args) {
+    CSession session(args, nullptr);
+    session.OpenMap(args.At(0));
+    const bool done = session.Core().mapFile.Compress(args.At(1));
+    EchoLog(session);
+    if (!done)
+        throw Failure{"compressing " + args.At(0) + " failed"};
+}
+
+void ExportObj(const CArguments& args) {
+    const int bsp = args.IntOption("--bsp", 0);
+    CSession session(args, nullptr);
+    session.OpenMap(args.At(0));
+    CBspManager& bsps = session.Core().bspManager;
+    if (bsps.BspCount() == 0)
+        throw Failure{"No BSP loaded"};
+    if (bsp < 0 || bsp >= bsps.BspCount())
+        throw Failure{"no BSP " + std::to_string(bsp) + " in the map"};
+    bsps.SetCurrentBsp(bsp);
+    if (!bsps.ExportObj(args.At(1)))
+        throw Failure{"exporting to " + args.At(1) + " failed"};
+}
+
+void ImportObj(const CArguments& args) {
+    CRecordingLog log;
+    CObjImporter importer(log);
+    const bool read = importer.Open(args.At(0)) && importer.Parse();
+    for (const LogLine& line : log.Lines())
+        std::cerr << line.text;
+    if (!read)
+        throw Failure{"importing " + args.At(0) + " failed"};
+    CJson json;
+    json.BeginObject().Key("groups").BeginArray();
+    for (const ImportedGroup& group : importer.Groups()) {
+        json.BeginObject().Key("vertices").BeginArray();
+        for (const Vector3& v : group.vertices) {
+            const float xyz[3] = {v.x, v.y, v.z};
+            json.Floats(xyz, 3);
+        }
+        json.EndArray().Key("triangles").BeginArray();
+        for (const auto& t : group.triangles)
+            json.BeginArray().UInt(t[0]).UInt(t[1]).UInt(t[2]).EndArray();
+        json.EndArray().EndObject();
+    }
+    json.EndArray().EndObject();
+    importer.Free();
+    std::cout << json.Text() << "\n";
+}
+
+} // namespace
+
+void AddConversionCommands(std::vector<Command>& commands) {
+    commands.push_back({"decompress", "decompress IN OUT", "expands the compressed map IN into OUT", 2, Decompress});
+    commands.push_back({"compress", "compress MAP OUT", "writes MAP compressed to OUT", 2, Compress});
+    commands.push_back({"export-obj", "export-obj MAP OUT [--bsp N]", "writes BSP N (default 0) as OBJ", 2, ExportObj});
+    commands.push_back({"import-obj", "import-obj OBJ", "the groups of an OBJ mesh as JSON", 1, ImportObj});
+}
+
+} // namespace vexlan::cli
