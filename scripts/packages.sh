@@ -16,4 +16,4 @@ ensure_packages() {
 # What building and running Vexlan needs.
 BUILD_PACKAGES=(cmake ninja-build g++ pkg-config zlib1g-dev libgtest-dev libbenchmark-dev
     libgl-dev libglu1-mesa-dev libegl-dev libgl1-mesa-dri libegl-mesa0
-    qt6-base-dev libqt6opengl6-dev xvfb xauth python3 libsquish-dev)
+    qt6-base-dev libqt6opengl6-dev xvfb xauth python3 libsquish-dev assimp-utils)

@@ -1,0 +1,312 @@
+// Compressed maps both ways and OBJ export and import, checked against independent tools.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <zlib.h>
+
+#include "bsp/ObjImporter.h"
+#include "common/Colours.h"
+#include "common/Format.h"
+#include "mapwriter/SampleLevel.h"
+#include "support/TestContext.h"
+
+namespace vexlan {
+namespace {
+
+using mapwriter::CMapWriter;
+using test::CTempDir;
+using test::CTestContext;
+
+// The sample level, written to `path`.
+std::vector<uint8_t> WriteSample(const std::string& path, int32_t version = 7) {
+    CMapWriter writer(version);
+    mapwriter::BuildSampleLevel(writer);
+    writer.Write(path);
+    return test::ReadFileBytes(path);
+}
+
+// A compressed map made with zlib directly: the header, then one stream of the rest.
+std::vector<uint8_t> CompressWithZlib(const std::vector<uint8_t>& map, uint32_t announced) {
+    std::vector<uint8_t> out(map.begin(), map.begin() + 2048);
+    std::memcpy(out.data() + 8, &announced, 4);
+    uLongf length = compressBound(static_cast<uLong>(map.size() - 2048));
+    out.resize(2048 + length);
+    compress(out.data() + 2048, &length, map.data() + 2048, static_cast<uLong>(map.size() - 2048));
+    out.resize(2048 + length);
+    out.resize((out.size() / 2048 + 1) * 2048);
+    return out;
+}
+
+int RunShell(const std::string& command) { return std::system(command.c_str()); }
+
+TEST(Compression, RoundTripGivesTheSameMap) {
+    CTempDir dir;
+    const std::vector<uint8_t> original = WriteSample(dir.File("level.map"));
+    CTestContext context(dir.Path().string());
+    ASSERT_TRUE(context.core.mapFile.Open(dir.File("level.map")));
+    ASSERT_TRUE(context.core.mapFile.Compress(dir.File("packed.map")));
+    const std::vector<uint8_t> packed = test::ReadFileBytes(dir.File("packed.map"));
+    EXPECT_TRUE(std::equal(original.begin(), original.begin() + 2048, packed.begin()));
+
+    // The stream's own length decides the padding: the smallest multiple of 2048 above it.
+    z_stream stream{};
+    inflateInit(&stream);
+    std::vector<uint8_t> inflated(original.size());
+    stream.next_in = const_cast<uint8_t*>(packed.data()) + 2048;
+    stream.avail_in = static_cast<uInt>(packed.size() - 2048);
+    stream.next_out = inflated.data();
+    stream.avail_out = static_cast<uInt>(inflated.size());
+    ASSERT_EQ(inflate(&stream, Z_FINISH), Z_STREAM_END);
+    const size_t n = 2048 + stream.total_in;
+    inflateEnd(&stream);
+    EXPECT_EQ(packed.size(), n - n % 2048 + 2048);
+    EXPECT_TRUE(std::equal(original.begin() + 2048, original.end(), inflated.begin()));
+
+    // The map stays open and saves as before.
+    EXPECT_TRUE(context.core.mapFile.SaveChanges());
+
+    ASSERT_TRUE(context.core.mapFile.Decompress(dir.File("packed.map")));
+    const std::vector<uint8_t> expanded = test::ReadFileBytes(dir.File("cache.tmp"));
+    ASSERT_EQ(expanded.size(), original.size() + 2048);
+    EXPECT_TRUE(std::equal(original.begin(), original.end(), expanded.begin()));
+    EXPECT_EQ(context.core.mapFile.Path(), dir.File("cache.tmp"));
+    EXPECT_EQ(context.core.scenario.GetObjectCount(objectclass::kScenery), 2);
+}
+
+TEST(Compression, PythonZlibReadsOursAndWritesOnesWeOpen) {
+    CTempDir dir;
+    const std::vector<uint8_t> original = WriteSample(dir.File("level.map"));
+    CTestContext context(dir.Path().string());
+    ASSERT_TRUE(context.core.mapFile.Open(dir.File("level.map")));
+    ASSERT_TRUE(context.core.mapFile.Compress(dir.File("packed.map")));
+    const std::string script = Format(
+        "import zlib, sys\n"
+        "data = open('%s', 'rb').read()\n"
+        "body = zlib.decompressobj().decompress(data[2048:])\n"
+        "open('%s', 'wb').write(body)\n"
+        "src = open('%s', 'rb').read()\n"
+        "open('%s', 'wb').write(src[:2048] + zlib.compress(src[2048:]) + bytes(4096))\n",
+        dir.File("packed.map").c_str(), dir.File("body.bin").c_str(), dir.File("level.map").c_str(),
+        dir.File("python.map").c_str());
+    test::WriteFileBytes(dir.File("check.py"), std::vector<uint8_t>(script.begin(), script.end()));
+    ASSERT_EQ(RunShell("python3 " + dir.File("check.py")), 0);
+    const std::vector<uint8_t> body = test::ReadFileBytes(dir.File("body.bin"));
+    EXPECT_TRUE(std::equal(original.begin() + 2048, original.end(), body.begin(), body.end()));
+
+    CTestContext other(dir.Path().string());
+    ASSERT_TRUE(other.core.mapFile.Decompress(dir.File("python.map")));
+    EXPECT_EQ(other.core.bspManager.BspCount(), 2);
+    EXPECT_FALSE(other.log.HasColour(kRed));
+}
+
+TEST(Compression, FailedDecompressionsKeepThePreviousMap) {
+    CTempDir dir;
+    const std::vector<uint8_t> original = WriteSample(dir.File("level.map"));
+    const struct {
+        const char* name;
+        std::vector<uint8_t> file;
+        const char* message;
+    } cases[] = {
+        {"too long", CompressWithZlib(original, static_cast<uint32_t>(original.size() / 2)),
+         "Failed to decompress - output buffer was not large enough."},
+        {"corrupt", [&] {
+             std::vector<uint8_t> bad = CompressWithZlib(original, static_cast<uint32_t>(original.size()));
+             bad[2060] ^= 0xFF;
+             return bad;
+         }(), "Failed to decompress - the file was corrupt."},
+        {"header only", std::vector<uint8_t>(original.begin(), original.begin() + 100),
+         "Failed to decompress - the file was corrupt."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::WriteFileBytes(dir.File("bad.map"), c.file);
+        CTestContext context(dir.Path().string());
+        ASSERT_TRUE(context.core.mapFile.Open(dir.File("level.map")));
+        context.messages.shown.clear();
+        EXPECT_FALSE(context.core.mapFile.Decompress(dir.File("bad.map")));
+        EXPECT_EQ(context.messages.shown, std::vector<std::string>{c.message});
+        EXPECT_EQ(context.core.mapFile.Path(), dir.File("level.map"));
+        EXPECT_EQ(context.core.bspManager.BspCount(), 2);
+        EXPECT_EQ(context.log.Lines().back().colour, kRed);
+    }
+}
+
+TEST(Compression, TheOpenMapIsNeverOverwritten) {
+    CTempDir dir;
+    WriteSample(dir.File("level.map"));
+    CTestContext context(dir.Path().string());
+    ASSERT_TRUE(context.core.mapFile.Open(dir.File("level.map")));
+    ASSERT_TRUE(context.core.mapFile.Compress(dir.File("packed.map")));
+    ASSERT_TRUE(context.core.mapFile.Decompress(dir.File("packed.map"))); // now cache.tmp is open
+    const std::vector<uint8_t> cache = test::ReadFileBytes(dir.File("cache.tmp"));
+    context.messages.shown.clear();
+    EXPECT_FALSE(context.core.mapFile.Decompress(dir.File("packed.map")));
+    EXPECT_EQ(context.messages.shown,
+              std::vector<std::string>{"Could not expand cache.tmp.  There may not be enough hard drive space.\n"});
+    EXPECT_EQ(test::ReadFileBytes(dir.File("cache.tmp")), cache);
+
+    context.messages.shown.clear();
+    EXPECT_FALSE(context.core.mapFile.Compress(dir.File("cache.tmp")));
+    EXPECT_EQ(context.messages.shown,
+              std::vector<std::string>{"Could not create output file.  There may not be enough hard drive space.\n"});
+    EXPECT_EQ(test::ReadFileBytes(dir.File("cache.tmp")), cache);
+    EXPECT_TRUE(context.core.mapFile.SaveChanges());
+
+    CTestContext empty(dir.Path().string());
+    EXPECT_FALSE(empty.core.mapFile.Compress(dir.File("nothing.map")));
+    EXPECT_TRUE(empty.log.HasColour(kRed));
+    EXPECT_EQ(empty.messages.shown.size(), 1u);
+    EXPECT_FALSE(std::filesystem::exists(dir.File("nothing.map")));
+}
+
+// A BSP of the given submeshes (vertex counts); vertex v of submesh k stands at (v, -1.5, 1e6 + k).
+struct ObjMap {
+    explicit ObjMap(const std::vector<int>& vertexCounts, int32_t version = 7) {
+        CMapWriter writer(version);
+        mapwriter::ScenarioSpec scenario;
+        mapwriter::BspSpec bsp;
+        bsp.path = "levels\\test\\bloodgulch";
+        bsp.lightmaps.emplace_back();
+        for (size_t k = 0; k < vertexCounts.size(); ++k) {
+            mapwriter::BspMaterialSpec material;
+            for (int v = 0; v < vertexCounts[k]; ++v)
+                material.vertices.push_back({static_cast<float>(v), -1.5f, 1e6f + static_cast<float>(k), 0, 0});
+            material.triangles = {{0, 1, 2}};
+            bsp.lightmaps.back().push_back(material);
+        }
+        scenario.bsps = {bsp};
+        mapwriter::AddScenario(writer, "levels\\test\\test", scenario);
+        writer.Write(dir.File("m.map"));
+        EXPECT_TRUE(context.core.mapFile.Open(dir.File("m.map")));
+    }
+    std::string Export() {
+        EXPECT_TRUE(context.core.bspManager.ExportObj(dir.File("out.obj")));
+        const std::vector<uint8_t> bytes = test::ReadFileBytes(dir.File("out.obj"));
+        return std::string(bytes.begin(), bytes.end());
+    }
+    CTempDir dir;
+    CTestContext context;
+};
+
+TEST(ObjExport, LinesNumbersAndCommentsRunThroughTheFile) {
+    ObjMap m({25, 3});
+    const std::string text = m.Export();
+    EXPECT_EQ(text.substr(0, 58), "g Submesh_000\r\nv 0.000000 -1.500000 1000000.000000\r\n#verte");
+    EXPECT_NE(text.find("#vertex 0 11 (25)\r\n"), std::string::npos);
+    EXPECT_NE(text.find("#vertex 10 21 (25)\r\n"), std::string::npos);
+    EXPECT_NE(text.find("#vertex 20 31 (25)\r\n"), std::string::npos);
+    EXPECT_NE(text.find("g Submesh_001\r\nv 0.000000 -1.500000 1000001.000000\r\n#vertex 0 41 (3)\r\n"), std::string::npos);
+    EXPECT_NE(text.find("f 1 2 3\r\n"), std::string::npos);
+    EXPECT_NE(text.find("f 26 27 28\r\n"), std::string::npos);
+    EXPECT_EQ(text.find('\n'), text.find("\r\n") + 1);
+}
+
+TEST(ObjExport, IndependentReaderSeesTheSameCounts) {
+    if (RunShell("command -v assimp >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "assimp is not installed";
+    ObjMap m({4, 3, 5});
+    m.Export();
+    const std::string report = m.dir.File("assimp.txt");
+    ASSERT_EQ(RunShell("assimp info " + m.dir.File("out.obj") + " > " + report + " 2>&1"), 0);
+    const std::vector<uint8_t> bytes = test::ReadFileBytes(report);
+    std::string text;
+    for (const std::string& line : [&] {
+             std::vector<std::string> lines;
+             std::string line;
+             for (uint8_t b : bytes) {
+                 if (b == '\n') {
+                     lines.push_back(line);
+                     line.clear();
+                 } else {
+                     line += static_cast<char>(b);
+                 }
+             }
+             return lines;
+         }()) {
+        if (line.find('%') == std::string::npos) // progress lines
+            text += line + "\n";
+    }
+    EXPECT_NE(text.find("Meshes:             3"), std::string::npos) << text;
+    EXPECT_NE(text.find("Faces:              3"), std::string::npos) << text;
+    EXPECT_NE(text.find("(Submesh_001): [3 / 0 / 1 | triangle]"), std::string::npos) << text;
+}
+
+TEST(ObjExport, NothingLoadedOrNowhereToWrite) {
+    CTestContext context;
+    CTempDir dir;
+    EXPECT_FALSE(context.core.bspManager.ExportObj(dir.File("none.obj")));
+    EXPECT_FALSE(std::filesystem::exists(dir.File("none.obj")));
+    ObjMap m({3});
+    EXPECT_FALSE(m.context.core.bspManager.ExportObj(m.dir.File("missing/folder/out.obj")));
+    EXPECT_EQ(m.context.messages.shown.back(), "Failed to create exported mesh file.");
+    if (std::filesystem::exists("/dev/full")) {
+        EXPECT_FALSE(m.context.core.bspManager.ExportObj("/dev/full"));
+        EXPECT_EQ(m.context.messages.shown.back(), "Failed to write exported mesh file.");
+    }
+}
+
+std::vector<ImportedGroup> Import(const std::string& text, bool* parsed = nullptr) {
+    CTempDir dir;
+    test::WriteFileBytes(dir.File("in.obj"), std::vector<uint8_t>(text.begin(), text.end()));
+    CRecordingLog log;
+    CObjImporter importer(log);
+    EXPECT_TRUE(importer.Open(dir.File("in.obj")));
+    const bool ok = importer.Parse();
+    if (parsed != nullptr)
+        *parsed = ok;
+    std::vector<ImportedGroup> groups = importer.Groups();
+    importer.Free();
+    return groups;
+}
+
+TEST(ObjImport, ExportedFilesComeBackGroupByGroup) {
+    ObjMap m({4, 3, 5}, 5);
+    const std::vector<ImportedGroup> groups = Import(m.Export());
+    ASSERT_EQ(groups.size(), 3u);
+    EXPECT_EQ(groups[1].vertices.size(), 3u);
+    EXPECT_EQ(groups[2].vertices[4].x, 4.0f);
+    EXPECT_EQ(groups[2].vertices[4].z, 1e6f + 2);
+    EXPECT_EQ(groups[1].triangles, (std::vector<std::array<uint16_t, 3>>{{5, 6, 7}})); // stored unchanged
+}
+
+TEST(ObjImport, LineRules) {
+    // Without any "g" line everything is one group.
+    EXPECT_EQ(Import("v 1 2 3\nv 4 5 6\nf 1 2 1\n").size(), 1u);
+    // Vertices before the first "g" are dropped by it; a blank line ends the file.
+    const std::vector<ImportedGroup> groups = Import("v 9 9 9\ng a\nv 1 2\nvt 0.5 0.5\ng b\nv 7 8 9\n\nf 1 2 3\ng c\n");
+    ASSERT_EQ(groups.size(), 2u);
+    EXPECT_EQ(groups[0].vertices.size(), 2u);
+    EXPECT_EQ(groups[0].vertices[0].z, 9.0f); // a missing component keeps the slot's old value
+    EXPECT_EQ(groups[0].vertices[1].x, 0.5f); // "vt" lines count as vertices too
+    EXPECT_TRUE(groups[1].triangles.empty());
+    const std::vector<ImportedGroup> slashed = Import("g a\nf 1/4/7 2/5/8 3/6/9\n");
+    EXPECT_EQ(slashed[0].triangles[0][0], 1);
+}
+
+TEST(ObjImport, LimitsAndMissingFilesAreRefused) {
+    std::string manyVertices = "g a\n";
+    for (int i = 0; i < 20001; ++i)
+        manyVertices += "v 1 2 3\n";
+    bool parsed = true;
+    EXPECT_TRUE(Import(manyVertices, &parsed).empty());
+    EXPECT_FALSE(parsed);
+    std::string manyGroups;
+    for (int i = 0; i < 1001; ++i)
+        manyGroups += "g x\n";
+    EXPECT_TRUE(Import(manyGroups, &parsed).empty());
+    EXPECT_FALSE(parsed);
+    std::string thousand;
+    for (int i = 0; i < 1000; ++i)
+        thousand += "g x\n";
+    EXPECT_EQ(Import(thousand, &parsed).size(), 1000u);
+
+    CRecordingLog log;
+    CObjImporter importer(log);
+    EXPECT_FALSE(importer.Open("/nonexistent/mesh.obj"));
+    EXPECT_FALSE(importer.Parse());
+    EXPECT_TRUE(log.HasColour(kRed));
+}
+
+} // namespace
+} // namespace vexlan
