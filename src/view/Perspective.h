@@ -30,6 +30,7 @@ public:
     void ResetCamera();
     void SetSpeedFactor(float factor) { speedFactor_ = factor; }
     void SetMapVersion(int32_t version) { mapVersion_ = version; }
+    void SetInvertMouse(bool invert) { invertMouse_ = invert; }
     Vector3 GetCameraPosition() const { return camera_.GetPosition(); }
 
     // GL: viewport and projection for the client size, 45 degrees, near 0.1, far `far`.

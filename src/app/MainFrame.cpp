@@ -1,0 +1,230 @@
+#include "app/MainFrame.h"
+
+#include <QMenuBar>
+#include <QResizeEvent>
+#include <QStatusBar>
+#include <QToolBar>
+
+#include "app/InfoDialogs.h"
+#include "app/OptionsDlg.h"
+#include "app/OutputPane.h"
+#include "app/PerspectiveView.h"
+#include "app/SelectionInfoDlg.h"
+#include "app/ShellPrompts.h"
+#include "app/ToolView.h"
+#include "bsp/ObjImporter.h"
+#include "context/CoreContext.h"
+
+namespace vexlan {
+
+namespace {
+
+constexpr int kToolWidth = 300;
+constexpr int kLogHeight = 150;
+
+// Scene drawing stays off while a dialog and the work it starts run, and comes back on
+// however they end.
+class CDrawingPause {
+public:
+    explicit CDrawingPause(CBspRenderer& renderer) : renderer_(renderer) { renderer_.EnableDrawing(false); }
+    ~CDrawingPause() { renderer_.EnableDrawing(true); }
+    CDrawingPause(const CDrawingPause&) = delete;
+    CDrawingPause& operator=(const CDrawingPause&) = delete;
+
+private:
+    CBspRenderer& renderer_;
+};
+
+} // namespace
+
+CMainFrame::CMainFrame(IShellPrompts& prompts) : prompts_(prompts) {
+    setWindowTitle("Untitled - Vexlan");
+    outer_ = new QSplitter(Qt::Vertical);
+    inner_ = new QSplitter(Qt::Horizontal);
+    view_ = new CPerspectiveView;
+    output_ = new COutputPane;
+    inner_->addWidget(view_);
+    outer_->addWidget(inner_);
+    outer_->addWidget(output_);
+    setCentralWidget(outer_);
+    statusBar()->showMessage("Ready");
+}
+
+void CMainFrame::Attach(CCoreContext& core) {
+    core_ = &core;
+    selectionInfo_ = new CSelectionInfoDlg(core.settings, this);
+    selectionInfo_->hide();
+    tools_ = new CToolView(core, prompts_, view_, selectionInfo_);
+    inner_->addWidget(tools_);
+    view_->Attach(core);
+    BuildMenus();
+    BuildToolbar();
+}
+
+QAction* CMainFrame::AddAction(QMenu* menu, const std::string& name, const char* text, const char* prompt,
+                               void (CMainFrame::*command)()) {
+    QAction* action = menu->addAction(text);
+    if (prompt != nullptr)
+        action->setStatusTip(prompt);
+    if (command != nullptr)
+        connect(action, &QAction::triggered, this, [this, command] { (this->*command)(); });
+    else
+        action->setEnabled(false);
+    actions_[name] = action;
+    return action;
+}
+
+void CMainFrame::BuildMenus() {
+    QMenu* file = menuBar()->addMenu("&File");
+    AddAction(file, "open", "Open Cache File...", "Opens a decompressed Halo cache file", &CMainFrame::OpenCacheFile)
+        ->setShortcut(QKeySequence("Ctrl+O"));
+    AddAction(file, "close", "Close", nullptr, &CMainFrame::CloseMap);
+    AddAction(file, "open-compressed", "Open Compressed File...", "Opens a compressed Halo cache file",
+              &CMainFrame::OpenCompressedFile);
+    AddAction(file, "save", "Save Changes", "Saves edits to the currently open map file", &CMainFrame::SaveChanges)
+        ->setShortcut(QKeySequence("Ctrl+S"));
+    file->addSeparator();
+    AddAction(file, "save-compressed", "Save Map as Compressed...", "Save opened map to compressed format",
+              &CMainFrame::SaveMapAsCompressed);
+    file->addSeparator();
+    AddAction(file, "export", "Export mesh to obj...", "Saves the currently loaded map to Wavefront .obj format",
+              &CMainFrame::ExportMesh);
+    AddAction(file, "import", "Import mesh from obj...", "Import a modified mesh to the map", &CMainFrame::ImportMesh);
+    file->addSeparator();
+    QAction* exit = file->addAction("E&xit");
+    exit->setStatusTip("Quit the application");
+    exit->setShortcut(QKeySequence("Ctrl+Q"));
+    connect(exit, &QAction::triggered, this, &QWidget::close);
+    actions_["exit"] = exit;
+
+    QMenu* tools = menuBar()->addMenu("Tools");
+    AddAction(tools, "options", "Options...", nullptr, &CMainFrame::Options);
+    AddAction(tools, "offsets", "Save Offset List...", nullptr, nullptr);
+
+    QMenu* help = menuBar()->addMenu("&Help");
+    QAction* controls = help->addAction("Controls...");
+    controls->setStatusTip("Explains how to use the Vexlan controls");
+    connect(controls, &QAction::triggered, this, [this] {
+        CDrawingPause pause(core_->bspRenderer);
+        ShowControlsDialog(this);
+    });
+    actions_["controls"] = controls;
+    QAction* about = help->addAction("&About Vexlan...");
+    about->setStatusTip("Display program information, version number and copyright");
+    connect(about, &QAction::triggered, this, [this] { ShowAboutDialog(this); });
+    actions_["about"] = about;
+}
+
+void CMainFrame::BuildToolbar() {
+    QToolBar* toolbar = addToolBar("Standard");
+    toolbar->setMovable(true);
+    QAction* copy = toolbar->addAction(style()->standardIcon(QStyle::SP_FileIcon), "Copy");
+    copy->setEnabled(false);
+    toolbar->addSeparator();
+    toolbar->addAction(actions_["about"]);
+    QAction* unused = toolbar->addAction(style()->standardIcon(QStyle::SP_FileDialogDetailedView), "");
+    unused->setEnabled(false);
+    actions_["toolbar-copy"] = copy;
+}
+
+void CMainFrame::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    if (windowState() & Qt::WindowMinimized)
+        return;
+    const int width = outer_->width();
+    const int height = outer_->height();
+    outer_->setSizes({height - kLogHeight, kLogHeight});
+    inner_->setSizes({width - kToolWidth, kToolWidth});
+}
+
+void CMainFrame::RefreshForMap() {
+    if (tools_ != nullptr)
+        tools_->RefreshForMap();
+}
+
+void CMainFrame::MapShown() { view_->update(); }
+
+void CMainFrame::SetTitleFor(const std::string& path) {
+    setWindowTitle(path.empty() ? "Untitled - Vexlan" : QString::fromStdString(path + " - Vexlan"));
+}
+
+void CMainFrame::OpenCacheFile() {
+    CDrawingPause pause(core_->bspRenderer);
+    const auto path = prompts_.OpenFileName("Open Cache File", "Halo Cache Files  (*.map)|*.map|All Files  (*.*)|*.*|",
+                                            "*.*");
+    if (path)
+        OpenMap(*path);
+}
+
+void CMainFrame::OpenMap(const std::string& path) {
+    bool opened = false;
+    {
+        CWaitScope wait(prompts_);
+        view_->WithContext([&] { opened = core_->mapFile.Open(path); });
+    }
+    SetTitleFor(opened ? path : "");
+}
+
+void CMainFrame::CloseMap() {
+    if (!prompts_.AskYesNo("Are you sure you want to close this file?"))
+        return;
+    view_->WithContext([this] { core_->mapFile.ResetComponents(); });
+    tools_->ClearForClose();
+}
+
+void CMainFrame::SaveChanges() {
+    CDrawingPause pause(core_->bspRenderer);
+    core_->mapFile.SaveChanges(); // says itself whether the changes were saved
+}
+
+void CMainFrame::Options() {
+    CDrawingPause pause(core_->bspRenderer);
+    COptionsDlg dialog(*core_, prompts_, [this](float far, bool invert) {
+        view_->WithContext([&] { core_->perspective.ApplyViewSettings(far, invert); });
+    }, this);
+    dialog.exec();
+}
+
+void CMainFrame::OpenCompressedFile() {
+    CDrawingPause pause(core_->bspRenderer);
+    const auto path = prompts_.OpenFileName("Open Compressed File",
+                                            "Halo Compressed Files  (*.map)|*.map|All Files (*.*)|*.*|", "*.*");
+    if (!path)
+        return;
+    SetTitleFor(*path);
+    view_->WithContext([&] { core_->mapFile.Decompress(*path); });
+}
+
+void CMainFrame::SaveMapAsCompressed() {
+    CDrawingPause pause(core_->bspRenderer);
+    const auto path = prompts_.SaveFileName("Save Map as Compressed",
+                                            "Halo Cache Files  (*.map)|*.map|All Files  (*.*)|*.*|", "*.*", "");
+    if (path)
+        core_->mapFile.Compress(*path);
+}
+
+void CMainFrame::ExportMesh() {
+    if (core_->bspManager.BspCount() == 0) {
+        prompts_.ShowMessage("No BSP loaded");
+        return;
+    }
+    CDrawingPause pause(core_->bspRenderer);
+    const std::string name = core_->bspManager.GetBspName();
+    const auto path = prompts_.SaveFileName("Export mesh to obj", "Wavefront Model  (*.obj)|*.obj|All Files (*.*)|*.*|",
+                                            "*.obj", name.substr(name.find_last_of('\\') + 1));
+    if (path && core_->bspManager.ExportObj(*path))
+        prompts_.ShowMessage("Export complete.");
+}
+
+void CMainFrame::ImportMesh() {
+    const auto path = prompts_.OpenFileName("Import mesh from obj",
+                                            "Wavefront Model  (*.obj)|*.obj|All Files  (*.*)|*.*|", "*.obj");
+    if (!path)
+        return;
+    CObjImporter importer(*output_);
+    if (importer.Open(*path))
+        importer.Parse();
+    importer.Free();
+}
+
+} // namespace vexlan

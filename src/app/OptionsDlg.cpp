@@ -1,0 +1,96 @@
+#include "app/OptionsDlg.h"
+
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QVBoxLayout>
+#include <cstring>
+
+#include "context/CoreContext.h"
+
+namespace vexlan {
+
+namespace {
+QString Shown(float value) { return QString::number(static_cast<double>(value), 'g', 6); }
+} // namespace
+
+COptionsDlg::COptionsDlg(CCoreContext& core, IMessageBox& messages, std::function<void(float, bool)> applyView,
+                         QWidget* parent)
+    : QDialog(parent), core_(core), messages_(messages), applyView_(std::move(applyView)) {
+    setWindowTitle("Vexlan Options");
+    SettingsRecord record;
+    core.settings.CopyRecord(record);
+    path = new QLineEdit(QString::fromLatin1(record.bitmapsPath, static_cast<qsizetype>(strnlen(record.bitmapsPath, 255))));
+    invert = new QCheckBox("Invert Mouse Look");
+    invert->setChecked(record.invertMouse != 0);
+    vehicle = new QLineEdit(Shown(record.vehicleDistance));
+    scenery = new QLineEdit(Shown(record.sceneryDistance));
+    weapon = new QLineEdit(Shown(record.weaponDistance));
+    devices = new QLineEdit(Shown(record.devicesDistance));
+    bipeds = new QLineEdit(Shown(record.bipedsDistance));
+    equipment = new QLineEdit(Shown(record.equipmentDistance));
+    overall = new QLineEdit(Shown(record.overallDistance));
+
+    auto* layout = new QVBoxLayout(this);
+    auto* top = new QFormLayout;
+    top->addRow("Bitmaps.map path:", path);
+    layout->addLayout(top);
+    auto* camera = new QGroupBox("Camera");
+    (new QVBoxLayout(camera))->addWidget(invert);
+    layout->addWidget(camera);
+    auto* performance = new QGroupBox("Render Performance Options");
+    auto* distances = new QFormLayout(performance);
+    const struct {
+        const char* label;
+        QLineEdit* field;
+        const char* drawBox;
+    } rows[] = {{"Vehicle Draw Distance:", vehicle, "Draw Vehicles"},   {"Scenery Draw Distance:", scenery, "Draw Scenery"},
+                {"Weapon Draw Distance:", weapon, "Draw Weapons"},     {"Devices Draw Distance:", devices, "Draw Devices"},
+                {"Bipeds Draw Distance:", bipeds, "Draw Bipeds"},      {"Equipment Draw Distance:", equipment, "Draw Equipment"}};
+    for (const auto& row : rows) {
+        auto* draw = new QCheckBox(row.drawBox);
+        draw->setEnabled(false); // stored with the settings, not used
+        distances->addRow(row.label, row.field);
+        distances->addRow(draw);
+    }
+    distances->addRow("Overall Draw Distance:", overall);
+    layout->addWidget(performance);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    connect(buttons, &QDialogButtonBox::accepted, this, &COptionsDlg::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &COptionsDlg::reject);
+    layout->addWidget(buttons);
+}
+
+bool COptionsDlg::TakeFloat(QLineEdit* field, float& value) {
+    bool ok = false;
+    value = field->text().trimmed().toFloat(&ok);
+    if (!ok) {
+        messages_.ShowMessage("Please enter a number.");
+        field->setFocus();
+    }
+    return ok;
+}
+
+// Values are taken in a fixed order; the first bad one stops everything and nothing changes.
+void COptionsDlg::accept() {
+    SettingsRecord record{};
+    record.invertMouse = invert->isChecked() ? 1 : 0;
+    const QByteArray pathBytes = path->text().toLatin1().left(255);
+    std::memcpy(record.bitmapsPath, pathBytes.constData(), static_cast<size_t>(pathBytes.size()));
+    if (!TakeFloat(bipeds, record.bipedsDistance) || !TakeFloat(devices, record.devicesDistance) ||
+        !TakeFloat(scenery, record.sceneryDistance) || !TakeFloat(vehicle, record.vehicleDistance) ||
+        !TakeFloat(weapon, record.weaponDistance) || !TakeFloat(overall, record.overallDistance))
+        return;
+    if (record.overallDistance < 1.0f || record.overallDistance > 10000.0f) {
+        messages_.ShowMessage("Please enter a number between 1 and 10000.");
+        overall->setFocus();
+        return;
+    }
+    if (!TakeFloat(equipment, record.equipmentDistance))
+        return;
+    core_.settings.Apply(record);
+    applyView_(record.overallDistance, record.invertMouse != 0);
+    QDialog::accept();
+}
+
+} // namespace vexlan

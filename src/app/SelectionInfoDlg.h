@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QDialog>
+#include <QPlainTextEdit>
+
+#include "objects/SelectionInfoView.h"
+
+namespace vexlan {
+
+class CSettings;
+
+// The modeless "Selection Info" window: the text of the last picked object, where the user left it.
+class CSelectionInfoDlg : public QDialog, public ISelectionInfoView {
+public:
+    CSelectionInfoDlg(CSettings& settings, QWidget* parent);
+    void SetText(const std::string& text) override;
+    QPlainTextEdit* text;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+
+private:
+    void StoreRect();
+    CSettings& settings_;
+};
+
+} // namespace vexlan

@@ -1,0 +1,65 @@
+#include "app/ShellPrompts.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+
+namespace vexlan {
+
+void CQtPrompts::ShowMessage(const std::string& text) {
+    QMessageBox::information(parent_, "Vexlan", QString::fromStdString(text));
+}
+
+void CQtPrompts::BeginWait() {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void CQtPrompts::EndWait() { QApplication::restoreOverrideCursor(); }
+
+std::string QtFilter(const std::string& filter) {
+    // Pairs of "text|pattern|": Qt shows the text and matches by the pattern in brackets.
+    std::string result;
+    size_t at = 0;
+    while (at < filter.size()) {
+        const size_t bar = filter.find('|', at);
+        const size_t next = bar == std::string::npos ? std::string::npos : filter.find('|', bar + 1);
+        if (bar == std::string::npos || next == std::string::npos)
+            break;
+        const std::string text = filter.substr(at, bar - at);
+        const std::string pattern = filter.substr(bar + 1, next - bar - 1);
+        if (!result.empty())
+            result += ";;";
+        result += text.find('(') == std::string::npos ? text + " (" + pattern + ")" : text;
+        at = next + 1;
+    }
+    return result;
+}
+
+std::optional<std::string> CQtPrompts::OpenFileName(const std::string& title, const std::string& filter,
+                                                    const std::string&) {
+    const QString path = QFileDialog::getOpenFileName(parent_, QString::fromStdString(title), QString(),
+                                                      QString::fromStdString(QtFilter(filter)));
+    return path.isEmpty() ? std::nullopt : std::optional(path.toStdString());
+}
+
+std::optional<std::string> CQtPrompts::SaveFileName(const std::string& title, const std::string& filter,
+                                                    const std::string& defaultExtension,
+                                                    const std::string& suggestedName) {
+    QFileDialog dialog(parent_, QString::fromStdString(title), QString::fromStdString(suggestedName),
+                       QString::fromStdString(QtFilter(filter)));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    const std::string suffix = defaultExtension.substr(defaultExtension.find_last_of('.') + 1);
+    if (suffix != "*")
+        dialog.setDefaultSuffix(QString::fromStdString(suffix));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return dialog.selectedFiles().front().toStdString();
+}
+
+bool CQtPrompts::AskYesNo(const std::string& question) {
+    return QMessageBox::question(parent_, "Vexlan", QString::fromStdString(question),
+                                 QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+}
+
+} // namespace vexlan

@@ -1,0 +1,146 @@
+#include "app/ToolView.h"
+
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QVBoxLayout>
+
+#include "common/Format.h"
+#include "context/CoreContext.h"
+
+namespace vexlan {
+
+namespace {
+
+constexpr float kSpeedFactors[] = {0.1f, 0.2f, 0.4f, 0.8f, 1.5f, 2.5f};
+constexpr float kTranslateRates[] = {0.05f, 0.1f, 0.5f, 1.0f};
+
+QSlider* TickedSlider(int maximum, int position) {
+    auto* slider = new QSlider(Qt::Horizontal);
+    slider->setRange(0, maximum);
+    slider->setTickPosition(QSlider::TicksBelow);
+    slider->setTickInterval(1);
+    slider->setValue(position);
+    return slider;
+}
+
+} // namespace
+
+CToolTabNavigate::CToolTabNavigate(CCoreContext& core, IMessageBox& messages, QWidget* view)
+    : core_(core), messages_(messages), view_(view) {
+    auto* layout = new QFormLayout(this);
+    bspList = new QComboBox;
+    renderModes = new QComboBox;
+    renderModes->addItems({"Point", "Wireframe", "Shaded Wireframe", "Textured", "Textured Mesh"});
+    renderModes->setCurrentIndex(4);
+    cameraSpeed = TickedSlider(5, 4);
+    x = new QLineEdit("0");
+    y = new QLineEdit("0");
+    z = new QLineEdit("0");
+    findCoord = new QPushButton("Find Coord");
+    resetCamera = new QPushButton("Reset Camera");
+    layout->addRow("BSP:", bspList);
+    layout->addRow("Render Mode:", renderModes);
+    layout->addRow("Camera Speed:", cameraSpeed);
+    layout->addRow("x", x);
+    layout->addRow("y", y);
+    layout->addRow("z", z);
+    layout->addRow(findCoord);
+    layout->addRow(resetCamera);
+
+    connect(bspList, &QComboBox::activated, this, [this](int index) { core_.bspManager.SetCurrentBsp(index); });
+    connect(renderModes, &QComboBox::activated, this, [this](int index) {
+        core_.bspRenderer.SetRenderMode(index);
+        view_->setFocus();
+        view_->update();
+    });
+    // The speed is taken when the mouse lets go of the slider, not while it moves.
+    connect(cameraSpeed, &QSlider::sliderReleased, this,
+            [this] { core_.perspective.SetSpeedFactor(kSpeedFactors[cameraSpeed->value()]); });
+    connect(findCoord, &QPushButton::clicked, this, [this] { FindCoord(); });
+    connect(resetCamera, &QPushButton::clicked, this, [this] { core_.perspective.ResetCamera(); });
+    RefreshBspList();
+}
+
+void CToolTabNavigate::FindCoord() {
+    float values[3];
+    QLineEdit* fields[3] = {x, y, z};
+    for (int i = 0; i < 3; ++i) {
+        bool ok = false;
+        values[i] = fields[i]->text().trimmed().toFloat(&ok);
+        if (!ok) {
+            messages_.ShowMessage("Please enter a number.");
+            fields[i]->setFocus();
+            return;
+        }
+    }
+    core_.bspRenderer.SetMarker(values[0], values[1], values[2]);
+}
+
+void CToolTabNavigate::RefreshBspList() {
+    bspList->clear();
+    for (const std::string& name : core_.bspManager.Names())
+        bspList->addItem(QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size())));
+    bspList->setCurrentIndex(bspList->count() > 0 ? 0 : -1);
+}
+
+CToolTabEdit::CToolTabEdit(CCoreContext& core, QWidget* selectionInfo) : core_(core) {
+    auto* layout = new QFormLayout(this);
+    modes = new QComboBox;
+    for (const char* name : kObjectClassNames)
+        modes->addItem(name);
+    modes->setCurrentIndex(-1); // no selection until a map is opened
+    translateRate = TickedSlider(3, 2);
+    viewInfo = new QPushButton("View Info");
+    layout->addRow("Mode:", modes);
+    layout->addRow(new QLabel("Tag Count"));
+    layout->addRow("Translate Rate:", translateRate);
+    layout->addRow(new QLabel("Object Properties"));
+    layout->addRow(viewInfo);
+    connect(modes, &QComboBox::activated, this, [this](int index) { core_.objectLayer.SetMode(index); });
+    connect(translateRate, &QSlider::sliderReleased, this,
+            [this] { core_.objectLayer.SetTranslateRate(kTranslateRates[translateRate->value()]); });
+    connect(viewInfo, &QPushButton::clicked, this, [selectionInfo] {
+        selectionInfo->setProperty("shown", true);
+        selectionInfo->show();
+        selectionInfo->raise();
+    });
+}
+
+void CToolTabEdit::ResetMode() { modes->setCurrentIndex(0); }
+
+CToolView::CToolView(CCoreContext& core, IMessageBox& messages, QWidget* view, QWidget* selectionInfo,
+                     QWidget* parent)
+    : QWidget(parent), core_(core) {
+    auto* layout = new QVBoxLayout(this);
+    frameRate = new QLabel("FrameRate: ");
+    camera = new QLabel("Camera:");
+    auto* sheet = new QTabWidget;
+    navigate = new CToolTabNavigate(core, messages, view);
+    edit = new CToolTabEdit(core, selectionInfo);
+    sheet->addTab(navigate, "Navigate");
+    sheet->addTab(edit, "Edit");
+    layout->addWidget(frameRate);
+    layout->addWidget(camera);
+    layout->addWidget(sheet, 1);
+    statusTimer_.setInterval(50);
+    connect(&statusTimer_, &QTimer::timeout, this, [this] { ShowStatus(); });
+    statusTimer_.start();
+}
+
+void CToolView::ShowStatus() {
+    const Vector3 p = core_.perspective.GetCameraPosition();
+    camera->setText(QString::fromStdString(Format("CameraLoc: %.2f, %.2f, %.2f", p.x, p.y, p.z)));
+    frameRate->setText(QString::fromStdString(Format("FrameRate: %.2f", core_.bspRenderer.GetFrameRate())));
+}
+
+void CToolView::RefreshForMap() {
+    navigate->RefreshBspList();
+    edit->ResetMode();
+}
+
+void CToolView::ClearForClose() {
+    navigate->bspList->clear();
+    edit->ResetMode();
+}
+
+} // namespace vexlan

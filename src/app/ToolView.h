@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSlider>
+#include <QTabWidget>
+#include <QTimer>
+#include <QWidget>
+
+namespace vexlan {
+
+class CCoreContext;
+class IMessageBox;
+
+// The Navigate page: BSP, render mode, camera speed, the "Find Coord" marker, camera reset.
+class CToolTabNavigate : public QWidget {
+public:
+    CToolTabNavigate(CCoreContext& core, IMessageBox& messages, QWidget* view);
+    void RefreshBspList();
+    QComboBox* bspList;
+    QComboBox* renderModes;
+    QSlider* cameraSpeed;
+    QLineEdit* x;
+    QLineEdit* y;
+    QLineEdit* z;
+    QPushButton* findCoord;
+    QPushButton* resetCamera;
+
+private:
+    void FindCoord();
+    CCoreContext& core_;
+    IMessageBox& messages_;
+    QWidget* view_;
+};
+
+// The Edit page: the object class to edit, the move step, the Selection Info dialog.
+class CToolTabEdit : public QWidget {
+public:
+    CToolTabEdit(CCoreContext& core, QWidget* selectionInfo);
+    void ResetMode();
+    QComboBox* modes;
+    QSlider* translateRate;
+    QPushButton* viewInfo;
+
+private:
+    CCoreContext& core_;
+};
+
+// The tool panel: frame rate and camera position, and the two pages.
+class CToolView : public QWidget {
+public:
+    CToolView(CCoreContext& core, IMessageBox& messages, QWidget* view, QWidget* selectionInfo,
+              QWidget* parent = nullptr);
+    void RefreshForMap();
+    // After Close nothing may offer the closed map's BSPs.
+    void ClearForClose();
+    QLabel* frameRate;
+    QLabel* camera;
+    CToolTabNavigate* navigate;
+    CToolTabEdit* edit;
+
+private:
+    void ShowStatus();
+    CCoreContext& core_;
+    QTimer statusTimer_;
+};
+
+} // namespace vexlan
