@@ -133,8 +133,9 @@ void CMainFrame::resizeEvent(QResizeEvent* event) {
         return;
     const int width = outer_->width();
     const int height = outer_->height();
-    outer_->setSizes({height - kLogHeight, kLogHeight});
-    inner_->setSizes({width - kToolWidth, kToolWidth});
+    // The handle between two panes takes its own few pixels out of the first pane.
+    outer_->setSizes({height - kLogHeight - outer_->handleWidth(), kLogHeight});
+    inner_->setSizes({width - kToolWidth - inner_->handleWidth(), kToolWidth});
 }
 
 void CMainFrame::RefreshForMap() {
