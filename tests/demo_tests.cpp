@@ -1,0 +1,90 @@
+// The generated demo level: it opens cleanly, holds every kind of object and texture, and shows.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "common/Colours.h"
+#include "demo/CanyonLevel.h"
+#include "support/GlContext.h"
+#include "support/TestContext.h"
+
+namespace vexlan {
+namespace {
+
+using test::CTempDir;
+using test::CTestContext;
+
+class Demo : public test::CGlTest {
+protected:
+    void Write(int32_t version) {
+        mapwriter::CMapWriter writer(version);
+        demo::BuildCanyon(writer);
+        writer.Write(dir.File("canyon.map"));
+        writer.WriteBitmapsFile(dir.File("bitmaps.map"));
+        context = std::make_unique<CTestContext>(".", &uploader);
+        ASSERT_TRUE(context->core.mapFile.Open(dir.File("canyon.map")));
+    }
+    CTempDir dir;
+    std::unique_ptr<CTestContext> context;
+};
+
+TEST_F(Demo, OpensCleanlyWithEveryClassAndTexture) {
+    for (int32_t version : {7, 5}) {
+        SCOPED_TRACE(version);
+        Write(version);
+        EXPECT_FALSE(context->log.HasColour(kRed));
+        EXPECT_TRUE(context->messages.shown.empty());
+        for (int c = objectclass::kVehicles; c <= objectclass::kBipeds; ++c)
+            EXPECT_GT(context->core.scenario.GetObjectCount(c), 0) << c;
+        std::set<std::string> flagNames; // every flag type once
+        for (int i = 0; i < context->core.scenario.GetObjectCount(objectclass::kMpFlags); ++i) {
+            const std::string text = *context->core.scenario.SelectionInfoText(objectclass::kMpFlags, i);
+            const size_t line = text.rfind("\r\n") + 2;
+            flagNames.insert(text.substr(line, text.rfind("  #") - line));
+        }
+        EXPECT_EQ(flagNames.size(), 9u);
+        EXPECT_EQ(flagNames.count("Hill"), 1u);
+        CTextureManager& textures = context->core.textureManager;
+        std::set<int> formats;
+        for (size_t i = 0; i < textures.Count(); ++i) {
+            const auto decoded = textures.Decode(i, 0);
+            ASSERT_TRUE(decoded.has_value()) << textures.Entry(i).name;
+            EXPECT_EQ(std::count(decoded->pixels.begin(), decoded->pixels.end(), kMissingPixel), 0);
+            formats.insert(textures.Entry(i).Record(0).format);
+        }
+        EXPECT_EQ(formats, (std::set<int>{6, 11, 14, 15, 16}));
+        EXPECT_GE(context->core.bspManager.BspCount(), 2);
+        int triangles = 0;
+        for (int k = 0; k < context->core.bspManager.GetSubmeshCount(); ++k)
+            triangles += static_cast<int>(context->core.bspManager.GetSubmesh(k).TriangleCount());
+        EXPECT_GT(triangles, 20000);
+    }
+}
+
+TEST_F(Demo, ObjectsStandOnTheTerrain) {
+    Write(7);
+    ObjectPlacement p;
+    context->core.scenario.GetPlacement(objectclass::kVehicles, 0, p);
+    EXPECT_NEAR(p.z, demo::SurfaceHeight(p.x, p.y), 1e-4);
+    EXPECT_GT(context->core.scenario.GetObjectCount(objectclass::kMpFlags), 8);
+}
+
+TEST_F(Demo, TexturedMeshRenderIsNotMostlyBackground) {
+    Write(7);
+    CPerspective::InitialGlState();
+    context->core.perspective.ApplyViewSettings(100, false);
+    context->core.perspective.Frame();
+    const std::vector<uint8_t> pixels = gl.ReadPixels();
+    size_t lit = 0;
+    std::set<uint32_t> colours;
+    for (size_t i = 0; i + 3 < pixels.size(); i += 4) {
+        const uint32_t rgb = pixels[i] << 16 | pixels[i + 1] << 8 | pixels[i + 2];
+        lit += rgb != 0;
+        colours.insert(rgb & 0xF0F0F0);
+    }
+    EXPECT_GT(lit, pixels.size() / 4 * 7 / 10);
+    EXPECT_GT(colours.size(), 20u);
+}
+
+} // namespace
+} // namespace vexlan

@@ -1,0 +1,360 @@
+#include "demo/CanyonLevel.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <map>
+#include <string>
+
+#include "demo/Procedural.h"
+#include "mapwriter/Bitmaps.h"
+#include "mapwriter/Content.h"
+
+namespace vexlan::demo {
+
+using namespace mapwriter;
+
+namespace {
+
+constexpr float kCell = 2.0f;
+constexpr int kColumns = 96;  // x from -96 to 96
+constexpr int kRows = 128;    // y from -128 to 128
+constexpr int kChunks = 4;    // per side: submeshes stay small and are culled separately
+constexpr float kX0 = -96.0f;
+constexpr float kY0 = -128.0f;
+
+float RiverCentre(float y) { return 12.0f * std::sin(y / 40.0f); }
+
+float GroundHeight(float x, float y) {
+    const float away = std::abs(x - RiverCentre(y));
+    const float wall = std::clamp((away - 12.0f) / 34.0f, 0.0f, 1.0f);
+    const float walls = 22.0f * wall * wall * (3 - 2 * wall);
+    return walls + 3.0f * Fractal(x / 18.0f, y / 18.0f, 7) + 6.0f * wall * Fractal(x / 7.0f, y / 7.0f, 8);
+}
+
+float GridHeight(int column, int row) {
+    return GroundHeight(kX0 + kCell * static_cast<float>(column), kY0 + kCell * static_cast<float>(row));
+}
+
+enum Surface { kSand, kGrass, kRock, kSurfaces };
+
+Surface SurfaceOfCell(int column, int row) {
+    const float h[4] = {GridHeight(column, row), GridHeight(column + 1, row), GridHeight(column, row + 1),
+                        GridHeight(column + 1, row + 1)};
+    const float low = *std::min_element(h, h + 4);
+    const float high = *std::max_element(h, h + 4);
+    if (high < 1.8f)
+        return kSand;
+    if (high - low > 2.2f || low > 15.0f)
+        return kRock;
+    return kGrass;
+}
+
+// One material per surface and chunk, with the chunk's grid points shared by its triangles.
+std::vector<BspMaterialSpec> TerrainMaterials(const std::array<TagId, kSurfaces>& shaders) {
+    std::vector<BspMaterialSpec> materials;
+    const int chunkColumns = kColumns / kChunks, chunkRows = kRows / kChunks;
+    for (int cy = 0; cy < kChunks; ++cy)
+        for (int cx = 0; cx < kChunks; ++cx)
+            for (int surface = 0; surface < kSurfaces; ++surface) {
+                BspMaterialSpec material;
+                material.shader = shaders[static_cast<size_t>(surface)];
+                std::map<std::pair<int, int>, uint16_t> indexOf;
+                auto vertex = [&](int column, int row) {
+                    const auto key = std::make_pair(column, row);
+                    const auto found = indexOf.find(key);
+                    if (found != indexOf.end())
+                        return found->second;
+                    const float x = kX0 + kCell * static_cast<float>(column);
+                    const float y = kY0 + kCell * static_cast<float>(row);
+                    material.vertices.push_back({x, y, GridHeight(column, row), x / 8.0f, y / 8.0f});
+                    return indexOf[key] = static_cast<uint16_t>(material.vertices.size() - 1);
+                };
+                for (int row = cy * chunkRows; row < (cy + 1) * chunkRows; ++row)
+                    for (int column = cx * chunkColumns; column < (cx + 1) * chunkColumns; ++column) {
+                        if (SurfaceOfCell(column, row) != surface)
+                            continue;
+                        const uint16_t a = vertex(column, row), b = vertex(column + 1, row);
+                        const uint16_t c = vertex(column + 1, row + 1), d = vertex(column, row + 1);
+                        material.triangles.push_back({a, b, c});
+                        material.triangles.push_back({a, c, d});
+                    }
+                if (!material.triangles.empty())
+                    materials.push_back(std::move(material));
+            }
+    return materials;
+}
+
+struct Box {
+    float x0, y0, z0, x1, y1, z1;
+};
+
+// Six faces, four vertices each, texture repeated every `tile` units.
+void AddBoxFaces(BspMaterialSpec& material, const Box& b, float tile) {
+    const float corners[8][3] = {{b.x0, b.y0, b.z0}, {b.x1, b.y0, b.z0}, {b.x1, b.y1, b.z0}, {b.x0, b.y1, b.z0},
+                                 {b.x0, b.y0, b.z1}, {b.x1, b.y0, b.z1}, {b.x1, b.y1, b.z1}, {b.x0, b.y1, b.z1}};
+    const int faces[6][4] = {{0, 1, 2, 3}, {4, 7, 6, 5}, {0, 4, 5, 1}, {1, 5, 6, 2}, {2, 6, 7, 3}, {3, 7, 4, 0}};
+    for (const auto& face : faces) {
+        const auto base = static_cast<uint16_t>(material.vertices.size());
+        const float* p0 = corners[face[0]];
+        const float* p1 = corners[face[1]];
+        const float* p3 = corners[face[3]];
+        const float width = std::hypot(p1[0] - p0[0], p1[1] - p0[1], p1[2] - p0[2]) / tile;
+        const float height = std::hypot(p3[0] - p0[0], p3[1] - p0[1], p3[2] - p0[2]) / tile;
+        const float uv[4][2] = {{0, 0}, {width, 0}, {width, height}, {0, height}};
+        for (int i = 0; i < 4; ++i) {
+            const float* p = corners[face[i]];
+            material.vertices.push_back({p[0], p[1], p[2], uv[i][0], uv[i][1]});
+        }
+        material.triangles.push_back({base, static_cast<uint16_t>(base + 1), static_cast<uint16_t>(base + 2)});
+        material.triangles.push_back({base, static_cast<uint16_t>(base + 2), static_cast<uint16_t>(base + 3)});
+    }
+}
+
+// A bridge across the canyon: deck, rails and pillars down to the ground.
+BspMaterialSpec Bridge(TagId metal) {
+    BspMaterialSpec bridge;
+    bridge.shader = metal;
+    const float y = 40.0f, centre = RiverCentre(y), deck = 16.0f;
+    AddBoxFaces(bridge, {centre - 44, y - 3, deck, centre + 44, y + 3, deck + 0.6f}, 4);
+    for (float side : {-1.0f, 1.0f})
+        AddBoxFaces(bridge, {centre - 44, y + side * 3 - 0.15f, deck + 0.6f, centre + 44, y + side * 3 + 0.15f,
+                             deck + 1.6f}, 4);
+    for (float x : {-30.0f, -15.0f, 0.0f, 15.0f, 30.0f}) {
+        const float ground = std::min(SurfaceHeight(centre + x, y), deck) - 1.0f;
+        AddBoxFaces(bridge, {centre + x - 0.8f, y - 0.8f, ground, centre + x + 0.8f, y + 0.8f, deck}, 4);
+    }
+    return bridge;
+}
+
+// A small hall of rock walls on a metal floor, with crates.
+BspSpec Interior(TagId metal, TagId rock, TagId lightmap) {
+    BspSpec hall;
+    hall.path = "levels\\canyon\\canyon_bunker";
+    hall.lightmap = lightmap;
+    BspMaterialSpec floor, walls;
+    floor.shader = metal;
+    walls.shader = rock;
+    AddBoxFaces(floor, {-12, -18, -0.5f, 12, 18, 0}, 4);
+    AddBoxFaces(walls, {-12.5f, -18.5f, 0, -12, 18.5f, 7}, 6);
+    AddBoxFaces(walls, {12, -18.5f, 0, 12.5f, 18.5f, 7}, 6);
+    AddBoxFaces(walls, {-12, 18, 0, 12, 18.5f, 7}, 6);
+    AddBoxFaces(walls, {-12, -18.5f, 0, -3, -18, 7}, 6);
+    AddBoxFaces(walls, {3, -18.5f, 0, 12, -18, 7}, 6);
+    AddBoxFaces(walls, {-12.5f, -18.5f, 7, 12.5f, 18.5f, 7.5f}, 6);
+    for (float x : {-8.0f, -6.5f, 7.0f})
+        AddBoxFaces(floor, {x, 10, 0, x + 1.4f, 11.4f, 1.4f}, 1.4f);
+    hall.lightmaps = {{floor, walls}};
+    return hall;
+}
+
+// ---- Models ----
+
+void AddBoxModel(ModelSpec& model, int16_t shader, const Box& b) {
+    const float corners[8][3] = {{b.x0, b.y0, b.z0}, {b.x1, b.y0, b.z0}, {b.x1, b.y1, b.z0}, {b.x0, b.y1, b.z0},
+                                 {b.x0, b.y0, b.z1}, {b.x1, b.y0, b.z1}, {b.x1, b.y1, b.z1}, {b.x0, b.y1, b.z1}};
+    const int faces[6][4] = {{0, 1, 3, 2}, {4, 7, 5, 6}, {0, 4, 1, 5}, {1, 5, 2, 6}, {2, 6, 3, 7}, {3, 7, 0, 4}};
+    if (model.geometries.empty())
+        model.geometries.emplace_back();
+    for (const auto& face : faces) {
+        ModelPartSpec part;
+        part.shaderIndex = shader;
+        const float uv[4][2] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
+        for (int i = 0; i < 4; ++i) {
+            const float* p = corners[face[i]];
+            part.vertices.push_back({p[0], p[1], p[2], uv[i][0], uv[i][1]});
+        }
+        part.strip = {0, 1, 2, 3};
+        model.geometries[0].push_back(part);
+    }
+}
+
+ModelSpec Warthog(TagId camo, TagId metal) {
+    ModelSpec m;
+    m.shaders = {camo, metal};
+    AddBoxModel(m, 0, {-2.2f, -1.0f, 0.6f, 2.2f, 1.0f, 1.3f});   // body
+    AddBoxModel(m, 0, {1.0f, -0.9f, 1.3f, 2.2f, 0.9f, 1.7f});    // bonnet
+    AddBoxModel(m, 1, {-0.6f, -0.9f, 1.3f, -0.4f, 0.9f, 2.3f});  // roll bar
+    AddBoxModel(m, 1, {-2.2f, -0.2f, 1.3f, -1.2f, 0.2f, 2.1f});  // turret mount
+    for (float x : {-1.5f, 1.5f})
+        for (float y : {-1.15f, 0.75f})
+            AddBoxModel(m, 1, {x - 0.45f, y, 0.0f, x + 0.45f, y + 0.4f, 0.9f});
+    return m;
+}
+
+ModelSpec PineTree(TagId bark, TagId leaves) {
+    ModelSpec m;
+    m.shaders = {bark, leaves};
+    AddBoxModel(m, 0, {-0.25f, -0.25f, 0, 0.25f, 0.25f, 5.0f});
+    AddBoxModel(m, 1, {-1.8f, -1.8f, 1.5f, 1.8f, 1.8f, 3.0f});
+    AddBoxModel(m, 1, {-1.3f, -1.3f, 3.0f, 1.3f, 1.3f, 4.3f});
+    AddBoxModel(m, 1, {-0.7f, -0.7f, 4.3f, 0.7f, 0.7f, 5.6f});
+    return m;
+}
+
+ModelSpec Boulder(TagId rock) {
+    ModelSpec m;
+    m.shaders = {rock};
+    AddBoxModel(m, 0, {-1.2f, -0.9f, -0.3f, 1.1f, 1.0f, 1.1f});
+    AddBoxModel(m, 0, {-0.6f, -1.3f, -0.3f, 0.9f, 0.4f, 1.6f});
+    return m;
+}
+
+ModelSpec Rifle(TagId gunmetal) {
+    ModelSpec m;
+    m.shaders = {gunmetal};
+    AddBoxModel(m, 0, {-0.5f, -0.06f, 0.1f, 0.5f, 0.06f, 0.25f});
+    AddBoxModel(m, 0, {0.5f, -0.03f, 0.15f, 0.85f, 0.03f, 0.21f});
+    AddBoxModel(m, 0, {-0.15f, -0.04f, -0.1f, -0.05f, 0.04f, 0.1f});
+    return m;
+}
+
+ModelSpec HealthPack(TagId health) {
+    ModelSpec m;
+    m.shaders = {health};
+    AddBoxModel(m, 0, {-0.3f, -0.2f, 0, 0.3f, 0.2f, 0.25f});
+    return m;
+}
+
+ModelSpec Gate(TagId metal) {
+    ModelSpec m;
+    m.shaders = {metal};
+    AddBoxModel(m, 0, {-2.0f, -0.2f, 0, -1.6f, 0.2f, 4.0f});
+    AddBoxModel(m, 0, {1.6f, -0.2f, 0, 2.0f, 0.2f, 4.0f});
+    AddBoxModel(m, 0, {-1.6f, -0.1f, 0.2f, 1.6f, 0.1f, 3.6f});
+    return m;
+}
+
+ModelSpec Marine(TagId uniform) {
+    ModelSpec m;
+    m.shaders = {uniform};
+    AddBoxModel(m, 0, {-0.25f, -0.2f, 0, -0.05f, 0.2f, 0.9f});  // legs
+    AddBoxModel(m, 0, {0.05f, -0.2f, 0, 0.25f, 0.2f, 0.9f});
+    AddBoxModel(m, 0, {-0.3f, -0.25f, 0.9f, 0.3f, 0.25f, 1.5f}); // torso
+    AddBoxModel(m, 0, {-0.45f, -0.1f, 0.95f, -0.3f, 0.1f, 1.45f});
+    AddBoxModel(m, 0, {0.3f, -0.1f, 0.95f, 0.45f, 0.1f, 1.45f});
+    AddBoxModel(m, 0, {-0.15f, -0.15f, 1.5f, 0.15f, 0.15f, 1.8f}); // head
+    return m;
+}
+
+// ---- Textures ----
+
+BitmapSpec Texture(const CMapWriter& map, const Image& image, int format) {
+    BitmapSpec bitmap;
+    bitmap.width = bitmap.height = static_cast<int16_t>(image.size);
+    bitmap.format = static_cast<int16_t>(format);
+    if (format >= 14) {
+        bitmap.pixels = EncodeDxt(image.argb, image.size, image.size, format);
+        return bitmap;
+    }
+    bitmap.pixels = EncodeUncompressed(image.argb, format);
+    if (map.Version() == 5) // Xbox maps keep uncompressed bitmaps in Morton order
+        bitmap.pixels = Swizzle(bitmap.pixels, image.size, image.size,
+                                static_cast<int>(bitmap.pixels.size() / image.argb.size()));
+    return bitmap;
+}
+
+PlacementSpec Placed(int16_t type, float x, float y, float yaw = 0) {
+    PlacementSpec p;
+    p.type = type;
+    p.x = x;
+    p.y = y;
+    p.z = SurfaceHeight(x, y);
+    p.yaw = yaw;
+    return p;
+}
+
+} // namespace
+
+float SurfaceHeight(float x, float y) {
+    const float gx = std::clamp((x - kX0) / kCell, 0.0f, static_cast<float>(kColumns) - 0.001f);
+    const float gy = std::clamp((y - kY0) / kCell, 0.0f, static_cast<float>(kRows) - 0.001f);
+    const int column = static_cast<int>(gx), row = static_cast<int>(gy);
+    const float fx = gx - static_cast<float>(column), fy = gy - static_cast<float>(row);
+    const float a = GridHeight(column, row), b = GridHeight(column + 1, row);
+    const float c = GridHeight(column + 1, row + 1), d = GridHeight(column, row + 1);
+    // The cell is split along its a-c diagonal, as the terrain triangles are.
+    return fx >= fy ? a + (b - a) * fx + (c - b) * fy : a + (c - d) * fx + (d - a) * fy;
+}
+
+void BuildCanyon(CMapWriter& map) {
+    const auto bitmap = [&map](const char* name, const Image& image, int format) {
+        return AddBitmap(map, std::string("levels\\canyon\\bitmaps\\") + name, {Texture(map, image, format)});
+    };
+    const auto shader = [&map](const char* name, TagId bitmapTag) {
+        return AddShader(map, std::string("levels\\canyon\\shaders\\") + name, {bitmapTag});
+    };
+    const TagId lightmap = bitmap("canyon_lightmap", LightmapTexture(64), 6);
+    const TagId sand = shader("river_sand", bitmap("river_sand", SandTexture(64), 6));
+    const TagId grass = shader("ground_grass", bitmap("ground_grass", GrassTexture(128), 14));
+    const TagId rock = shader("cliff_rock", bitmap("cliff_rock", RockTexture(128), 16));
+    const TagId metal = shader("bridge_metal", bitmap("bridge_metal", MetalPlateTexture(64), 11));
+    const TagId camo = shader("warthog_camo", bitmap("warthog_camo", CamouflageTexture(64), 14));
+    const TagId bark = shader("pine_bark", bitmap("pine_bark", BarkTexture(64), 14));
+    const TagId leaves = shader("pine_needles", bitmap("pine_needles", LeavesTexture(64), 15));
+    const TagId gunmetal = shader("rifle_metal", bitmap("rifle_metal", GunmetalTexture(32), 11));
+    const TagId health = shader("health_pack", bitmap("health_pack", HealthPackTexture(32), 6));
+    const TagId uniform = shader("marine_uniform", bitmap("marine_uniform", UniformTexture(64), 14));
+
+    const ModelSpec warthog = Warthog(camo, metal), pine = PineTree(bark, leaves), boulder = Boulder(rock);
+    const ModelSpec rifle = Rifle(gunmetal), pack = HealthPack(health), gate = Gate(metal), marine = Marine(uniform);
+    const TagId vehicle = AddObject(map, "vehi", "obje", "vehicles\\warthog\\warthog", &warthog);
+    const TagId tree = AddObject(map, "scen", "obje", "scenery\\trees\\tree_pine\\tree_pine", &pine);
+    const TagId stone = AddObject(map, "scen", "obje", "scenery\\rocks\\boulder\\boulder", &boulder);
+    const TagId weapon = AddObject(map, "weap", "item", "weapons\\assault rifle\\assault rifle", &rifle);
+    const TagId equipment = AddObject(map, "eqip", "item", "powerups\\health pack\\health pack", &pack);
+    const TagId device = AddObject(map, "mach", "obje", "levels\\canyon\\devices\\gate\\gate", &gate);
+    const TagId biped = AddObject(map, "bipd", "obje", "characters\\marine\\marine", &marine);
+
+    ScenarioSpec scenario;
+    scenario.palettes[2] = {vehicle};
+    scenario.palettes[3] = {tree, stone};
+    scenario.palettes[4] = {weapon};
+    scenario.palettes[8] = {equipment};
+    scenario.palettes[9] = {device};
+    scenario.palettes[10] = {biped};
+    scenario.objects[2] = {Placed(0, RiverCentre(-20) + 2, -20, 1.4f), Placed(0, RiverCentre(60) - 3, 60, -1.2f)};
+    for (int i = 0; i < 40; ++i) { // pines on the grassy slopes, boulders below the cliffs
+        const float y = -110.0f + static_cast<float>(i) * 5.5f;
+        const float side = i % 2 == 0 ? 1.0f : -1.0f;
+        const float x = RiverCentre(y) + side * (17.0f + 8.0f * Fractal(static_cast<float>(i), 3, 5));
+        scenario.objects[3].push_back(Placed(0, x, y, static_cast<float>(i)));
+    }
+    for (int i = 0; i < 16; ++i) {
+        const float y = -100.0f + static_cast<float>(i) * 13.0f;
+        const float x = RiverCentre(y) + (i % 2 == 0 ? -9.0f : 9.0f);
+        scenario.objects[3].push_back(Placed(1, x, y, static_cast<float>(i) * 0.7f));
+    }
+    for (float y : {-40.0f, -5.0f, 25.0f, 80.0f})
+        scenario.objects[4].push_back(Placed(0, RiverCentre(y) + 4, y, 0.5f));
+    for (float y : {-60.0f, 10.0f, 95.0f})
+        scenario.objects[8].push_back(Placed(0, RiverCentre(y) - 4, y));
+    scenario.objects[9] = {Placed(0, RiverCentre(-120) , -120), Placed(0, RiverCentre(120), 120, 3.14159f)};
+    scenario.objects[10] = {Placed(0, RiverCentre(0) + 1, 0, 1.6f), Placed(0, RiverCentre(2) - 1, 2, -1.6f),
+                            Placed(0, RiverCentre(30) + 2, 30, 0)};
+    for (float y : {-90.0f, -30.0f, 30.0f, 90.0f})
+        scenario.objects[5].push_back(Placed(-1, RiverCentre(y), y, 1.5708f));
+    for (uint16_t type = 0; type <= 8; ++type) {
+        const float y = -100.0f + 25.0f * static_cast<float>(type);
+        PlacementSpec flag = Placed(-1, RiverCentre(y) + (type % 2 == 0 ? 5.0f : -5.0f), y);
+        flag.flagType = type;
+        flag.flagNumber = static_cast<uint16_t>(type % 2);
+        scenario.objects[6].push_back(flag);
+    }
+    for (int i = 0; i < 4; ++i) {
+        const float y = -75.0f + 50.0f * static_cast<float>(i);
+        PlacementSpec spawn = Placed(-1, RiverCentre(y), y);
+        spawn.item = i % 2 == 0 ? weapon : equipment;
+        scenario.objects[7].push_back(spawn);
+    }
+
+    BspSpec outside;
+    outside.path = "levels\\canyon\\canyon";
+    outside.lightmap = lightmap;
+    outside.lightmaps = {TerrainMaterials({sand, grass, rock})};
+    outside.lightmaps.push_back({Bridge(metal)});
+    scenario.bsps = {outside, Interior(metal, rock, lightmap)};
+    AddScenario(map, "levels\\canyon\\canyon", scenario);
+}
+
+} // namespace vexlan::demo

@@ -1,0 +1,164 @@
+#include "demo/Procedural.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace vexlan::demo {
+
+namespace {
+
+uint32_t Hash(int x, int y, uint32_t seed) {
+    uint32_t h = static_cast<uint32_t>(x) * 374761393u + static_cast<uint32_t>(y) * 668265263u + seed * 2246822519u;
+    h = (h ^ (h >> 13)) * 1274126177u;
+    return h ^ (h >> 16);
+}
+
+float Smooth(float t) { return t * t * (3 - 2 * t); }
+
+uint32_t Rgb(float r, float g, float b, float a = 1.0f) {
+    auto byte = [](float v) { return static_cast<uint32_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
+    return byte(a) << 24 | byte(r) << 16 | byte(g) << 8 | byte(b);
+}
+
+template <typename Pixel> Image Make(int size, Pixel pixel) {
+    Image image;
+    image.size = size;
+    image.argb.reserve(static_cast<size_t>(size * size));
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x)
+            image.argb.push_back(pixel(static_cast<float>(x) / static_cast<float>(size),
+                                       static_cast<float>(y) / static_cast<float>(size)));
+    return image;
+}
+
+// Noise that wraps around the texture, so that tiles meet without seams.
+float Tiled(float u, float v, float scale, uint32_t seed) {
+    const float a = Fractal(u * scale, v * scale, seed);
+    const float b = Fractal((u - 1) * scale, v * scale, seed);
+    const float c = Fractal(u * scale, (v - 1) * scale, seed);
+    const float d = Fractal((u - 1) * scale, (v - 1) * scale, seed);
+    return (a * (1 - u) + b * u) * (1 - v) + (c * (1 - u) + d * u) * v;
+}
+
+} // namespace
+
+float Noise(float x, float y, uint32_t seed) {
+    const int xi = static_cast<int>(std::floor(x));
+    const int yi = static_cast<int>(std::floor(y));
+    const float tx = Smooth(x - static_cast<float>(xi));
+    const float ty = Smooth(y - static_cast<float>(yi));
+    auto corner = [&](int dx, int dy) { return static_cast<float>(Hash(xi + dx, yi + dy, seed) & 0xFFFF) / 65535.0f; };
+    const float top = corner(0, 0) * (1 - tx) + corner(1, 0) * tx;
+    const float bottom = corner(0, 1) * (1 - tx) + corner(1, 1) * tx;
+    return top * (1 - ty) + bottom * ty;
+}
+
+float Fractal(float x, float y, uint32_t seed, int octaves) {
+    float sum = 0, weight = 0.5f, total = 0;
+    for (int i = 0; i < octaves; ++i) {
+        sum += Noise(x, y, seed + static_cast<uint32_t>(i)) * weight;
+        total += weight;
+        x *= 2.03f;
+        y *= 2.03f;
+        weight *= 0.5f;
+    }
+    return sum / total;
+}
+
+Image GrassTexture(int size) {
+    return Make(size, [](float u, float v) {
+        const float n = Tiled(u, v, 8, 11);
+        const float blades = Tiled(u, v, 32, 12);
+        return Rgb(0.18f + 0.15f * n, 0.38f + 0.25f * blades, 0.12f + 0.08f * n);
+    });
+}
+
+Image RockTexture(int size) {
+    return Make(size, [](float u, float v) {
+        const float strata = 0.5f + 0.5f * std::sin((v * 10 + Tiled(u, v, 4, 21) * 2.5f) * 6.2831853f);
+        const float grain = Tiled(u, v, 24, 22);
+        const float shade = 0.35f + 0.25f * strata + 0.2f * grain;
+        return Rgb(shade * 1.05f, shade * 0.9f, shade * 0.78f);
+    });
+}
+
+Image SandTexture(int size) {
+    return Make(size, [](float u, float v) {
+        const float ripple = 0.5f + 0.5f * std::sin((u * 12 + Tiled(u, v, 3, 31) * 1.5f) * 6.2831853f);
+        const float grain = Tiled(u, v, 40, 32);
+        return Rgb(0.78f + 0.1f * ripple + 0.08f * grain, 0.68f + 0.08f * ripple, 0.45f + 0.06f * grain);
+    });
+}
+
+Image MetalPlateTexture(int size) {
+    return Make(size, [](float u, float v) {
+        // Diamond plate: raised diagonal bumps on brushed steel.
+        const float du = std::fmod(u * 8 + v * 8, 1.0f) - 0.5f;
+        const float dv = std::fmod(u * 8 - v * 8 + 8, 1.0f) - 0.5f;
+        const float bump = std::abs(du) < 0.12f && std::abs(dv) < 0.35f ? 0.15f : 0.0f;
+        const float brushed = 0.05f * std::sin(v * 400.0f);
+        const float rim = (u < 0.02f || v < 0.02f || u > 0.98f || v > 0.98f) ? -0.15f : 0.0f;
+        const float shade = 0.55f + bump + brushed + rim;
+        return Rgb(shade, shade * 1.02f, shade * 1.08f);
+    });
+}
+
+Image CamouflageTexture(int size) {
+    return Make(size, [](float u, float v) {
+        const float n = Tiled(u, v, 4, 41);
+        if (n < 0.4f)
+            return Rgb(0.25f, 0.3f, 0.18f);
+        if (n < 0.55f)
+            return Rgb(0.45f, 0.42f, 0.28f);
+        return Rgb(0.15f, 0.17f, 0.1f);
+    });
+}
+
+Image BarkTexture(int size) {
+    return Make(size, [](float u, float v) {
+        const float ridges = 0.5f + 0.5f * std::sin((u * 6 + Tiled(u, v, 3, 51)) * 6.2831853f);
+        return Rgb(0.3f + 0.12f * ridges, 0.2f + 0.08f * ridges, 0.1f + 0.05f * ridges);
+    });
+}
+
+Image LeavesTexture(int size) {
+    return Make(size, [](float u, float v) {
+        const float n = Tiled(u, v, 10, 61);
+        const float alpha = n > 0.35f ? 1.0f : 0.0f;
+        return Rgb(0.1f + 0.1f * n, 0.3f + 0.3f * n, 0.1f, alpha);
+    });
+}
+
+Image GunmetalTexture(int size) {
+    return Make(size, [](float u, float v) {
+        const float stripe = std::fmod(v * 6, 1.0f) < 0.1f ? -0.08f : 0.0f;
+        const float n = Tiled(u, v, 16, 71);
+        const float shade = 0.22f + 0.08f * n + stripe;
+        return Rgb(shade, shade, shade * 1.1f);
+    });
+}
+
+Image HealthPackTexture(int size) {
+    return Make(size, [](float u, float v) {
+        const bool cross = (std::abs(u - 0.5f) < 0.1f && std::abs(v - 0.5f) < 0.3f) ||
+                           (std::abs(v - 0.5f) < 0.1f && std::abs(u - 0.5f) < 0.3f);
+        return cross ? Rgb(0.85f, 0.1f, 0.1f) : Rgb(0.92f, 0.92f, 0.9f);
+    });
+}
+
+Image UniformTexture(int size) {
+    return Make(size, [](float u, float v) {
+        const float n = Tiled(u, v, 6, 81);
+        const bool belt = std::abs(v - 0.55f) < 0.04f;
+        return belt ? Rgb(0.15f, 0.12f, 0.08f) : Rgb(0.3f + 0.1f * n, 0.4f + 0.1f * n, 0.22f);
+    });
+}
+
+Image LightmapTexture(int size) {
+    return Make(size, [](float u, float v) {
+        const float light = 0.6f + 0.4f * Tiled(u, v, 2, 91);
+        return Rgb(light, light, light * 0.95f);
+    });
+}
+
+} // namespace vexlan::demo
