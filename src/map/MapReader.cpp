@@ -39,6 +39,8 @@ bool CMapReader::ReadBlock(uint64_t offset, int64_t count, uint64_t recordSize,
         return false;
     }
     const size_t length = static_cast<size_t>(count) * recordSize;
+    if (!Spend(length, what))
+        return false;
     if (const uint8_t* view = file_.View(offset, length)) {
         out.assign(view, view + length);
         return true;
@@ -50,6 +52,18 @@ bool CMapReader::ReadBlock(uint64_t offset, int64_t count, uint64_t recordSize,
         return false;
     }
     return true;
+}
+
+bool CMapReader::Spend(uint64_t bytes, const char* what) const {
+    if (bytes <= budget_) {
+        budget_ -= bytes;
+        return true;
+    }
+    if (!budgetReported_) {
+        budgetReported_ = true;
+        log_.Print(Format("Skipped %s and what follows: the map reads the same data over and over.\n", what), kRed);
+    }
+    return false;
 }
 
 void CMapReader::ReportSkipped(const char* what, uint64_t offset, int64_t count,

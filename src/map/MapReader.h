@@ -21,6 +21,8 @@ public:
     void Attach() {
         length_ = file_.IsOpen() ? file_.Length() : 0;
         file_.MapForReading(); // reading without a view still works, only slower
+        budget_ = kBudgetFactor * length_ + kBudgetSlack;
+        budgetReported_ = false;
     }
     void Detach() { length_ = 0; }
     bool IsOpen() const { return file_.IsOpen(); }
@@ -56,6 +58,8 @@ public:
             ReportSkipped(what, offset, count, recordSize);
             return false;
         }
+        if (!Spend(static_cast<uint64_t>(count) * recordSize, what))
+            return false;
         out.resize(static_cast<size_t>(count) * recordSize / sizeof(T));
         return Read(offset, out.data(), out.size() * sizeof(T)) || (out.clear(), false);
     }
@@ -66,9 +70,18 @@ public:
     bool Flush() { return file_.Flush(); }
 
 private:
+    // A real map is read about once over while it opens. Blocks of a broken one may point at the
+    // same bytes again and again; past this many bytes copied, further blocks are refused, so
+    // that no input makes an open slow or its memory large.
+    static constexpr uint64_t kBudgetFactor = 8;
+    static constexpr uint64_t kBudgetSlack = 16u << 20;
+    bool Spend(uint64_t bytes, const char* what) const;
+
     CSeekableFile& file_;
     ILogSink& log_;
     uint64_t length_ = 0;
+    mutable uint64_t budget_ = 0;
+    mutable bool budgetReported_ = false;
 };
 
 } // namespace vexlan

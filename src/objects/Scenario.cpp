@@ -113,6 +113,15 @@ const uint8_t* CScenario::Record(int objectClass, int index) const {
            static_cast<size_t>(index) * layout->recordSize;
 }
 
+uint32_t CScenario::BlockOffset(int objectClass) const {
+    return LayoutOf(objectClass) != nullptr ? tables_[static_cast<size_t>(objectClass)].blockOffset : 0;
+}
+
+uint32_t CScenario::RecordSize(int objectClass) {
+    const ClassLayout* layout = LayoutOf(objectClass);
+    return layout != nullptr ? layout->recordSize : 0;
+}
+
 int32_t CScenario::GetObjectCount(int objectClass) const {
     if (objectClass < 0 || objectClass >= oc::kCount)
         return 0;

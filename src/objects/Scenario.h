@@ -51,6 +51,9 @@ public:
     static std::string MpFlagTypeName(uint32_t type);
 
     bool IsLoaded() const { return loaded_; }
+    // Where a class's records lie in the map, and how long each is (0 for classes without).
+    uint32_t BlockOffset(int objectClass) const;
+    static uint32_t RecordSize(int objectClass);
     // The instance's palette type, -1 when it has none or lies outside its palette.
     int TypeOf(int objectClass, int index) const;
     TagId PaletteTag(int objectClass, int index) const;

@@ -53,7 +53,8 @@ CHeadlessGl::~CHeadlessGl() {
     eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
     if (context_ != nullptr)
         eglDestroyContext(display, static_cast<EGLContext>(context_));
-    eglTerminate(display);
+    // The display is the process's one surfaceless display, shared by every context made on it;
+    // it stays initialised until the process ends.
 }
 
 bool CHeadlessGl::Create(int width, int height, std::string& error) {

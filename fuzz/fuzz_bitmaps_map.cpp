@@ -1,0 +1,22 @@
+// A valid PC map whose bitmaps.map beside it is anything at all.
+#include "FuzzSupport.h"
+#include "mapwriter/SampleLevel.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    using namespace vexlan;
+    static const std::string map = [] {
+        mapwriter::CMapWriter writer(7);
+        mapwriter::BuildSampleLevel(writer);
+        const std::string path = fuzz::Components::Folder() + "/sample.map";
+        writer.Write(path);
+        return path;
+    }();
+    fuzz::FileWith("bitmaps.map", data, size);
+    fuzz::Components c;
+    c.core.settings.SetBitmapsPath(fuzz::Components::Folder() + "/bitmaps.map");
+    if (!c.core.mapFile.Open(map))
+        __builtin_trap(); // the sample map always opens
+    for (size_t i = 0; i < c.core.textureManager.Count(); ++i)
+        c.core.textureManager.Decode(i, 0);
+    return 0;
+}

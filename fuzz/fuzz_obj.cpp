@@ -1,0 +1,13 @@
+// The OBJ importer on any text.
+#include "FuzzSupport.h"
+#include "bsp/ObjImporter.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    using namespace vexlan;
+    CRecordingLog log;
+    CObjImporter importer(log);
+    if (importer.Open(fuzz::FileWith("mesh.obj", data, size)))
+        importer.Parse();
+    importer.Free();
+    return 0;
+}
