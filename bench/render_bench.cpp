@@ -70,9 +70,24 @@ void BM_Frame(benchmark::State& state) {
     state.counters["submeshes"] = scene.core->bspManager.GetSubmeshCount();
 }
 
-// The same BSP primitives from one client vertex array per submesh, nothing else.
+// Every triangle's three edges, as a plain renderer would send them.
+std::vector<uint16_t> AllEdges(const std::vector<uint16_t>& triangles) {
+    std::vector<uint16_t> edges;
+    for (size_t t = 0; t + 2 < triangles.size(); t += 3)
+        edges.insert(edges.end(), {triangles[t], triangles[t + 1], triangles[t + 1], triangles[t + 2],
+                                   triangles[t + 2], triangles[t]});
+    return edges;
+}
+
+// The same BSP primitives from one client vertex array per submesh, nothing else, in the line
+// widths of the mode.
 void DrawReference(const CBspManager& bsps, int mode) {
+    static std::vector<std::vector<uint16_t>> edges;
+    if (edges.empty())
+        for (int k = 0; k < bsps.GetSubmeshCount(); ++k)
+            edges.push_back(AllEdges(bsps.GetSubmesh(k).indices));
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glLineWidth(mode == 1 ? 1.0f : mode == 2 ? 3.0f : 2.0f);
     glEnableClientState(GL_VERTEX_ARRAY);
     for (int k = 0; k < bsps.GetSubmeshCount(); ++k) {
         const Submesh& s = bsps.GetSubmesh(k);
@@ -82,12 +97,13 @@ void DrawReference(const CBspManager& bsps, int mode) {
         };
         if (mode == 0)
             draw(GL_POINTS, s.indices);
+        const std::vector<uint16_t>& lines = edges[static_cast<size_t>(k)];
         if (mode == 1)
-            draw(GL_LINES, s.DrawableEdges());
+            draw(GL_LINES, lines);
         if (mode >= 2)
             draw(GL_TRIANGLES, s.indices);
         if (mode == 2 || mode == 4)
-            draw(GL_LINES, s.DrawableEdges());
+            draw(GL_LINES, lines);
     }
     glDisableClientState(GL_VERTEX_ARRAY);
 }

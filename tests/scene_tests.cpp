@@ -227,7 +227,7 @@ TEST_F(Scene, MeshInfoModePicksSubmeshes) {
     EXPECT_EQ(layer.SelectedIndex(), -1);
 }
 
-TEST_F(Scene, PointModeSendsEveryTrianglesCorners) {
+TEST_F(Scene, PointModeSendsEveryCornerOnce) {
     Build(7);
     Open();
     context->core.bspRenderer.SetRenderMode(rendermode::kPoint);
@@ -244,7 +244,9 @@ TEST_F(Scene, PointModeSendsEveryTrianglesCorners) {
         ++points;
         i += 4;
     }
-    EXPECT_EQ(points, 6); // two triangles, three corners each; the far marker is clipped
+    // Two triangles over four corners: a shared corner would only cover its pixel again. The far
+    // marker is clipped.
+    EXPECT_EQ(points, 4);
 }
 
 } // namespace

@@ -56,7 +56,7 @@ TEST(Camera, MovesStayOnTheGroundPlaneAndDegenerateCamerasStayFinite) {
     CCamera camera;
     camera.Set({0, 0, 10}, {3, 0, 6}, {0, 0, 1}); // looking steeply down
     camera.MoveForward(5);
-    EXPECT_NEAR(camera.GetPosition().x, 3.0f, 1e-5); // 5 x the horizontal part 0.6
+    EXPECT_NEAR(camera.GetPosition().x, 3.0f, 1e-5); // 5 x 0.6, the horizontal share of the view direction
     EXPECT_EQ(camera.GetPosition().z, 10.0f);
     camera.Rise(2);
     EXPECT_EQ(camera.ViewPoint().z, 8.0f);

@@ -1,6 +1,7 @@
 #include "bsp/BspRenderer.h"
 
 #include <GL/gl.h>
+#include <optional>
 
 #include "bsp/BspManager.h"
 #include "objects/ModelManager.h"
@@ -118,7 +119,7 @@ void CBspRenderer::DrawSubmesh(const Submesh& submesh) {
 
 void CBspRenderer::DrawPoints(const Submesh& submesh) {
     CSubmeshArrays arrays(submesh, false);
-    DrawIndexed(GL_POINTS, submesh.DrawableTriangles());
+    DrawIndexed(GL_POINTS, submesh.DrawablePoints());
 }
 
 void CBspRenderer::DrawWireframe(const Submesh& submesh) {
@@ -137,7 +138,10 @@ void CBspRenderer::DrawTextured(const Submesh& submesh) {
     glEnable(GL_TEXTURE_2D);
     glColor3f(1, 1, 1);
     {
-        CFillOffset offset;
+        // Only "Textured Mesh" draws edges over the fill, so only it needs the fill set back.
+        std::optional<CFillOffset> offset;
+        if (renderMode_ == rm::kTexturedMesh)
+            offset.emplace();
         CSubmeshArrays arrays(submesh, true);
         DrawIndexed(GL_TRIANGLES, submesh.DrawableTriangles());
     }

@@ -44,13 +44,16 @@ struct Submesh {
     TagId ShaderId() const { return LoadAt<uint32_t>(material.data(), 0x0C); }
 
     // What drawing and picking follow: the triangles whose corners all exist, as a triangle
-    // list and as their edges (two indices per edge). Built on first use and kept.
+    // list and as their edges (two indices per edge, each edge once). Built on first use and kept.
     const std::vector<uint16_t>& DrawableTriangles() const;
     const std::vector<uint16_t>& DrawableEdges() const;
+    // The corners of those triangles, each vertex once (a point drawn again covers the same pixel).
+    const std::vector<uint16_t>& DrawablePoints() const;
 
 private:
     mutable std::vector<uint16_t> drawable_;
     mutable std::vector<uint16_t> edges_;
+    mutable std::vector<uint16_t> points_;
     mutable bool drawableBuilt_ = false;
     mutable bool allDrawable_ = false;
 };

@@ -61,18 +61,18 @@ void WriteModelPart(CMapWriter& map, CBlob& meta, uint32_t at, const ModelPartSp
 
 // One structure BSP blob in its own address space: header pointer, header, surfaces,
 // lightmaps, materials and vertices.
-CBlob& WriteBsp(CMapWriter& map, const BspSpec& spec, uint32_t base) {
+CBlob& WriteBsp(CMapWriter& map, const BspSpec& level, uint32_t base) {
     const bool pc = map.Version() == 7;
     CBlob& bsp = map.AddRaw();
     bsp.bspBase = base;
     bsp.PutBspAddress(0, 16);
     bsp.Align(16);
     const uint32_t header = bsp.AppendZeros(648);
-    bsp.Put<uint32_t>(header + 0x0C, spec.lightmap);
+    bsp.Put<uint32_t>(header + 0x0C, level.lightmap);
 
     std::vector<uint16_t> surfaces;
     std::vector<uint32_t> firstSurface;
-    for (const auto& lightmap : spec.lightmaps)
+    for (const auto& lightmap : level.lightmaps)
         for (const BspMaterialSpec& material : lightmap) {
             firstSurface.push_back(static_cast<uint32_t>(surfaces.size() / 3));
             for (const auto& triangle : material.triangles)
@@ -83,12 +83,12 @@ CBlob& WriteBsp(CMapWriter& map, const BspSpec& spec, uint32_t base) {
     bsp.PutBspAddress(header + 0xFC, surfacesAt);
 
     bsp.Align(4);
-    const uint32_t lightmapsAt = bsp.AppendZeros(32 * spec.lightmaps.size());
-    bsp.Put<uint32_t>(header + 0x104, static_cast<uint32_t>(spec.lightmaps.size()));
+    const uint32_t lightmapsAt = bsp.AppendZeros(32 * level.lightmaps.size());
+    bsp.Put<uint32_t>(header + 0x104, static_cast<uint32_t>(level.lightmaps.size()));
     bsp.PutBspAddress(header + 0x108, lightmapsAt);
     size_t k = 0;
-    for (size_t l = 0; l < spec.lightmaps.size(); ++l) {
-        const auto& materials = spec.lightmaps[l];
+    for (size_t l = 0; l < level.lightmaps.size(); ++l) {
+        const auto& materials = level.lightmaps[l];
         const uint32_t materialsAt = bsp.AppendZeros(256 * materials.size());
         bsp.Put<uint32_t>(lightmapsAt + 32 * static_cast<uint32_t>(l) + 0x14, static_cast<uint32_t>(materials.size()));
         bsp.PutBspAddress(lightmapsAt + 32 * static_cast<uint32_t>(l) + 0x18, materialsAt);
