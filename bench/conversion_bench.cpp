@@ -8,34 +8,17 @@
 #include <sstream>
 #include <zlib.h>
 
-#include "context/CoreContext.h"
+#include "headless/HeadlessComponents.h"
 #include "mapwriter/LargeLevel.h"
-#include "platform/SteadyCounter.h"
 
 namespace {
 
 using namespace vexlan;
 namespace fs = std::filesystem;
 
-class CQuietMessages : public IMessageBox {
-public:
-    void ShowMessage(const std::string&) override {}
-};
-
-struct Components {
-    Components() : core(Surroundings{Folder(), log, messages, wait, views, report, report, counter, textures, input,
-                                     input, selection}) {}
+struct Components : headless::CHeadlessComponents {
+    Components() : CHeadlessComponents(Folder()) {}
     static std::string Folder() { return (fs::temp_directory_path() / "vexlan-bench").string(); }
-    CRecordingLog log;
-    CQuietMessages messages;
-    CNoWaitCursor wait;
-    CNoViewHooks views;
-    std::ostringstream report;
-    CSteadyCounter counter;
-    CNoTextureUploader textures;
-    CNoInput input{800, 600};
-    CSelectionInfoText selection;
-    CCoreContext core;
 };
 
 // The large level padded to 64 MiB with vertex-like data: floats on a smooth surface with noise,

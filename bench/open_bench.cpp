@@ -5,18 +5,12 @@
 #include <fstream>
 #include <sstream>
 
-#include "context/CoreContext.h"
+#include "headless/HeadlessComponents.h"
 #include "mapwriter/LargeLevel.h"
-#include "platform/SteadyCounter.h"
 
 namespace {
 
 using namespace vexlan;
-
-class CQuietMessages : public IMessageBox {
-public:
-    void ShowMessage(const std::string&) override {}
-};
 
 const std::string& LargeMapPath() {
     static const std::string path = [] {
@@ -31,19 +25,11 @@ const std::string& LargeMapPath() {
 
 void BM_OpenLargeMap(benchmark::State& state) {
     const std::string& path = LargeMapPath();
-    CRecordingLog log;
-    CQuietMessages messages;
-    CNoViewHooks views;
-    CNoWaitCursor wait;
-    std::ostringstream report;
-    CSteadyCounter counter;
-    CNoTextureUploader textures;
-    CNoInput input(800, 600);
-    CSelectionInfoText selection;
-    CCoreContext core(Surroundings{".", log, messages, wait, views, report, report, counter, textures, input, input, selection});
+    headless::CHeadlessComponents components(".");
+    CCoreContext& core = components.core;
     for (auto _ : state) {
-        report.str({});
-        log.Clear();
+        components.report.str({});
+        components.log.Clear();
         if (!core.mapFile.Open(path))
             state.SkipWithError("open failed");
         benchmark::DoNotOptimize(core.bspManager.GetSubmeshCount());

@@ -7,20 +7,14 @@
 #include <memory>
 #include <sstream>
 
-#include "context/CoreContext.h"
+#include "headless/HeadlessComponents.h"
 #include "mapwriter/LargeLevel.h"
 #include "platform/HeadlessGl.h"
-#include "platform/SteadyCounter.h"
 #include "textures/GlTextureUploader.h"
 
 namespace {
 
 using namespace vexlan;
-
-class CQuietMessages : public IMessageBox {
-public:
-    void ShowMessage(const std::string&) override {}
-};
 
 // Everything one benchmark run needs: a context, the large level opened, the camera over it.
 struct LargeScene {
@@ -34,8 +28,8 @@ struct LargeScene {
         mapwriter::BuildLargeLevel(map);
         map.Write(path);
         map.WriteBitmapsFile((folder / "bitmaps.map").string());
-        core = std::make_unique<CCoreContext>(Surroundings{".", log, messages, wait, views, report, report, counter, uploader,
-                                                           input, input, selection});
+        components = std::make_unique<headless::CHeadlessComponents>(".", &uploader);
+        core = &components->core;
         if (!core->mapFile.Open(path))
             throw std::runtime_error("the large level does not open");
         CPerspective::InitialGlState();
@@ -43,16 +37,9 @@ struct LargeScene {
         core->perspective.Camera().Set({100, -70, 130}, {100, 50, 0}, {0, 0, 1});
     }
     CHeadlessGl gl;
-    CRecordingLog log;
-    CQuietMessages messages;
-    CNoViewHooks views;
-    CNoWaitCursor wait;
-    std::ostringstream report;
-    CSteadyCounter counter;
     CGlTextureUploader uploader;
-    CNoInput input{800, 600};
-    CSelectionInfoText selection;
-    std::unique_ptr<CCoreContext> core;
+    std::unique_ptr<headless::CHeadlessComponents> components;
+    CCoreContext* core = nullptr;
 };
 
 LargeScene& Scene() {

@@ -4,34 +4,18 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <unistd.h>
 
-#include "context/CoreContext.h"
-#include "platform/SteadyCounter.h"
+#include "headless/HeadlessComponents.h"
 
 namespace vexlan::fuzz {
 
-class CQuietMessages : public IMessageBox {
-public:
-    void ShowMessage(const std::string&) override {}
-};
+using headless::CQuietMessages;
 
-// Components that report into memory and upload no textures.
-struct Components {
-    Components() : core(Surroundings{Folder(), log, messages, wait, views, report, report, counter, textures, input,
-                                     input, selection}) {}
-    CRecordingLog log;
-    CQuietMessages messages;
-    CNoWaitCursor wait;
-    CNoViewHooks views;
-    std::ostringstream report;
-    CSteadyCounter counter;
-    CNoTextureUploader textures;
-    CNoInput input{64, 64};
-    CSelectionInfoText selection;
-    CCoreContext core;
+// Components that report into memory and upload no textures, in the harness's own folder.
+struct Components : headless::CHeadlessComponents {
+    Components() : CHeadlessComponents(Folder()) {}
 
     static std::string Folder() {
         static const std::string folder = [] {

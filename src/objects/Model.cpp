@@ -61,6 +61,23 @@ void CModel::GrowBounds(const ModelVertex& vertex) {
     }
 }
 
+void CModel::ReadPart(const CMapReader& reader, uint32_t magic, const uint8_t* part, ModelPart& out,
+                      std::vector<uint8_t>& scratch) {
+    const PartLocation at = Locate(reader, magic, part);
+    out.shaderIndex = at.shaderIndex;
+    AddStripTriangles(at.stripCount);
+    if (at.vertexCount == 0)
+        return; // a part without vertices keeps no arrays
+    reader.ReadArray(at.stripOffset, at.stripCount, 2, out.strip, "model strip indices");
+    const uint32_t size = VertexSize();
+    reader.ReadBlock(at.vertexOffset, at.vertexCount, size, scratch, "model vertices");
+    out.vertices.resize(scratch.size() / size);
+    for (size_t i = 0; i < out.vertices.size(); ++i) {
+        out.vertices[i] = Vertex(scratch.data() + i * size);
+        GrowBounds(out.vertices[i]);
+    }
+}
+
 bool CModel::LoadCommon(const CMapReader& reader, uint32_t magic, uint32_t metaOffset, uint32_t partSize) {
     uint8_t header[kModelHeaderSize];
     if (!reader.Read(metaOffset, header, sizeof header)) {
@@ -105,52 +122,34 @@ void CPcModel::Load(const CMapReader& reader, uint32_t magic, uint32_t metaOffse
     LoadCommon(reader, magic, metaOffset, kPcPartSize);
 }
 
-void CPcModel::ReadPart(const CMapReader& reader, uint32_t, const uint8_t* part, ModelPart& out,
-                         std::vector<uint8_t>& vertices) {
-    out.shaderIndex = LoadAt<int16_t>(part, 4);
-    const int32_t stripCount = LoadAt<int32_t>(part, 72);
-    const uint32_t stripOffset = indexBlock_ + LoadAt<uint32_t>(part, 76);
-    const uint32_t vertexCount = LoadAt<uint32_t>(part, 88);
-    const uint32_t vertexOffset = vertexBlock_ + LoadAt<uint32_t>(part, 100);
-    AddStripTriangles(stripCount);
-    if (vertexCount == 0)
-        return;
-    reader.ReadArray(stripOffset, stripCount, 2, out.strip, "model strip indices");
-    reader.ReadBlock(vertexOffset, vertexCount, kPcVertexSize, vertices, "model vertices");
-    out.vertices.resize(vertices.size() / kPcVertexSize);
-    for (size_t i = 0; i < out.vertices.size(); ++i) {
-        const uint8_t* v = vertices.data() + i * kPcVertexSize;
-        out.vertices[i] = {LoadAt<float>(v, 0), LoadAt<float>(v, 4), LoadAt<float>(v, 8),
-                           LoadAt<float>(v, 48), LoadAt<float>(v, 52)};
-        GrowBounds(out.vertices[i]);
-    }
+uint32_t CPcModel::VertexSize() const { return kPcVertexSize; }
+
+CModel::PartLocation CPcModel::Locate(const CMapReader&, uint32_t, const uint8_t* part) const {
+    return {LoadAt<int16_t>(part, 4), LoadAt<int32_t>(part, 72), indexBlock_ + LoadAt<uint32_t>(part, 76),
+            LoadAt<uint32_t>(part, 88), vertexBlock_ + LoadAt<uint32_t>(part, 100)};
+}
+
+ModelVertex CPcModel::Vertex(const uint8_t* v) const {
+    return {LoadAt<float>(v, 0), LoadAt<float>(v, 4), LoadAt<float>(v, 8), LoadAt<float>(v, 48), LoadAt<float>(v, 52)};
 }
 
 void CXboxModel::Load(const CMapReader& reader, uint32_t magic, uint32_t metaOffset) {
     LoadCommon(reader, magic, metaOffset, kXboxPartSize);
 }
 
-void CXboxModel::ReadPart(const CMapReader& reader, uint32_t magic, const uint8_t* part, ModelPart& out,
-                         std::vector<uint8_t>& vertices) {
-    out.shaderIndex = LoadAt<int16_t>(part, 4);
-    const int32_t stripCount = LoadAt<int32_t>(part, 72);
-    const uint32_t stripOffset = LoadAt<uint32_t>(part, 76) - magic;
-    const uint32_t vertexCount = LoadAt<uint32_t>(part, 88);
+uint32_t CXboxModel::VertexSize() const { return kXboxVertexSize; }
+
+// The part points at a vertex reference; the vertices' address is the word 4 bytes after it.
+CModel::PartLocation CXboxModel::Locate(const CMapReader& reader, uint32_t magic, const uint8_t* part) const {
     uint8_t reference[12];
     reader.ReadPadded(LoadAt<uint32_t>(part, 100) + 4u - magic, reference, sizeof reference);
-    const uint32_t vertexOffset = LoadAt<uint32_t>(reference, 0) - magic;
-    AddStripTriangles(stripCount);
-    if (vertexCount == 0)
-        return;
-    reader.ReadArray(stripOffset, stripCount, 2, out.strip, "model strip indices");
-    reader.ReadBlock(vertexOffset, vertexCount, kXboxVertexSize, vertices, "model vertices");
-    out.vertices.resize(vertices.size() / kXboxVertexSize);
-    for (size_t i = 0; i < out.vertices.size(); ++i) {
-        const uint8_t* v = vertices.data() + i * kXboxVertexSize;
-        out.vertices[i] = {LoadAt<float>(v, 0), LoadAt<float>(v, 4), LoadAt<float>(v, 8),
-                           LoadAt<int16_t>(v, 24) / 32767.0f, LoadAt<int16_t>(v, 26) / 32767.0f};
-        GrowBounds(out.vertices[i]);
-    }
+    return {LoadAt<int16_t>(part, 4), LoadAt<int32_t>(part, 72), LoadAt<uint32_t>(part, 76) - magic,
+            LoadAt<uint32_t>(part, 88), LoadAt<uint32_t>(reference, 0) - magic};
+}
+
+ModelVertex CXboxModel::Vertex(const uint8_t* v) const {
+    return {LoadAt<float>(v, 0), LoadAt<float>(v, 4), LoadAt<float>(v, 8), LoadAt<int16_t>(v, 24) / 32767.0f,
+            LoadAt<int16_t>(v, 26) / 32767.0f};
 }
 
 } // namespace vexlan

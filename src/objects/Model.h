@@ -56,11 +56,23 @@ public:
     bool PartTexture(const ModelPart& part, uint32_t& texture) const;
 
 protected:
-    // Reads the header, shaders and geometry list; each layout reads its own parts.
+    // Where a part's strip and vertices are, as its layout says.
+    struct PartLocation {
+        int16_t shaderIndex;
+        int32_t stripCount;
+        uint32_t stripOffset;
+        uint32_t vertexCount;
+        uint32_t vertexOffset;
+    };
+    virtual PartLocation Locate(const CMapReader& reader, uint32_t magic, const uint8_t* part) const = 0;
+    virtual uint32_t VertexSize() const = 0;
+    virtual ModelVertex Vertex(const uint8_t* bytes) const = 0;
+
+    // Reads the header, shaders, geometries and their parts.
     bool LoadCommon(const CMapReader& reader, uint32_t magic, uint32_t metaOffset, uint32_t partSize);
     // `scratch` is reused from part to part for the raw vertices.
-    virtual void ReadPart(const CMapReader& reader, uint32_t magic, const uint8_t* part, ModelPart& out,
-                          std::vector<uint8_t>& scratch) = 0;
+    void ReadPart(const CMapReader& reader, uint32_t magic, const uint8_t* part, ModelPart& out,
+                  std::vector<uint8_t>& scratch);
     void GrowBounds(const ModelVertex& vertex);
     void AddStripTriangles(int32_t stripCount) {
         triangleCount_ = static_cast<int32_t>(static_cast<uint32_t>(triangleCount_) +
@@ -84,8 +96,9 @@ public:
     void Load(const CMapReader& reader, uint32_t magic, uint32_t metaOffset);
 
 private:
-    void ReadPart(const CMapReader& reader, uint32_t magic, const uint8_t* part, ModelPart& out,
-                  std::vector<uint8_t>& scratch) override;
+    PartLocation Locate(const CMapReader& reader, uint32_t magic, const uint8_t* part) const override;
+    uint32_t VertexSize() const override;
+    ModelVertex Vertex(const uint8_t* bytes) const override;
     uint32_t vertexBlock_ = 0;
     uint32_t indexBlock_ = 0;
 };
@@ -97,8 +110,9 @@ public:
     void Load(const CMapReader& reader, uint32_t magic, uint32_t metaOffset);
 
 private:
-    void ReadPart(const CMapReader& reader, uint32_t magic, const uint8_t* part, ModelPart& out,
-                  std::vector<uint8_t>& scratch) override;
+    PartLocation Locate(const CMapReader& reader, uint32_t magic, const uint8_t* part) const override;
+    uint32_t VertexSize() const override;
+    ModelVertex Vertex(const uint8_t* bytes) const override;
 };
 
 } // namespace vexlan
