@@ -63,6 +63,7 @@ bool CMapFile::DecompressTo(const std::string& path, const std::string& target) 
     }
 
     int result = Z_DATA_ERROR;
+    bool stored = true;
     {
         CWaitScope wait(links_.wait);
         if (plausible) {
@@ -71,8 +72,12 @@ bool CMapFile::DecompressTo(const std::string& path, const std::string& target) 
             result = uncompress(output.MutableData() + kHeaderSize, &length, source.Data() + kHeaderSize,
                                 static_cast<uLong>(source.Size() - kHeaderSize));
         }
-        if (result == Z_OK && !output.Sync())
-            result = Z_BUF_ERROR; // the data never reached the disk
+        stored = result != Z_OK || output.Sync();
+    }
+    if (!stored) { // expanded, but the disk did not take it
+        links_.log.Print(kExpandFailedLog, kBlue);
+        links_.messages.ShowMessage(kExpandFailedBox);
+        return false;
     }
     for (const ResultText& text : kDecompressResults) {
         if (text.code == result) {
