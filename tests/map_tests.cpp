@@ -134,11 +134,13 @@ TEST(MapFile, SecondOpenReplacesTheFirstMap) {
     EXPECT_EQ(context.core.mapFile.Version(), 5);
 }
 
-TEST(MapFile, MissingFileFailsWithoutTouchingTheLog) {
+TEST(MapFile, MissingFileFailsWithOneRedLine) {
     CTempDir dir;
     CTestContext context;
     EXPECT_FALSE(context.core.mapFile.Open(dir.File("nothing.map")));
-    EXPECT_TRUE(context.log.Lines().empty());
+    ASSERT_EQ(context.log.Lines().size(), 1u);
+    EXPECT_EQ(context.log.Lines()[0].colour, kRed);
+    EXPECT_TRUE(context.messages.shown.empty());
     EXPECT_FALSE(context.core.mapFile.IsLoaded());
 }
 

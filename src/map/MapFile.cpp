@@ -29,8 +29,11 @@ uint32_t CMapFile::TagIndexOffset() const {
 bool CMapFile::Open(const std::string& path) {
     magic_ = 0;
     ReleaseFile();
-    if (!file_.OpenReadWrite(path))
+    if (!file_.OpenReadWrite(path)) {
+        // Users would otherwise see only the title fall back to "Untitled".
+        links_.log.Print(Format("Could not open %s for reading and writing.\n", path.c_str()), kRed);
         return false;
+    }
     reader_.Attach();
     links_.log.Print(Format("Opening file: %s\n", path.c_str()), kBlue);
     path_ = path;
