@@ -88,12 +88,26 @@ void BM_ZlibCompress(benchmark::State& state) {
 
 void BM_Decompress(benchmark::State& state) {
     const std::string compressed = BigCompressed();
-    const std::string out = (fs::path(Components::Folder()) / "expanded.map").string();
+    // The map opened by one run cannot be replaced by the next: two targets take turns.
+    const std::string targets[2] = {(fs::path(Components::Folder()) / "expanded-a.map").string(),
+                                    (fs::path(Components::Folder()) / "expanded-b.map").string()};
     Components c;
-    for (auto _ : state)
-        c.core.mapFile.DecompressTo(compressed, out);
+    int turn = 0;
+    for (auto _ : state) {
+        if (!c.core.mapFile.DecompressTo(compressed, targets[turn++ % 2]))
+            state.SkipWithError("decompression failed");
+    }
     SetRate(state, fs::file_size(BigMap()));
     state.counters["opens_included"] = 1;
+}
+
+// The open that follows every decompression, alone: what Decompress costs beyond it is the conversion.
+void BM_OpenExpanded(benchmark::State& state) {
+    const std::string target = (fs::path(Components::Folder()) / "expanded-a.map").string();
+    Components c;
+    c.core.mapFile.DecompressTo(BigCompressed(), target);
+    for (auto _ : state)
+        c.core.mapFile.Open(target);
 }
 
 void BM_ZlibUncompress(benchmark::State& state) {
@@ -122,6 +136,7 @@ void BM_ExportObj(benchmark::State& state) {
 BENCHMARK(BM_Compress)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ZlibCompress)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Decompress)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_OpenExpanded)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_ZlibUncompress)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_ExportObj)->Unit(benchmark::kMillisecond);
 

@@ -37,7 +37,6 @@ TEST(MappedFile, CreatedAtASizeAndCutToALength) {
     CMappedFile out;
     ASSERT_TRUE(out.CreateReadWrite(dir.File("m"), 8192));
     out.MutableData()[100] = 42;
-    EXPECT_TRUE(out.Sync());
     out.Unmap();
     ASSERT_TRUE(out.SetLength(4096));
     out.Close();

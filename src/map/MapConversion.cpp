@@ -1,5 +1,6 @@
 // Compressed maps: the 2048-byte header stays readable, everything after it is one zlib stream.
 #include <algorithm>
+#include <vector>
 #include <zlib.h>
 
 #include "common/Bytes.h"
@@ -8,6 +9,7 @@
 #include "map/MapFile.h"
 #include "platform/FileSystem.h"
 #include "platform/MappedFile.h"
+#include "platform/SeekableFile.h"
 
 namespace vexlan {
 
@@ -34,6 +36,42 @@ constexpr ResultText kDecompressResults[] = {
      "Failed to decompress - output buffer was not large enough."},
 };
 
+// zlib's uncompress into `out` from `at`, at most `capacity` bytes, with the same results, but
+// through a small buffer: writing into a file mapping costs a fault per page on this platform,
+// which doubled the time of a conversion.
+int InflateInto(const uint8_t* source, uint64_t length, uint64_t capacity, CSeekableFile& out, uint64_t at) {
+    if (length > UINT32_MAX)
+        return Z_DATA_ERROR;
+    z_stream stream{};
+    if (inflateInit(&stream) != Z_OK)
+        return Z_MEM_ERROR;
+    stream.next_in = const_cast<uint8_t*>(source);
+    stream.avail_in = static_cast<uInt>(length);
+    std::vector<uint8_t> chunk(1u << 20);
+    uint64_t written = 0;
+    int result = Z_OK;
+    while (result == Z_OK) {
+        const uint64_t room = std::min<uint64_t>(chunk.size(), capacity - written);
+        stream.next_out = chunk.data();
+        stream.avail_out = static_cast<uInt>(room);
+        const int status = room == 0 ? Z_BUF_ERROR : inflate(&stream, Z_NO_FLUSH);
+        const uint64_t produced = room - stream.avail_out;
+        if (produced > 0 && !out.WriteAt(at + written, chunk.data(), produced))
+            result = Z_ERRNO;
+        written += produced;
+        if (status == Z_STREAM_END)
+            break;
+        if (status == Z_NEED_DICT || status == Z_DATA_ERROR)
+            result = Z_DATA_ERROR;
+        else if (status == Z_MEM_ERROR)
+            result = Z_MEM_ERROR;
+        else if (status == Z_BUF_ERROR) // no room left, or the input ended before the stream did
+            result = written == capacity ? Z_BUF_ERROR : Z_DATA_ERROR;
+    }
+    inflateEnd(&stream);
+    return result;
+}
+
 } // namespace
 
 bool CMapFile::Decompress(const std::string& path) {
@@ -55,26 +93,21 @@ bool CMapFile::DecompressTo(const std::string& path, const std::string& target) 
     const bool plausible = wellFormed && announced <= kMaxExpansion * source.Size() + kHeaderSize;
     // Replacing the file that is open (or the one being read) would destroy it while in use.
     const bool inUse = (file_.IsOpen() && IsSameFile(target, path_)) || IsSameFile(target, path);
-    CMappedFile output;
-    if (inUse || !output.CreateReadWrite(target, (plausible ? announced : 0) + kHeaderSize)) {
+    CSeekableFile output;
+    const uint64_t outputLength = (plausible ? announced : 0) + kHeaderSize;
+    if (inUse || !output.CreateTruncate(target) || !output.Reserve(outputLength)) {
         links_.log.Print(kExpandFailedLog, kBlue);
         links_.messages.ShowMessage(kExpandFailedBox);
         return false;
     }
 
     int result = Z_DATA_ERROR;
-    bool stored = true;
     {
         CWaitScope wait(links_.wait);
-        if (plausible) {
-            std::copy_n(source.Data(), kHeaderSize, output.MutableData());
-            uLongf length = static_cast<uLongf>(announced);
-            result = uncompress(output.MutableData() + kHeaderSize, &length, source.Data() + kHeaderSize,
-                                static_cast<uLong>(source.Size() - kHeaderSize));
-        }
-        stored = result != Z_OK || output.Sync();
+        if (plausible && output.WriteAt(0, source.Data(), kHeaderSize))
+            result = InflateInto(source.Data() + kHeaderSize, source.Size() - kHeaderSize, announced, output, kHeaderSize);
     }
-    if (!stored) { // expanded, but the disk did not take it
+    if (result == Z_ERRNO) { // the blocks were reserved, so this is the disk failing
         links_.log.Print(kExpandFailedLog, kBlue);
         links_.messages.ShowMessage(kExpandFailedBox);
         return false;
@@ -131,8 +164,6 @@ bool CMapFile::Compress(const std::string& path) {
                           static_cast<uLong>(end - kHeaderSize));
         if (result != Z_OK)
             written = static_cast<uLongf>(capacity);
-        if (!output.Sync())
-            result = Z_ERRNO;
     }
     output.Unmap();
     const uint64_t n = written + uint64_t{kHeaderSize};

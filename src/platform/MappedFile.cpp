@@ -21,7 +21,7 @@ bool CMappedFile::OpenReadOnly(const std::string& path) {
     size_ = length;
     if (length == 0)
         return true; // an empty file maps to nothing, which is still a valid view
-    void* view = ::mmap(nullptr, length, PROT_READ, MAP_SHARED, fd_, 0);
+    void* view = ::mmap(nullptr, length, PROT_READ, MAP_SHARED | MAP_POPULATE, fd_, 0);
     if (view == MAP_FAILED) {
         Close();
         return false;
@@ -44,17 +44,13 @@ bool CMappedFile::CreateReadWrite(const std::string& path, uint64_t size) {
     writable_ = true;
     if (size == 0)
         return true;
-    void* view = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, fd_, 0);
+    void* view = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_POPULATE, fd_, 0);
     if (view == MAP_FAILED) {
         Close();
         return false;
     }
     data_ = static_cast<uint8_t*>(view);
     return true;
-}
-
-bool CMappedFile::Sync() {
-    return data_ == nullptr || ::msync(data_, size_, MS_SYNC) == 0;
 }
 
 void CMappedFile::Unmap() {

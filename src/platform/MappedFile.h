@@ -15,13 +15,12 @@ public:
     CMappedFile& operator=(const CMappedFile&) = delete;
 
     bool OpenReadOnly(const std::string& path);
-    // Creates or replaces the file and maps it read-write, extended to `size` bytes.
+    // Creates or replaces the file and maps it read-write at `size` bytes, its blocks reserved, so
+    // that writes into the mapping cannot fail for want of disk space.
     bool CreateReadWrite(const std::string& path, uint64_t size);
     void Unmap();
     // Sets the file's length; the mapping must be released first.
     bool SetLength(uint64_t length);
-    // Writes mapped changes back; false when the storage refused them.
-    bool Sync();
     void Close();
 
     const uint8_t* Data() const { return data_; }

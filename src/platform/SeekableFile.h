@@ -27,6 +27,9 @@ public:
     size_t ReadAt(uint64_t offset, void* buffer, size_t count) const;
     bool Write(const void* buffer, size_t count);
     bool WriteAt(uint64_t offset, const void* buffer, size_t count);
+    // Extends the file to `length` bytes of zeros with its blocks reserved, so that later writes
+    // inside it cannot fail for want of disk space.
+    bool Reserve(uint64_t length);
     // Pushes written data to the file itself, so that success means stored.
     bool Flush();
     uint64_t Length() const;
