@@ -12,7 +12,7 @@
 #include "app/MainFrame.h"
 #include "app/OptionsDlg.h"
 #include "app/OutputPane.h"
-#include "app/PerspectiveView.h"
+#include "app/SceneViewWidget.h"
 #include "app/SelectionInfoDlg.h"
 #include "app/ToolView.h"
 #include "app/VexlanApp.h"

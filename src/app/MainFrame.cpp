@@ -8,7 +8,7 @@
 #include "app/InfoDialogs.h"
 #include "app/OptionsDlg.h"
 #include "app/OutputPane.h"
-#include "app/PerspectiveView.h"
+#include "app/SceneViewWidget.h"
 #include "app/SelectionInfoDlg.h"
 #include "app/ShellPrompts.h"
 #include "app/ToolView.h"

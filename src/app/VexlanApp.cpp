@@ -3,7 +3,7 @@
 #include <QTimer>
 
 #include "app/OutputPane.h"
-#include "app/PerspectiveView.h"
+#include "app/SceneViewWidget.h"
 #include "app/SelectionInfoDlg.h"
 #include "common/Colours.h"
 

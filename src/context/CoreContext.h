@@ -19,7 +19,7 @@
 #include "objects/SelectionInfoView.h"
 #include "view/Frustum.h"
 #include "view/Input.h"
-#include "view/Perspective.h"
+#include "view/SceneView.h"
 
 namespace vexlan {
 

@@ -9,7 +9,7 @@
 #include "objects/ObjectLayer.h"
 #include "objects/Scenario.h"
 #include "textures/TextureManager.h"
-#include "view/Perspective.h"
+#include "view/SceneView.h"
 
 namespace vexlan {
 

@@ -10,7 +10,7 @@
 #include "objects/SelectionInfoView.h"
 #include "settings/Settings.h"
 #include "view/Frustum.h"
-#include "view/Perspective.h"
+#include "view/SceneView.h"
 
 namespace vexlan {
 

@@ -1,4 +1,4 @@
-#include "view/Perspective.h"
+#include "view/SceneView.h"
 
 #include <cstdlib>
 

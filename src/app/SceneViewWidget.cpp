@@ -1,4 +1,4 @@
-#include "app/PerspectiveView.h"
+#include "app/SceneViewWidget.h"
 
 #include <QKeyEvent>
 #include <QMessageBox>

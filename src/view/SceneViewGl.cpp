@@ -4,7 +4,7 @@
 
 #include "bsp/BspRenderer.h"
 #include "view/Frustum.h"
-#include "view/Perspective.h"
+#include "view/SceneView.h"
 
 namespace vexlan {
 
