@@ -1,48 +1,19 @@
 // vexlan-cli as a user runs it: exit codes, output forms and what it changes.
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
-#include <sys/wait.h>
-
 #include "common/Format.h"
 #include "mapwriter/SampleLevel.h"
+#include "support/CliRunner.h"
 #include "support/TestContext.h"
 
 namespace vexlan {
 namespace {
 
+using test::CliResult;
 using test::CTempDir;
 
-struct CliResult {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string Quote(const std::string& word) {
-    std::string quoted = "'";
-    for (char c : word)
-        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return quoted + "'";
-}
-
 CliResult RunCli(const std::vector<std::string>& args, const CTempDir& dir) {
-    std::string command = Quote(VEXLAN_CLI_PATH);
-    for (const std::string& arg : args)
-        command += " " + Quote(arg);
-    command += " 2>" + Quote(dir.File("stderr.txt"));
-    CliResult result;
-    FILE* pipe = popen(command.c_str(), "r");
-    std::array<char, 4096> buffer;
-    size_t got;
-    while ((got = fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
-        result.out.append(buffer.data(), got);
-    const int status = pclose(pipe);
-    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    const std::vector<uint8_t> err = test::ReadFileBytes(dir.File("stderr.txt"));
-    result.err.assign(err.begin(), err.end());
-    return result;
+    return test::RunCli(args, dir.File("stderr.txt"));
 }
 
 class Cli : public ::testing::Test {

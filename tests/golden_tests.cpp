@@ -1,0 +1,110 @@
+// vexlan-cli's output on the demo level, compared with what it printed when it was recorded:
+// users' scripts read these texts, so they change only when a change means them to.
+// VEXLAN_UPDATE_GOLDEN=1 records them anew (look at the diff before committing it).
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <cstdlib>
+#include <filesystem>
+
+#include "demo/CanyonLevel.h"
+#include "support/CliRunner.h"
+#include "support/TestContext.h"
+
+namespace vexlan {
+namespace {
+
+using test::CTempDir;
+
+const std::filesystem::path kGoldenFolder = VEXLAN_GOLDEN_DIR;
+
+bool Updating() { return std::getenv("VEXLAN_UPDATE_GOLDEN") != nullptr; }
+
+class Golden : public ::testing::TestWithParam<const char*> {
+protected:
+    void SetUp() override {
+        for (const auto& [name, version] : {std::pair{"canyon.map", 7}, std::pair{"canyon-xbox.map", 5}}) {
+            mapwriter::CMapWriter writer(version);
+            demo::BuildCanyon(writer);
+            ASSERT_TRUE(writer.Write(dir.File(name)));
+            if (version == 7) {
+                ASSERT_TRUE(writer.WriteBitmapsFile(dir.File("bitmaps.map")));
+            }
+        }
+    }
+
+    // Runs the command in the maps' folder, so that paths in the output are the same everywhere.
+    test::CliResult Run(const std::vector<std::string>& args) {
+        return test::RunCli(args, dir.File("stderr.txt"), dir.Path().string());
+    }
+
+    std::filesystem::path GoldenFile(const std::string& name) const { return kGoldenFolder / GetParam() / name; }
+
+    void ExpectText(const std::string& name, const std::vector<std::string>& args) {
+        SCOPED_TRACE(name);
+        const test::CliResult result = Run(args);
+        ASSERT_EQ(result.status, 0) << result.err;
+        const std::string text = result.out + (result.err.empty() ? "" : "--- standard error\n" + result.err);
+        if (Updating()) {
+            std::filesystem::create_directories(GoldenFile(name).parent_path());
+            test::WriteFileBytes(GoldenFile(name).string(), {text.begin(), text.end()});
+            return;
+        }
+        const std::vector<uint8_t> golden = test::ReadFileBytes(GoldenFile(name).string());
+        EXPECT_EQ(text, std::string(golden.begin(), golden.end()));
+    }
+
+    void ExpectPicture(const std::string& name, const std::vector<std::string>& args) {
+        SCOPED_TRACE(name);
+        std::vector<std::string> withOut = args;
+        withOut.insert(withOut.begin() + 2, dir.File(name));
+        const test::CliResult result = Run(withOut);
+        ASSERT_EQ(result.status, 0) << result.err;
+        if (Updating()) {
+            std::filesystem::copy_file(dir.File(name), GoldenFile(name), std::filesystem::copy_options::overwrite_existing);
+            return;
+        }
+        const QImage drawn = QImage(QString::fromStdString(dir.File(name))).convertToFormat(QImage::Format_RGB888);
+        const QImage golden = QImage(QString::fromStdString(GoldenFile(name).string())).convertToFormat(QImage::Format_RGB888);
+        ASSERT_FALSE(golden.isNull()) << GoldenFile(name);
+        ASSERT_EQ(drawn.size(), golden.size());
+        EXPECT_TRUE(drawn == golden) << "the pictures differ";
+    }
+
+    CTempDir dir;
+};
+
+TEST_P(Golden, TextsOfTheDemoLevel) {
+    const std::string map = GetParam();
+    ExpectText("info.txt", {"info", map});
+    ExpectText("tags.txt", {"tags", map});
+    ExpectText("log.txt", {"log", map});
+    ExpectText("report.txt", {"report", map});
+    ExpectText("objects.txt", {"objects", map});
+    ExpectText("bsps.txt", {"bsps", map});
+    ExpectText("models.txt", {"models", map});
+    ExpectText("textures.txt", {"textures", map});
+    for (const char* tag : {"e1890015", "e18b0017", "e1760002", "e1990025"})
+        ExpectText(std::string("taginfo-") + tag + ".txt", {"taginfo", map, tag});
+    ExpectText("selection-vehicle.txt", {"selection", map, "Vehicles", "0"});
+    ExpectText("selection-scenery.txt", {"selection", map, "Scenery", "1"});
+    ExpectText("selection-flag.txt", {"selection", map, "MP Flags", "0"});
+    ExpectText("selection-mp-equipment.txt", {"selection", map, "MP Equipment", "0"});
+    ExpectText("meshinfo.txt", {"meshinfo", map, "0"});
+    ExpectText("pick.txt", {"pick", map, "100", "133", "--size", "320x240", "--edit-mode", "Vehicles"});
+}
+
+TEST_P(Golden, PicturesOfTheDemoLevel) {
+    const std::string map = GetParam();
+    for (const char* mode : {"0", "1", "2", "3", "4"})
+        ExpectPicture(std::string("render-") + mode + ".png",
+                      {"render", map, "--mode", mode, "--size", "320x240", "--eye", "18,10,12", "--at", "0,35,12"});
+    ExpectPicture("render-selected.png", {"render", map, "--size", "320x240", "--edit-mode", "Vehicles", "--select", "0",
+                                          "--marker", "0,0,5"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Maps, Golden, ::testing::Values("canyon.map", "canyon-xbox.map"),
+                         [](const auto& info) { return std::string(info.param).substr(0, 6) + (info.index ? "Xbox" : "Pc"); });
+
+} // namespace
+} // namespace vexlan
