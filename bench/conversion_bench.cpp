@@ -8,7 +8,7 @@
 #include <sstream>
 #include <zlib.h>
 
-#include "headless/HeadlessComponents.h"
+#include "session/HeadlessShell.h"
 #include "mapwriter/LargeLevel.h"
 
 namespace {
@@ -16,8 +16,8 @@ namespace {
 using namespace vexlan;
 namespace fs = std::filesystem;
 
-struct Components : headless::CHeadlessComponents {
-    Components() : CHeadlessComponents(Folder()) {}
+struct Components : CHeadlessShell {
+    Components() : CHeadlessShell(HeadlessOptions{Folder()}) {}
     static std::string Folder() { return (fs::temp_directory_path() / "vexlan-bench").string(); }
 };
 
@@ -46,9 +46,9 @@ const std::string& BigMap() {
 const std::string& BigCompressed() {
     static const std::string path = [] {
         Components c;
-        c.core.mapFile.Open(BigMap());
+        c.session.Open(BigMap());
         const std::string file = (fs::path(Components::Folder()) / "big-compressed.map").string();
-        c.core.mapFile.Compress(file);
+        c.session.Compress(file);
         return file;
     }();
     return path;
@@ -69,10 +69,10 @@ void SetRate(benchmark::State& state, uint64_t bytes) {
 
 void BM_Compress(benchmark::State& state) {
     Components c;
-    c.core.mapFile.Open(BigMap());
+    c.session.Open(BigMap());
     const std::string out = (fs::path(Components::Folder()) / "out.map").string();
     for (auto _ : state)
-        c.core.mapFile.Compress(out);
+        c.session.Compress(out);
     SetRate(state, fs::file_size(BigMap()));
 }
 
@@ -94,7 +94,7 @@ void BM_Decompress(benchmark::State& state) {
     Components c;
     int turn = 0;
     for (auto _ : state) {
-        if (!c.core.mapFile.DecompressTo(compressed, targets[turn++ % 2]))
+        if (!c.session.DecompressTo(compressed, targets[turn++ % 2]))
             state.SkipWithError("decompression failed");
     }
     SetRate(state, fs::file_size(BigMap()));
@@ -105,9 +105,9 @@ void BM_Decompress(benchmark::State& state) {
 void BM_OpenExpanded(benchmark::State& state) {
     const std::string target = (fs::path(Components::Folder()) / "expanded-a.map").string();
     Components c;
-    c.core.mapFile.DecompressTo(BigCompressed(), target);
+    c.session.DecompressTo(BigCompressed(), target);
     for (auto _ : state)
-        c.core.mapFile.Open(target);
+        c.session.Open(target);
 }
 
 void BM_ZlibUncompress(benchmark::State& state) {
@@ -122,14 +122,14 @@ void BM_ZlibUncompress(benchmark::State& state) {
 
 void BM_ExportObj(benchmark::State& state) {
     Components c;
-    c.core.mapFile.Open(BigMap());
+    c.session.Open(BigMap());
     const std::string out = (fs::path(Components::Folder()) / "bsp.obj").string();
     for (auto _ : state)
-        c.core.bspManager.ExportObj(out);
+        c.session.ExportObj(out);
     SetRate(state, fs::file_size(out));
     size_t triangles = 0;
-    for (int k = 0; k < c.core.bspManager.GetSubmeshCount(); ++k)
-        triangles += c.core.bspManager.GetSubmesh(k).TriangleCount();
+    for (int k = 0; k < c.session.bspManager.GetSubmeshCount(); ++k)
+        triangles += c.session.bspManager.GetSubmesh(k).TriangleCount();
     state.counters["triangles"] = static_cast<double>(triangles);
 }
 

@@ -35,11 +35,10 @@ size_t DataSize(int format) {
 void BM_DecodeImage(benchmark::State& state, int format, int version) {
     std::ostringstream errors;
     CBitmapDecoder decoder(errors);
-    decoder.SetMapVersion(version);
     const std::vector<uint8_t> data = RandomBytes(DataSize(format));
     std::vector<uint32_t> out(kPixels);
     for (auto _ : state) {
-        decoder.DecodeImage(data.data(), data.size(), kSize, kSize, format, 0, out.data());
+        decoder.DecodeImage(data.data(), data.size(), kSize, kSize, format, 0, LayoutOfVersion(version), out.data());
         benchmark::DoNotOptimize(out.data());
     }
     state.counters["Mpx/s"] = benchmark::Counter(static_cast<double>(kPixels) * static_cast<double>(state.iterations()) / 1e6,

@@ -5,7 +5,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "headless/HeadlessComponents.h"
+#include "session/HeadlessShell.h"
 #include "mapwriter/LargeLevel.h"
 
 namespace {
@@ -25,12 +25,12 @@ const std::string& LargeMapPath() {
 
 void BM_OpenLargeMap(benchmark::State& state) {
     const std::string& path = LargeMapPath();
-    headless::CHeadlessComponents components(".");
-    CCoreContext& core = components.core;
+    CHeadlessShell components;
+    CSession& core = components.session;
     for (auto _ : state) {
         components.report.str({});
         components.log.Clear();
-        if (!core.mapFile.Open(path))
+        if (!core.Open(path))
             state.SkipWithError("open failed");
         benchmark::DoNotOptimize(core.bspManager.GetSubmeshCount());
     }

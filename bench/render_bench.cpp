@@ -7,10 +7,9 @@
 #include <memory>
 #include <sstream>
 
-#include "headless/HeadlessComponents.h"
+#include "gl/HeadlessGl.h"
+#include "gl/HeadlessScene.h"
 #include "mapwriter/LargeLevel.h"
-#include "platform/HeadlessGl.h"
-#include "textures/GlTextureUploader.h"
 
 namespace {
 
@@ -19,27 +18,24 @@ using namespace vexlan;
 // Everything one benchmark run needs: a context, the large level opened, the camera over it.
 struct LargeScene {
     LargeScene() {
-        std::string error;
-        if (!gl.Create(800, 600, error))
-            throw std::runtime_error(error);
+        if (const Status created = gl.Create(800, 600); !created)
+            throw std::runtime_error(created.message);
         const auto folder = std::filesystem::temp_directory_path();
         const std::string path = (folder / "vexlan-bench-render.map").string();
         mapwriter::CMapWriter map(7);
         mapwriter::BuildLargeLevel(map);
         map.Write(path);
         map.WriteBitmapsFile((folder / "bitmaps.map").string());
-        components = std::make_unique<headless::CHeadlessComponents>(".", &uploader);
-        core = &components->core;
-        if (!core->mapFile.Open(path))
+        scene = std::make_unique<CHeadlessScene>();
+        core = &scene->session;
+        if (!core->Open(path))
             throw std::runtime_error("the large level does not open");
-        CPerspective::InitialGlState();
-        core->perspective.ApplyViewSettings(1000, false);
+        scene->frame.Setup(1000);
         core->perspective.Camera().Set({100, -70, 130}, {100, 50, 0}, {0, 0, 1});
     }
     CHeadlessGl gl;
-    CGlTextureUploader uploader;
-    std::unique_ptr<headless::CHeadlessComponents> components;
-    CCoreContext* core = nullptr;
+    std::unique_ptr<CHeadlessScene> scene;
+    CSession* core = nullptr;
 };
 
 LargeScene& Scene() {
@@ -49,9 +45,9 @@ LargeScene& Scene() {
 
 void BM_Frame(benchmark::State& state) {
     LargeScene& scene = Scene();
-    scene.core->bspRenderer.SetRenderMode(static_cast<int>(state.range(0)));
+    scene.core->scene.SetRenderMode(static_cast<RenderMode>(state.range(0)));
     for (auto _ : state) {
-        scene.core->perspective.Frame();
+        scene.scene->frame.Frame();
         glFinish();
     }
     state.counters["submeshes"] = scene.core->bspManager.GetSubmeshCount();
@@ -97,7 +93,7 @@ void DrawReference(const CBspManager& bsps, int mode) {
 
 void BM_Reference(benchmark::State& state) {
     LargeScene& scene = Scene();
-    scene.core->perspective.Frame(); // camera and matrices as for the frame
+    scene.scene->frame.Frame(); // camera and matrices as for the frame
     for (auto _ : state) {
         DrawReference(scene.core->bspManager, static_cast<int>(state.range(0)));
         glFinish();

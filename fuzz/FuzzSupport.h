@@ -7,15 +7,13 @@
 #include <string>
 #include <unistd.h>
 
-#include "headless/HeadlessComponents.h"
+#include "session/HeadlessShell.h"
 
 namespace vexlan::fuzz {
 
-using headless::CQuietMessages;
-
-// Components that report into memory and upload no textures, in the harness's own folder.
-struct Components : headless::CHeadlessComponents {
-    Components() : CHeadlessComponents(Folder()) {}
+// A headless session that reports into memory and uploads no textures, in the harness's own folder.
+struct Components : CHeadlessShell {
+    Components() : CHeadlessShell(HeadlessOptions{Folder()}) {}
 
     static std::string Folder() {
         static const std::string folder = [] {

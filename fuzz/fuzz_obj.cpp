@@ -6,8 +6,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace vexlan;
     CRecordingLog log;
     CObjImporter importer(log);
-    if (importer.Open(fuzz::FileWith("mesh.obj", data, size)))
-        importer.Parse();
-    importer.Free();
+    importer.Import(fuzz::FileWith("mesh.obj", data, size));
     return 0;
 }

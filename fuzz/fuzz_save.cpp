@@ -17,22 +17,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace vexlan;
     const std::string path = fuzz::FileWith("save.map", data, size);
     fuzz::Components c;
-    if (!c.core.mapFile.Open(path))
+    if (!c.session.Open(path))
         return 0;
-    c.core.mapFile.SaveChanges();
+    c.session.SaveChanges();
     if (Read(path) != std::vector<uint8_t>(data, data + size))
         __builtin_trap();
 
     std::vector<bool> inBlocks(size, false);
-    for (int cls = objectclass::kVehicles; cls < objectclass::kCount; ++cls) {
-        const uint64_t start = c.core.scenario.BlockOffset(cls);
-        const uint64_t length = uint64_t{CScenario::RecordSize(cls)} * static_cast<uint64_t>(c.core.scenario.GetObjectCount(cls));
+    for (ObjectClass cls : kPlacedClasses) {
+        const uint64_t start = c.session.scenario.BlockOffset(cls);
+        const uint64_t length = uint64_t{CScenario::RecordSize(cls)} * static_cast<uint64_t>(c.session.scenario.GetObjectCount(cls));
         for (uint64_t at = start; at < start + length && at < size; ++at)
             inBlocks[at] = true;
-        for (int i = 0; i < c.core.scenario.GetObjectCount(cls); ++i)
-            c.core.scenario.MovePlacement(cls, i, {1, 2, 3, 0.5f, 0.25f, 0.125f});
+        for (int i = 0; i < c.session.scenario.GetObjectCount(cls); ++i)
+            c.session.scenario.MovePlacement(cls, i, {1, 2, 3, 0.5f, 0.25f, 0.125f});
     }
-    c.core.mapFile.SaveChanges();
+    c.session.SaveChanges();
     const std::vector<uint8_t> after = Read(path);
     if (after.size() != size)
         __builtin_trap();

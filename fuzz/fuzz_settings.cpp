@@ -4,14 +4,13 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace vexlan;
     fuzz::FileWith("vexlan.dat", data, size);
-    fuzz::CQuietMessages messages;
-    CSettings settings(fuzz::Components::Folder(), messages);
+    CSettings settings(fuzz::Components::Folder());
     settings.Load();
     SettingsRecord record;
     settings.CopyRecord(record);
     settings.GetBitmapsPath();
-    for (int c = 0; c < objectclass::kCount; ++c)
-        settings.GetDrawDistance(c);
+    for (const ObjectClassInfo& info : kObjectClasses)
+        settings.GetDrawDistance(info.value);
     settings.Apply(record);
     return 0;
 }

@@ -12,7 +12,7 @@
 #include "app/MainFrame.h"
 #include "app/OptionsDlg.h"
 #include "app/OutputPane.h"
-#include "app/SceneViewWidget.h"
+#include "app/PerspectiveView.h"
 #include "app/SelectionInfoDlg.h"
 #include "app/ToolView.h"
 #include "app/VexlanApp.h"
@@ -68,7 +68,7 @@ private:
     std::string map_;
 
     CMainFrame& Frame() { return app_->Frame(); }
-    CCoreContext& Core() { return app_->Core(); }
+    CSession& Core() { return app_->Session(); }
 
     void OpenSample() {
         prompts_->files.push_back(map_);
@@ -131,7 +131,7 @@ private slots:
         QCOMPARE(Frame().ToolView().navigate->bspList->currentIndex(), 0);
         QCOMPARE(Frame().ToolView().edit->modes->currentText(), QString("None"));
         QCOMPARE(prompts_->filters.back(), std::string("Halo Cache Files  (*.map)|*.map|All Files  (*.*)|*.*|"));
-        QVERIFY(Core().bspRenderer.DrawingEnabled());
+        QVERIFY(Core().scene.DrawingEnabled());
 
         prompts_->files.push_back(dir_->File("missing.map"));
         Frame().OpenCacheFile();
@@ -144,11 +144,11 @@ private slots:
         Frame().CloseMap();
         QCOMPARE(Core().bspManager.BspCount(), 2);
         prompts_->yes = true;
-        Core().objectLayer.SetMode(objectclass::kScenery);
+        Core().objectLayer.SetMode(ObjectClass::Scenery);
         Frame().CloseMap();
         QCOMPARE(prompts_->questions.back(), std::string("Are you sure you want to close this file?"));
         QCOMPARE(Core().bspManager.BspCount(), 0);
-        QCOMPARE(Core().objectLayer.Mode(), 0);
+        QCOMPARE(Core().objectLayer.Mode(), ObjectClass::None);
         QCOMPARE(Frame().ToolView().navigate->bspList->count(), 0);
         QCOMPARE(Frame().windowTitle(), QString::fromStdString(map_ + " - Vexlan"));
     }
@@ -156,7 +156,7 @@ private slots:
     void aClickSelectsAndKeysMoveWhatSaveStores() {
         OpenSample();
         CPerspectiveView& view = Frame().PerspectiveView();
-        Core().objectLayer.SetMode(objectclass::kPlayerSpawns);
+        Core().objectLayer.SetMode(ObjectClass::PlayerSpawns);
         Core().perspective.Camera().Set({0, -6, 6}, {0, 0, 1}, {0, 0, 1}); // the spawn marker at (0, 0, 1)
         view.update();
         QTest::qWait(150);
@@ -172,22 +172,22 @@ private slots:
         QTest::qWait(400); // several frames with the key held
         QTest::keyRelease(&view, Qt::Key_Left);
         ObjectPlacement moved;
-        Core().scenario.GetPlacement(objectclass::kPlayerSpawns, 0, moved);
+        Core().scenario.GetPlacement(ObjectClass::PlayerSpawns, 0, moved);
         QVERIFY(moved.x > 0.0f);
 
         Frame().SaveChanges();
         QCOMPARE(prompts_->messages.back(), std::string("Changes saved."));
         test::CTestContext reopened;
-        QVERIFY(reopened.core.mapFile.Open(map_));
+        QVERIFY(reopened.session.Open(map_));
         ObjectPlacement stored;
-        reopened.core.scenario.GetPlacement(objectclass::kPlayerSpawns, 0, stored);
+        reopened.session.scenario.GetPlacement(ObjectClass::PlayerSpawns, 0, stored);
         QCOMPARE(stored.x, moved.x);
     }
 
     void optionsRefuseBadNumbersAndStoreGoodOnes() {
         const std::vector<uint8_t> before = test::ReadFileBytes(dir_->File("vexlan.dat"));
         QCOMPARE(before.size(), size_t{332});
-        COptionsDlg dialog(Core(), *prompts_, [](float, bool) {}, &Frame());
+        COptionsDlg dialog(Core().settings, *prompts_, [](float, bool) {}, &Frame());
         dialog.overall->setText("0.5");
         dialog.accept();
         QCOMPARE(prompts_->messages.back(), std::string("Please enter a number between 1 and 10000."));
@@ -219,7 +219,7 @@ private slots:
         prompts_->files.push_back(std::nullopt); // cancelled: nothing more happens
         Frame().ExportMesh();
         QCOMPARE(prompts_->messages.back(), std::string("Export complete."));
-        QVERIFY(Core().bspRenderer.DrawingEnabled());
+        QVERIFY(Core().scene.DrawingEnabled());
     }
 };
 

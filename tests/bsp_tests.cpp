@@ -8,10 +8,10 @@
 namespace vexlan {
 namespace {
 
-using mapwriter::BspMaterialSpec;
-using mapwriter::BspSpec;
+using mapwriter::BspMaterialDesc;
+using mapwriter::BspDesc;
 using mapwriter::CMapWriter;
-using mapwriter::ScenarioSpec;
+using mapwriter::ScenarioDesc;
 using test::CTempDir;
 using test::CTestContext;
 using test::QuadMaterial;
@@ -22,14 +22,14 @@ struct BspMap {
         bitmap = mapwriter::AddBitmapTag(writer, "bitmaps\\wall");
         shader = mapwriter::AddShader(writer, "shaders\\wall", {bitmap});
     }
-    void Open(const std::vector<BspSpec>& bsps) {
-        ScenarioSpec scenario;
+    void Open(const std::vector<BspDesc>& bsps) {
+        ScenarioDesc scenario;
         scenario.bsps = bsps;
         mapwriter::AddScenario(writer, "levels\\test\\test", scenario);
         writer.Write(dir.File("m.map"));
-        ASSERT_TRUE(context.core.mapFile.Open(dir.File("m.map")));
+        ASSERT_TRUE(context.session.Open(dir.File("m.map")));
     }
-    CBspManager& Bsps() { return context.core.bspManager; }
+    CBspManager& Bsps() { return context.session.bspManager; }
     CTempDir dir;
     CTestContext context;
     CMapWriter writer;
@@ -49,7 +49,7 @@ TEST(BspLoading, EmptyListLoadsNothing) {
 
 TEST(BspLoading, SubmeshesComeInLightmapThenMaterialOrder) {
     BspMap m;
-    BspSpec bsp;
+    BspDesc bsp;
     for (int l = 0; l < 2; ++l) {
         bsp.lightmaps.emplace_back();
         for (int i = 0; i < (l == 0 ? 3 : 2); ++i) {
@@ -76,9 +76,9 @@ class BspVersionTest : public ::testing::TestWithParam<int32_t> {};
 
 TEST_P(BspVersionTest, BoxesFitTheVerticesAndTheCentroidCountsEveryVertex) {
     BspMap m(GetParam());
-    BspMaterialSpec material = QuadMaterial(m.shader, 100, 5, 200, 6, 7);
+    BspMaterialDesc material = QuadMaterial(m.shader, 100, 5, 200, 6, 7);
     material.vertices.push_back({150, 5.5f, 7, 0.25f, 0.75f}); // used by no triangle, still counted
-    BspSpec bsp;
+    BspDesc bsp;
     bsp.lightmaps = {{material}};
     m.Open({bsp});
     ASSERT_EQ(m.Bsps().GetSubmeshCount(), 1);
@@ -97,10 +97,10 @@ INSTANTIATE_TEST_SUITE_P(PcAndXbox, BspVersionTest, ::testing::Values(7, 5));
 
 TEST(BspLoading, TwoBspsGiveTwoNamesAndSwitch) {
     BspMap m;
-    BspSpec first;
+    BspDesc first;
     first.path = "levels\\test\\first";
     first.lightmaps = {{QuadMaterial(m.shader, 0, 0, 1, 1, 0)}};
-    BspSpec second;
+    BspDesc second;
     second.path = "levels\\test\\second";
     second.lightmaps = {{QuadMaterial(m.shader, 0, 0, 1, 1, 0), QuadMaterial(m.shader, 2, 2, 3, 3, 0)}};
     m.Open({first, second});
@@ -113,7 +113,7 @@ TEST(BspLoading, TwoBspsGiveTwoNamesAndSwitch) {
 
 TEST(BspLoading, OtherVersionsLoadNamesButNoGeometry) {
     BspMap m(6);
-    BspSpec bsp;
+    BspDesc bsp;
     bsp.path = "levels\\test\\old";
     bsp.lightmaps = {{QuadMaterial(m.shader, 0, 0, 1, 1, 0)}};
     m.Open({bsp});
@@ -123,12 +123,12 @@ TEST(BspLoading, OtherVersionsLoadNamesButNoGeometry) {
 
 TEST(BspLoading, TrianglesPastTheVerticesAreKeptButNeverFollowed) {
     BspMap m;
-    BspMaterialSpec empty;
+    BspMaterialDesc empty;
     empty.shader = m.shader;
     empty.triangles = {{0, 1, 2}};
-    BspMaterialSpec reaching = QuadMaterial(m.shader, 0, 0, 1, 1, 0);
+    BspMaterialDesc reaching = QuadMaterial(m.shader, 0, 0, 1, 1, 0);
     reaching.triangles.push_back({0, 1, 9});
-    BspSpec bsp;
+    BspDesc bsp;
     bsp.lightmaps = {{empty, reaching}};
     m.Open({bsp});
     EXPECT_EQ(m.Bsps().GetSubmesh(0).VertexCount(), 0u);
@@ -140,7 +140,7 @@ TEST(BspLoading, TrianglesPastTheVerticesAreKeptButNeverFollowed) {
 
 TEST(BspLoading, UnknownShaderKeepsItsIdAsTextureIndex) {
     BspMap m;
-    BspSpec bsp;
+    BspDesc bsp;
     bsp.lightmaps = {{QuadMaterial(0xDEADBEEF, 0, 0, 1, 1, 0)}};
     m.Open({bsp});
     EXPECT_EQ(m.Bsps().GetSubmesh(0).textureIndex, 0xDEADBEEFu);
@@ -149,15 +149,15 @@ TEST(BspLoading, UnknownShaderKeepsItsIdAsTextureIndex) {
 TEST(BspLoading, LightmapBitmapIsMarked) {
     BspMap m;
     const TagId light = mapwriter::AddBitmapTag(m.writer, "bitmaps\\light");
-    BspSpec bsp;
+    BspDesc bsp;
     bsp.lightmap = light;
     m.Open({bsp});
-    EXPECT_EQ(m.context.core.tagRelations.BitmapUse(light), bitmapuse::kLightmap);
+    EXPECT_EQ(m.context.session.tagRelations.BitmapUse(light), bitmapuse::kLightmap);
 }
 
 TEST(BspLoading, BlocksOutsideTheFileAreSkippedWithOneRedLine) {
     BspMap m;
-    BspSpec bsp;
+    BspDesc bsp;
     bsp.lightmaps = {{QuadMaterial(m.shader, 0, 0, 1, 1, 0), QuadMaterial(m.shader, 5, 5, 6, 6, 0)}};
     m.Open({bsp});
     ASSERT_FALSE(m.context.log.HasColour(kRed));
@@ -172,10 +172,10 @@ TEST(BspLoading, BlocksOutsideTheFileAreSkippedWithOneRedLine) {
     StoreAt<uint32_t>(bytes.data(), secondMaterial + 0xB4, 0x40000000);
     test::WriteFileBytes(m.dir.File("m.map"), bytes);
     CTestContext again;
-    ASSERT_TRUE(again.core.mapFile.Open(m.dir.File("m.map")));
-    ASSERT_EQ(again.core.bspManager.GetSubmeshCount(), 2);
-    EXPECT_EQ(again.core.bspManager.GetSubmesh(0).VertexCount(), 4u);
-    EXPECT_EQ(again.core.bspManager.GetSubmesh(1).VertexCount(), 0u);
+    ASSERT_TRUE(again.session.Open(m.dir.File("m.map")));
+    ASSERT_EQ(again.session.bspManager.GetSubmeshCount(), 2);
+    EXPECT_EQ(again.session.bspManager.GetSubmesh(0).VertexCount(), 4u);
+    EXPECT_EQ(again.session.bspManager.GetSubmesh(1).VertexCount(), 0u);
     size_t red = 0;
     for (const LogLine& line : again.log.Lines())
         red += line.colour == kRed;
@@ -184,13 +184,13 @@ TEST(BspLoading, BlocksOutsideTheFileAreSkippedWithOneRedLine) {
 
 TEST(BspLoading, EachScenarioStartsTheBspListAfresh) {
     BspMap m;
-    BspSpec first;
+    BspDesc first;
     first.path = "levels\\a\\a";
     first.lightmaps = {{QuadMaterial(m.shader, 0, 0, 1, 1, 0)}};
-    ScenarioSpec one;
+    ScenarioDesc one;
     one.bsps = {first, first};
     mapwriter::AddScenario(m.writer, "levels\\a\\a", one);
-    BspSpec last;
+    BspDesc last;
     last.path = "levels\\b\\b";
     m.Open({last});
     EXPECT_EQ(m.Bsps().Names(), std::vector<std::string>{"levels\\b\\b"});
@@ -200,13 +200,13 @@ TEST(BspLoading, EachScenarioStartsTheBspListAfresh) {
 TEST(MeshInfo, TriangleCountThenShaderDescription) {
     for (int32_t version : {7, 5}) {
         BspMap m(version);
-        BspMaterialSpec material = QuadMaterial(m.shader, 0, 0, 1, 1, 0);
+        BspMaterialDesc material = QuadMaterial(m.shader, 0, 0, 1, 1, 0);
         material.triangles.assign(120, {0, 1, 2});
-        BspSpec bsp;
+        BspDesc bsp;
         bsp.lightmaps = {{material}};
         m.Open({bsp});
         const CBspManager& bsps = m.Bsps();
-        EXPECT_EQ(bsps.GetMeshInfo(0), "Triangle Count: 120\r\n" + m.context.core.tagRelations.TagInfoText(m.shader));
+        EXPECT_EQ(bsps.GetMeshInfo(0), "Triangle Count: 120\r\n" + m.context.session.tagRelations.TagInfoText(m.shader));
         EXPECT_EQ(bsps.GetMeshInfo(-1), "Vexlan Error:  Invalid Mesh");
         EXPECT_EQ(bsps.GetMeshInfo(1), "Vexlan Error:  Invalid Mesh");
     }

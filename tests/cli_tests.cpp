@@ -30,8 +30,8 @@ protected:
 
 TEST_F(Cli, InfoAndTagsDescribeTheIndex) {
     test::CTestContext context;
-    ASSERT_TRUE(context.core.mapFile.Open(map));
-    const CMapFile& opened = context.core.mapFile;
+    ASSERT_TRUE(context.session.Open(map));
+    const CMapFile& opened = context.session.mapFile;
 
     const CliResult info = RunCli({"info", map}, dir);
     EXPECT_EQ(info.status, 0);
@@ -52,7 +52,7 @@ TEST_F(Cli, InfoAndTagsDescribeTheIndex) {
 
 TEST_F(Cli, ReportAndLogRepeatWhatTheOpenWrote) {
     test::CTestContext context;
-    ASSERT_TRUE(context.core.mapFile.Open(map));
+    ASSERT_TRUE(context.session.Open(map));
     const CliResult report = RunCli({"report", map}, dir);
     EXPECT_EQ(report.status, 0);
     EXPECT_EQ(report.out, context.report.str());
@@ -73,16 +73,16 @@ TEST_F(Cli, MoveSavesIntoTheMapAndObjectsShowsIt) {
 
 TEST_F(Cli, TextsComeOutAsTheyStand) {
     test::CTestContext context;
-    ASSERT_TRUE(context.core.mapFile.Open(map));
-    const TagId vehicle = context.core.mapFile.Entries()[5].id;
+    ASSERT_TRUE(context.session.Open(map));
+    const TagId vehicle = context.session.mapFile.Entries()[5].id;
     EXPECT_EQ(RunCli({"taginfo", map, Format("0x%08X", vehicle)}, dir).out,
-              context.core.tagRelations.TagInfoText(vehicle));
-    EXPECT_EQ(RunCli({"taginfo", map, Format("%x", vehicle)}, dir).out, context.core.tagRelations.TagInfoText(vehicle));
+              context.session.tagRelations.TagInfoText(vehicle));
+    EXPECT_EQ(RunCli({"taginfo", map, Format("%x", vehicle)}, dir).out, context.session.tagRelations.TagInfoText(vehicle));
     EXPECT_EQ(RunCli({"selection", map, "2", "0"}, dir).out,
-              *context.core.scenario.SelectionInfoText(objectclass::kVehicles, 0));
+              *context.session.scenario.SelectionInfoText(ObjectClass::Vehicles, 0));
     EXPECT_EQ(RunCli({"meshinfo", map, "-1"}, dir).out, "Vexlan Error:  Invalid Mesh");
-    context.core.bspManager.SetCurrentBsp(1);
-    EXPECT_EQ(RunCli({"meshinfo", map, "0", "--bsp", "1"}, dir).out, context.core.bspManager.GetMeshInfo(0));
+    context.session.bspManager.SetCurrentBsp(1);
+    EXPECT_EQ(RunCli({"meshinfo", map, "0", "--bsp", "1"}, dir).out, context.session.bspManager.GetMeshInfo(0));
     EXPECT_NE(RunCli({"models", map}, dir).out.find("\"layout\":\"pc\",\"slot\":0,\"name\":\"vehicles\\\\sample\\\\jeep\""),
               std::string::npos);
     EXPECT_NE(RunCli({"bsps", map}, dir).out.find("\"name\":\"levels\\\\sample\\\\sample_inside\""), std::string::npos);

@@ -44,8 +44,8 @@ TEST(Compression, RoundTripGivesTheSameMap) {
     CTempDir dir;
     const std::vector<uint8_t> original = WriteSample(dir.File("level.map"));
     CTestContext context(dir.Path().string());
-    ASSERT_TRUE(context.core.mapFile.Open(dir.File("level.map")));
-    ASSERT_TRUE(context.core.mapFile.Compress(dir.File("packed.map")));
+    ASSERT_TRUE(context.session.Open(dir.File("level.map")));
+    ASSERT_TRUE(context.session.Compress(dir.File("packed.map")));
     const std::vector<uint8_t> packed = test::ReadFileBytes(dir.File("packed.map"));
     EXPECT_TRUE(std::equal(original.begin(), original.begin() + 2048, packed.begin()));
 
@@ -64,22 +64,22 @@ TEST(Compression, RoundTripGivesTheSameMap) {
     EXPECT_TRUE(std::equal(original.begin() + 2048, original.end(), inflated.begin()));
 
     // The map stays open and saves as before.
-    EXPECT_TRUE(context.core.mapFile.SaveChanges());
+    EXPECT_TRUE(context.session.SaveChanges());
 
-    ASSERT_TRUE(context.core.mapFile.Decompress(dir.File("packed.map")));
+    ASSERT_TRUE(context.session.OpenCompressed(dir.File("packed.map")));
     const std::vector<uint8_t> expanded = test::ReadFileBytes(dir.File("cache.tmp"));
     ASSERT_EQ(expanded.size(), original.size() + 2048);
     EXPECT_TRUE(std::equal(original.begin(), original.end(), expanded.begin()));
-    EXPECT_EQ(context.core.mapFile.Path(), dir.File("cache.tmp"));
-    EXPECT_EQ(context.core.scenario.GetObjectCount(objectclass::kScenery), 2);
+    EXPECT_EQ(context.session.mapFile.Path(), dir.File("cache.tmp"));
+    EXPECT_EQ(context.session.scenario.GetObjectCount(ObjectClass::Scenery), 2);
 }
 
 TEST(Compression, PythonZlibReadsOursAndWritesOnesWeOpen) {
     CTempDir dir;
     const std::vector<uint8_t> original = WriteSample(dir.File("level.map"));
     CTestContext context(dir.Path().string());
-    ASSERT_TRUE(context.core.mapFile.Open(dir.File("level.map")));
-    ASSERT_TRUE(context.core.mapFile.Compress(dir.File("packed.map")));
+    ASSERT_TRUE(context.session.Open(dir.File("level.map")));
+    ASSERT_TRUE(context.session.Compress(dir.File("packed.map")));
     const std::string script = Format(
         "import zlib, sys\n"
         "data = open('%s', 'rb').read()\n"
@@ -95,8 +95,8 @@ TEST(Compression, PythonZlibReadsOursAndWritesOnesWeOpen) {
     EXPECT_TRUE(std::equal(original.begin() + 2048, original.end(), body.begin(), body.end()));
 
     CTestContext other(dir.Path().string());
-    ASSERT_TRUE(other.core.mapFile.Decompress(dir.File("python.map")));
-    EXPECT_EQ(other.core.bspManager.BspCount(), 2);
+    ASSERT_TRUE(other.session.OpenCompressed(dir.File("python.map")));
+    EXPECT_EQ(other.session.bspManager.BspCount(), 2);
     EXPECT_FALSE(other.log.HasColour(kRed));
 }
 
@@ -122,12 +122,12 @@ TEST(Compression, FailedDecompressionsKeepThePreviousMap) {
         SCOPED_TRACE(c.name);
         test::WriteFileBytes(dir.File("bad.map"), c.file);
         CTestContext context(dir.Path().string());
-        ASSERT_TRUE(context.core.mapFile.Open(dir.File("level.map")));
+        ASSERT_TRUE(context.session.Open(dir.File("level.map")));
         context.messages.shown.clear();
-        EXPECT_FALSE(context.core.mapFile.Decompress(dir.File("bad.map")));
+        EXPECT_FALSE(context.session.OpenCompressed(dir.File("bad.map")));
         EXPECT_EQ(context.messages.shown, std::vector<std::string>{c.message});
-        EXPECT_EQ(context.core.mapFile.Path(), dir.File("level.map"));
-        EXPECT_EQ(context.core.bspManager.BspCount(), 2);
+        EXPECT_EQ(context.session.mapFile.Path(), dir.File("level.map"));
+        EXPECT_EQ(context.session.bspManager.BspCount(), 2);
         EXPECT_EQ(context.log.Lines().back().colour, kRed);
     }
 }
@@ -136,25 +136,25 @@ TEST(Compression, TheOpenMapIsNeverOverwritten) {
     CTempDir dir;
     WriteSample(dir.File("level.map"));
     CTestContext context(dir.Path().string());
-    ASSERT_TRUE(context.core.mapFile.Open(dir.File("level.map")));
-    ASSERT_TRUE(context.core.mapFile.Compress(dir.File("packed.map")));
-    ASSERT_TRUE(context.core.mapFile.Decompress(dir.File("packed.map"))); // now cache.tmp is open
+    ASSERT_TRUE(context.session.Open(dir.File("level.map")));
+    ASSERT_TRUE(context.session.Compress(dir.File("packed.map")));
+    ASSERT_TRUE(context.session.OpenCompressed(dir.File("packed.map"))); // now cache.tmp is open
     const std::vector<uint8_t> cache = test::ReadFileBytes(dir.File("cache.tmp"));
     context.messages.shown.clear();
-    EXPECT_FALSE(context.core.mapFile.Decompress(dir.File("packed.map")));
+    EXPECT_FALSE(context.session.OpenCompressed(dir.File("packed.map")));
     EXPECT_EQ(context.messages.shown,
               std::vector<std::string>{"Could not expand cache.tmp.  There may not be enough hard drive space.\n"});
     EXPECT_EQ(test::ReadFileBytes(dir.File("cache.tmp")), cache);
 
     context.messages.shown.clear();
-    EXPECT_FALSE(context.core.mapFile.Compress(dir.File("cache.tmp")));
+    EXPECT_FALSE(context.session.Compress(dir.File("cache.tmp")));
     EXPECT_EQ(context.messages.shown,
               std::vector<std::string>{"Could not create output file.  There may not be enough hard drive space.\n"});
     EXPECT_EQ(test::ReadFileBytes(dir.File("cache.tmp")), cache);
-    EXPECT_TRUE(context.core.mapFile.SaveChanges());
+    EXPECT_TRUE(context.session.SaveChanges());
 
     CTestContext empty(dir.Path().string());
-    EXPECT_FALSE(empty.core.mapFile.Compress(dir.File("nothing.map")));
+    EXPECT_FALSE(empty.session.Compress(dir.File("nothing.map")));
     EXPECT_TRUE(empty.log.HasColour(kRed));
     EXPECT_EQ(empty.messages.shown.size(), 1u);
     EXPECT_FALSE(std::filesystem::exists(dir.File("nothing.map")));
@@ -164,12 +164,12 @@ TEST(Compression, TheOpenMapIsNeverOverwritten) {
 struct ObjMap {
     explicit ObjMap(const std::vector<int>& vertexCounts, int32_t version = 7) {
         CMapWriter writer(version);
-        mapwriter::ScenarioSpec scenario;
-        mapwriter::BspSpec bsp;
+        mapwriter::ScenarioDesc scenario;
+        mapwriter::BspDesc bsp;
         bsp.path = "levels\\test\\bloodgulch";
         bsp.lightmaps.emplace_back();
         for (size_t k = 0; k < vertexCounts.size(); ++k) {
-            mapwriter::BspMaterialSpec material;
+            mapwriter::BspMaterialDesc material;
             for (int v = 0; v < vertexCounts[k]; ++v)
                 material.vertices.push_back({static_cast<float>(v), -1.5f, 1e6f + static_cast<float>(k), 0, 0});
             material.triangles = {{0, 1, 2}};
@@ -178,10 +178,10 @@ struct ObjMap {
         scenario.bsps = {bsp};
         mapwriter::AddScenario(writer, "levels\\test\\test", scenario);
         writer.Write(dir.File("m.map"));
-        EXPECT_TRUE(context.core.mapFile.Open(dir.File("m.map")));
+        EXPECT_TRUE(context.session.Open(dir.File("m.map")));
     }
     std::string Export() {
-        EXPECT_TRUE(context.core.bspManager.ExportObj(dir.File("out.obj")));
+        EXPECT_TRUE(context.session.ExportObj(dir.File("out.obj")));
         const std::vector<uint8_t> bytes = test::ReadFileBytes(dir.File("out.obj"));
         return std::string(bytes.begin(), bytes.end());
     }
@@ -235,13 +235,13 @@ TEST(ObjExport, IndependentReaderSeesTheSameCounts) {
 TEST(ObjExport, NothingLoadedOrNowhereToWrite) {
     CTestContext context;
     CTempDir dir;
-    EXPECT_FALSE(context.core.bspManager.ExportObj(dir.File("none.obj")));
+    EXPECT_FALSE(context.session.ExportObj(dir.File("none.obj")));
     EXPECT_FALSE(std::filesystem::exists(dir.File("none.obj")));
     ObjMap m({3});
-    EXPECT_FALSE(m.context.core.bspManager.ExportObj(m.dir.File("missing/folder/out.obj")));
+    EXPECT_FALSE(m.context.session.ExportObj(m.dir.File("missing/folder/out.obj")));
     EXPECT_EQ(m.context.messages.shown.back(), "Failed to create exported mesh file.");
     if (std::filesystem::exists("/dev/full")) {
-        EXPECT_FALSE(m.context.core.bspManager.ExportObj("/dev/full"));
+        EXPECT_FALSE(m.context.session.ExportObj("/dev/full"));
         EXPECT_EQ(m.context.messages.shown.back(), "Failed to write exported mesh file.");
     }
 }
@@ -251,13 +251,11 @@ std::vector<ImportedGroup> Import(const std::string& text, bool* parsed = nullpt
     test::WriteFileBytes(dir.File("in.obj"), std::vector<uint8_t>(text.begin(), text.end()));
     CRecordingLog log;
     CObjImporter importer(log);
-    EXPECT_TRUE(importer.Open(dir.File("in.obj")));
-    const bool ok = importer.Parse();
+    const Status read = importer.Import(dir.File("in.obj"));
+    EXPECT_EQ(read.log.find("Could not open"), std::string::npos); // the file is there: only refusals fail
     if (parsed != nullptr)
-        *parsed = ok;
-    std::vector<ImportedGroup> groups = importer.Groups();
-    importer.Free();
-    return groups;
+        *parsed = read.ok;
+    return importer.Groups();
 }
 
 TEST(ObjImport, ExportedFilesComeBackGroupByGroup) {
@@ -303,9 +301,10 @@ TEST(ObjImport, LimitsAndMissingFilesAreRefused) {
 
     CRecordingLog log;
     CObjImporter importer(log);
-    EXPECT_FALSE(importer.Open("/nonexistent/mesh.obj"));
-    EXPECT_FALSE(importer.Parse());
-    EXPECT_TRUE(log.HasColour(kRed));
+    const Status missing = importer.Import("/nonexistent/mesh.obj");
+    EXPECT_FALSE(missing.ok);
+    EXPECT_EQ(missing.colour, kRed);
+    EXPECT_NE(missing.log.find("Could not open mesh file"), std::string::npos);
 }
 
 } // namespace

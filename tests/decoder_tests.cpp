@@ -16,9 +16,8 @@ std::vector<uint32_t> Decode(const std::vector<uint8_t>& data, int width, int he
                              int flags = 0) {
     std::ostringstream errors;
     CBitmapDecoder decoder(errors);
-    decoder.SetMapVersion(version);
     std::vector<uint32_t> out(static_cast<size_t>(std::max(width, 1) * std::max(height, 1)), 0xDEADBEEF);
-    decoder.DecodeImage(data.data(), data.size(), width, height, format, flags, out.data());
+    decoder.DecodeImage(data.data(), data.size(), width, height, format, flags, LayoutOfVersion(version), out.data());
     return out;
 }
 
@@ -166,12 +165,12 @@ TEST(Decoder, SizesOfZeroDecodeAsOne) {
     const std::vector<uint8_t> data = Bytes<uint32_t>({0xFF102030});
     BitmapDataRecord record;
     record.format = bf::kA8R8G8B8;
-    decoder.DecodeBitmap(record, data.data(), data.size(), out.data());
+    decoder.DecodeBitmap(record, MapLayout::None, data.data(), data.size(), out.data());
     EXPECT_EQ(out[0], 0xFF102030u);
     EXPECT_EQ(out[1], 0xDEADBEEFu);
     record.type = 2;
     out[0] = 0xDEADBEEF;
-    decoder.DecodeBitmap(record, data.data(), data.size(), out.data());
+    decoder.DecodeBitmap(record, MapLayout::None, data.data(), data.size(), out.data());
     EXPECT_EQ(out[0], 0xDEADBEEFu); // not a 2D texture: untouched
 }
 

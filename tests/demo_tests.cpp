@@ -21,11 +21,11 @@ protected:
         demo::BuildCanyon(writer);
         writer.Write(dir.File("canyon.map"));
         writer.WriteBitmapsFile(dir.File("bitmaps.map"));
-        context = std::make_unique<CTestContext>(".", &uploader);
-        ASSERT_TRUE(context->core.mapFile.Open(dir.File("canyon.map")));
+        context = std::make_unique<test::CGlTestContext>(".");
+        ASSERT_TRUE(context->session.Open(dir.File("canyon.map")));
     }
     CTempDir dir;
-    std::unique_ptr<CTestContext> context;
+    std::unique_ptr<test::CGlTestContext> context;
 };
 
 TEST_F(Demo, OpensCleanlyWithEveryClassAndTexture) {
@@ -34,17 +34,17 @@ TEST_F(Demo, OpensCleanlyWithEveryClassAndTexture) {
         Write(version);
         EXPECT_FALSE(context->log.HasColour(kRed));
         EXPECT_TRUE(context->messages.shown.empty());
-        for (int c = objectclass::kVehicles; c <= objectclass::kBipeds; ++c)
-            EXPECT_GT(context->core.scenario.GetObjectCount(c), 0) << c;
+        for (ObjectClass c : kPlacedClasses)
+            EXPECT_GT(context->session.scenario.GetObjectCount(c), 0) << LabelOf(c);
         std::set<std::string> flagNames; // every flag type once
-        for (int i = 0; i < context->core.scenario.GetObjectCount(objectclass::kMpFlags); ++i) {
-            const std::string text = *context->core.scenario.SelectionInfoText(objectclass::kMpFlags, i);
+        for (int i = 0; i < context->session.scenario.GetObjectCount(ObjectClass::MpFlags); ++i) {
+            const std::string text = *context->session.scenario.SelectionInfoText(ObjectClass::MpFlags, i);
             const size_t line = text.rfind("\r\n") + 2;
             flagNames.insert(text.substr(line, text.rfind("  #") - line));
         }
         EXPECT_EQ(flagNames.size(), 9u);
         EXPECT_EQ(flagNames.count("Hill"), 1u);
-        CTextureManager& textures = context->core.textureManager;
+        CTextureManager& textures = context->session.textureManager;
         std::set<int> formats;
         for (size_t i = 0; i < textures.Count(); ++i) {
             const auto decoded = textures.Decode(i, 0);
@@ -53,10 +53,10 @@ TEST_F(Demo, OpensCleanlyWithEveryClassAndTexture) {
             formats.insert(textures.Entry(i).Record(0).format);
         }
         EXPECT_EQ(formats, (std::set<int>{6, 11, 14, 15, 16}));
-        EXPECT_GE(context->core.bspManager.BspCount(), 2);
+        EXPECT_GE(context->session.bspManager.BspCount(), 2);
         int triangles = 0;
-        for (int k = 0; k < context->core.bspManager.GetSubmeshCount(); ++k)
-            triangles += static_cast<int>(context->core.bspManager.GetSubmesh(k).TriangleCount());
+        for (int k = 0; k < context->session.bspManager.GetSubmeshCount(); ++k)
+            triangles += static_cast<int>(context->session.bspManager.GetSubmesh(k).TriangleCount());
         EXPECT_GT(triangles, 20000);
     }
 }
@@ -64,16 +64,15 @@ TEST_F(Demo, OpensCleanlyWithEveryClassAndTexture) {
 TEST_F(Demo, ObjectsStandOnTheTerrain) {
     Write(7);
     ObjectPlacement p;
-    context->core.scenario.GetPlacement(objectclass::kVehicles, 0, p);
+    context->session.scenario.GetPlacement(ObjectClass::Vehicles, 0, p);
     EXPECT_NEAR(p.z, demo::SurfaceHeight(p.x, p.y), 1e-4);
-    EXPECT_GT(context->core.scenario.GetObjectCount(objectclass::kMpFlags), 8);
+    EXPECT_GT(context->session.scenario.GetObjectCount(ObjectClass::MpFlags), 8);
 }
 
 TEST_F(Demo, TexturedMeshRenderIsNotMostlyBackground) {
     Write(7);
-    CPerspective::InitialGlState();
-    context->core.perspective.ApplyViewSettings(100, false);
-    context->core.perspective.Frame();
+    context->frame.Setup(100);
+    context->frame.Frame();
     const std::vector<uint8_t> pixels = gl.ReadPixels();
     size_t lit = 0;
     std::set<uint32_t> colours;

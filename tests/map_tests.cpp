@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "common/Colours.h"
+#include "format/TagPath.h"
 #include "support/TestContext.h"
 
 namespace vexlan {
@@ -30,8 +31,8 @@ TEST_P(MapVersionTest, MagicAndFirstEntryFollowTheIndexHeaderSize) {
     const std::vector<uint8_t> bytes = writer.Build();
 
     CTestContext context;
-    ASSERT_TRUE(context.core.mapFile.Open(dir.File("v.map")));
-    const CMapFile& map = context.core.mapFile;
+    ASSERT_TRUE(context.session.Open(dir.File("v.map")));
+    const CMapFile& map = context.session.mapFile;
     uint32_t tagArrayAddress;
     std::memcpy(&tagArrayAddress, bytes.data() + 0x800, 4);
     const uint32_t expectedMagic = c.translated ? tagArrayAddress - (0x800 + c.indexHeaderSize) : 0;
@@ -58,8 +59,8 @@ TEST(MapFile, ClassCodesAreStoredReversedAndHeldInReadingOrder) {
     test::WriteFileBytes(dir.File("m.map"), bytes);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes.data()) + 0x800 + 40, 4), "mtib");
     CTestContext context;
-    ASSERT_TRUE(context.core.mapFile.Open(dir.File("m.map")));
-    EXPECT_EQ(ClassText(context.core.mapFile.Entries()[0].classCode), "bitm");
+    ASSERT_TRUE(context.session.Open(dir.File("m.map")));
+    EXPECT_EQ(ClassText(context.session.mapFile.Entries()[0].classCode), "bitm");
 }
 
 TEST(MapFile, MetadataBelowTheMagicGivesOffsetZeroAndSizesRunToTheNextTag) {
@@ -70,8 +71,8 @@ TEST(MapFile, MetadataBelowTheMagicGivesOffsetZeroAndSizesRunToTheNextTag) {
     writer.Overrides(first).metaAddress = 0x10; // far below the magic
     writer.Write(dir.File("m.map"));
     CTestContext context;
-    ASSERT_TRUE(context.core.mapFile.Open(dir.File("m.map")));
-    const CMapFile& map = context.core.mapFile;
+    ASSERT_TRUE(context.session.Open(dir.File("m.map")));
+    const CMapFile& map = context.session.mapFile;
     EXPECT_EQ(map.Entries()[0].metaOffset, 0u);
     EXPECT_EQ(map.MetaSize(0), map.Entries()[1].metaOffset);
     // The last tag's metadata runs to the end of the file.
@@ -85,8 +86,8 @@ TEST(MapFile, NameWithoutTerminatorFillsAll128Bytes) {
     writer.Overrides(tag).pathBytes = std::vector<uint8_t>(200, 'n');
     writer.Write(dir.File("m.map"));
     CTestContext context;
-    ASSERT_TRUE(context.core.mapFile.Open(dir.File("m.map")));
-    EXPECT_EQ(context.core.mapFile.GetTagName(0), std::string(128, 'n'));
+    ASSERT_TRUE(context.session.Open(dir.File("m.map")));
+    EXPECT_EQ(context.session.mapFile.GetTagName(0), std::string(128, 'n'));
 }
 
 TEST(MapFile, TagCountZeroLoadsNothingAndGivesBaseZero) {
@@ -94,10 +95,10 @@ TEST(MapFile, TagCountZeroLoadsNothingAndGivesBaseZero) {
     CMapWriter writer(7);
     writer.Write(dir.File("empty.map"));
     CTestContext context;
-    ASSERT_TRUE(context.core.mapFile.Open(dir.File("empty.map")));
-    EXPECT_TRUE(context.core.mapFile.Entries().empty());
-    EXPECT_EQ(context.core.tagRelations.Count(), 0u);
-    EXPECT_EQ(context.core.tagRelations.IndexOf(0), -1);
+    ASSERT_TRUE(context.session.Open(dir.File("empty.map")));
+    EXPECT_TRUE(context.session.mapFile.Entries().empty());
+    EXPECT_EQ(context.session.tagRelations.Count(), 0u);
+    EXPECT_EQ(context.session.tagRelations.IndexOf(0), -1);
     EXPECT_FALSE(context.log.HasColour(kRed));
 }
 
@@ -107,7 +108,7 @@ TEST(MapFile, OpenLogsTheFileAndCompilesRelations) {
     mapwriter::AddBitmapTag(writer, "a\\b");
     writer.Write(dir.File("m.map"));
     CTestContext context;
-    ASSERT_TRUE(context.core.mapFile.Open(dir.File("m.map")));
+    ASSERT_TRUE(context.session.Open(dir.File("m.map")));
     ASSERT_GE(context.log.Lines().size(), 2u);
     EXPECT_EQ(context.log.Lines()[0].text, "Opening file: " + dir.File("m.map") + "\n");
     EXPECT_EQ(context.log.Lines()[0].colour, kBlue);
@@ -125,23 +126,23 @@ TEST(MapFile, SecondOpenReplacesTheFirstMap) {
     second.Write(dir.File("second.map"));
 
     CTestContext context;
-    ASSERT_TRUE(context.core.mapFile.Open(dir.File("first.map")));
-    context.core.mapFile.ResetComponents(); // as Close does
-    ASSERT_TRUE(context.core.mapFile.Open(dir.File("second.map")));
-    EXPECT_EQ(context.core.mapFile.Entries().size(), 1u);
-    EXPECT_EQ(context.core.mapFile.GetTagName(0), "second\\only");
-    EXPECT_EQ(context.core.tagRelations.Count(), 1u);
-    EXPECT_EQ(context.core.mapFile.Version(), 5);
+    ASSERT_TRUE(context.session.Open(dir.File("first.map")));
+    context.session.Close(); // as Close does
+    ASSERT_TRUE(context.session.Open(dir.File("second.map")));
+    EXPECT_EQ(context.session.mapFile.Entries().size(), 1u);
+    EXPECT_EQ(context.session.mapFile.GetTagName(0), "second\\only");
+    EXPECT_EQ(context.session.tagRelations.Count(), 1u);
+    EXPECT_EQ(context.session.mapFile.Version(), 5);
 }
 
 TEST(MapFile, MissingFileFailsWithOneRedLine) {
     CTempDir dir;
     CTestContext context;
-    EXPECT_FALSE(context.core.mapFile.Open(dir.File("nothing.map")));
+    EXPECT_FALSE(context.session.Open(dir.File("nothing.map")));
     ASSERT_EQ(context.log.Lines().size(), 1u);
     EXPECT_EQ(context.log.Lines()[0].colour, kRed);
     EXPECT_TRUE(context.messages.shown.empty());
-    EXPECT_FALSE(context.core.mapFile.IsLoaded());
+    EXPECT_FALSE(context.session.mapFile.IsLoaded());
 }
 
 // Files that are not maps: each fails with a red line and a message box, then a real map opens.
@@ -169,13 +170,13 @@ TEST(MapFile, FilesThatAreNotMapsFailCleanly) {
         SCOPED_TRACE(i);
         test::WriteFileBytes(dir.File("bad.map"), broken[i]);
         CTestContext context;
-        EXPECT_FALSE(context.core.mapFile.Open(dir.File("bad.map")));
-        EXPECT_FALSE(context.core.mapFile.IsLoaded());
+        EXPECT_FALSE(context.session.Open(dir.File("bad.map")));
+        EXPECT_FALSE(context.session.mapFile.IsLoaded());
         EXPECT_TRUE(context.log.HasColour(kRed));
         EXPECT_EQ(context.messages.shown.size(), 1u);
-        EXPECT_FALSE(context.core.mapFile.SaveChanges());
-        ASSERT_TRUE(context.core.mapFile.Open(dir.File("good.map")));
-        EXPECT_EQ(context.core.mapFile.GetTagName(0), "good\\tag");
+        EXPECT_FALSE(context.session.SaveChanges());
+        ASSERT_TRUE(context.session.Open(dir.File("good.map")));
+        EXPECT_EQ(context.session.mapFile.GetTagName(0), "good\\tag");
     }
 }
 
@@ -191,9 +192,9 @@ TEST(ReadTagPath, RejectsEverythingThatIsNotATagPath) {
     const TagId longTag = mapwriter::AddBitmapTag(writer, longPath);
     writer.Write(dir.File("m.map"));
     CTestContext context;
-    ASSERT_TRUE(context.core.mapFile.Open(dir.File("m.map")));
-    const CMapReader& reader = context.core.mapFile.Reader();
-    const uint32_t magic = context.core.mapFile.Magic();
+    ASSERT_TRUE(context.session.Open(dir.File("m.map")));
+    const CMapReader& reader = context.session.mapFile.Reader();
+    const uint32_t magic = context.session.mapFile.Magic();
 
     EXPECT_EQ(ReadTagPath(reader, writer.PathAddress(good), magic), "levels\\good");
     EXPECT_EQ(ReadTagPath(reader, writer.PathAddress(capital), magic), "");

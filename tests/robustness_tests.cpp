@@ -31,8 +31,8 @@ TEST(WorstInputs, RandomEntriesFillingTheFile) {
     test::CTempDir dir;
     test::WriteFileBytes(dir.File("random.map"), PcHeader(data, static_cast<int32_t>((kSize - 0x800 - 40) / 32)));
     test::CTestContext context;
-    EXPECT_TRUE(context.core.mapFile.Open(dir.File("random.map")));
-    context.core.mapFile.ResetComponents();
+    EXPECT_TRUE(context.session.Open(dir.File("random.map")));
+    context.session.Close();
 }
 
 TEST(WorstInputs, EveryTagReadingTheSameMetadata) {
@@ -57,7 +57,7 @@ TEST(WorstInputs, EveryTagReadingTheSameMetadata) {
     test::CTempDir dir;
     test::WriteFileBytes(dir.File("repeat.map"), PcHeader(data, count));
     test::CTestContext context;
-    EXPECT_TRUE(context.core.mapFile.Open(dir.File("repeat.map")));
+    EXPECT_TRUE(context.session.Open(dir.File("repeat.map")));
     bool refused = false;
     for (const LogLine& line : context.log.Lines())
         refused |= line.colour == kRed && line.text.find("over and over") != std::string::npos;

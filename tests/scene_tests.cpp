@@ -11,9 +11,9 @@
 namespace vexlan {
 namespace {
 
-namespace oc = objectclass;
+using OC = ObjectClass;
 using mapwriter::CMapWriter;
-using mapwriter::PlacementSpec;
+using mapwriter::PlacementDesc;
 using test::CTempDir;
 using test::CTestContext;
 
@@ -32,13 +32,13 @@ protected:
     // A level of one 10 x 10 floor at z = 0 with a uniform texture, plus what the test adds.
     void Build(int32_t version, uint32_t textureColour = 0xFF3366CC) {
         writer = std::make_unique<CMapWriter>(version);
-        mapwriter::BitmapSpec texture;
+        mapwriter::BitmapDesc texture;
         texture.width = texture.height = 4;
         texture.format = bitmapformat::kA8R8G8B8;
         texture.pixels = mapwriter::EncodeUncompressed(std::vector<uint32_t>(16, textureColour), texture.format);
         const TagId bitmap = mapwriter::AddBitmap(*writer, "bitmaps\\floor", {texture});
         shader = mapwriter::AddShader(*writer, "shaders\\floor", {bitmap});
-        mapwriter::BspSpec bsp;
+        mapwriter::BspDesc bsp;
         bsp.lightmaps = {{test::QuadMaterial(shader, -5, -5, 5, 5, 0)}};
         scenario.bsps = {bsp};
     }
@@ -47,18 +47,17 @@ protected:
         mapwriter::AddScenario(*writer, "levels\\scene\\scene", scenario);
         writer->Write(dir.File("scene.map"));
         writer->WriteBitmapsFile(dir.File("bitmaps.map"));
-        context = std::make_unique<CTestContext>(".", &uploader);
-        ASSERT_TRUE(context->core.mapFile.Open(dir.File("scene.map")));
-        CPerspective::InitialGlState();
-        context->core.perspective.ApplyViewSettings(100, false);
+        context = std::make_unique<test::CGlTestContext>(".");
+        ASSERT_TRUE(context->session.Open(dir.File("scene.map")));
+        context->frame.Setup(100);
         LookFrom({0, -10, 10}, {0, 0, 0});
     }
 
-    void LookFrom(Vector3 eye, Vector3 at) { context->core.perspective.Camera().Set(eye, at, {0, 0, 1}); }
+    void LookFrom(Vector3 eye, Vector3 at) { context->session.perspective.Camera().Set(eye, at, {0, 0, 1}); }
 
-    std::vector<uint8_t> Draw(int mode) {
-        context->core.bspRenderer.SetRenderMode(mode);
-        context->core.perspective.Frame();
+    std::vector<uint8_t> Draw(RenderMode mode) {
+        context->session.scene.SetRenderMode(mode);
+        context->frame.Frame();
         return gl.ReadPixels();
     }
 
@@ -77,9 +76,9 @@ protected:
 
     CTempDir dir;
     std::unique_ptr<CMapWriter> writer;
-    mapwriter::ScenarioSpec scenario;
+    mapwriter::ScenarioDesc scenario;
     TagId shader = 0;
-    std::unique_ptr<CTestContext> context;
+    std::unique_ptr<test::CGlTestContext> context;
 };
 
 const Rgb kGrey{128, 128, 128};
@@ -88,10 +87,10 @@ TEST_F(Scene, LineAndPointModesUseTheCycleColour) {
     Build(7);
     Open();
     const Rgb first = Scaled(0.9f, 1, 1);
-    EXPECT_GT(Count(Draw(rendermode::kWireframe), first), 50u);
-    EXPECT_EQ(Count(Draw(rendermode::kPoint), first), 4u); // the four corners; shared ones overlap
+    EXPECT_GT(Count(Draw(RenderMode::Wireframe), first), 50u);
+    EXPECT_EQ(Count(Draw(RenderMode::Point), first), 4u); // the four corners; shared ones overlap
     GLfloat width = 0;
-    Draw(rendermode::kShadedWireframe);
+    Draw(RenderMode::ShadedWireframe);
     glGetFloatv(GL_LINE_WIDTH, &width);
     EXPECT_EQ(width, 3.0f);
 }
@@ -99,7 +98,7 @@ TEST_F(Scene, LineAndPointModesUseTheCycleColour) {
 TEST_F(Scene, ShadedWireframeFillsAndOutlinesInGrey) {
     Build(7);
     Open();
-    const std::vector<uint8_t> pixels = Draw(rendermode::kShadedWireframe);
+    const std::vector<uint8_t> pixels = Draw(RenderMode::ShadedWireframe);
     EXPECT_EQ(At(pixels, 60, 100), Scaled(0.9f, 1, 1)); // off the grey diagonal
     EXPECT_GT(Count(pixels, kGrey), 200u);
 }
@@ -109,9 +108,9 @@ TEST_F(Scene, TexturedModesShowTheTextureAndMeshEdgesOnTop) {
         SCOPED_TRACE(version);
         Build(version);
         Open();
-        EXPECT_EQ(At(Draw(rendermode::kTextured), 100, 80), (Rgb{0x33, 0x66, 0xCC}));
-        const size_t lineWidthOne = Count(Draw(rendermode::kWireframe), Scaled(0.9f, 1, 1));
-        const std::vector<uint8_t> mesh = Draw(rendermode::kTexturedMesh);
+        EXPECT_EQ(At(Draw(RenderMode::Textured), 100, 80), (Rgb{0x33, 0x66, 0xCC}));
+        const size_t lineWidthOne = Count(Draw(RenderMode::Wireframe), Scaled(0.9f, 1, 1));
+        const std::vector<uint8_t> mesh = Draw(RenderMode::TexturedMesh);
         EXPECT_EQ(At(mesh, 60, 100), (Rgb{0x33, 0x66, 0xCC}));
         // Twice as wide and never lost in the fill under it.
         EXPECT_GE(Count(mesh, kGrey), lineWidthOne * 3 / 2);
@@ -125,90 +124,90 @@ TEST_F(Scene, TexturedModesShowTheTextureAndMeshEdgesOnTop) {
 TEST_F(Scene, UnknownModesDrawNoSubmeshes) {
     Build(7);
     Open();
-    EXPECT_EQ(Count(Draw(9), Rgb{0, 0, 0}), 200u * 150u);
+    EXPECT_EQ(Count(Draw(static_cast<RenderMode>(9)), Rgb{0, 0, 0}), 200u * 150u);
 }
 
 TEST_F(Scene, MarkerPulsesGreen) {
     Build(7);
     Open();
-    context->core.bspRenderer.SetMarker(0, 0, 1);
+    context->session.scene.SetMarker(0, 0, 1);
     std::vector<uint8_t> pixels;
     for (int frame = 0; frame < 5; ++frame)
-        pixels = Draw(rendermode::kWireframe);
+        pixels = Draw(RenderMode::Wireframe);
     EXPECT_GE(Count(pixels, Scaled(0, 0.4f, 0)), 9u); // a 5-pixel point, partly over the lines
     for (int frame = 0; frame < 10; ++frame)
-        pixels = Draw(rendermode::kWireframe);
+        pixels = Draw(RenderMode::Wireframe);
     EXPECT_GE(Count(pixels, Scaled(0, 0.6f, 0)), 9u); // falling again after the top
 }
 
 TEST_F(Scene, ModelsBeyondTheirDrawDistanceAreSolidBoxes) {
     Build(7);
-    const mapwriter::ModelSpec model = test::StripModel({}, 4);
+    const mapwriter::ModelDesc model = test::StripModel({}, 4);
     const TagId biped = mapwriter::AddObject(*writer, "bipd", "obje", "characters\\dummy", &model);
-    scenario.palettes[oc::kBipeds] = {biped};
-    PlacementSpec at;
+    scenario.palettes[OC::Bipeds] = {biped};
+    PlacementDesc at;
     at.type = 0;
-    scenario.objects[oc::kBipeds] = {at};
+    scenario.objects[OC::Bipeds] = {at};
     Open();
-    const Vector3 colour = CObjectLayer::ClassColour(oc::kBipeds);
+    const Vector3 colour = CObjectLayer::ClassColour(OC::Bipeds);
     LookFrom({-1, -16, 12}, {1, 0, 0}); // 20 units away: beyond the bipeds' 10
-    const std::vector<uint8_t> far = Draw(rendermode::kTextured);
+    const std::vector<uint8_t> far = Draw(RenderMode::Textured);
     EXPECT_GT(Count(far, Scaled(colour.x * 0.4f, colour.y * 0.4f, colour.z * 0.4f)), 20u);
     LookFrom({-1, -4, 3}, {1, 0, 0}); // 5 units: the model itself, with its box in lines
-    const std::vector<uint8_t> near = Draw(rendermode::kTextured);
+    const std::vector<uint8_t> near = Draw(RenderMode::Textured);
     EXPECT_EQ(Count(near, Scaled(colour.x * 0.4f, colour.y * 0.4f, colour.z * 0.4f)), 0u);
     EXPECT_GT(Count(near, Scaled(colour.x, colour.y, colour.z)), 20u);
 }
 
 TEST_F(Scene, PickingFollowsTheNearestNamedHit) {
     Build(7);
-    PlacementSpec origin;
-    PlacementSpec nearer;
+    PlacementDesc origin;
+    PlacementDesc nearer;
     nearer.x = 1;
     nearer.y = -3;
     nearer.z = 3;
-    PlacementSpec farAway;
+    PlacementDesc farAway;
     farAway.y = 150;
-    scenario.objects[oc::kScenery] = {origin, origin, farAway};
-    scenario.objects[oc::kPlayerSpawns] = {nearer};
+    scenario.objects[OC::Scenery] = {origin, origin, farAway};
+    scenario.objects[OC::PlayerSpawns] = {nearer};
     Open();
-    CObjectLayer& layer = context->core.objectLayer;
-    layer.SetMode(oc::kScenery);
-    Draw(rendermode::kTextured);
-    layer.Pick(100, 75);
+    CObjectLayer& layer = context->session.objectLayer;
+    layer.SetMode(OC::Scenery);
+    Draw(RenderMode::Textured);
+    context->frame.Pick(100, 75);
     EXPECT_EQ(layer.SelectedIndex(), 0); // equal depths: the first drawn
     EXPECT_TRUE(layer.IsSelected(0));
     EXPECT_FALSE(context->selectionInfo.changed); // an object without a type leaves the text alone
 
-    layer.SetMode(oc::kPlayerSpawns);
+    layer.SetMode(OC::PlayerSpawns);
     LookFrom({1, -8, 8}, {1, -3, 3});
-    Draw(rendermode::kTextured);
-    layer.Pick(100, 75);
+    Draw(RenderMode::Textured);
+    context->frame.Pick(100, 75);
     EXPECT_EQ(layer.SelectedIndex(), 0);
     EXPECT_EQ(context->selectionInfo.text.substr(0, 41), "Object 0 out of 1 objects (0-based index)");
-    layer.SetMode(oc::kScenery);
+    layer.SetMode(OC::Scenery);
 
     LookFrom({2, -6, 6}, {0, 0, 0}); // the spawn marker now stands in front of the scenery
-    Draw(rendermode::kTextured);
+    Draw(RenderMode::Textured);
     context->selectionInfo.changed = false;
-    layer.Pick(100, 75);
+    context->frame.Pick(100, 75);
     EXPECT_EQ(layer.SelectedIndex(), -1);
     EXPECT_FALSE(context->selectionInfo.changed);
 
-    context->core.perspective.ApplyViewSettings(1000, false);
+    context->frame.ApplyViewSettings(1000, false);
     LookFrom({0, 130, 2}, {0, 150, 0}); // object 2 is visible 20 units ahead...
-    Draw(rendermode::kTextured);
-    layer.Pick(100, 75);
+    Draw(RenderMode::Textured);
+    context->frame.Pick(100, 75);
     EXPECT_EQ(layer.SelectedIndex(), 2);
     LookFrom({0, 30, 2}, {0, 150, 0}); // ...but not pickable 120 units ahead
-    Draw(rendermode::kTextured);
-    layer.Pick(100, 75);
+    Draw(RenderMode::Textured);
+    context->frame.Pick(100, 75);
     EXPECT_EQ(layer.SelectedIndex(), -1);
 
-    layer.SetMode(oc::kNone);
+    layer.SetMode(OC::None);
     LookFrom({0, -10, 10}, {0, 0, 0});
-    Draw(rendermode::kTextured);
-    layer.Pick(100, 75);
+    Draw(RenderMode::Textured);
+    context->frame.Pick(100, 75);
     EXPECT_EQ(layer.SelectedIndex(), -1);
 }
 
@@ -216,26 +215,26 @@ TEST_F(Scene, MeshInfoModePicksSubmeshes) {
     Build(7);
     scenario.bsps[0].lightmaps[0].push_back(test::QuadMaterial(shader, 20, 20, 30, 30, 0));
     Open();
-    CObjectLayer& layer = context->core.objectLayer;
-    layer.SetMode(oc::kBspMeshInfo);
+    CObjectLayer& layer = context->session.objectLayer;
+    layer.SetMode(OC::BspMeshInfo);
     EXPECT_EQ(layer.SelectableCount(), 2u);
-    Draw(rendermode::kTexturedMesh);
-    layer.Pick(100, 100);
+    Draw(RenderMode::TexturedMesh);
+    context->frame.Pick(100, 100);
     EXPECT_EQ(layer.SelectedIndex(), 0);
-    EXPECT_EQ(context->selectionInfo.text, context->core.bspManager.GetMeshInfo(0));
-    layer.Pick(2, 2); // nothing there
+    EXPECT_EQ(context->selectionInfo.text, context->session.bspManager.GetMeshInfo(0));
+    context->frame.Pick(2, 2); // nothing there
     EXPECT_EQ(layer.SelectedIndex(), -1);
 }
 
 TEST_F(Scene, PointModeSendsEveryCornerOnce) {
     Build(7);
     Open();
-    context->core.bspRenderer.SetRenderMode(rendermode::kPoint);
-    context->core.perspective.Frame();
+    context->session.scene.SetRenderMode(RenderMode::Point);
+    context->frame.Frame();
     std::vector<GLfloat> feedback(4096);
     glFeedbackBuffer(static_cast<GLsizei>(feedback.size()), GL_3D, feedback.data());
     glRenderMode(GL_FEEDBACK);
-    context->core.perspective.RenderScene();
+    context->frame.RenderScene();
     const int values = glRenderMode(GL_RENDER);
     int points = 0;
     for (int i = 0; i < values;) {

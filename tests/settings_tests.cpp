@@ -9,14 +9,12 @@
 namespace vexlan {
 namespace {
 
-using test::CRecordingMessages;
 using test::CTempDir;
 
 TEST(Settings, FirstStartWritesTheDefaultsFieldByField) {
     CTempDir dir;
-    CRecordingMessages messages;
-    CSettings settings(dir.Path().string(), messages);
-    settings.Load();
+    CSettings settings(dir.Path().string());
+    const Status loaded = settings.Load();
     const std::vector<uint8_t> file = test::ReadFileBytes(dir.File("vexlan.dat"));
     ASSERT_EQ(file.size(), 332u);
     EXPECT_EQ(LoadAt<int32_t>(file.data(), 0x000), 1);
@@ -34,26 +32,26 @@ TEST(Settings, FirstStartWritesTheDefaultsFieldByField) {
                 {0x138, 150}, {0x13C, 150}, {0x140, 600}, {0x144, 600}, {0x148, 0}};
     for (const auto& i : ints)
         EXPECT_EQ(LoadAt<int32_t>(file.data(), i.offset), i.value) << std::hex << i.offset;
-    EXPECT_TRUE(messages.shown.empty());
+    EXPECT_TRUE(loaded.ok);
+    EXPECT_TRUE(loaded.message.empty());
 }
 
 TEST(Settings, StoredValuesAreReadBackAndForeignFilesReplaced) {
     CTempDir dir;
-    CRecordingMessages messages;
     SettingsRecord stored = DefaultSettings();
     stored.overallDistance = 321.0f;
     stored.invertMouse = 1;
     std::vector<uint8_t> bytes(sizeof stored);
     std::memcpy(bytes.data(), &stored, sizeof stored);
     test::WriteFileBytes(dir.File("vexlan.dat"), bytes);
-    CSettings settings(dir.Path().string(), messages);
+    CSettings settings(dir.Path().string());
     settings.Load();
     EXPECT_EQ(settings.GetOverallDrawDistance(), 321.0f);
     EXPECT_TRUE(settings.GetInvertMouse());
 
     bytes[0] = 2; // not our marker
     test::WriteFileBytes(dir.File("vexlan.dat"), bytes);
-    CSettings fresh(dir.Path().string(), messages);
+    CSettings fresh(dir.Path().string());
     fresh.Load();
     EXPECT_EQ(fresh.GetOverallDrawDistance(), 100.0f);
     EXPECT_EQ(test::ReadFileBytes(dir.File("vexlan.dat"))[0], 1);
@@ -61,8 +59,7 @@ TEST(Settings, StoredValuesAreReadBackAndForeignFilesReplaced) {
 
 TEST(Settings, ApplyTakesPathDistancesAndInvertButNotTheRectangle) {
     CTempDir dir;
-    CRecordingMessages messages;
-    CSettings settings(dir.Path().string(), messages);
+    CSettings settings(dir.Path().string());
     settings.Load();
     SettingsRecord changed{};
     std::memset(changed.bitmapsPath, 'p', sizeof changed.bitmapsPath); // 256 bytes, no terminator
@@ -73,7 +70,7 @@ TEST(Settings, ApplyTakesPathDistancesAndInvertButNotTheRectangle) {
     changed.vehicleFlag = 0;
     settings.Apply(changed);
     EXPECT_EQ(settings.GetBitmapsPath(), std::string(255, 'p'));
-    EXPECT_EQ(settings.GetDrawDistance(objectclass::kBipeds), -5.0f);
+    EXPECT_EQ(settings.GetDrawDistance(ObjectClass::Bipeds), -5.0f);
     int32_t left, top, right, bottom;
     settings.GetSelectionInfoRect(left, top, right, bottom);
     EXPECT_EQ(left, 150);
@@ -85,10 +82,8 @@ TEST(Settings, ApplyTakesPathDistancesAndInvertButNotTheRectangle) {
 
 TEST(Settings, SaveFailureIsShownAndTheProgramGoesOn) {
     CTempDir dir;
-    CRecordingMessages messages;
-    CSettings settings(dir.File("no-such-folder"), messages);
-    settings.Load();
-    EXPECT_EQ(messages.shown, std::vector<std::string>{"Error saving 'vexlan.dat' (initialization settings)"});
+    CSettings settings(dir.File("no-such-folder"));
+    EXPECT_EQ(settings.Load().message, "Error saving 'vexlan.dat' (initialization settings)");
     EXPECT_EQ(settings.GetOverallDrawDistance(), 100.0f);
 }
 

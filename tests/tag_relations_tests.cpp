@@ -13,7 +13,7 @@ using test::CTestContext;
 
 TEST(TagRelations, IndexOfAcceptsHalfDifferencesZeroTwoThreeAndFour) {
     CTestContext context;
-    CTagRelations& tags = context.core.tagRelations;
+    CTagRelations& tags = context.session.tagRelations;
     const TagId base = 0xE1740000;
     tags.Init(500, base);
     const struct {
@@ -40,7 +40,7 @@ struct ScannedMap {
     CMapWriter writer{7};
     void Open() {
         writer.Write(dir.File("m.map"));
-        ASSERT_TRUE(context.core.mapFile.Open(dir.File("m.map")));
+        ASSERT_TRUE(context.session.Open(dir.File("m.map")));
     }
 };
 
@@ -51,10 +51,10 @@ TEST(TagRelations, ShaderKeepsItsFirstSixBitmapsAndDescribesThem) {
         bitmaps.push_back(mapwriter::AddBitmapTag(m.writer, "bitmaps\\b" + std::string(1, char('a' + i))));
     const TagId shader = mapwriter::AddShader(m.writer, "shaders\\seven", bitmaps);
     m.Open();
-    const TagRelation& record = m.context.core.tagRelations.Record(7);
+    const TagRelation& record = m.context.session.tagRelations.Record(7);
     for (int slot = 0; slot < 6; ++slot)
         EXPECT_EQ(record.bitmapTags[static_cast<size_t>(slot)], bitmaps[static_cast<size_t>(slot)]);
-    const std::string text = m.context.core.tagRelations.TagInfoText(shader);
+    const std::string text = m.context.session.tagRelations.TagInfoText(shader);
     EXPECT_NE(text.find("BaseTextureTag: " + Format("%08X", bitmaps[0]) + "  bitmaps\\ba\r\n"), std::string::npos);
     size_t multi = 0;
     for (size_t at = text.find("MultiTextureTag"); at != std::string::npos; at = text.find("MultiTextureTag", at + 1))
@@ -68,8 +68,8 @@ TEST(TagRelations, ReferencesAreStoredInTheirCanonicalForm) {
     const TagId bitmap = mapwriter::AddBitmapTag(m.writer, "bitmaps\\only");
     const TagId shader = mapwriter::AddShader(m.writer, "shaders\\odd", {bitmap + 2 * 0x10000u});
     m.Open();
-    EXPECT_EQ(m.context.core.tagRelations.Record(1).bitmapTags[0], bitmap);
-    EXPECT_NE(m.context.core.tagRelations.TagInfoText(shader).find(Format("BaseTextureTag: %08X", bitmap)),
+    EXPECT_EQ(m.context.session.tagRelations.Record(1).bitmapTags[0], bitmap);
+    EXPECT_NE(m.context.session.tagRelations.TagInfoText(shader).find(Format("BaseTextureTag: %08X", bitmap)),
               std::string::npos);
 }
 
@@ -84,14 +84,14 @@ TEST(TagRelations, ScanWritesOneReportLinePerReference) {
 
 TEST(TagRelations, ObjectModelIsTheOneOfTheFollowingTag) {
     ScannedMap m;
-    const mapwriter::ModelSpec model = test::StripModel({}, 4);
+    const mapwriter::ModelDesc model = test::StripModel({}, 4);
     const TagId object = mapwriter::AddObject(m.writer, "scen", "obje", "scenery\\rock", &model);
     m.Open();
-    CTagRelations& tags = m.context.core.tagRelations;
-    ASSERT_NE(tags.GetPcModel(object), nullptr);
-    EXPECT_EQ(tags.GetPcModel(object), &m.context.core.modelManager.PcSlot(0));
-    EXPECT_EQ(tags.GetXboxModel(object), nullptr);
-    EXPECT_EQ(tags.GetPcModel(m.writer.IdOf(1)), nullptr); // the last tag has no follower
+    CTagRelations& tags = m.context.session.tagRelations;
+    ASSERT_NE(tags.GetPcModel(object), kNoModel);
+    EXPECT_EQ(m.context.session.modelManager.PcModel(tags.GetPcModel(object)), &m.context.session.modelManager.PcSlot(0));
+    EXPECT_EQ(tags.GetXboxModel(object), kNoModel);
+    EXPECT_EQ(tags.GetPcModel(m.writer.IdOf(1)), kNoModel); // the last tag has no follower
     EXPECT_EQ(tags.Record(0).modelTag, m.writer.IdOf(1));
 }
 
@@ -102,7 +102,7 @@ TEST(TagRelations, BitmapUseMarksAndShaderTextureFallback) {
     const TagId light = mapwriter::AddBitmapTag(m.writer, "bitmaps\\light");
     const TagId shader = mapwriter::AddShader(m.writer, "shaders\\s", {used});
     m.Open();
-    CTagRelations& tags = m.context.core.tagRelations;
+    CTagRelations& tags = m.context.session.tagRelations;
     EXPECT_EQ(tags.ShaderTexture(0x12345678), 0x12345678u);
     EXPECT_EQ(tags.ShaderTexture(shader), 1u); // the second bitm tag of the index
     EXPECT_EQ(tags.BitmapUse(used), bitmapuse::kShader);
@@ -124,18 +124,18 @@ TEST(TagRelations, MetadataOfOneHundredThousandBytesIsNotScanned) {
         m.writer.Meta(shader).bytes.resize(size);
         mapwriter::AddBitmapTag(m.writer, "bitmaps\\after");
         m.Open();
-        EXPECT_EQ(m.context.core.tagRelations.Record(1).metaSize, size);
-        EXPECT_EQ(m.context.core.tagRelations.Record(1).bitmapTags[0], size < 100000 ? bitmap : 0u);
+        EXPECT_EQ(m.context.session.tagRelations.Record(1).metaSize, size);
+        EXPECT_EQ(m.context.session.tagRelations.Record(1).bitmapTags[0], size < 100000 ? bitmap : 0u);
     }
 }
 
 TEST(TagRelations, InfoTextOfAnObjectDescribesItsModel) {
     ScannedMap m;
-    const mapwriter::ModelSpec model = test::StripModel({}, 4);
+    const mapwriter::ModelDesc model = test::StripModel({}, 4);
     const TagId object = mapwriter::AddObject(m.writer, "vehi", "obje", "vehicles\\hog", &model);
     m.Open();
-    const TagRelation& vehicle = m.context.core.tagRelations.Record(0);
-    const TagRelation& mod2 = m.context.core.tagRelations.Record(1);
+    const TagRelation& vehicle = m.context.session.tagRelations.Record(0);
+    const TagRelation& mod2 = m.context.session.tagRelations.Record(1);
     const std::string hyphens(54, '-');
     const std::string none("\xFF\xFF\xFF\xFF", 4);
     const std::string expected =
@@ -144,7 +144,7 @@ TEST(TagRelations, InfoTextOfAnObjectDescribesItsModel) {
         Format("ModelTag: %08X  vehicles\\hog\r\n", m.writer.IdOf(1)) + hyphens + "\r\n" +
         Format("Tag ID: %08X mod2  ", m.writer.IdOf(1)) + none + "  " + none + "  vehicles\\hog\r\n" +
         Format("Meta Offset: %08X\r\nMeta Size: %08X\r\n", mod2.metaOffset, mod2.metaSize);
-    EXPECT_EQ(m.context.core.tagRelations.TagInfoText(object), expected);
+    EXPECT_EQ(m.context.session.tagRelations.TagInfoText(object), expected);
 }
 
 TEST(TagRelations, InfoTextEndsOnReferenceCycles) {
@@ -153,7 +153,7 @@ TEST(TagRelations, InfoTextEndsOnReferenceCycles) {
     const TagId shader = m.writer.AddTag("soso", "shdr", "", "shaders\\loop");
     m.writer.Meta(shader).AppendValue<uint32_t>(shader);
     m.Open();
-    const std::string text = m.context.core.tagRelations.TagInfoText(shader);
+    const std::string text = m.context.session.tagRelations.TagInfoText(shader);
     EXPECT_EQ(text.find("Tag ID:"), text.rfind("Tag ID:"));
     EXPECT_NE(text.find(Format("ShaderTag: %08X  shaders\\loop", shader)), std::string::npos);
 }

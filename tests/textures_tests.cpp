@@ -13,9 +13,10 @@
 namespace vexlan {
 namespace {
 
-using mapwriter::BitmapSpec;
+using mapwriter::BitmapDesc;
 using mapwriter::CMapWriter;
 using test::CTempDir;
+using test::CGlTestContext;
 using test::CTestContext;
 
 // The texture bound to GL_TEXTURE_2D, read back as 0xAARRGGBB words.
@@ -34,12 +35,12 @@ GLint BoundTexture() {
     return bound;
 }
 
-BitmapSpec Gradient(int size, int format, bool swizzle) {
+BitmapDesc Gradient(int size, int format, bool swizzle) {
     std::vector<uint32_t> argb;
     for (int y = 0; y < size; ++y)
         for (int x = 0; x < size; ++x)
             argb.push_back(0xFF000000u | static_cast<uint32_t>(x * 16) << 16 | static_cast<uint32_t>(y * 16) << 8 | 0x40);
-    BitmapSpec bitmap;
+    BitmapDesc bitmap;
     bitmap.width = bitmap.height = static_cast<int16_t>(size);
     bitmap.format = static_cast<int16_t>(format);
     bitmap.pixels = format >= 14 ? mapwriter::EncodeDxt(argb, size, size, format) : mapwriter::EncodeUncompressed(argb, format);
@@ -50,12 +51,12 @@ BitmapSpec Gradient(int size, int format, bool swizzle) {
 
 // A map whose shader uses `used` and whose other bitmap is the BSP's lightmap.
 struct TexturedMap {
-    explicit TexturedMap(int32_t version, const BitmapSpec& used) : writer(version) {
+    explicit TexturedMap(int32_t version, const BitmapDesc& used) : writer(version) {
         usedTag = mapwriter::AddBitmap(writer, "bitmaps\\used", {used});
         lightmap = mapwriter::AddBitmap(writer, "bitmaps\\light", {used});
         const TagId shader = mapwriter::AddShader(writer, "shaders\\s", {usedTag});
-        mapwriter::ScenarioSpec scenario;
-        mapwriter::BspSpec bsp;
+        mapwriter::ScenarioDesc scenario;
+        mapwriter::BspDesc bsp;
         bsp.lightmap = lightmap;
         bsp.lightmaps = {{test::QuadMaterial(shader, 0, 0, 1, 1, 0)}};
         scenario.bsps = {bsp};
@@ -73,11 +74,11 @@ class Textures : public test::CGlTest {};
 TEST_F(Textures, PcMapUploadsUsedBitmapsFromBitmapsMap) {
     TexturedMap m(7, Gradient(8, bitmapformat::kA8R8G8B8, false));
     m.writer.WriteBitmapsFile(m.dir.File("elsewhere.map"));
-    CTestContext context(".", &uploader);
-    context.core.settings.SetBitmapsPath(m.dir.File("elsewhere.map"));
-    ASSERT_TRUE(context.core.mapFile.Open(m.dir.File("level.map")));
+    CGlTestContext context;
+    context.session.settings.SetBitmapsPath(m.dir.File("elsewhere.map"));
+    ASSERT_TRUE(context.session.Open(m.dir.File("level.map")));
     EXPECT_TRUE(context.messages.shown.empty());
-    CTextureManager& textures = context.core.textureManager;
+    CTextureManager& textures = context.session.textureManager;
     ASSERT_EQ(textures.Count(), 2u);
     EXPECT_NE(context.log.Text().find("Loading bitmap bitmaps\\used\n"), std::string::npos);
 
@@ -107,17 +108,17 @@ TEST_F(Textures, XboxMapReadsSwizzledPixelsFromTheMapItself) {
         TexturedMap xbox(5, Gradient(16, format, format < 14));
         TexturedMap pc(7, Gradient(16, format, false));
         pc.writer.WriteBitmapsFile(pc.dir.File("bitmaps.map"));
-        CTestContext xboxContext(".", &uploader);
-        ASSERT_TRUE(xboxContext.core.mapFile.Open(xbox.dir.File("level.map")));
+        CGlTestContext xboxContext;
+        ASSERT_TRUE(xboxContext.session.Open(xbox.dir.File("level.map")));
         EXPECT_TRUE(xboxContext.messages.shown.empty());
-        xboxContext.core.textureManager.Bind(0);
+        xboxContext.session.textureManager.Bind(0);
         int width = 0, height = 0;
         const std::vector<uint32_t> fromXbox = ReadBoundTexture(width, height);
-        CTestContext pcContext(".", &uploader);
-        pcContext.core.settings.SetBitmapsPath("/nonexistent/bitmaps.map"); // found beside the map instead
-        ASSERT_TRUE(pcContext.core.mapFile.Open(pc.dir.File("level.map")));
+        CGlTestContext pcContext;
+        pcContext.session.settings.SetBitmapsPath("/nonexistent/bitmaps.map"); // found beside the map instead
+        ASSERT_TRUE(pcContext.session.Open(pc.dir.File("level.map")));
         EXPECT_TRUE(pcContext.messages.shown.empty());
-        pcContext.core.textureManager.Bind(0);
+        pcContext.session.textureManager.Bind(0);
         EXPECT_EQ(ReadBoundTexture(width, height), fromXbox);
         EXPECT_EQ(width, 16);
     }
@@ -125,24 +126,24 @@ TEST_F(Textures, XboxMapReadsSwizzledPixelsFromTheMapItself) {
 
 TEST_F(Textures, MissingBitmapsMapIsShownOnceAndNothingLoads) {
     TexturedMap m(7, Gradient(4, bitmapformat::kA8R8G8B8, false));
-    CTestContext context(".", &uploader);
-    context.core.settings.SetBitmapsPath(m.dir.File("nowhere.map"));
-    ASSERT_TRUE(context.core.mapFile.Open(m.dir.File("level.map")));
+    CGlTestContext context;
+    context.session.settings.SetBitmapsPath(m.dir.File("nowhere.map"));
+    ASSERT_TRUE(context.session.Open(m.dir.File("level.map")));
     EXPECT_EQ(context.messages.shown.size(), 1u);
     EXPECT_NE(context.messages.shown[0].find("Unable to open HaloPC 'bitmaps.map' file."), std::string::npos);
     EXPECT_EQ(context.log.Text().find("Loading bitmap"), std::string::npos);
-    EXPECT_EQ(context.core.textureManager.Count(), 2u);
+    EXPECT_EQ(context.session.textureManager.Count(), 2u);
 }
 
 TEST_F(Textures, ASecondOpenDeletesTheFirstMapsTextures) {
     TexturedMap m(5, Gradient(4, bitmapformat::kA8R8G8B8, true));
-    CTestContext context(".", &uploader);
-    ASSERT_TRUE(context.core.mapFile.Open(m.dir.File("level.map")));
-    const uint32_t first = context.core.textureManager.Entry(0).textureName;
+    CGlTestContext context;
+    ASSERT_TRUE(context.session.Open(m.dir.File("level.map")));
+    const uint32_t first = context.session.textureManager.Entry(0).textureName;
     EXPECT_TRUE(glIsTexture(first));
-    context.core.mapFile.ResetComponents();
+    context.session.Close();
     EXPECT_FALSE(glIsTexture(first));
-    EXPECT_EQ(context.core.textureManager.Count(), 0u);
+    EXPECT_EQ(context.session.textureManager.Count(), 0u);
 }
 
 TEST(TextureList, ThousandEntriesAndTheOverrunLine) {
@@ -154,20 +155,20 @@ TEST(TextureList, ThousandEntriesAndTheOverrunLine) {
             mapwriter::AddBitmapTag(writer, i == 0 ? "b\\" + std::string(198, 'x') : Format("b\\%d", i));
         writer.Write(dir.File("many.map"));
         CTestContext context;
-        ASSERT_TRUE(context.core.mapFile.Open(dir.File("many.map")));
-        EXPECT_EQ(context.core.textureManager.Count(), 1000u);
+        ASSERT_TRUE(context.session.Open(dir.File("many.map")));
+        EXPECT_EQ(context.session.textureManager.Count(), 1000u);
         size_t overruns = 0;
         for (const LogLine& line : context.log.Lines())
             overruns += line.text == "Bitmap list overrun...\n" && line.colour == kRed;
         EXPECT_EQ(overruns, tags == 1000 ? 1u : 2u);
-        EXPECT_EQ(context.core.textureManager.Entry(0).name, "b\\" + std::string(125, 'x'));
+        EXPECT_EQ(context.session.textureManager.Entry(0).name, "b\\" + std::string(125, 'x'));
     }
 }
 
 TEST(TextureList, RecordsThatCannotBeImagesAreRefused) {
     CTempDir dir;
     CMapWriter writer(5);
-    BitmapSpec huge;
+    BitmapDesc huge;
     huge.width = huge.height = 32767;
     huge.format = bitmapformat::kA8R8G8B8;
     huge.pixels.assign(64, 0);
@@ -175,10 +176,10 @@ TEST(TextureList, RecordsThatCannotBeImagesAreRefused) {
     mapwriter::AddShader(writer, "shaders\\s", {bitmap});
     writer.Write(dir.File("huge.map"));
     CTestContext context;
-    context.core.tagRelations.Init(0, 0);
-    ASSERT_TRUE(context.core.mapFile.Open(dir.File("huge.map")));
-    context.core.tagRelations.ShaderTexture(context.core.mapFile.Entries()[1].id);
-    EXPECT_FALSE(context.core.textureManager.Decode(0, 0).has_value());
+    context.session.tagRelations.Init(0, 0);
+    ASSERT_TRUE(context.session.Open(dir.File("huge.map")));
+    context.session.tagRelations.ShaderTexture(context.session.mapFile.Entries()[1].id);
+    EXPECT_FALSE(context.session.textureManager.Decode(0, 0).has_value());
     EXPECT_TRUE(context.log.HasColour(kRed));
 }
 

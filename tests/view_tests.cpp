@@ -4,6 +4,7 @@
 #include <cmath>
 #include <set>
 
+#include "gl/ColourCycle.h"
 #include "support/TestContext.h"
 
 namespace vexlan {
@@ -25,8 +26,7 @@ public:
 };
 
 struct ViewRig {
-    ViewRig() : perspective(context.counter, keys, keys, context.core.objectLayer, context.core.bspManager,
-                            context.core.frustum, context.core.bspRenderer) {}
+    ViewRig() : perspective(context.counter, keys, keys, context.session.objectLayer, context.session.bspManager) {}
     CTestContext context;
     CHeldKeys keys;
     CPerspective perspective;
@@ -98,14 +98,14 @@ TEST(Perspective, ObjectKeysAndFocus) {
     ViewRig rig;
     rig.keys.held = {Key::Left, Key::Right, Key::PageUp};
     rig.perspective.PollKeyboard();
-    EXPECT_EQ(rig.context.core.objectLayer.MoveDirection().x, -1.0f); // the second key of a pair wins
-    EXPECT_EQ(rig.context.core.objectLayer.MoveDirection().z, 1.0f);
+    EXPECT_EQ(rig.context.session.objectLayer.MoveDirection().x, -1.0f); // the second key of a pair wins
+    EXPECT_EQ(rig.context.session.objectLayer.MoveDirection().z, 1.0f);
     rig.keys.focus = false;
     rig.keys.held = {Key::W, Key::Up};
     const Vector3 before = rig.perspective.Camera().GetPosition();
     rig.perspective.PollKeyboard();
     EXPECT_EQ(rig.perspective.Camera().GetPosition().x, before.x);
-    EXPECT_EQ(rig.context.core.objectLayer.MoveDirection().x, -1.0f); // not polled without focus
+    EXPECT_EQ(rig.context.session.objectLayer.MoveDirection().x, -1.0f); // not polled without focus
 }
 
 TEST(Perspective, LookModeWarpsTheCursorAndEscapeEndsIt) {
@@ -146,14 +146,13 @@ TEST(Frustum, IdentityMatricesGiveTheUnitCube) {
     EXPECT_TRUE(frustum.BoxVisible(enclosing));
 }
 
-TEST(BspRenderer, ColourCycleRepeatsEveryTwentyFourSubmeshes) {
-    CTestContext context;
-    CBspRenderer& renderer = context.core.bspRenderer;
-    renderer.ResetColours();
+TEST(ColourCycle, RepeatsEveryTwentyFourSubmeshes) {
+    CColourCycle cycle;
+    cycle.Reset();
     std::vector<Vector3> colours;
     for (int k = 0; k < 26; ++k) {
-        renderer.NextColour();
-        colours.push_back(renderer.CurrentColour());
+        cycle.Next();
+        colours.push_back(cycle.Current());
     }
     auto near = [](Vector3 c, float r, float g, float b) {
         return std::abs(c.x - r) < 1e-5f && std::abs(c.y - g) < 1e-5f && std::abs(c.z - b) < 1e-5f;
@@ -168,9 +167,9 @@ TEST(BspRenderer, ColourCycleRepeatsEveryTwentyFourSubmeshes) {
     EXPECT_EQ(colours[25].z, colours[1].z);
 }
 
-TEST(BspRenderer, FrameRateMeter) {
+TEST(SceneState, FrameRateMeter) {
     CTestContext context;
-    CBspRenderer& renderer = context.core.bspRenderer;
+    CSceneState& renderer = context.session.scene;
     EXPECT_EQ(renderer.GetFrameRate(), 0.0f);
     for (int frame = 0; frame < 11; ++frame) {
         context.counter.AdvanceSeconds(0.05);

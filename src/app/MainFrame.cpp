@@ -8,12 +8,12 @@
 #include "app/InfoDialogs.h"
 #include "app/OptionsDlg.h"
 #include "app/OutputPane.h"
-#include "app/SceneViewWidget.h"
+#include "app/PerspectiveView.h"
 #include "app/SelectionInfoDlg.h"
 #include "app/ShellPrompts.h"
 #include "app/ToolView.h"
 #include "bsp/ObjImporter.h"
-#include "context/CoreContext.h"
+#include "gl/SceneFrame.h"
 
 namespace vexlan {
 
@@ -26,13 +26,13 @@ constexpr int kLogHeight = 150;
 // however they end.
 class CDrawingPause {
 public:
-    explicit CDrawingPause(CBspRenderer& renderer) : renderer_(renderer) { renderer_.EnableDrawing(false); }
-    ~CDrawingPause() { renderer_.EnableDrawing(true); }
+    explicit CDrawingPause(CSceneState& scene) : scene_(scene) { scene_.EnableDrawing(false); }
+    ~CDrawingPause() { scene_.EnableDrawing(true); }
     CDrawingPause(const CDrawingPause&) = delete;
     CDrawingPause& operator=(const CDrawingPause&) = delete;
 
 private:
-    CBspRenderer& renderer_;
+    CSceneState& scene_;
 };
 
 } // namespace
@@ -50,13 +50,14 @@ CMainFrame::CMainFrame(IShellPrompts& prompts) : prompts_(prompts) {
     statusBar()->showMessage("Ready");
 }
 
-void CMainFrame::Attach(CCoreContext& core) {
-    core_ = &core;
-    selectionInfo_ = new CSelectionInfoDlg(core.settings, this);
+void CMainFrame::Attach(CSession& session, CSceneFrame& frame) {
+    session_ = &session;
+    selectionInfo_ = new CSelectionInfoDlg(session.settings, this);
     selectionInfo_->hide();
-    tools_ = new CToolView(core, prompts_, view_, selectionInfo_);
+    tools_ = new CToolView(session, prompts_, view_, selectionInfo_);
     inner_->addWidget(tools_);
-    view_->Attach(core);
+    frame_ = &frame;
+    view_->Attach(session, frame);
     BuildMenus();
     BuildToolbar();
 }
@@ -105,7 +106,7 @@ void CMainFrame::BuildMenus() {
     QAction* controls = help->addAction("Controls...");
     controls->setStatusTip("Explains how to use the Vexlan controls");
     connect(controls, &QAction::triggered, this, [this] {
-        CDrawingPause pause(core_->bspRenderer);
+        CDrawingPause pause(session_->scene);
         ShowControlsDialog(this);
     });
     actions_["controls"] = controls;
@@ -150,7 +151,7 @@ void CMainFrame::SetTitleFor(const std::string& path) {
 }
 
 void CMainFrame::OpenCacheFile() {
-    CDrawingPause pause(core_->bspRenderer);
+    CDrawingPause pause(session_->scene);
     const auto path = prompts_.OpenFileName("Open Cache File", "Halo Cache Files  (*.map)|*.map|All Files  (*.*)|*.*|",
                                             "*.*");
     if (path)
@@ -161,7 +162,7 @@ void CMainFrame::OpenMap(const std::string& path) {
     bool opened = false;
     {
         CWaitScope wait(prompts_);
-        view_->WithContext([&] { opened = core_->mapFile.Open(path); });
+        view_->WithContext([&] { opened = session_->Open(path); });
     }
     SetTitleFor(opened ? path : "");
 }
@@ -169,51 +170,51 @@ void CMainFrame::OpenMap(const std::string& path) {
 void CMainFrame::CloseMap() {
     if (!prompts_.AskYesNo("Are you sure you want to close this file?"))
         return;
-    view_->WithContext([this] { core_->mapFile.ResetComponents(); });
+    view_->WithContext([this] { session_->Close(); });
     tools_->ClearForClose();
 }
 
 void CMainFrame::SaveChanges() {
-    CDrawingPause pause(core_->bspRenderer);
-    core_->mapFile.SaveChanges(); // says itself whether the changes were saved
+    CDrawingPause pause(session_->scene);
+    session_->SaveChanges(); // says itself whether the changes were saved
 }
 
 void CMainFrame::Options() {
-    CDrawingPause pause(core_->bspRenderer);
-    COptionsDlg dialog(*core_, prompts_, [this](float far, bool invert) {
-        view_->WithContext([&] { core_->perspective.ApplyViewSettings(far, invert); });
+    CDrawingPause pause(session_->scene);
+    COptionsDlg dialog(session_->settings, prompts_, [this](float far, bool invert) {
+        view_->WithContext([&] { frame_->ApplyViewSettings(far, invert); });
     }, this);
     dialog.exec();
 }
 
 void CMainFrame::OpenCompressedFile() {
-    CDrawingPause pause(core_->bspRenderer);
+    CDrawingPause pause(session_->scene);
     const auto path = prompts_.OpenFileName("Open Compressed File",
                                             "Halo Compressed Files  (*.map)|*.map|All Files (*.*)|*.*|", "*.*");
     if (!path)
         return;
     SetTitleFor(*path);
-    view_->WithContext([&] { core_->mapFile.Decompress(*path); });
+    view_->WithContext([&] { session_->OpenCompressed(*path); });
 }
 
 void CMainFrame::SaveMapAsCompressed() {
-    CDrawingPause pause(core_->bspRenderer);
+    CDrawingPause pause(session_->scene);
     const auto path = prompts_.SaveFileName("Save Map as Compressed",
                                             "Halo Cache Files  (*.map)|*.map|All Files  (*.*)|*.*|", "*.*", "");
     if (path)
-        core_->mapFile.Compress(*path);
+        session_->Compress(*path);
 }
 
 void CMainFrame::ExportMesh() {
-    if (core_->bspManager.BspCount() == 0) {
+    if (session_->bspManager.BspCount() == 0) {
         prompts_.ShowMessage("No BSP loaded");
         return;
     }
-    CDrawingPause pause(core_->bspRenderer);
-    const std::string name = core_->bspManager.GetBspName();
+    CDrawingPause pause(session_->scene);
+    const std::string name = session_->bspManager.GetBspName();
     const auto path = prompts_.SaveFileName("Export mesh to obj", "Wavefront Model  (*.obj)|*.obj|All Files (*.*)|*.*|",
                                             "*.obj", name.substr(name.find_last_of('\\') + 1));
-    if (path && core_->bspManager.ExportObj(*path))
+    if (path && session_->ExportObj(*path))
         prompts_.ShowMessage("Export complete.");
 }
 
@@ -223,9 +224,7 @@ void CMainFrame::ImportMesh() {
     if (!path)
         return;
     CObjImporter importer(*output_);
-    if (importer.Open(*path))
-        importer.Parse();
-    importer.Free();
+    session_->Report(importer.Import(*path));
 }
 
 } // namespace vexlan

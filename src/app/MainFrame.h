@@ -4,14 +4,15 @@
 #include <QSplitter>
 #include <map>
 
-#include "common/ViewHooks.h"
+#include "session/ViewHooks.h"
 
 namespace vexlan {
 
-class CCoreContext;
 class COutputPane;
 class CPerspectiveView;
+class CSceneFrame;
 class CSelectionInfoDlg;
+class CSession;
 class CToolView;
 class IShellPrompts;
 
@@ -21,7 +22,7 @@ class CMainFrame : public QMainWindow, public IViewHooks {
 public:
     explicit CMainFrame(IShellPrompts& prompts);
     // The panes exist before the components, which report to them; then the components come in.
-    void Attach(CCoreContext& core);
+    void Attach(CSession& session, CSceneFrame& frame);
 
     COutputPane& OutputPane() { return *output_; }
     CPerspectiveView& PerspectiveView() { return *view_; }
@@ -56,7 +57,8 @@ private:
     void SetTitleFor(const std::string& path);
 
     IShellPrompts& prompts_;
-    CCoreContext* core_ = nullptr;
+    CSession* session_ = nullptr;
+    CSceneFrame* frame_ = nullptr;
     QSplitter* outer_;
     QSplitter* inner_;
     CPerspectiveView* view_;

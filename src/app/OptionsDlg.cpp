@@ -6,7 +6,7 @@
 #include <QVBoxLayout>
 #include <cstring>
 
-#include "context/CoreContext.h"
+#include "settings/Settings.h"
 
 namespace vexlan {
 
@@ -14,12 +14,12 @@ namespace {
 QString Shown(float value) { return QString::number(static_cast<double>(value), 'g', 6); }
 } // namespace
 
-COptionsDlg::COptionsDlg(CCoreContext& core, IMessageBox& messages, std::function<void(float, bool)> applyView,
+COptionsDlg::COptionsDlg(CSettings& settings, IMessageBox& messages, std::function<void(float, bool)> applyView,
                          QWidget* parent)
-    : QDialog(parent), core_(core), messages_(messages), applyView_(std::move(applyView)) {
+    : QDialog(parent), settings_(settings), messages_(messages), applyView_(std::move(applyView)) {
     setWindowTitle("Vexlan Options");
     SettingsRecord record;
-    core.settings.CopyRecord(record);
+    settings.CopyRecord(record);
     path = new QLineEdit(QString::fromLatin1(record.bitmapsPath, static_cast<qsizetype>(strnlen(record.bitmapsPath, 255))));
     invert = new QCheckBox("Invert Mouse Look");
     invert->setChecked(record.invertMouse != 0);
@@ -88,7 +88,9 @@ void COptionsDlg::accept() {
     }
     if (!TakeFloat(equipment, record.equipmentDistance))
         return;
-    core_.settings.Apply(record);
+    const Status saved = settings_.Apply(record);
+    if (!saved.message.empty())
+        messages_.ShowMessage(saved.message);
     applyView_(record.overallDistance, record.invertMouse != 0);
     QDialog::accept();
 }

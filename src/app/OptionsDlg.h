@@ -7,14 +7,15 @@
 
 namespace vexlan {
 
-class CCoreContext;
+class CSettings;
 class IMessageBox;
 
 // "Vexlan Options": the bitmaps.map path, the draw distances and mouse inversion.
 class COptionsDlg : public QDialog {
 public:
     // `applyView` gives the 3D view the new far plane and inversion (it needs the view's GL context).
-    COptionsDlg(CCoreContext& core, IMessageBox& messages, std::function<void(float, bool)> applyView, QWidget* parent);
+    COptionsDlg(CSettings& settings, IMessageBox& messages, std::function<void(float, bool)> applyView,
+                QWidget* parent);
     void accept() override;
 
     QLineEdit* path;
@@ -29,7 +30,7 @@ public:
 
 private:
     bool TakeFloat(QLineEdit* field, float& value);
-    CCoreContext& core_;
+    CSettings& settings_;
     IMessageBox& messages_;
     std::function<void(float, bool)> applyView_;
 };

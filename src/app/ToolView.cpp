@@ -5,7 +5,7 @@
 #include <QVBoxLayout>
 
 #include "common/Format.h"
-#include "context/CoreContext.h"
+#include "session/Session.h"
 
 namespace vexlan {
 
@@ -25,13 +25,14 @@ QSlider* TickedSlider(int maximum, int position) {
 
 } // namespace
 
-CToolTabNavigate::CToolTabNavigate(CCoreContext& core, IMessageBox& messages, QWidget* view)
-    : core_(core), messages_(messages), view_(view) {
+CToolTabNavigate::CToolTabNavigate(CSession& session, IMessageBox& messages, QWidget* view)
+    : session_(session), messages_(messages), view_(view) {
     auto* layout = new QFormLayout(this);
     bspList = new QComboBox;
     renderModes = new QComboBox;
-    renderModes->addItems({"Point", "Wireframe", "Shaded Wireframe", "Textured", "Textured Mesh"});
-    renderModes->setCurrentIndex(4);
+    for (const RenderModeInfo& mode : kRenderModes)
+        renderModes->addItem(mode.label);
+    renderModes->setCurrentIndex(static_cast<int>(RenderMode::TexturedMesh));
     cameraSpeed = TickedSlider(5, 4);
     x = new QLineEdit("0");
     y = new QLineEdit("0");
@@ -47,17 +48,17 @@ CToolTabNavigate::CToolTabNavigate(CCoreContext& core, IMessageBox& messages, QW
     layout->addRow(findCoord);
     layout->addRow(resetCamera);
 
-    connect(bspList, &QComboBox::activated, this, [this](int index) { core_.bspManager.SetCurrentBsp(index); });
+    connect(bspList, &QComboBox::activated, this, [this](int index) { session_.bspManager.SetCurrentBsp(index); });
     connect(renderModes, &QComboBox::activated, this, [this](int index) {
-        core_.bspRenderer.SetRenderMode(index);
+        session_.scene.SetRenderMode(kRenderModes[static_cast<size_t>(index)].value);
         view_->setFocus();
         view_->update();
     });
     // The speed is taken when the mouse lets go of the slider, not while it moves.
     connect(cameraSpeed, &QSlider::sliderReleased, this,
-            [this] { core_.perspective.SetSpeedFactor(kSpeedFactors[cameraSpeed->value()]); });
+            [this] { session_.perspective.SetSpeedFactor(kSpeedFactors[cameraSpeed->value()]); });
     connect(findCoord, &QPushButton::clicked, this, [this] { FindCoord(); });
-    connect(resetCamera, &QPushButton::clicked, this, [this] { core_.perspective.ResetCamera(); });
+    connect(resetCamera, &QPushButton::clicked, this, [this] { session_.perspective.ResetCamera(); });
     RefreshBspList();
 }
 
@@ -73,21 +74,21 @@ void CToolTabNavigate::FindCoord() {
             return;
         }
     }
-    core_.bspRenderer.SetMarker(values[0], values[1], values[2]);
+    session_.scene.SetMarker(values[0], values[1], values[2]);
 }
 
 void CToolTabNavigate::RefreshBspList() {
     bspList->clear();
-    for (const std::string& name : core_.bspManager.Names())
+    for (const std::string& name : session_.bspManager.Names())
         bspList->addItem(QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size())));
     bspList->setCurrentIndex(bspList->count() > 0 ? 0 : -1);
 }
 
-CToolTabEdit::CToolTabEdit(CCoreContext& core, QWidget* selectionInfo) : core_(core) {
+CToolTabEdit::CToolTabEdit(CSession& session, QWidget* selectionInfo) : session_(session) {
     auto* layout = new QFormLayout(this);
     modes = new QComboBox;
-    for (const char* name : kObjectClassNames)
-        modes->addItem(name);
+    for (const ObjectClassInfo& mode : kObjectClasses)
+        modes->addItem(mode.label);
     modes->setCurrentIndex(-1); // no selection until a map is opened
     translateRate = TickedSlider(3, 2);
     viewInfo = new QPushButton("View Info");
@@ -96,9 +97,10 @@ CToolTabEdit::CToolTabEdit(CCoreContext& core, QWidget* selectionInfo) : core_(c
     layout->addRow("Translate Rate:", translateRate);
     layout->addRow(new QLabel("Object Properties"));
     layout->addRow(viewInfo);
-    connect(modes, &QComboBox::activated, this, [this](int index) { core_.objectLayer.SetMode(index); });
+    connect(modes, &QComboBox::activated, this,
+            [this](int index) { session_.objectLayer.SetMode(kObjectClasses[static_cast<size_t>(index)].value); });
     connect(translateRate, &QSlider::sliderReleased, this,
-            [this] { core_.objectLayer.SetTranslateRate(kTranslateRates[translateRate->value()]); });
+            [this] { session_.objectLayer.SetTranslateRate(kTranslateRates[translateRate->value()]); });
     connect(viewInfo, &QPushButton::clicked, this, [selectionInfo] {
         selectionInfo->setProperty("shown", true);
         selectionInfo->show();
@@ -108,15 +110,15 @@ CToolTabEdit::CToolTabEdit(CCoreContext& core, QWidget* selectionInfo) : core_(c
 
 void CToolTabEdit::ResetMode() { modes->setCurrentIndex(0); }
 
-CToolView::CToolView(CCoreContext& core, IMessageBox& messages, QWidget* view, QWidget* selectionInfo,
+CToolView::CToolView(CSession& session, IMessageBox& messages, QWidget* view, QWidget* selectionInfo,
                      QWidget* parent)
-    : QWidget(parent), core_(core) {
+    : QWidget(parent), session_(session) {
     auto* layout = new QVBoxLayout(this);
     frameRate = new QLabel("FrameRate: ");
     camera = new QLabel("Camera:");
     auto* sheet = new QTabWidget;
-    navigate = new CToolTabNavigate(core, messages, view);
-    edit = new CToolTabEdit(core, selectionInfo);
+    navigate = new CToolTabNavigate(session, messages, view);
+    edit = new CToolTabEdit(session, selectionInfo);
     sheet->addTab(navigate, "Navigate");
     sheet->addTab(edit, "Edit");
     layout->addWidget(frameRate);
@@ -128,9 +130,9 @@ CToolView::CToolView(CCoreContext& core, IMessageBox& messages, QWidget* view, Q
 }
 
 void CToolView::ShowStatus() {
-    const Vector3 p = core_.perspective.GetCameraPosition();
+    const Vector3 p = session_.perspective.GetCameraPosition();
     camera->setText(QString::fromStdString(Format("CameraLoc: %.2f, %.2f, %.2f", p.x, p.y, p.z)));
-    frameRate->setText(QString::fromStdString(Format("FrameRate: %.2f", core_.bspRenderer.GetFrameRate())));
+    frameRate->setText(QString::fromStdString(Format("FrameRate: %.2f", session_.scene.GetFrameRate())));
 }
 
 void CToolView::RefreshForMap() {

@@ -11,13 +11,13 @@
 
 namespace vexlan {
 
-class CCoreContext;
+class CSession;
 class IMessageBox;
 
 // The Navigate page: BSP, render mode, camera speed, the "Find Coord" marker, camera reset.
 class CToolTabNavigate : public QWidget {
 public:
-    CToolTabNavigate(CCoreContext& core, IMessageBox& messages, QWidget* view);
+    CToolTabNavigate(CSession& session, IMessageBox& messages, QWidget* view);
     void RefreshBspList();
     QComboBox* bspList;
     QComboBox* renderModes;
@@ -30,7 +30,7 @@ public:
 
 private:
     void FindCoord();
-    CCoreContext& core_;
+    CSession& session_;
     IMessageBox& messages_;
     QWidget* view_;
 };
@@ -38,20 +38,20 @@ private:
 // The Edit page: the object class to edit, the move step, the Selection Info dialog.
 class CToolTabEdit : public QWidget {
 public:
-    CToolTabEdit(CCoreContext& core, QWidget* selectionInfo);
+    CToolTabEdit(CSession& session, QWidget* selectionInfo);
     void ResetMode();
     QComboBox* modes;
     QSlider* translateRate;
     QPushButton* viewInfo;
 
 private:
-    CCoreContext& core_;
+    CSession& session_;
 };
 
 // The tool panel: frame rate and camera position, and the two pages.
 class CToolView : public QWidget {
 public:
-    CToolView(CCoreContext& core, IMessageBox& messages, QWidget* view, QWidget* selectionInfo,
+    CToolView(CSession& session, IMessageBox& messages, QWidget* view, QWidget* selectionInfo,
               QWidget* parent = nullptr);
     void RefreshForMap();
     // After Close nothing may offer the closed map's BSPs.
@@ -63,7 +63,7 @@ public:
 
 private:
     void ShowStatus();
-    CCoreContext& core_;
+    CSession& session_;
     QTimer statusTimer_;
 };
 

@@ -3,7 +3,7 @@
 #include <QTimer>
 
 #include "app/OutputPane.h"
-#include "app/SceneViewWidget.h"
+#include "app/PerspectiveView.h"
 #include "app/SelectionInfoDlg.h"
 #include "common/Colours.h"
 
@@ -14,25 +14,27 @@ CVexlanApp::CVexlanApp(const std::string& startDirectory, IShellPrompts& prompts
     CMainFrame& frame = *frame_;
     // The selection dialog belongs to the frame but is created with the components; until then a
     // pick cannot happen, so the view is handed over after both exist.
-    core_ = std::make_unique<CCoreContext>(Surroundings{startDirectory, frame.OutputPane(), prompts, prompts, frame,
+    session_ = std::make_unique<CSession>(ShellServices{startDirectory, frame.OutputPane(), prompts, prompts, frame,
                                                         std::cout, std::cerr, counter_, uploader_,
-                                                        frame.PerspectiveView(), frame.PerspectiveView(), selection_});
-    frame.Attach(*core_);
+                                                        frame.PerspectiveView(), frame.PerspectiveView()});
+    scene_ = std::make_unique<CSceneFrame>(*session_, selection_);
+    frame.Attach(*session_, *scene_);
     selection_.Forward(&frame.SelectionInfo());
 }
 
 CVexlanApp::~CVexlanApp() {
-    core_->settings.Save();
+    ReportStatus(session_->settings.Save(), frame_->OutputPane(), prompts_);
     // Textures belong to the view's GL context: release them while it still exists.
-    frame_->PerspectiveView().WithContext([this] { core_->mapFile.ResetComponents(); });
+    frame_->PerspectiveView().WithContext([this] { session_->Close(); });
     selection_.Forward(nullptr);
-    core_.reset();
+    scene_.reset();
+    session_.reset();
     frame_.reset();
 }
 
 void CVexlanApp::Start(const std::string& mapPath) {
-    core_->settings.Load();
-    core_->perspective.SetInvertMouse(core_->settings.GetInvertMouse());
+    ReportStatus(session_->settings.Load(), frame_->OutputPane(), prompts_);
+    session_->perspective.SetInvertMouse(session_->settings.GetInvertMouse());
     frame_->resize(1024, 768);
     frame_->show();
     frame_->OutputPane().Print("Vexlan Version 2.5 Release Candidate 3\n", kBlue);

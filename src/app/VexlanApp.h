@@ -6,13 +6,16 @@
 
 #include "app/MainFrame.h"
 #include "app/ShellPrompts.h"
-#include "context/CoreContext.h"
+#include "gl/GlTextureUploader.h"
+#include "gl/SceneFrame.h"
+#include "objects/SelectionInfoView.h"
 #include "platform/SteadyCounter.h"
-#include "textures/GlTextureUploader.h"
+#include "session/Session.h"
 
 namespace vexlan {
 
-// One run of the desktop program: the main window, then the components, wired together.
+// One run of the desktop program: the main window, then the session and the frame that draws
+// it, wired together.
 class CVexlanApp {
 public:
     CVexlanApp(const std::string& startDirectory, IShellPrompts& prompts);
@@ -20,7 +23,8 @@ public:
     // Settings, the window on screen, the banner; then the map named on the command line.
     void Start(const std::string& mapPath);
     CMainFrame& Frame() { return *frame_; }
-    CCoreContext& Core() { return *core_; }
+    CSession& Session() { return *session_; }
+    CSceneFrame& SceneFrame() { return *scene_; }
 
 private:
     IShellPrompts& prompts_;
@@ -28,7 +32,8 @@ private:
     CGlTextureUploader uploader_;
     CSelectionInfoForward selection_;
     std::unique_ptr<CMainFrame> frame_;
-    std::unique_ptr<CCoreContext> core_;
+    std::unique_ptr<CSession> session_;
+    std::unique_ptr<CSceneFrame> scene_;
 };
 
 } // namespace vexlan

@@ -4,7 +4,7 @@
 
 #include "common/Colours.h"
 #include "common/Format.h"
-#include "map/TagRelations.h"
+#include "format/TagRelations.h"
 
 namespace vexlan {
 
@@ -14,35 +14,31 @@ constexpr uint32_t kLightmapSize = 32;
 constexpr uint32_t kSurfaceSize = 6;
 } // namespace
 
-void CBsp::SetSource(uint32_t mapMagic, uint32_t bspMagic) {
-    mapMagic_ = mapMagic;
-    bspMagic_ = bspMagic;
-}
-
 void CBsp::Reset() {
     submeshes_.clear();
     sum_ = {};
     summed_ = 0;
-    mapMagic_ = bspMagic_ = 0;
+    bspMagic_ = 0;
 }
 
-void CBsp::Load(uint32_t headerOffset, int32_t version) {
+void CBsp::Load(uint32_t headerOffset, uint32_t bspMagic, MapLayout layout) {
+    bspMagic_ = bspMagic;
     uint8_t header[kBspHeaderSize];
     if (!reader_.Read(headerOffset, header, sizeof header)) {
         reader_.ReportSkipped("structure BSP header", headerOffset, 1, kBspHeaderSize);
         return;
     }
     tags_.MarkLightmap(LoadAt<uint32_t>(header, 0x0C));
-    if (version == mapversion::kPc || version == mapversion::kXbox)
-        ReadSubmeshes(header, version);
+    if (layout != MapLayout::None)
+        ReadSubmeshes(header, layout);
 }
 
-void CBsp::ReadSubmeshes(const uint8_t* header, int32_t version) {
+void CBsp::ReadSubmeshes(const uint8_t* header, MapLayout layout) {
     const uint32_t surfaces = LoadAt<uint32_t>(header, 0xFC) - bspMagic_;
     std::vector<uint8_t> lightmaps;
     reader_.ReadBlock(LoadAt<uint32_t>(header, 0x108) - bspMagic_, LoadAt<int32_t>(header, 0x104),
                       kLightmapSize, lightmaps, "BSP lightmaps");
-    const bool pc = version == mapversion::kPc;
+    const bool pc = layout == MapLayout::Pc;
     for (size_t l = 0; l < lightmaps.size() / kLightmapSize; ++l) {
         const uint8_t* lightmap = lightmaps.data() + l * kLightmapSize;
         std::vector<uint8_t> materials;

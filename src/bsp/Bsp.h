@@ -6,7 +6,7 @@
 
 #include "bsp/Submesh.h"
 #include "common/LogSink.h"
-#include "map/MapReader.h"
+#include "format/MapReader.h"
 
 namespace vexlan {
 
@@ -18,26 +18,23 @@ public:
     CBsp(const CMapReader& reader, ILogSink& log, CTagRelations& tags)
         : reader_(reader), log_(log), tags_(tags) {}
 
-    void SetSource(uint32_t mapMagic, uint32_t bspMagic);
-    void Load(uint32_t headerOffset, int32_t version);
+    // Reads the BSP whose header lies at `headerOffset`; `bspMagic` translates its own pointers.
+    void Load(uint32_t headerOffset, uint32_t bspMagic, MapLayout layout);
     void Reset();
 
     int SubmeshCount() const { return static_cast<int>(submeshes_.size()); }
     const Submesh& GetSubmesh(int k) const { return submeshes_[static_cast<size_t>(k)]; }
     Vector3 Centroid() const;
     std::string MeshInfo(int k) const;
-    // The OBJ lines of every submesh; `base` and `comment` run on through the file.
-    std::string ObjText(long long& base, long long& comment) const;
 
 private:
-    void ReadSubmeshes(const uint8_t* header, int32_t version);
+    void ReadSubmeshes(const uint8_t* header, MapLayout layout);
     void ReadVertices(int k, Submesh& submesh, uint32_t vertexPointerAt);
     void AddToBounds(Submesh& submesh);
 
     const CMapReader& reader_;
     ILogSink& log_;
     CTagRelations& tags_;
-    uint32_t mapMagic_ = 0;
     uint32_t bspMagic_ = 0;
     std::vector<Submesh> submeshes_;
     Vector3 sum_;

@@ -1,7 +1,7 @@
 #include "bsp/BspManager.h"
 
 #include "common/Bytes.h"
-#include "map/MapComponent.h"
+#include "format/TagPath.h"
 
 namespace vexlan {
 
@@ -9,24 +9,23 @@ namespace {
 constexpr uint32_t kBspEntrySize = 32;
 }
 
-void CBspManager::Load(uint32_t listOffset, int32_t count, int32_t version) {
-    version_ = version;
+void CBspManager::Load(uint32_t listOffset, int32_t count) {
+    const CMapReader& reader = map_.Reader();
     std::vector<uint8_t> entries;
-    if (!reader_.ReadBlock(listOffset, count, kBspEntrySize, entries, "structure BSP list"))
+    if (!reader.ReadBlock(listOffset, count, kBspEntrySize, entries, "structure BSP list"))
         return;
     for (size_t j = 0; j < entries.size() / kBspEntrySize; ++j) {
         const uint8_t* entry = entries.data() + j * kBspEntrySize;
         const uint32_t fileOffset = LoadAt<uint32_t>(entry, 0x00);
         const uint32_t bspMagic = LoadAt<uint32_t>(entry, 0x08) - fileOffset;
-        auto& bsp = bsps_.emplace_back(std::make_unique<CBsp>(reader_, log_, tags_));
-        bsp->SetSource(magic_, bspMagic);
-        names_.push_back(ReadTagPath(reader_, LoadAt<uint32_t>(entry, 0x14), magic_));
+        auto& bsp = bsps_.emplace_back(std::make_unique<CBsp>(reader, log_, tags_));
+        names_.push_back(ReadTagPath(reader, LoadAt<uint32_t>(entry, 0x14), map_.Magic()));
         uint32_t headerPointer = 0;
-        if (!reader_.Read(fileOffset, &headerPointer, sizeof headerPointer)) {
-            reader_.ReportSkipped("structure BSP", fileOffset, 1, 4);
+        if (!reader.Read(fileOffset, &headerPointer, sizeof headerPointer)) {
+            reader.ReportSkipped("structure BSP", fileOffset, 1, 4);
             continue;
         }
-        bsp->Load(headerPointer - bspMagic, version);
+        bsp->Load(headerPointer - bspMagic, bspMagic, map_.Layout());
     }
 }
 
@@ -34,7 +33,6 @@ void CBspManager::Reset() {
     bsps_.clear();
     names_.clear();
     current_ = 0;
-    version_ = 0;
 }
 
 void CBspManager::SetCurrentBsp(int index) { current_ = index; }

@@ -1,9 +1,9 @@
-// The current BSP as a Wavefront OBJ file: a group per submesh, positions and 1-based faces.
+#include "bsp/ObjExport.h"
+
 #include <charconv>
 #include <cstdio>
 #include <memory>
 
-#include "bsp/BspManager.h"
 #include "common/Colours.h"
 
 namespace vexlan {
@@ -29,10 +29,10 @@ struct FileCloser {
 
 } // namespace
 
-std::string CBsp::ObjText(long long& base, long long& comment) const {
+std::string ObjText(const CBsp& bsp, long long& base, long long& comment) {
     std::string text;
-    for (int k = 0; k < SubmeshCount(); ++k) {
-        const Submesh& submesh = GetSubmesh(k);
+    for (int k = 0; k < bsp.SubmeshCount(); ++k) {
+        const Submesh& submesh = bsp.GetSubmesh(k);
         char group[32];
         std::snprintf(group, sizeof group, "g Submesh_%03d\r\n", k);
         text += group;
@@ -69,25 +69,22 @@ std::string CBsp::ObjText(long long& base, long long& comment) const {
     return text;
 }
 
-bool CBspManager::ExportObj(const std::string& path) const {
-    const CBsp* bsp = Current();
-    if (bsp == nullptr || (version_ != 5 && version_ != 7))
-        return false;
+Status ExportObj(const CBspManager& bsps, MapLayout layout, const std::string& path) {
+    const CBsp* bsp = bsps.Current();
+    if (bsp == nullptr || layout == MapLayout::None)
+        return Status::Quiet();
     std::unique_ptr<FILE, FileCloser> file(std::fopen(path.c_str(), "wb"));
-    if (!file) {
-        messages_.ShowMessage("Failed to create exported mesh file.");
-        return false;
-    }
+    if (!file)
+        return Status::Failed({}, kRed, "Failed to create exported mesh file.");
     long long base = 1;
     long long comment = 1;
-    const std::string text = bsp->ObjText(base, comment);
+    const std::string text = ObjText(*bsp, base, comment);
     const bool written = std::fwrite(text.data(), 1, text.size(), file.get()) == text.size() &&
                          std::fclose(file.release()) == 0;
-    if (!written) {
-        log_.Print("Failed to write exported mesh file " + path + ".\n", kRed);
-        messages_.ShowMessage("Failed to write exported mesh file.");
-    }
-    return written;
+    if (!written)
+        return Status::Failed("Failed to write exported mesh file " + path + ".\n", kRed,
+                              "Failed to write exported mesh file.");
+    return Status::Ok();
 }
 
 } // namespace vexlan

@@ -1,6 +1,7 @@
 #include "bsp/ObjImporter.h"
 
 #include <charconv>
+#include <fstream>
 
 #include "common/Colours.h"
 #include "common/Format.h"
@@ -31,29 +32,26 @@ template <typename T> size_t ReadNumbers(const std::string& line, T* values, siz
 
 } // namespace
 
-bool CObjImporter::Open(const std::string& path) {
-    path_ = path;
-    file_.open(path, std::ios::binary);
-    if (!file_.is_open()) {
-        log_.Print(Format("Could not open mesh file %s.\n", path.c_str()), kRed);
-        return false;
-    }
-    log_.Print(Format("Importing mesh file: %s\n", path.c_str()), kBlue);
-    return true;
-}
-
-bool CObjImporter::Refuse(const char* reason) {
-    log_.Print(Format("Mesh file %s refused: %s.\n", path_.c_str(), reason), kRed);
+Status CObjImporter::Import(const std::string& path) {
     groups_.clear();
-    return false;
+    std::ifstream file(path, std::ios::binary);
+    if (!file.is_open())
+        return Status::Failed(Format("Could not open mesh file %s.\n", path.c_str()), kRed);
+    log_.Print(Format("Importing mesh file: %s\n", path.c_str()), kBlue);
+    return Parse(file, path);
 }
 
-bool CObjImporter::Parse() {
-    if (!file_.is_open())
-        return false;
+Status CObjImporter::Refuse(const std::string& path, const char* reason) {
+    groups_.clear();
+    return Status::Failed(Format("Mesh file %s refused: %s.\n", path.c_str(), reason), kRed);
+}
+
+Status CObjImporter::Parse(std::istream& file, const std::string& path) {
+    firstGroup_ = true;
+    vertexCount_ = triangleCount_ = 0;
     std::string line;
     // An empty line, or the end of the file, ends the import.
-    while (std::getline(file_, line) && !(line.empty() || line == "\r")) {
+    while (std::getline(file, line) && !(line.empty() || line == "\r")) {
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
         switch (line[0]) {
@@ -62,26 +60,26 @@ bool CObjImporter::Parse() {
                 firstGroup_ = false;
             } else {
                 if (groups_.size() + 1 >= kMaxGroups)
-                    return Refuse("more than 1000 groups");
+                    return Refuse(path, "more than 1000 groups");
                 FinishGroup();
             }
             vertexCount_ = triangleCount_ = 0;
             break;
         case 'v':
             if (vertexCount_ >= kMaxVertices)
-                return Refuse("more than 20000 vertices in a group");
+                return Refuse(path, "more than 20000 vertices in a group");
             ReadVertex(line);
             break;
         case 'f':
             if (triangleCount_ >= kMaxTriangles)
-                return Refuse("more than 20000 faces in a group");
+                return Refuse(path, "more than 20000 faces in a group");
             ReadFace(line);
             break;
         default: break;
         }
     }
     FinishGroup();
-    return true;
+    return Status::Ok();
 }
 
 void CObjImporter::ReadVertex(const std::string& line) {
@@ -105,11 +103,6 @@ void CObjImporter::FinishGroup() {
     ImportedGroup& group = groups_.emplace_back();
     group.vertices.assign(vertexBuffer_.begin(), vertexBuffer_.begin() + static_cast<long>(vertexCount_));
     group.triangles.assign(triangleBuffer_.begin(), triangleBuffer_.begin() + static_cast<long>(triangleCount_));
-}
-
-void CObjImporter::Free() {
-    groups_.clear();
-    file_.close();
 }
 
 } // namespace vexlan

@@ -2,11 +2,12 @@
 
 #include <array>
 #include <cstdint>
-#include <fstream>
+#include <istream>
 #include <string>
 #include <vector>
 
 #include "common/LogSink.h"
+#include "common/Status.h"
 #include "common/Vector3.h"
 
 namespace vexlan {
@@ -17,7 +18,8 @@ struct ImportedGroup {
     std::vector<std::array<uint16_t, 3>> triangles;
 };
 
-// Reads an OBJ mesh (normally one the export wrote) back into per-group arrays.
+// Reads an OBJ mesh (normally one the export wrote) back into per-group arrays. The file is open
+// only while it is read; the groups live as long as the importer.
 class CObjImporter {
 public:
     static constexpr size_t kMaxVertices = 20000;
@@ -26,21 +28,18 @@ public:
 
     explicit CObjImporter(ILogSink& log) : log_(log) {}
 
-    bool Open(const std::string& path);
-    // False, with no groups, when the file breaks the limits above.
-    bool Parse();
-    void Free();
+    // Fails, with no groups, when the file cannot be opened or breaks the limits above.
+    Status Import(const std::string& path);
     const std::vector<ImportedGroup>& Groups() const { return groups_; }
 
 private:
-    bool Refuse(const char* reason);
+    Status Parse(std::istream& file, const std::string& path);
+    Status Refuse(const std::string& path, const char* reason);
     void FinishGroup();
     void ReadVertex(const std::string& line);
     void ReadFace(const std::string& line);
 
     ILogSink& log_;
-    std::ifstream file_;
-    std::string path_;
     std::vector<Vector3> vertexBuffer_ = std::vector<Vector3>(kMaxVertices);
     std::vector<std::array<uint16_t, 3>> triangleBuffer_ = std::vector<std::array<uint16_t, 3>>(kMaxTriangles);
     size_t vertexCount_ = 0;

@@ -6,7 +6,7 @@
 
 #include "common/Bytes.h"
 #include "common/Vector3.h"
-#include "map/MapTypes.h"
+#include "format/MapTypes.h"
 
 namespace vexlan {
 

@@ -4,7 +4,6 @@
 #include <cerrno>
 #include <cstdlib>
 
-#include "objects/ObjectClass.h"
 
 namespace vexlan::cli {
 
@@ -91,15 +90,15 @@ void ParseTriple(const std::string& text, float out[3], const char* what) {
     }
 }
 
-int ParseObjectClass(const std::string& text) {
-    for (size_t i = 0; i < kObjectClassNames.size(); ++i) {
-        if (text == kObjectClassNames[i])
-            return static_cast<int>(i);
+ObjectClass ParseObjectClass(const std::string& text) {
+    for (const ObjectClassInfo& info : kObjectClasses) {
+        if (text == info.label)
+            return info.value;
     }
     const int value = ParseInt(text, "object class");
-    if (value < 0 || value >= objectclass::kCount)
+    if (value < 0 || static_cast<size_t>(value) >= kObjectClassCount)
         throw UsageError{"object class must be 0 to 10 or a mode name: " + text};
-    return value;
+    return kObjectClasses[static_cast<size_t>(value)].value;
 }
 
 } // namespace vexlan::cli

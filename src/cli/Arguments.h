@@ -2,19 +2,22 @@
 
 #include <map>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
+
+#include "objects/ObjectClass.h"
 
 namespace vexlan::cli {
 
 // A usage error: the message goes to standard error and the exit status is 2.
-struct UsageError {
-    std::string message;
+struct UsageError : std::runtime_error {
+    using std::runtime_error::runtime_error;
 };
 
 // A failed operation: one line on standard error and exit status 1.
-struct Failure {
-    std::string message;
+struct Failure : std::runtime_error {
+    using std::runtime_error::runtime_error;
 };
 
 // Positional arguments and --options of one command line.
@@ -46,6 +49,6 @@ unsigned ParseHex(const std::string& text, const char* what);
 // Parses "X,Y,Z" into three floats.
 void ParseTriple(const std::string& text, float out[3], const char* what);
 // An object class given as a number 0..10 or as its mode text.
-int ParseObjectClass(const std::string& text);
+ObjectClass ParseObjectClass(const std::string& text);
 
 } // namespace vexlan::cli

@@ -3,15 +3,15 @@
 
 #include "cli/Commands.h"
 #include "cli/Json.h"
-#include "cli/Session.h"
+#include "cli/CommandSession.h"
 
 namespace vexlan::cli {
 
 namespace {
 
 // Makes the BSP of --bsp (default 0) current; it must exist unless the map has none.
-void SelectBsp(CSession& session, const CArguments& args) {
-    CBspManager& bsps = session.Core().bspManager;
+void SelectBsp(CCommandSession& session, const CArguments& args) {
+    CBspManager& bsps = session.Session().bspManager;
     const int bsp = args.IntOption("--bsp", 0);
     // An empty BSP list still answers for BSP 0 ("No BSP loaded").
     if (bsp != 0 && (bsp < 0 || bsp >= bsps.BspCount()))
@@ -20,9 +20,9 @@ void SelectBsp(CSession& session, const CArguments& args) {
 }
 
 void Bsps(const CArguments& args) {
-    CSession session(args, nullptr);
+    CCommandSession session(args, nullptr);
     session.OpenMap(args.At(0));
-    CBspManager& bsps = session.Core().bspManager;
+    CBspManager& bsps = session.Session().bspManager;
     CJson json;
     json.BeginArray();
     for (int b = 0; b < bsps.BspCount(); ++b) {
@@ -54,10 +54,10 @@ void Bsps(const CArguments& args) {
 
 void MeshInfo(const CArguments& args) {
     const int submesh = args.IntAt(1);
-    CSession session(args, nullptr);
+    CCommandSession session(args, nullptr);
     session.OpenMap(args.At(0));
     SelectBsp(session, args);
-    std::cout << session.Core().bspManager.GetMeshInfo(submesh);
+    std::cout << session.Session().bspManager.GetMeshInfo(submesh);
 }
 
 } // namespace

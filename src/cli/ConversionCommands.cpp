@@ -4,30 +4,30 @@
 #include "bsp/ObjImporter.h"
 #include "cli/Commands.h"
 #include "cli/Json.h"
-#include "cli/Session.h"
+#include "cli/CommandSession.h"
 
 namespace vexlan::cli {
 
 namespace {
 
 // The log lines of these commands are their progress report: they go to standard error.
-void EchoLog(const CSession& session) {
+void EchoLog(const CCommandSession& session) {
     for (const LogLine& line : session.Log().Lines())
         std::cerr << line.text;
 }
 
 void Decompress(const CArguments& args) {
-    CSession session(args, nullptr);
-    const bool done = session.Core().mapFile.DecompressTo(args.At(0), args.At(1));
+    CCommandSession session(args, nullptr);
+    const bool done = session.Session().DecompressTo(args.At(0), args.At(1));
     EchoLog(session);
     if (!done)
         throw Failure{"decompressing " + args.At(0) + " failed"};
 }
 
 void Compress(const CArguments& args) {
-    CSession session(args, nullptr);
+    CCommandSession session(args, nullptr);
     session.OpenMap(args.At(0));
-    const bool done = session.Core().mapFile.Compress(args.At(1));
+    const bool done = session.Session().Compress(args.At(1));
     EchoLog(session);
     if (!done)
         throw Failure{"compressing " + args.At(0) + " failed"};
@@ -35,22 +35,23 @@ void Compress(const CArguments& args) {
 
 void ExportObj(const CArguments& args) {
     const int bsp = args.IntOption("--bsp", 0);
-    CSession session(args, nullptr);
+    CCommandSession session(args, nullptr);
     session.OpenMap(args.At(0));
-    CBspManager& bsps = session.Core().bspManager;
+    CBspManager& bsps = session.Session().bspManager;
     if (bsps.BspCount() == 0)
         throw Failure{"No BSP loaded"};
     if (bsp < 0 || bsp >= bsps.BspCount())
         throw Failure{"no BSP " + std::to_string(bsp) + " in the map"};
     bsps.SetCurrentBsp(bsp);
-    if (!bsps.ExportObj(args.At(1)))
+    if (!session.Session().ExportObj(args.At(1)))
         throw Failure{"exporting to " + args.At(1) + " failed"};
 }
 
 void ImportObj(const CArguments& args) {
     CRecordingLog log;
+    CStderrMessages messages;
     CObjImporter importer(log);
-    const bool read = importer.Open(args.At(0)) && importer.Parse();
+    const bool read = ReportStatus(importer.Import(args.At(0)), log, messages);
     for (const LogLine& line : log.Lines())
         std::cerr << line.text;
     if (!read)
@@ -69,7 +70,6 @@ void ImportObj(const CArguments& args) {
         json.EndArray().EndObject();
     }
     json.EndArray().EndObject();
-    importer.Free();
     std::cout << json.Text() << "\n";
 }
 

@@ -3,16 +3,16 @@
 
 #include "cli/Commands.h"
 #include "cli/Json.h"
-#include "cli/Session.h"
+#include "cli/CommandSession.h"
 
 namespace vexlan::cli {
 
 namespace {
 
 void Info(const CArguments& args) {
-    CSession session(args, nullptr);
+    CCommandSession session(args, nullptr);
     session.OpenMap(args.At(0));
-    const CMapFile& map = session.Core().mapFile;
+    const CMapFile& map = session.Session().mapFile;
     CJson json;
     json.BeginObject();
     json.Key("version").Int(map.Version());
@@ -27,9 +27,9 @@ void Info(const CArguments& args) {
 }
 
 void Tags(const CArguments& args) {
-    CSession session(args, nullptr);
+    CCommandSession session(args, nullptr);
     session.OpenMap(args.At(0));
-    const CMapFile& map = session.Core().mapFile;
+    const CMapFile& map = session.Session().mapFile;
     CJson json;
     json.BeginArray();
     for (size_t i = 0; i < map.Entries().size(); ++i) {
@@ -51,8 +51,8 @@ void Tags(const CArguments& args) {
 }
 
 void Log(const CArguments& args) {
-    CSession session(args, nullptr);
-    const bool opened = session.Core().mapFile.Open(args.At(0));
+    CCommandSession session(args, nullptr);
+    const bool opened = session.Session().Open(args.At(0));
     CJson json;
     json.BeginArray();
     for (const LogLine& line : session.Log().Lines()) {
@@ -68,18 +68,18 @@ void Log(const CArguments& args) {
 }
 
 void Report(const CArguments& args) {
-    CSession session(args, &std::cout);
+    CCommandSession session(args, &std::cout);
     session.OpenMap(args.At(0));
     std::cout.flush();
 }
 
 void TagInfo(const CArguments& args) {
     const TagId id = ParseHex(args.At(1), "tag id");
-    CSession session(args, nullptr);
+    CCommandSession session(args, nullptr);
     session.OpenMap(args.At(0));
-    if (session.Core().tagRelations.IndexOf(id) < 0)
+    if (session.Session().tagRelations.IndexOf(id) < 0)
         throw Failure{"no tag with id " + args.At(1)};
-    std::cout << session.Core().tagRelations.TagInfoText(id);
+    std::cout << session.Session().tagRelations.TagInfoText(id);
 }
 
 } // namespace

@@ -3,43 +3,38 @@
 
 #include "cli/Commands.h"
 #include "cli/Json.h"
-#include "cli/Session.h"
+#include "cli/CommandSession.h"
 #include "objects/Model.h"
 
 namespace vexlan::cli {
 
 namespace {
 
-std::string ModelName(const CScenario& scenario, int objectClass, int index) {
-    CPcModel* pc = nullptr;
-    CXboxModel* xbox = nullptr;
-    scenario.GetModels(objectClass, index, pc, xbox);
-    if (pc != nullptr)
-        return pc->Name();
-    return xbox != nullptr ? xbox->Name() : std::string();
+std::string ModelName(const CScenario& scenario, ObjectClass objectClass, int index) {
+    const CModel* model = scenario.GetModel(objectClass, index);
+    return model != nullptr ? model->Name() : std::string();
 }
 
 // The object named by CLASS INDEX at `first`.
-std::pair<int, int> ObjectArgument(const CArguments& args, size_t first) {
+std::pair<ObjectClass, int> ObjectArgument(const CArguments& args, size_t first) {
     return {ParseObjectClass(args.At(first)), args.IntAt(first + 1)};
 }
 
 // Objects of the scenario's classes must exist in the open map.
-void CheckObjectExists(CSession& session, std::pair<int, int> object) {
+void CheckObjectExists(CCommandSession& session, std::pair<ObjectClass, int> object) {
     const auto [objectClass, index] = object;
-    if (objectClass >= objectclass::kVehicles &&
-        (index < 0 || index >= session.Core().scenario.GetObjectCount(objectClass)))
-        throw Failure{"no object " + std::to_string(index) + " of class " + kObjectClassNames[static_cast<size_t>(objectClass)]};
+    if (IsPlaced(objectClass) && (index < 0 || index >= session.Session().scenario.GetObjectCount(objectClass)))
+        throw Failure{"no object " + std::to_string(index) + " of class " + LabelOf(objectClass)};
 }
 
 void Objects(const CArguments& args) {
-    CSession session(args, nullptr);
+    CCommandSession session(args, nullptr);
     session.OpenMap(args.At(0));
-    const CScenario& scenario = session.Core().scenario;
+    const CScenario& scenario = session.Session().scenario;
     CJson json;
     json.BeginObject();
-    for (int objectClass = objectclass::kVehicles; objectClass < objectclass::kCount; ++objectClass) {
-        json.Key(kObjectClassNames[static_cast<size_t>(objectClass)]).BeginArray();
+    for (ObjectClass objectClass : kPlacedClasses) {
+        json.Key(LabelOf(objectClass)).BeginArray();
         for (int i = 0; i < scenario.GetObjectCount(objectClass); ++i) {
             ObjectPlacement p;
             scenario.GetPlacement(objectClass, i, p);
@@ -57,11 +52,11 @@ void Objects(const CArguments& args) {
 
 void Selection(const CArguments& args) {
     const auto object = ObjectArgument(args, 1);
-    CSession session(args, nullptr);
+    CCommandSession session(args, nullptr);
     session.OpenMap(args.At(0));
     CheckObjectExists(session, object);
     const auto [objectClass, index] = object;
-    if (const auto text = session.Core().scenario.SelectionInfoText(objectClass, index))
+    if (const auto text = session.Session().scenario.SelectionInfoText(objectClass, index))
         std::cout << *text;
 }
 
@@ -69,12 +64,12 @@ void Move(const CArguments& args) {
     const auto object = ObjectArgument(args, 1);
     const ObjectPlacement delta{args.FloatAt(3), args.FloatAt(4), args.FloatAt(5),
                                 args.FloatAt(6), args.FloatAt(7), args.FloatAt(8)};
-    CSession session(args, nullptr);
+    CCommandSession session(args, nullptr);
     session.OpenMap(args.At(0));
     CheckObjectExists(session, object);
     const auto [objectClass, index] = object;
-    session.Core().scenario.MovePlacement(objectClass, index, delta);
-    if (!session.Core().mapFile.SaveChanges())
+    session.Session().scenario.MovePlacement(objectClass, index, delta);
+    if (!session.Session().SaveChanges())
         throw Failure{"saving the changes to " + args.At(0) + " failed"};
 }
 
@@ -92,9 +87,9 @@ void WriteModel(CJson& json, const char* layout, int slot, const CModel& model) 
 }
 
 void Models(const CArguments& args) {
-    CSession session(args, nullptr);
+    CCommandSession session(args, nullptr);
     session.OpenMap(args.At(0));
-    CModelManager& models = session.Core().modelManager;
+    CModelManager& models = session.Session().modelManager;
     CJson json;
     json.BeginArray();
     for (int slot = 0; slot < models.PcCount(); ++slot)

@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "cli/Commands.h"
-#include "cli/Session.h"
+#include "cli/CommandSession.h"
 
 namespace vexlan::cli {
 
@@ -24,7 +24,8 @@ void ParseSize(const std::string& text, int& width, int& height) {
 // What the options ask of the view, parsed before anything is opened.
 struct SceneOptions {
     int width = 800, height = 600;
-    std::optional<int> bsp, editMode, select, mode;
+    std::optional<int> bsp, select, mode;
+    std::optional<ObjectClass> editMode;
     std::optional<std::array<float, 3>> marker, eye, at;
 
     explicit SceneOptions(const CArguments& args) {
@@ -56,14 +57,13 @@ struct SceneOptions {
 };
 
 // Opens the map and sets the view up in the order the options take effect, then draws a frame.
-void DrawFrame(CSession& session, const SceneOptions& options, const std::string& map) {
+void DrawFrame(CCommandSession& session, const SceneOptions& options, const std::string& map) {
     if (!session.Gl().Resize(options.width, options.height))
         throw Failure{"no framebuffer of that size"};
     session.Input().SetSize(options.width, options.height);
     session.OpenMap(map);
-    CCoreContext& core = session.Core();
-    CPerspective::InitialGlState();
-    core.perspective.ApplyViewSettings(core.settings.GetOverallDrawDistance(), false);
+    CSession& core = session.Session();
+    session.Frame().Setup(core.settings.GetOverallDrawDistance());
     if (options.bsp) {
         if (*options.bsp < 0 || *options.bsp >= core.bspManager.BspCount())
             throw Failure{"no BSP " + std::to_string(*options.bsp) + " in the map"};
@@ -77,20 +77,20 @@ void DrawFrame(CSession& session, const SceneOptions& options, const std::string
         core.objectLayer.Select(*options.select);
     }
     if (options.marker)
-        core.bspRenderer.SetMarker((*options.marker)[0], (*options.marker)[1], (*options.marker)[2]);
+        core.scene.SetMarker((*options.marker)[0], (*options.marker)[1], (*options.marker)[2]);
     if (options.eye) {
         const auto& e = *options.eye;
         const auto& a = *options.at;
         core.perspective.Camera().Set({e[0], e[1], e[2]}, {a[0], a[1], a[2]}, {0, 0, 1});
     }
     if (options.mode)
-        core.bspRenderer.SetRenderMode(*options.mode);
-    core.perspective.Frame();
+        core.scene.SetRenderMode(static_cast<RenderMode>(*options.mode));
+    session.Frame().Frame();
 }
 
 void Render(const CArguments& args) {
     const SceneOptions options(args);
-    CSession session(args, nullptr);
+    CCommandSession session(args, nullptr);
     DrawFrame(session, options, args.At(0));
     const std::vector<uint8_t> pixels = session.Gl().ReadPixels();
     const QImage image(pixels.data(), options.width, options.height, options.width * 4, QImage::Format_RGBA8888);
@@ -103,11 +103,11 @@ void Pick(const CArguments& args) {
     const double x = args.FloatAt(1);
     const double y = args.FloatAt(2);
     const SceneOptions options(args);
-    CSession session(args, nullptr);
+    CCommandSession session(args, nullptr);
     DrawFrame(session, options, args.At(0));
     session.SelectionInfo().changed = false;
-    session.Core().objectLayer.Pick(x, y);
-    std::cout << session.Core().objectLayer.SelectedIndex() << "\n";
+    session.Frame().Pick(x, y);
+    std::cout << session.Session().objectLayer.SelectedIndex() << "\n";
     if (session.SelectionInfo().changed)
         std::cout << session.SelectionInfo().text;
 }

@@ -5,16 +5,16 @@
 
 #include "cli/Commands.h"
 #include "cli/Json.h"
-#include "cli/Session.h"
+#include "cli/CommandSession.h"
 
 namespace vexlan::cli {
 
 namespace {
 
 void Textures(const CArguments& args) {
-    CSession session(args, nullptr);
+    CCommandSession session(args, nullptr);
     session.OpenMap(args.At(0));
-    const CTextureManager& textures = session.Core().textureManager;
+    const CTextureManager& textures = session.Session().textureManager;
     CJson json;
     json.BeginArray();
     for (size_t i = 0; i < textures.Count(); ++i) {
@@ -59,9 +59,9 @@ void WritePng(const std::string& path, const DecodedBitmap& bitmap) {
 void Decode(const CArguments& args) {
     const TagId id = ParseHex(args.At(1), "tag id");
     const int record = args.IntOption("--bitmap", 0);
-    CSession session(args, nullptr);
+    CCommandSession session(args, nullptr);
     session.OpenMap(args.At(0));
-    CTextureManager& textures = session.Core().textureManager;
+    CTextureManager& textures = session.Session().textureManager;
     size_t index = textures.Count();
     for (size_t i = 0; i < textures.Count(); ++i)
         index = textures.Entry(i).id == id ? i : index;

@@ -64,11 +64,11 @@ int main(int argc, char** argv) {
     try {
         return Run(std::vector<std::string>(argv + 1, argv + argc));
     } catch (const UsageError& error) {
-        std::cerr << "vexlan-cli: " << error.message << "\n";
+        std::cerr << "vexlan-cli: " << error.what() << "\n";
         return 2;
     } catch (const Failure& failure) {
         std::cout.flush();
-        std::cerr << "vexlan-cli: " << failure.message << "\n";
+        std::cerr << "vexlan-cli: " << failure.what() << "\n";
         return 1;
     }
 }

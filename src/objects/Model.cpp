@@ -2,7 +2,7 @@
 
 #include "common/Bytes.h"
 #include "common/Format.h"
-#include "map/TagRelations.h"
+#include "format/TagRelations.h"
 
 namespace vexlan {
 

@@ -5,13 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "map/MapReader.h"
-#include "map/MapTypes.h"
+#include "format/MapReader.h"
+#include "format/MapTypes.h"
 
 namespace vexlan {
 
 class CTagRelations;
-class CTextureManager;
 
 struct ModelVertex {
     float x, y, z;
@@ -41,10 +40,6 @@ public:
     void GetBounds(float bounds[6]) const;
     std::string GetInfoText() const;
     void Clear();
-    // GL: textured strips in model space; the box as a line strip; the box as six shaded faces.
-    void Draw(CTextureManager& textures) const;
-    void DrawBox(float red, float green, float blue) const;
-    void DrawSolidBox(float red, float green, float blue) const;
 
     const std::string& Name() const { return name_; }
     int32_t TriangleCount() const { return triangleCount_; }

@@ -1,35 +1,47 @@
 #include "objects/ModelManager.h"
 
-#include "map/MapComponent.h"
-#include "map/TagRelations.h"
+#include "format/TagPath.h"
 
 namespace vexlan {
 
-CModelManager::CModelManager(const CMapReader& reader, CTagRelations& tags)
-    : reader_(reader), tags_(tags), pcSlots_(kModelSlots), xboxSlots_(kModelSlots) {}
+CModelManager::CModelManager(const CMapFile& map, CTagRelations& tags)
+    : map_(map), tags_(tags), pcSlots_(kModelSlots), xboxSlots_(kModelSlots) {}
 
-void CModelManager::SetMapInfo(uint32_t magic, uint32_t vertexBlock, uint32_t indexBlock) {
-    magic_ = magic;
-    vertexBlock_ = vertexBlock;
-    indexBlock_ = indexBlock;
+void CModelManager::LoadModels() {
+    for (const TagEntry& entry : map_.Entries()) {
+        if (entry.classCode == tagclass::kMode)
+            tags_.SetXboxModel(entry.id, AddXboxModel(entry));
+        else if (entry.classCode == tagclass::kMod2)
+            tags_.SetPcModel(entry.id, AddPcModel(entry));
+    }
 }
 
-CPcModel* CModelManager::AddPcModel(TagId, const TagEntry& entry) {
+ModelSlot CModelManager::AddPcModel(const TagEntry& entry) {
     if (pcCount_ >= kModelSlots)
-        return nullptr;
-    CPcModel& model = pcSlots_[static_cast<size_t>(pcCount_++)];
-    model.Init(ReadTagPath(reader_, entry.pathOffset, 0), vertexBlock_, indexBlock_);
-    model.Load(reader_, magic_, entry.metaOffset);
-    return &model;
+        return kNoModel;
+    const CMapReader& reader = map_.Reader();
+    const uint32_t vertexBlock = map_.IndexHeader().modelDataOffset;
+    CPcModel& model = pcSlots_[static_cast<size_t>(pcCount_)];
+    model.Init(ReadTagPath(reader, entry.pathOffset, 0), vertexBlock, vertexBlock + map_.IndexHeader().modelIndexOffset);
+    model.Load(reader, map_.Magic(), entry.metaOffset);
+    return pcCount_++;
 }
 
-CXboxModel* CModelManager::AddXboxModel(TagId, const TagEntry& entry) {
+ModelSlot CModelManager::AddXboxModel(const TagEntry& entry) {
     if (xboxCount_ >= kModelSlots)
-        return nullptr;
-    CXboxModel& model = xboxSlots_[static_cast<size_t>(xboxCount_++)];
-    model.Init(ReadTagPath(reader_, entry.pathOffset, 0));
-    model.Load(reader_, magic_, entry.metaOffset);
-    return &model;
+        return kNoModel;
+    CXboxModel& model = xboxSlots_[static_cast<size_t>(xboxCount_)];
+    model.Init(ReadTagPath(map_.Reader(), entry.pathOffset, 0));
+    model.Load(map_.Reader(), map_.Magic(), entry.metaOffset);
+    return xboxCount_++;
+}
+
+const CPcModel* CModelManager::PcModel(ModelSlot slot) const {
+    return slot >= 0 && slot < pcCount_ ? &pcSlots_[static_cast<size_t>(slot)] : nullptr;
+}
+
+const CXboxModel* CModelManager::XboxModel(ModelSlot slot) const {
+    return slot >= 0 && slot < xboxCount_ ? &xboxSlots_[static_cast<size_t>(slot)] : nullptr;
 }
 
 void CModelManager::ResolveShaders() {
@@ -45,7 +57,6 @@ void CModelManager::Clear() {
     for (int i = 0; i < xboxCount_; ++i)
         xboxSlots_[static_cast<size_t>(i)].Clear();
     pcCount_ = xboxCount_ = 0;
-    magic_ = vertexBlock_ = indexBlock_ = 0;
 }
 
 } // namespace vexlan

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "map/MapReader.h"
-#include "map/MapTypes.h"
+#include "format/MapFile.h"
+#include "format/TagRelations.h"
 #include "objects/Model.h"
 
 namespace vexlan {
@@ -15,11 +15,11 @@ inline constexpr int kModelSlots = 500;
 // so that pointers to them stay valid; a cleared slot is reused by the next map.
 class CModelManager {
 public:
-    CModelManager(const CMapReader& reader, CTagRelations& tags);
+    CModelManager(const CMapFile& map, CTagRelations& tags);
 
-    void SetMapInfo(uint32_t magic, uint32_t vertexBlock, uint32_t indexBlock);
-    CPcModel* AddPcModel(TagId id, const TagEntry& entry);
-    CXboxModel* AddXboxModel(TagId id, const TagEntry& entry);
+    // Loads every model tag of the map (mode for Xbox, mod2 for PC) and registers it in the tag
+    // table; models past the 500th of a layout are dropped.
+    void LoadModels();
     void ResolveShaders();
     void Clear();
 
@@ -27,17 +27,21 @@ public:
     int XboxCount() const { return xboxCount_; }
     CPcModel& PcSlot(int slot) { return pcSlots_[static_cast<size_t>(slot)]; }
     CXboxModel& XboxSlot(int slot) { return xboxSlots_[static_cast<size_t>(slot)]; }
+    const CXboxModel& XboxSlot(int slot) const { return xboxSlots_[static_cast<size_t>(slot)]; }
+    // The model in a slot, or null for no model.
+    const CPcModel* PcModel(ModelSlot slot) const;
+    const CXboxModel* XboxModel(ModelSlot slot) const;
 
 private:
-    const CMapReader& reader_;
+    ModelSlot AddPcModel(const TagEntry& entry);
+    ModelSlot AddXboxModel(const TagEntry& entry);
+
+    const CMapFile& map_;
     CTagRelations& tags_;
     std::vector<CPcModel> pcSlots_;
     std::vector<CXboxModel> xboxSlots_;
     int pcCount_ = 0;
     int xboxCount_ = 0;
-    uint32_t magic_ = 0;
-    uint32_t vertexBlock_ = 0;
-    uint32_t indexBlock_ = 0;
 };
 
 } // namespace vexlan

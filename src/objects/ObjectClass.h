@@ -1,29 +1,58 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 namespace vexlan {
 
 // The edit modes, which are also the object classes of the scenario's tables.
-namespace objectclass {
-inline constexpr int kNone = 0;
-inline constexpr int kBspMeshInfo = 1;
-inline constexpr int kVehicles = 2;
-inline constexpr int kScenery = 3;
-inline constexpr int kWeapons = 4;
-inline constexpr int kPlayerSpawns = 5;
-inline constexpr int kMpFlags = 6;
-inline constexpr int kMpEquipment = 7;
-inline constexpr int kEquipment = 8;
-inline constexpr int kSpDevices = 9;
-inline constexpr int kBipeds = 10;
-inline constexpr int kCount = 11;
-} // namespace objectclass
+enum class ObjectClass : int32_t {
+    None,
+    BspMeshInfo,
+    Vehicles,
+    Scenery,
+    Weapons,
+    PlayerSpawns,
+    MpFlags,
+    MpEquipment,
+    Equipment,
+    SpDevices,
+    Bipeds,
+};
 
-inline constexpr std::array<const char*, objectclass::kCount> kObjectClassNames = {
-    "None",         "BSP Mesh Info", "Vehicles",  "Scenery",    "Weapons", "Player Spawns",
-    "MP Flags",     "MP Equipment",  "Equipment", "SP Devices", "Bipeds"};
+struct ObjectClassInfo {
+    ObjectClass value;
+    const char* label; // the Edit page's mode text
+};
+
+// Every class in order; the tool panel, the command-line tool and the tests all use this table.
+inline constexpr std::array<ObjectClassInfo, 11> kObjectClasses = {{
+    {ObjectClass::None, "None"},
+    {ObjectClass::BspMeshInfo, "BSP Mesh Info"},
+    {ObjectClass::Vehicles, "Vehicles"},
+    {ObjectClass::Scenery, "Scenery"},
+    {ObjectClass::Weapons, "Weapons"},
+    {ObjectClass::PlayerSpawns, "Player Spawns"},
+    {ObjectClass::MpFlags, "MP Flags"},
+    {ObjectClass::MpEquipment, "MP Equipment"},
+    {ObjectClass::Equipment, "Equipment"},
+    {ObjectClass::SpDevices, "SP Devices"},
+    {ObjectClass::Bipeds, "Bipeds"},
+}};
+inline constexpr size_t kObjectClassCount = kObjectClasses.size();
+
+// The classes that have placements in the scenario, Vehicles to Bipeds.
+inline constexpr std::array<ObjectClass, 9> kPlacedClasses = {
+    ObjectClass::Vehicles,    ObjectClass::Scenery,     ObjectClass::Weapons,
+    ObjectClass::PlayerSpawns, ObjectClass::MpFlags,    ObjectClass::MpEquipment,
+    ObjectClass::Equipment,   ObjectClass::SpDevices,   ObjectClass::Bipeds};
+
+constexpr size_t IndexOf(ObjectClass objectClass) { return static_cast<size_t>(objectClass); }
+constexpr const char* LabelOf(ObjectClass objectClass) { return kObjectClasses[IndexOf(objectClass)].label; }
+constexpr bool IsPlaced(ObjectClass objectClass) {
+    return objectClass >= ObjectClass::Vehicles && objectClass <= ObjectClass::Bipeds;
+}
 
 // Where an object stands and how it is turned; angles in radians.
 struct ObjectPlacement {

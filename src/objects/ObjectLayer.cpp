@@ -1,25 +1,24 @@
 #include "objects/ObjectLayer.h"
 
 #include "bsp/BspManager.h"
-#include "objects/ObjectClass.h"
 #include "objects/Scenario.h"
 
 namespace vexlan {
 
-Vector3 CObjectLayer::ClassColour(int objectClass) {
-    static constexpr Vector3 kColours[objectclass::kCount] = {
+Vector3 CObjectLayer::ClassColour(ObjectClass objectClass) {
+    static constexpr Vector3 kColours[kObjectClassCount] = {
         {0, 0, 0},       {0, 0, 0},       {0.5f, 0.3f, 0.3f}, {0.0f, 0.5f, 0.0f}, {0.5f, 0.7f, 0.8f},
         {0.0f, 0.0f, 0.5f}, {0.8f, 0.5f, 0.0f}, {0.3f, 0.5f, 0.6f},
         {0.7f, 0.7f, 0.2f}, // equipment: olive
         {0.6f, 0.3f, 0.7f}, // devices: violet
         {0.9f, 0.6f, 0.5f}, // bipeds: skin
     };
-    return objectClass >= 0 && objectClass < objectclass::kCount ? kColours[objectClass] : Vector3{};
+    return IndexOf(objectClass) < kObjectClassCount ? kColours[IndexOf(objectClass)] : Vector3{};
 }
 
-void CObjectLayer::SetMode(int mode) {
+void CObjectLayer::SetMode(ObjectClass mode) {
     mode_ = mode;
-    const int count = mode == objectclass::kBspMeshInfo ? bsps_.GetSubmeshCount() : scenario_.GetObjectCount(mode);
+    const int count = mode == ObjectClass::BspMeshInfo ? bsps_.GetSubmeshCount() : scenario_.GetObjectCount(mode);
     flags_.assign(static_cast<size_t>(count > 0 ? count : 0), 0);
     selected_ = -1;
 }

@@ -1,12 +1,9 @@
 #include "objects/Scenario.h"
 
-#include "bsp/BspManager.h"
 #include "common/Bytes.h"
-#include "map/TagRelations.h"
+#include "objects/ModelManager.h"
 
 namespace vexlan {
-
-namespace oc = objectclass;
 
 namespace {
 constexpr uint32_t kScenarioHeaderSize = 0x5B0;
@@ -18,7 +15,7 @@ constexpr int kNoPalette = -1;
 
 // Where each class lives in the scenario and which bytes of a record are its placement.
 struct ClassLayout {
-    int objectClass;
+    ObjectClass objectClass;
     uint32_t instanceRef;
     uint32_t recordSize;
     int paletteRef;
@@ -31,18 +28,18 @@ struct ClassLayout {
 namespace {
 // In load order.
 constexpr ClassLayout kLayouts[] = {
-    {oc::kBipeds, 0x228, 120, 0x234, 0x08, true, 24, "biped instances"},
-    {oc::kVehicles, 0x240, 120, 0x24C, 0x08, true, 24, "vehicle instances"},
-    {oc::kScenery, 0x210, 72, 0x21C, 0x08, true, 24, "scenery instances"},
-    {oc::kWeapons, 0x270, 92, 0x27C, 0x08, true, 24, "weapon instances"},
-    {oc::kEquipment, 0x258, 40, 0x264, 0x08, true, 16, "equipment instances"},
-    {oc::kSpDevices, 0x294, 64, 0x2A0, 0x08, true, 24, "device instances"},
-    {oc::kPlayerSpawns, 0x354, 52, kNoPalette, 0x00, false, 16, "player spawns"},
-    {oc::kMpFlags, 0x378, 148, kNoPalette, 0x00, false, 16, "multiplayer flags"},
-    {oc::kMpEquipment, 0x384, 144, kNoPalette, 0x40, false, 16, "multiplayer equipment"},
+    {ObjectClass::Bipeds, 0x228, 120, 0x234, 0x08, true, 24, "biped instances"},
+    {ObjectClass::Vehicles, 0x240, 120, 0x24C, 0x08, true, 24, "vehicle instances"},
+    {ObjectClass::Scenery, 0x210, 72, 0x21C, 0x08, true, 24, "scenery instances"},
+    {ObjectClass::Weapons, 0x270, 92, 0x27C, 0x08, true, 24, "weapon instances"},
+    {ObjectClass::Equipment, 0x258, 40, 0x264, 0x08, true, 16, "equipment instances"},
+    {ObjectClass::SpDevices, 0x294, 64, 0x2A0, 0x08, true, 24, "device instances"},
+    {ObjectClass::PlayerSpawns, 0x354, 52, kNoPalette, 0x00, false, 16, "player spawns"},
+    {ObjectClass::MpFlags, 0x378, 148, kNoPalette, 0x00, false, 16, "multiplayer flags"},
+    {ObjectClass::MpEquipment, 0x384, 144, kNoPalette, 0x40, false, 16, "multiplayer equipment"},
 };
 
-const ClassLayout* LayoutOf(int objectClass) {
+const ClassLayout* LayoutOf(ObjectClass objectClass) {
     for (const ClassLayout& layout : kLayouts) {
         if (layout.objectClass == objectClass)
             return &layout;
@@ -54,46 +51,46 @@ const ClassLayout* LayoutOf(int objectClass) {
 void CScenario::Clear() {
     for (ScenarioObjectTable& table : tables_)
         table = ScenarioObjectTable{};
-    magic_ = 0;
-    version_ = 0;
+    bspList_ = {};
     loaded_ = false;
 }
 
-void CScenario::Load(uint32_t magic, uint32_t metaOffset, int32_t version) {
+void CScenario::Load(uint32_t metaOffset) {
     Clear();
-    magic_ = magic;
-    version_ = version;
+    const CMapReader& reader = map_.Reader();
     uint8_t header[kScenarioHeaderSize];
-    if (!reader_.Read(metaOffset, header, sizeof header)) {
-        reader_.ReportSkipped("scenario header", metaOffset, 1, kScenarioHeaderSize);
+    if (!reader.Read(metaOffset, header, sizeof header)) {
+        reader.ReportSkipped("scenario header", metaOffset, 1, kScenarioHeaderSize);
         return;
     }
     loaded_ = true;
     for (const ClassLayout& layout : kLayouts)
         LoadTable(layout, header);
-    bsps_.Load(LoadAt<uint32_t>(header, kBspListRef + kBlockRefPointer) - magic_,
-               LoadAt<int32_t>(header, kBspListRef + kBlockRefCount), version_);
+    bspList_ = {LoadAt<uint32_t>(header, kBspListRef + kBlockRefPointer) - map_.Magic(),
+                LoadAt<int32_t>(header, kBspListRef + kBlockRefCount)};
 }
 
 void CScenario::LoadTable(const ClassLayout& layout, const uint8_t* header) {
-    ScenarioObjectTable& table = tables_[static_cast<size_t>(layout.objectClass)];
-    const uint32_t offset = LoadAt<uint32_t>(header, layout.instanceRef + kBlockRefPointer) - magic_;
+    const CMapReader& reader = map_.Reader();
+    const uint32_t magic = map_.Magic();
+    ScenarioObjectTable& table = tables_[IndexOf(layout.objectClass)];
+    const uint32_t offset = LoadAt<uint32_t>(header, layout.instanceRef + kBlockRefPointer) - magic;
     const int32_t count = LoadAt<int32_t>(header, layout.instanceRef + kBlockRefCount);
-    reader_.ReadBlock(offset, count, layout.recordSize, table.records, layout.what);
+    reader.ReadBlock(offset, count, layout.recordSize, table.records, layout.what);
     table.blockOffset = offset;
     table.count = static_cast<int32_t>(table.records.size() / layout.recordSize);
 
     std::vector<TagId> ids;
     if (layout.paletteRef != kNoPalette) {
         const uint32_t paletteAt = static_cast<uint32_t>(layout.paletteRef);
-        reader_.ReadBlock(LoadAt<uint32_t>(header, paletteAt + kBlockRefPointer) - magic_,
-                          LoadAt<int32_t>(header, paletteAt + kBlockRefCount), kPaletteEntrySize,
-                          table.palette, "object palette");
+        reader.ReadBlock(LoadAt<uint32_t>(header, paletteAt + kBlockRefPointer) - magic,
+                         LoadAt<int32_t>(header, paletteAt + kBlockRefCount), kPaletteEntrySize, table.palette,
+                         "object palette");
         for (size_t j = 0; j < table.palette.size() / kPaletteEntrySize; ++j)
             ids.push_back(LoadAt<uint32_t>(table.palette.data(), j * kPaletteEntrySize + kTagRefId));
-    } else if (layout.objectClass == oc::kMpEquipment) {
+    } else if (layout.objectClass == ObjectClass::MpEquipment) {
         for (int32_t i = 0; i < table.count; ++i)
-            ids.push_back(LoadAt<uint32_t>(Record(oc::kMpEquipment, i), kMpEquipmentItemId));
+            ids.push_back(LoadAt<uint32_t>(Record(ObjectClass::MpEquipment, i), kMpEquipmentItemId));
     }
     LookUpModels(table, ids);
 }
@@ -105,43 +102,42 @@ void CScenario::LookUpModels(ScenarioObjectTable& table, const std::vector<TagId
     }
 }
 
-const uint8_t* CScenario::Record(int objectClass, int index) const {
+const uint8_t* CScenario::Record(ObjectClass objectClass, int index) const {
     const ClassLayout* layout = LayoutOf(objectClass);
     if (layout == nullptr || index < 0 || index >= GetObjectCount(objectClass))
         return nullptr;
-    return tables_[static_cast<size_t>(objectClass)].records.data() +
-           static_cast<size_t>(index) * layout->recordSize;
+    return Table(objectClass).records.data() + static_cast<size_t>(index) * layout->recordSize;
 }
 
-uint32_t CScenario::BlockOffset(int objectClass) const {
-    return LayoutOf(objectClass) != nullptr ? tables_[static_cast<size_t>(objectClass)].blockOffset : 0;
+uint32_t CScenario::BlockOffset(ObjectClass objectClass) const {
+    return LayoutOf(objectClass) != nullptr ? Table(objectClass).blockOffset : 0;
 }
 
-uint32_t CScenario::RecordSize(int objectClass) {
+uint32_t CScenario::RecordSize(ObjectClass objectClass) {
     const ClassLayout* layout = LayoutOf(objectClass);
     return layout != nullptr ? layout->recordSize : 0;
 }
 
-int32_t CScenario::GetObjectCount(int objectClass) const {
-    if (objectClass < 0 || objectClass >= oc::kCount)
+int32_t CScenario::GetObjectCount(ObjectClass objectClass) const {
+    if (IndexOf(objectClass) >= kObjectClassCount)
         return 0;
-    return tables_[static_cast<size_t>(objectClass)].count;
+    return Table(objectClass).count;
 }
 
-void CScenario::GetPlacement(int objectClass, int index, ObjectPlacement& out) const {
+void CScenario::GetPlacement(ObjectClass objectClass, int index, ObjectPlacement& out) const {
     const uint8_t* record = Record(objectClass, index);
     if (record == nullptr)
         return;
     const ClassLayout& layout = *LayoutOf(objectClass);
     const uint8_t* at = record + layout.placementAt;
     out = {LoadAt<float>(at, 0), LoadAt<float>(at, 4), LoadAt<float>(at, 8), LoadAt<float>(at, 12), 0, 0};
-    if (layout.sixFields && objectClass != oc::kEquipment) {
+    if (layout.sixFields && objectClass != ObjectClass::Equipment) {
         out.pitch = LoadAt<float>(at, 16);
         out.roll = LoadAt<float>(at, 20);
     }
 }
 
-void CScenario::MovePlacement(int objectClass, int index, const ObjectPlacement& delta) {
+void CScenario::MovePlacement(ObjectClass objectClass, int index, const ObjectPlacement& delta) {
     const uint8_t* record = Record(objectClass, index);
     if (record == nullptr)
         return;
@@ -153,56 +149,53 @@ void CScenario::MovePlacement(int objectClass, int index, const ObjectPlacement&
         StoreAt<float>(at, f * 4u, LoadAt<float>(at, f * 4u) + deltas[f]);
 }
 
-int CScenario::TypeOf(int objectClass, int index) const {
+int CScenario::TypeOf(ObjectClass objectClass, int index) const {
     const ClassLayout* layout = LayoutOf(objectClass);
     const uint8_t* record = Record(objectClass, index);
     if (record == nullptr || layout->paletteRef == kNoPalette)
         return -1;
     const int type = LoadAt<int16_t>(record, 0);
     // A type outside its palette is no type at all.
-    const size_t paletteCount = tables_[static_cast<size_t>(objectClass)].pcModels.size();
+    const size_t paletteCount = Table(objectClass).pcModels.size();
     return type >= 0 && static_cast<size_t>(type) < paletteCount ? type : -1;
 }
 
-TagId CScenario::PaletteTag(int objectClass, int index) const {
+TagId CScenario::PaletteTag(ObjectClass objectClass, int index) const {
     const int type = TypeOf(objectClass, index);
     if (type < 0)
         return 0;
-    return LoadAt<uint32_t>(tables_[static_cast<size_t>(objectClass)].palette.data(),
-                            static_cast<size_t>(type) * kPaletteEntrySize + kTagRefId);
+    return LoadAt<uint32_t>(Table(objectClass).palette.data(), static_cast<size_t>(type) * kPaletteEntrySize + kTagRefId);
 }
 
-void CScenario::GetModels(int objectClass, int index, CPcModel*& pc, CXboxModel*& xbox) const {
-    pc = nullptr;
-    xbox = nullptr;
+const CModel* CScenario::GetModel(ObjectClass objectClass, int index) const {
     int slot = -1;
-    if (objectClass == oc::kMpEquipment)
+    if (objectClass == ObjectClass::MpEquipment)
         slot = Record(objectClass, index) ? index : -1;
     else
         slot = TypeOf(objectClass, index);
     if (slot < 0)
-        return;
-    const ScenarioObjectTable& table = tables_[static_cast<size_t>(objectClass)];
-    if (version_ == mapversion::kPc)
-        pc = table.pcModels[static_cast<size_t>(slot)];
-    else if (version_ == mapversion::kXbox)
-        xbox = table.xboxModels[static_cast<size_t>(slot)];
+        return nullptr;
+    const ScenarioObjectTable& table = Table(objectClass);
+    switch (map_.Layout()) {
+    case MapLayout::Pc: return models_.PcModel(table.pcModels[static_cast<size_t>(slot)]);
+    case MapLayout::Xbox: return models_.XboxModel(table.xboxModels[static_cast<size_t>(slot)]);
+    case MapLayout::None: return nullptr;
+    }
+    return nullptr;
 }
 
 bool CScenario::SaveChanges() {
     if (!loaded_)
         return true; // a map without a scenario has nothing to write
-    static constexpr int kSaved[] = {oc::kVehicles,    oc::kScenery,     oc::kWeapons,
-                                     oc::kPlayerSpawns, oc::kMpFlags,     oc::kMpEquipment,
-                                     oc::kEquipment,    oc::kSpDevices,   oc::kBipeds};
+    CMapReader& reader = map_.Reader();
     bool written = true;
-    for (int objectClass : kSaved) {
+    for (ObjectClass objectClass : kPlacedClasses) {
         const ClassLayout& layout = *LayoutOf(objectClass);
-        const ScenarioObjectTable& table = tables_[static_cast<size_t>(objectClass)];
+        const ScenarioObjectTable& table = Table(objectClass);
         for (int32_t i = 0; i < table.count; ++i) {
             const uint32_t at = static_cast<uint32_t>(i) * layout.recordSize + layout.placementAt;
-            written &= reader_.Write(static_cast<uint64_t>(table.blockOffset) + at, table.records.data() + at,
-                                     layout.savedBytes);
+            written &= reader.Write(static_cast<uint64_t>(table.blockOffset) + at, table.records.data() + at,
+                                    layout.savedBytes);
         }
     }
     return written;

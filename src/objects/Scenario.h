@@ -6,16 +6,15 @@
 #include <string>
 #include <vector>
 
-#include "map/MapReader.h"
-#include "map/MapTypes.h"
+#include "format/MapFile.h"
+#include "format/TagRelations.h"
 #include "objects/ObjectClass.h"
 
 namespace vexlan {
 
 class CBspManager;
-class CTagRelations;
-class CPcModel;
-class CXboxModel;
+class CModel;
+class CModelManager;
 struct ClassLayout;
 
 // One object class's placement table as read from the scenario.
@@ -24,52 +23,62 @@ struct ScenarioObjectTable {
     int32_t count = 0;
     std::vector<uint8_t> records;
     std::vector<uint8_t> palette;
-    std::vector<CPcModel*> pcModels;     // per palette entry (per instance for MP equipment)
-    std::vector<CXboxModel*> xboxModels; // the same for the Xbox layout
+    std::vector<ModelSlot> pcModels;   // per palette entry (per instance for MP equipment)
+    std::vector<ModelSlot> xboxModels; // the same for the Xbox layout
+};
+
+// Where a scenario's structure BSP list lies in the file.
+struct BspListRef {
+    uint32_t offset = 0;
+    int32_t count = 0;
 };
 
 // The placement tables of the open map's scenario: read at open, moved in memory by the
 // editor, written back by Save Changes.
 class CScenario {
 public:
-    CScenario(CMapReader& reader, CTagRelations& tags, CBspManager& bsps)
-        : reader_(reader), tags_(tags), bsps_(bsps) {}
+    CScenario(CMapFile& map, const CTagRelations& tags, const CModelManager& models, const CBspManager& bsps)
+        : map_(map), tags_(tags), models_(models), bsps_(bsps) {}
 
-    void Load(uint32_t magic, uint32_t metaOffset, int32_t version);
+    void Load(uint32_t metaOffset);
     void Clear();
-    // Writes every placement back into the map; false when nothing is loaded or a write failed.
+    // The structure BSP list of the scenario last loaded (empty when its header could not be read).
+    BspListRef BspList() const { return bspList_; }
+    // Writes every placement back into the map; false when a write failed.
     bool SaveChanges();
 
-    int32_t GetObjectCount(int objectClass) const;
-    void GetPlacement(int objectClass, int index, ObjectPlacement& out) const;
-    void MovePlacement(int objectClass, int index, const ObjectPlacement& delta);
-    void GetModels(int objectClass, int index, CPcModel*& pc, CXboxModel*& xbox) const;
+    int32_t GetObjectCount(ObjectClass objectClass) const;
+    void GetPlacement(ObjectClass objectClass, int index, ObjectPlacement& out) const;
+    void MovePlacement(ObjectClass objectClass, int index, const ObjectPlacement& delta);
+    // The object's model in the map's layout, or null when it has none.
+    const CModel* GetModel(ObjectClass objectClass, int index) const;
 
     // The Selection Info text of an object, or nothing when the dialog must not change.
-    std::optional<std::string> SelectionInfoText(int objectClass, int index) const;
-    std::string GetModelInfoText(int objectClass, int index) const;
+    std::optional<std::string> SelectionInfoText(ObjectClass objectClass, int index) const;
+    std::string GetModelInfoText(ObjectClass objectClass, int index) const;
     static std::string MpFlagTypeName(uint32_t type);
 
     bool IsLoaded() const { return loaded_; }
     // Where a class's records lie in the map, and how long each is (0 for classes without).
-    uint32_t BlockOffset(int objectClass) const;
-    static uint32_t RecordSize(int objectClass);
+    uint32_t BlockOffset(ObjectClass objectClass) const;
+    static uint32_t RecordSize(ObjectClass objectClass);
     // The instance's palette type, -1 when it has none or lies outside its palette.
-    int TypeOf(int objectClass, int index) const;
-    TagId PaletteTag(int objectClass, int index) const;
+    int TypeOf(ObjectClass objectClass, int index) const;
+    TagId PaletteTag(ObjectClass objectClass, int index) const;
 
 private:
-    const uint8_t* Record(int objectClass, int index) const;
+    const uint8_t* Record(ObjectClass objectClass, int index) const;
+    const ScenarioObjectTable& Table(ObjectClass objectClass) const { return tables_[IndexOf(objectClass)]; }
     void LoadTable(const ClassLayout& layout, const uint8_t* header);
     void LookUpModels(ScenarioObjectTable& table, const std::vector<TagId>& ids);
 
-    CMapReader& reader_;
-    CTagRelations& tags_;
-    CBspManager& bsps_;
-    uint32_t magic_ = 0;
-    int32_t version_ = 0;
+    CMapFile& map_;
+    const CTagRelations& tags_;
+    const CModelManager& models_;
+    const CBspManager& bsps_;
     bool loaded_ = false;
-    std::array<ScenarioObjectTable, objectclass::kCount> tables_;
+    BspListRef bspList_;
+    std::array<ScenarioObjectTable, kObjectClassCount> tables_;
 };
 
 } // namespace vexlan

@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "objects/ObjectClass.h"
 #include "platform/FileSystem.h"
 #include "platform/SeekableFile.h"
 
@@ -34,12 +33,12 @@ SettingsRecord DefaultSettings() {
     return record;
 }
 
-CSettings::CSettings(std::string startDirectory, IMessageBox& messages)
-    : CMapComponent(std::move(startDirectory)), messages_(messages), record_(DefaultSettings()) {}
+CSettings::CSettings(std::string startDirectory)
+    : startDirectory_(std::move(startDirectory)), record_(DefaultSettings()) {}
 
-std::string CSettings::FilePath() const { return JoinPath(StartDirectory(), "vexlan.dat"); }
+std::string CSettings::FilePath() const { return JoinPath(startDirectory_, "vexlan.dat"); }
 
-void CSettings::Load() {
+Status CSettings::Load() {
     CSeekableFile file;
     if (file.OpenReadOnly(FilePath())) {
         SettingsRecord read = record_;
@@ -48,20 +47,18 @@ void CSettings::Load() {
         if (read.marker == kMarker) {
             read.bitmapsPath[kPathLimit] = '\0'; // a path without its terminator stops at 255
             record_ = read;
-            return;
+            return Status::Ok();
         }
     }
     record_ = DefaultSettings();
-    Save();
+    return Save();
 }
 
-bool CSettings::Save() {
+Status CSettings::Save() {
     CSeekableFile file;
-    if (!file.CreateTruncate(FilePath()) || !file.Write(&record_, sizeof record_)) {
-        messages_.ShowMessage("Error saving 'vexlan.dat' (initialization settings)");
-        return false;
-    }
-    return true;
+    if (!file.CreateTruncate(FilePath()) || !file.Write(&record_, sizeof record_))
+        return Status::Failed({}, kRed, "Error saving 'vexlan.dat' (initialization settings)");
+    return Status::Ok();
 }
 
 std::string CSettings::GetBitmapsPath() const {
@@ -70,15 +67,15 @@ std::string CSettings::GetBitmapsPath() const {
 
 void CSettings::SetBitmapsPath(const std::string& path) { CopyPath(record_.bitmapsPath, path.c_str()); }
 
-float CSettings::GetDrawDistance(int objectClass) const {
+float CSettings::GetDrawDistance(ObjectClass objectClass) const {
     switch (objectClass) {
-    case objectclass::kVehicles: return record_.vehicleDistance;
-    case objectclass::kScenery: return record_.sceneryDistance;
-    case objectclass::kWeapons: return record_.weaponDistance;
-    case objectclass::kEquipment:
-    case objectclass::kMpEquipment: return record_.equipmentDistance;
-    case objectclass::kSpDevices: return record_.devicesDistance;
-    case objectclass::kBipeds: return record_.bipedsDistance;
+    case ObjectClass::Vehicles: return record_.vehicleDistance;
+    case ObjectClass::Scenery: return record_.sceneryDistance;
+    case ObjectClass::Weapons: return record_.weaponDistance;
+    case ObjectClass::Equipment:
+    case ObjectClass::MpEquipment: return record_.equipmentDistance;
+    case ObjectClass::SpDevices: return record_.devicesDistance;
+    case ObjectClass::Bipeds: return record_.bipedsDistance;
     default: return 0.0f;
     }
 }
@@ -97,7 +94,7 @@ void CSettings::SetSelectionInfoRect(int32_t left, int32_t top, int32_t right, i
     record_.infoBottom = bottom;
 }
 
-void CSettings::Apply(const SettingsRecord& changed) {
+Status CSettings::Apply(const SettingsRecord& changed) {
     CopyPath(record_.bitmapsPath, std::string(changed.bitmapsPath, strnlen(changed.bitmapsPath, kPathLimit)).c_str());
     record_.vehicleDistance = changed.vehicleDistance;
     record_.sceneryDistance = changed.sceneryDistance;
@@ -107,7 +104,7 @@ void CSettings::Apply(const SettingsRecord& changed) {
     record_.bipedsDistance = changed.bipedsDistance;
     record_.overallDistance = changed.overallDistance;
     record_.invertMouse = changed.invertMouse;
-    Save();
+    return Save();
 }
 
 } // namespace vexlan

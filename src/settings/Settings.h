@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <string>
 
-#include "common/UserPrompts.h"
-#include "map/MapComponent.h"
+#include "common/Status.h"
+#include "objects/ObjectClass.h"
 
 namespace vexlan {
 
@@ -40,30 +40,31 @@ static_assert(offsetof(SettingsRecord, invertMouse) == 0x148);
 SettingsRecord DefaultSettings();
 
 // The user's settings and their file vexlan.dat in the start directory.
-class CSettings : public CMapComponent {
+class CSettings {
 public:
-    CSettings(std::string startDirectory, IMessageBox& messages);
+    explicit CSettings(std::string startDirectory);
 
-    void Load();
-    bool Save();
+    // Reads vexlan.dat; a missing or foreign file is replaced by the defaults, written back.
+    Status Load();
+    Status Save();
     std::string FilePath() const;
 
     std::string GetBitmapsPath() const;
     float GetOverallDrawDistance() const { return record_.overallDistance; }
     // The draw distance of an object class (0 for classes that have none).
-    float GetDrawDistance(int objectClass) const;
+    float GetDrawDistance(ObjectClass objectClass) const;
     bool GetInvertMouse() const { return record_.invertMouse != 0; }
     void GetSelectionInfoRect(int32_t& left, int32_t& top, int32_t& right, int32_t& bottom) const;
     void SetSelectionInfoRect(int32_t left, int32_t top, int32_t right, int32_t bottom);
     void CopyRecord(SettingsRecord& out) const { out = record_; }
-    void Apply(const SettingsRecord& changed);
+    Status Apply(const SettingsRecord& changed);
 
     // For the command-line tool, which works on in-memory settings only.
     void SetBitmapsPath(const std::string& path);
     void SetOverallDrawDistance(float distance) { record_.overallDistance = distance; }
 
 private:
-    IMessageBox& messages_;
+    std::string startDirectory_;
     SettingsRecord record_;
 };
 

@@ -242,21 +242,21 @@ BitmapDataRecord BitmapDataRecord::FromBytes(const uint8_t* record) {
     return r;
 }
 
-void CBitmapDecoder::DecodeBitmap(const BitmapDataRecord& record, const uint8_t* pixels, size_t size,
+void CBitmapDecoder::DecodeBitmap(const BitmapDataRecord& record, MapLayout layout, const uint8_t* pixels, size_t size,
                                   uint32_t* out) const {
     if (record.type != 0)
         return;
-    DecodeImage(pixels, size, record.width, record.height, record.format, record.flags, out);
+    DecodeImage(pixels, size, record.width, record.height, record.format, record.flags, layout, out);
 }
 
 void CBitmapDecoder::DecodeImage(const uint8_t* pixels, size_t size, int width, int height, int format, int flags,
-                                 uint32_t* out) const {
+                                 MapLayout layout, uint32_t* out) const {
     // Negative sizes come only from broken records; they decode as nothing.
     if (width < 0 || height < 0)
         return;
     width = width == 0 ? 1 : width;
     height = height == 0 ? 1 : height;
-    const bool linear = (flags & kLinearFlag) != 0 || version_ == 7;
+    const bool linear = (flags & kLinearFlag) != 0 || layout == MapLayout::Pc;
     switch (format) {
     case bf::kA8: return DecodeUncompressed<A8>(pixels, size, width, height, linear, out);
     case bf::kY8: return DecodeUncompressed<Y8>(pixels, size, width, height, linear, out);

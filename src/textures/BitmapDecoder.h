@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <ostream>
 
+#include "format/MapTypes.h"
+
 namespace vexlan {
 
 inline constexpr uint32_t kBitmapRecordSize = 48;
@@ -40,20 +42,18 @@ class CBitmapDecoder {
 public:
     explicit CBitmapDecoder(std::ostream& errors) : errors_(errors) {}
 
-    void SetMapVersion(int32_t version) { version_ = version; }
-    int32_t MapVersion() const { return version_; }
-
     // `out` holds DecodedWidth() x DecodedHeight() words; `pixels` holds `size` bytes, and
-    // nothing is read past them. Records of a type other than 0 leave `out` untouched.
-    void DecodeBitmap(const BitmapDataRecord& record, const uint8_t* pixels, size_t size, uint32_t* out) const;
+    // nothing is read past them. Records of a type other than 0 leave `out` untouched. PC maps
+    // store every uncompressed image in linear order; Xbox maps only those flagged so.
+    void DecodeBitmap(const BitmapDataRecord& record, MapLayout layout, const uint8_t* pixels, size_t size,
+                      uint32_t* out) const;
     void DecodeImage(const uint8_t* pixels, size_t size, int width, int height, int format, int flags,
-                     uint32_t* out) const;
+                     MapLayout layout, uint32_t* out) const;
     // Bytes of one level of the image; 0, and a line on the error stream, for unknown codes.
     size_t GetImageSize(int format, int width, int height) const;
 
 private:
     std::ostream& errors_;
-    int32_t version_ = 0;
 };
 
 } // namespace vexlan

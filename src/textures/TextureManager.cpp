@@ -3,9 +3,8 @@
 #include "common/Bytes.h"
 #include "common/Colours.h"
 #include "common/Format.h"
-#include "map/TagRelations.h"
+#include "format/TagRelations.h"
 #include "platform/FileSystem.h"
-#include "settings/Settings.h"
 
 namespace vexlan {
 
@@ -15,17 +14,9 @@ const char* const kMissingBitmapsMessage =
     "Unable to open HaloPC 'bitmaps.map' file.\r\nPlease check Tools->Options... and make sure the path is set correctly.";
 } // namespace
 
-std::vector<uint32_t> CNoTextureUploader::GenerateNames(size_t count) {
-    std::vector<uint32_t> names(count);
-    for (size_t i = 0; i < count; ++i)
-        names[i] = static_cast<uint32_t>(i + 1);
-    return names;
-}
-
-CTextureManager::CTextureManager(const CMapReader& map, ILogSink& log, IMessageBox& messages, std::ostream& errors,
-                                 const CSettings& settings, const CTagRelations& tags, ITextureUploader& uploader)
-    : map_(map), log_(log), messages_(messages), settings_(settings), tags_(tags), uploader_(uploader),
-      bitmaps_(bitmapsFile_, log), decoder_(errors) {}
+CTextureManager::CTextureManager(const CMapFile& map, ILogSink& log, std::ostream& errors, const CTagRelations& tags,
+                                 ITextureUploader& uploader)
+    : map_(map), log_(log), tags_(tags), uploader_(uploader), bitmaps_(bitmapsFile_, log), decoder_(errors) {}
 
 CTextureManager::~CTextureManager() { CloseBitmapsMap(); }
 
@@ -37,25 +28,25 @@ bool CTextureManager::TryOpenBitmaps(const std::string& path) {
 }
 
 bool CTextureManager::OpenBitmapsQuietly() {
-    return TryOpenBitmaps(settings_.GetBitmapsPath()) || TryOpenBitmaps(JoinPath(DirectoryOf(mapPath_), "bitmaps.map"));
+    return TryOpenBitmaps(configuredBitmapsPath_) ||
+           TryOpenBitmaps(JoinPath(DirectoryOf(map_.Path()), "bitmaps.map"));
 }
 
-void CTextureManager::OpenBitmapsMap(uint32_t magic, int32_t version, const std::string& mapPath) {
-    magic_ = magic;
-    version_ = version;
-    mapPath_ = mapPath;
-    decoder_.SetMapVersion(version);
-    if (version == mapversion::kPc && !OpenBitmapsQuietly())
-        messages_.ShowMessage(kMissingBitmapsMessage);
+Status CTextureManager::OpenBitmapsMap(const std::string& configuredPath) {
+    configuredBitmapsPath_ = configuredPath;
+    if (map_.Layout() == MapLayout::Pc && !OpenBitmapsQuietly())
+        return Status::Failed({}, kRed, kMissingBitmapsMessage);
+    return Status::Ok();
 }
 
 void CTextureManager::AddBitmap(const std::string& name, uint32_t, uint32_t metaOffset, TagId id) {
     if (entries_.size() < kTextureEntryLimit) {
         TextureEntry& entry = entries_.emplace_back();
         uint8_t header[kBitmapTagHeaderSize];
-        if (!map_.Read(metaOffset, header, sizeof header))
-            map_.ReportSkipped("bitmap tag header", metaOffset, 1, kBitmapTagHeaderSize);
-        map_.ReadBlock(LoadAt<uint32_t>(header, 100) - magic_, LoadAt<int32_t>(header, 96), kBitmapRecordSize,
+        const CMapReader& reader = map_.Reader();
+        if (!reader.Read(metaOffset, header, sizeof header))
+            reader.ReportSkipped("bitmap tag header", metaOffset, 1, kBitmapTagHeaderSize);
+        reader.ReadBlock(LoadAt<uint32_t>(header, 100) - map_.Magic(), LoadAt<int32_t>(header, 96), kBitmapRecordSize,
                        entry.records, "bitmap records");
         entry.bitmapCount = static_cast<int32_t>(entry.RecordCount());
         entry.id = id;
@@ -75,7 +66,7 @@ void CTextureManager::GenerateTextureNames() {
 uint32_t CTextureManager::BitmapUse(size_t index) const { return tags_.BitmapUse(entries_[index].id); }
 
 void CTextureManager::LoadTextures() {
-    if (version_ == mapversion::kPc && !bitmapsFile_.IsOpen())
+    if (map_.Layout() == MapLayout::Pc && !bitmapsFile_.IsOpen())
         return;
     for (const TextureEntry& entry : entries_) {
         log_.Print(Format("Loading bitmap %s\n", entry.name.c_str()), kGrey);
@@ -86,11 +77,13 @@ void CTextureManager::LoadTextures() {
     }
 }
 
-const CMapReader& CTextureManager::PixelSource() const { return version_ == mapversion::kPc ? bitmaps_ : map_; }
+const CMapReader& CTextureManager::PixelSource() const {
+    return map_.Layout() == MapLayout::Pc ? bitmaps_ : map_.Reader();
+}
 
 std::optional<DecodedBitmap> CTextureManager::Decode(size_t index, size_t record) {
     // After an open, bitmaps.map is closed again; a later look at one bitmap reopens it briefly.
-    const bool reopen = version_ == mapversion::kPc && !bitmapsFile_.IsOpen();
+    const bool reopen = map_.Layout() == MapLayout::Pc && !bitmapsFile_.IsOpen();
     if (reopen && !OpenBitmapsQuietly())
         return std::nullopt;
     auto decoded = ReadAndDecode(entries_[index], record);
@@ -118,7 +111,7 @@ std::optional<DecodedBitmap> CTextureManager::ReadAndDecode(const TextureEntry& 
     if (!PixelSource().ReadBlock(static_cast<uint32_t>(record.pixelOffset), record.pixelSize, 1, data, "bitmap pixel data"))
         return std::nullopt;
     DecodedBitmap decoded{record.DecodedWidth(), record.DecodedHeight(), std::vector<uint32_t>(pixels, 0)};
-    decoder_.DecodeBitmap(record, data.data(), data.size(), decoded.pixels.data());
+    decoder_.DecodeBitmap(record, map_.Layout(), data.data(), data.size(), decoded.pixels.data());
     return decoded;
 }
 
@@ -142,9 +135,6 @@ void CTextureManager::Unload() {
         uploader_.DeleteNames(names_);
     names_.clear();
     entries_.clear();
-    version_ = 0;
-    magic_ = 0;
-    decoder_.SetMapVersion(0);
 }
 
 } // namespace vexlan

@@ -9,15 +9,14 @@
 
 #include "common/LogSink.h"
 #include "common/UserPrompts.h"
-#include "map/MapReader.h"
-#include "map/MapTypes.h"
+#include "format/MapFile.h"
+#include "format/MapTypes.h"
 #include "platform/SeekableFile.h"
 #include "textures/BitmapDecoder.h"
 #include "textures/TextureUploader.h"
 
 namespace vexlan {
 
-class CSettings;
 class CTagRelations;
 
 inline constexpr size_t kTextureEntryLimit = 1000;
@@ -46,12 +45,13 @@ struct DecodedBitmap {
 // bitmaps.map (PC maps) or the map itself (Xbox maps) and uploaded.
 class CTextureManager {
 public:
-    CTextureManager(const CMapReader& map, ILogSink& log, IMessageBox& messages, std::ostream& errors,
-                    const CSettings& settings, const CTagRelations& tags, ITextureUploader& uploader);
+    CTextureManager(const CMapFile& map, ILogSink& log, std::ostream& errors, const CTagRelations& tags,
+                    ITextureUploader& uploader);
     ~CTextureManager();
 
-    // Opens bitmaps.map for a PC map: the configured path, then the one beside `mapPath`.
-    void OpenBitmapsMap(uint32_t magic, int32_t version, const std::string& mapPath);
+    // Opens bitmaps.map for a PC map: the configured path, then the one beside the map. Fails,
+    // with the message the user needs, when neither opens.
+    Status OpenBitmapsMap(const std::string& configuredPath);
     void AddBitmap(const std::string& name, uint32_t pathOffset, uint32_t metaOffset, TagId id);
     void GenerateTextureNames();
     void LoadTextures();
@@ -73,18 +73,14 @@ private:
     void UploadBitmap(const TextureEntry& entry, size_t record);
     const CMapReader& PixelSource() const;
 
-    const CMapReader& map_;
+    const CMapFile& map_;
     ILogSink& log_;
-    IMessageBox& messages_;
-    const CSettings& settings_;
     const CTagRelations& tags_;
     ITextureUploader& uploader_;
     CSeekableFile bitmapsFile_;
     CMapReader bitmaps_;
     CBitmapDecoder decoder_;
-    int32_t version_ = 0;
-    uint32_t magic_ = 0;
-    std::string mapPath_;
+    std::string configuredBitmapsPath_;
     std::vector<uint32_t> names_;
     std::vector<TextureEntry> entries_;
 };

@@ -20,7 +20,8 @@ std::string Quote(const std::string& word) {
 CliResult RunCli(const std::vector<std::string>& args, const std::string& errorFile,
                  const std::string& workingDirectory) {
     std::string command = workingDirectory.empty() ? "" : "cd " + Quote(workingDirectory) + " && ";
-    command += Quote(VEXLAN_CLI_PATH);
+    // A leak check's list of the suppressions it used is not the program's output.
+    command += "LSAN_OPTIONS=\"${LSAN_OPTIONS:-}:print_suppressions=0\" " + Quote(VEXLAN_CLI_PATH);
     for (const std::string& arg : args)
         command += " " + Quote(arg);
     command += " 2>" + Quote(errorFile);

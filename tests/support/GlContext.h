@@ -2,8 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/HeadlessGl.h"
-#include "textures/GlTextureUploader.h"
+#include "gl/HeadlessGl.h"
+#include "gl/HeadlessScene.h"
+#include "support/TestContext.h"
 
 namespace vexlan::test {
 
@@ -11,11 +12,25 @@ namespace vexlan::test {
 class CGlTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string error;
-        ASSERT_TRUE(gl.Create(200, 150, error)) << error;
+        const Status created = gl.Create(200, 150);
+        ASSERT_TRUE(created.ok) << created.message;
     }
     CHeadlessGl gl;
-    CGlTextureUploader uploader;
+};
+
+// The headless scene on the current context, on a clock the test moves.
+class CGlTestContext {
+public:
+    explicit CGlTestContext(const std::string& startDirectory = ".")
+        : scene(TestOptions(counter, startDirectory)), session(scene.session), frame(scene.frame),
+          log(scene.shell.log), messages(scene.shell.messages), selectionInfo(scene.selectionInfo) {}
+    CManualCounter counter;
+    CHeadlessScene scene;
+    CSession& session;
+    CSceneFrame& frame;
+    CRecordingLog& log;
+    CRecordingMessages& messages;
+    CSelectionInfoText& selectionInfo;
 };
 
 } // namespace vexlan::test

@@ -16,9 +16,18 @@ CTempDir::~CTempDir() {
     std::filesystem::remove_all(path_, ignored);
 }
 
-CTestContext::CTestContext(const std::string& startDirectory, ITextureUploader* uploader)
-    : core(Surroundings{startDirectory, log, messages, wait, views, report, errors, counter,
-                        uploader != nullptr ? *uploader : noTextures, input, input, selectionInfo}) {}
+HeadlessOptions TestOptions(const ICounter& counter, const std::string& startDirectory) {
+    HeadlessOptions options;
+    options.startDirectory = startDirectory;
+    options.counter = &counter;
+    options.width = 200;
+    options.height = 150;
+    return options;
+}
+
+CTestContext::CTestContext(const std::string& startDirectory)
+    : shell(TestOptions(counter, startDirectory)), session(shell.session), log(shell.log), messages(shell.messages),
+      report(shell.report), errors(shell.errors) {}
 
 std::vector<uint8_t> ReadFileBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -30,18 +39,18 @@ void WriteFileBytes(const std::string& path, const std::vector<uint8_t>& bytes) 
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
-mapwriter::BspMaterialSpec QuadMaterial(mapwriter::TagId shader, float x0, float y0, float x1, float y1, float z) {
-    mapwriter::BspMaterialSpec material;
+mapwriter::BspMaterialDesc QuadMaterial(mapwriter::TagId shader, float x0, float y0, float x1, float y1, float z) {
+    mapwriter::BspMaterialDesc material;
     material.shader = shader;
     material.vertices = {{x0, y0, z, 0, 0}, {x1, y0, z, 1, 0}, {x1, y1, z, 1, 1}, {x0, y1, z, 0, 1}};
     material.triangles = {{0, 1, 2}, {0, 2, 3}};
     return material;
 }
 
-mapwriter::ModelSpec StripModel(std::vector<mapwriter::TagId> shaders, int vertices, float start) {
-    mapwriter::ModelSpec model;
+mapwriter::ModelDesc StripModel(std::vector<mapwriter::TagId> shaders, int vertices, float start) {
+    mapwriter::ModelDesc model;
     model.shaders = std::move(shaders);
-    mapwriter::ModelPartSpec part;
+    mapwriter::ModelPartDesc part;
     for (int i = 0; i < vertices; ++i) {
         part.strip.push_back(static_cast<uint16_t>(i));
         part.vertices.push_back({start + static_cast<float>(i), static_cast<float>(i % 2), 1.0f, 0, 0});

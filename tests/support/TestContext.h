@@ -5,18 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "context/CoreContext.h"
 #include "mapwriter/Content.h"
 #include "mapwriter/MapWriter.h"
+#include "session/HeadlessShell.h"
 
 namespace vexlan::test {
-
-// Message boxes recorded instead of shown.
-class CRecordingMessages : public IMessageBox {
-public:
-    void ShowMessage(const std::string& text) override { shown.push_back(text); }
-    std::vector<std::string> shown;
-};
 
 // A counter the test moves by hand.
 class CManualCounter : public ICounter {
@@ -39,29 +32,28 @@ private:
     std::filesystem::path path_;
 };
 
-// One set of components with everything they report recorded.
+// The headless session with everything it reports recorded, on a clock the test moves.
 class CTestContext {
 public:
-    explicit CTestContext(const std::string& startDirectory = ".", ITextureUploader* uploader = nullptr);
-    CRecordingLog log;
-    CRecordingMessages messages;
-    CNoWaitCursor wait;
-    CNoViewHooks views;
-    std::ostringstream report;
-    std::ostringstream errors;
+    explicit CTestContext(const std::string& startDirectory = ".");
     CManualCounter counter;
-    CNoTextureUploader noTextures;
-    CNoInput input{200, 150};
-    CSelectionInfoText selectionInfo;
-    CCoreContext core;
+    CHeadlessShell shell;
+    CSession& session;
+    CRecordingLog& log;
+    CRecordingMessages& messages;
+    std::ostringstream& report;
+    std::ostringstream& errors;
 };
+
+// The options of a headless session in `startDirectory` on the test's clock and view size.
+HeadlessOptions TestOptions(const ICounter& counter, const std::string& startDirectory = ".");
 
 std::vector<uint8_t> ReadFileBytes(const std::string& path);
 void WriteFileBytes(const std::string& path, const std::vector<uint8_t>& bytes);
 
 // A quad of two triangles spanning [x0, x1] x [y0, y1] at height z.
-mapwriter::BspMaterialSpec QuadMaterial(mapwriter::TagId shader, float x0, float y0, float x1, float y1, float z);
+mapwriter::BspMaterialDesc QuadMaterial(mapwriter::TagId shader, float x0, float y0, float x1, float y1, float z);
 // A model made of one strip over `vertices` vertices along the x axis, from x = `start`.
-mapwriter::ModelSpec StripModel(std::vector<mapwriter::TagId> shaders, int vertices, float start = 0.0f);
+mapwriter::ModelDesc StripModel(std::vector<mapwriter::TagId> shaders, int vertices, float start = 0.0f);
 
 } // namespace vexlan::test

@@ -51,13 +51,13 @@ Surface SurfaceOfCell(int column, int row) {
 }
 
 // One material per surface and chunk, with the chunk's grid points shared by its triangles.
-std::vector<BspMaterialSpec> TerrainMaterials(const std::array<TagId, kSurfaces>& shaders) {
-    std::vector<BspMaterialSpec> materials;
+std::vector<BspMaterialDesc> TerrainMaterials(const std::array<TagId, kSurfaces>& shaders) {
+    std::vector<BspMaterialDesc> materials;
     const int chunkColumns = kColumns / kChunks, chunkRows = kRows / kChunks;
     for (int cy = 0; cy < kChunks; ++cy)
         for (int cx = 0; cx < kChunks; ++cx)
             for (int surface = 0; surface < kSurfaces; ++surface) {
-                BspMaterialSpec material;
+                BspMaterialDesc material;
                 material.shader = shaders[static_cast<size_t>(surface)];
                 std::map<std::pair<int, int>, uint16_t> indexOf;
                 auto vertex = [&](int column, int row) {
@@ -90,7 +90,7 @@ struct Box {
 };
 
 // Six faces, four vertices each, texture repeated every `tile` units.
-void AddBoxFaces(BspMaterialSpec& material, const Box& b, float tile) {
+void AddBoxFaces(BspMaterialDesc& material, const Box& b, float tile) {
     const float corners[8][3] = {{b.x0, b.y0, b.z0}, {b.x1, b.y0, b.z0}, {b.x1, b.y1, b.z0}, {b.x0, b.y1, b.z0},
                                  {b.x0, b.y0, b.z1}, {b.x1, b.y0, b.z1}, {b.x1, b.y1, b.z1}, {b.x0, b.y1, b.z1}};
     const int faces[6][4] = {{0, 1, 2, 3}, {4, 7, 6, 5}, {0, 4, 5, 1}, {1, 5, 6, 2}, {2, 6, 7, 3}, {3, 7, 4, 0}};
@@ -112,8 +112,8 @@ void AddBoxFaces(BspMaterialSpec& material, const Box& b, float tile) {
 }
 
 // A bridge across the canyon: deck, rails and pillars down to the ground.
-BspMaterialSpec Bridge(TagId metal) {
-    BspMaterialSpec bridge;
+BspMaterialDesc Bridge(TagId metal) {
+    BspMaterialDesc bridge;
     bridge.shader = metal;
     const float y = 40.0f, centre = RiverCentre(y), deck = 16.0f;
     AddBoxFaces(bridge, {centre - 44, y - 3, deck, centre + 44, y + 3, deck + 0.6f}, 4);
@@ -128,11 +128,11 @@ BspMaterialSpec Bridge(TagId metal) {
 }
 
 // A small hall of rock walls on a metal floor, with crates.
-BspSpec Interior(TagId metal, TagId rock, TagId lightmap) {
-    BspSpec hall;
+BspDesc Interior(TagId metal, TagId rock, TagId lightmap) {
+    BspDesc hall;
     hall.path = "levels\\canyon\\canyon_bunker";
     hall.lightmap = lightmap;
-    BspMaterialSpec floor, walls;
+    BspMaterialDesc floor, walls;
     floor.shader = metal;
     walls.shader = rock;
     AddBoxFaces(floor, {-12, -18, -0.5f, 12, 18, 0}, 4);
@@ -150,14 +150,14 @@ BspSpec Interior(TagId metal, TagId rock, TagId lightmap) {
 
 // ---- Models ----
 
-void AddBoxModel(ModelSpec& model, int16_t shader, const Box& b) {
+void AddBoxModel(ModelDesc& model, int16_t shader, const Box& b) {
     const float corners[8][3] = {{b.x0, b.y0, b.z0}, {b.x1, b.y0, b.z0}, {b.x1, b.y1, b.z0}, {b.x0, b.y1, b.z0},
                                  {b.x0, b.y0, b.z1}, {b.x1, b.y0, b.z1}, {b.x1, b.y1, b.z1}, {b.x0, b.y1, b.z1}};
     const int faces[6][4] = {{0, 1, 3, 2}, {4, 7, 5, 6}, {0, 4, 1, 5}, {1, 5, 2, 6}, {2, 6, 3, 7}, {3, 7, 0, 4}};
     if (model.geometries.empty())
         model.geometries.emplace_back();
     for (const auto& face : faces) {
-        ModelPartSpec part;
+        ModelPartDesc part;
         part.shaderIndex = shader;
         const float uv[4][2] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
         for (int i = 0; i < 4; ++i) {
@@ -169,8 +169,8 @@ void AddBoxModel(ModelSpec& model, int16_t shader, const Box& b) {
     }
 }
 
-ModelSpec Warthog(TagId camo, TagId metal) {
-    ModelSpec m;
+ModelDesc Warthog(TagId camo, TagId metal) {
+    ModelDesc m;
     m.shaders = {camo, metal};
     AddBoxModel(m, 0, {-2.2f, -1.0f, 0.6f, 2.2f, 1.0f, 1.3f});   // body
     AddBoxModel(m, 0, {1.0f, -0.9f, 1.3f, 2.2f, 0.9f, 1.7f});    // bonnet
@@ -182,8 +182,8 @@ ModelSpec Warthog(TagId camo, TagId metal) {
     return m;
 }
 
-ModelSpec PineTree(TagId bark, TagId leaves) {
-    ModelSpec m;
+ModelDesc PineTree(TagId bark, TagId leaves) {
+    ModelDesc m;
     m.shaders = {bark, leaves};
     AddBoxModel(m, 0, {-0.25f, -0.25f, 0, 0.25f, 0.25f, 5.0f});
     AddBoxModel(m, 1, {-1.8f, -1.8f, 1.5f, 1.8f, 1.8f, 3.0f});
@@ -192,16 +192,16 @@ ModelSpec PineTree(TagId bark, TagId leaves) {
     return m;
 }
 
-ModelSpec Boulder(TagId rock) {
-    ModelSpec m;
+ModelDesc Boulder(TagId rock) {
+    ModelDesc m;
     m.shaders = {rock};
     AddBoxModel(m, 0, {-1.2f, -0.9f, -0.3f, 1.1f, 1.0f, 1.1f});
     AddBoxModel(m, 0, {-0.6f, -1.3f, -0.3f, 0.9f, 0.4f, 1.6f});
     return m;
 }
 
-ModelSpec Rifle(TagId gunmetal) {
-    ModelSpec m;
+ModelDesc Rifle(TagId gunmetal) {
+    ModelDesc m;
     m.shaders = {gunmetal};
     AddBoxModel(m, 0, {-0.5f, -0.06f, 0.1f, 0.5f, 0.06f, 0.25f});
     AddBoxModel(m, 0, {0.5f, -0.03f, 0.15f, 0.85f, 0.03f, 0.21f});
@@ -209,15 +209,15 @@ ModelSpec Rifle(TagId gunmetal) {
     return m;
 }
 
-ModelSpec HealthPack(TagId health) {
-    ModelSpec m;
+ModelDesc HealthPack(TagId health) {
+    ModelDesc m;
     m.shaders = {health};
     AddBoxModel(m, 0, {-0.3f, -0.2f, 0, 0.3f, 0.2f, 0.25f});
     return m;
 }
 
-ModelSpec Gate(TagId metal) {
-    ModelSpec m;
+ModelDesc Gate(TagId metal) {
+    ModelDesc m;
     m.shaders = {metal};
     AddBoxModel(m, 0, {-2.0f, -0.2f, 0, -1.6f, 0.2f, 4.0f});
     AddBoxModel(m, 0, {1.6f, -0.2f, 0, 2.0f, 0.2f, 4.0f});
@@ -225,8 +225,8 @@ ModelSpec Gate(TagId metal) {
     return m;
 }
 
-ModelSpec Marine(TagId uniform) {
-    ModelSpec m;
+ModelDesc Marine(TagId uniform) {
+    ModelDesc m;
     m.shaders = {uniform};
     AddBoxModel(m, 0, {-0.25f, -0.2f, 0, -0.05f, 0.2f, 0.9f});  // legs
     AddBoxModel(m, 0, {0.05f, -0.2f, 0, 0.25f, 0.2f, 0.9f});
@@ -239,8 +239,8 @@ ModelSpec Marine(TagId uniform) {
 
 // ---- Textures ----
 
-BitmapSpec Texture(const CMapWriter& map, const Image& image, int format) {
-    BitmapSpec bitmap;
+BitmapDesc Texture(const CMapWriter& map, const Image& image, int format) {
+    BitmapDesc bitmap;
     bitmap.width = bitmap.height = static_cast<int16_t>(image.size);
     bitmap.format = static_cast<int16_t>(format);
     if (format >= 14) {
@@ -254,8 +254,8 @@ BitmapSpec Texture(const CMapWriter& map, const Image& image, int format) {
     return bitmap;
 }
 
-PlacementSpec Placed(int16_t type, float x, float y, float yaw = 0) {
-    PlacementSpec p;
+PlacementDesc Placed(int16_t type, float x, float y, float yaw = 0) {
+    PlacementDesc p;
     p.type = type;
     p.x = x;
     p.y = y;
@@ -296,8 +296,8 @@ void BuildCanyon(CMapWriter& map) {
     const TagId health = shader("health_pack", bitmap("health_pack", HealthPackTexture(32), 6));
     const TagId uniform = shader("marine_uniform", bitmap("marine_uniform", UniformTexture(64), 14));
 
-    const ModelSpec warthog = Warthog(camo, metal), pine = PineTree(bark, leaves), boulder = Boulder(rock);
-    const ModelSpec rifle = Rifle(gunmetal), pack = HealthPack(health), gate = Gate(metal), marine = Marine(uniform);
+    const ModelDesc warthog = Warthog(camo, metal), pine = PineTree(bark, leaves), boulder = Boulder(rock);
+    const ModelDesc rifle = Rifle(gunmetal), pack = HealthPack(health), gate = Gate(metal), marine = Marine(uniform);
     const TagId vehicle = AddObject(map, "vehi", "obje", "vehicles\\warthog\\warthog", &warthog);
     const TagId tree = AddObject(map, "scen", "obje", "scenery\\trees\\tree_pine\\tree_pine", &pine);
     const TagId stone = AddObject(map, "scen", "obje", "scenery\\rocks\\boulder\\boulder", &boulder);
@@ -306,49 +306,49 @@ void BuildCanyon(CMapWriter& map) {
     const TagId device = AddObject(map, "mach", "obje", "levels\\canyon\\devices\\gate\\gate", &gate);
     const TagId biped = AddObject(map, "bipd", "obje", "characters\\marine\\marine", &marine);
 
-    ScenarioSpec scenario;
-    scenario.palettes[2] = {vehicle};
-    scenario.palettes[3] = {tree, stone};
-    scenario.palettes[4] = {weapon};
-    scenario.palettes[8] = {equipment};
-    scenario.palettes[9] = {device};
-    scenario.palettes[10] = {biped};
-    scenario.objects[2] = {Placed(0, RiverCentre(-20) + 2, -20, 1.4f), Placed(0, RiverCentre(60) - 3, 60, -1.2f)};
+    ScenarioDesc scenario;
+    scenario.palettes[ObjectClass::Vehicles] = {vehicle};
+    scenario.palettes[ObjectClass::Scenery] = {tree, stone};
+    scenario.palettes[ObjectClass::Weapons] = {weapon};
+    scenario.palettes[ObjectClass::Equipment] = {equipment};
+    scenario.palettes[ObjectClass::SpDevices] = {device};
+    scenario.palettes[ObjectClass::Bipeds] = {biped};
+    scenario.objects[ObjectClass::Vehicles] = {Placed(0, RiverCentre(-20) + 2, -20, 1.4f), Placed(0, RiverCentre(60) - 3, 60, -1.2f)};
     for (int i = 0; i < 40; ++i) { // pines on the grassy slopes, boulders below the cliffs
         const float y = -110.0f + static_cast<float>(i) * 5.5f;
         const float side = i % 2 == 0 ? 1.0f : -1.0f;
         const float x = RiverCentre(y) + side * (17.0f + 8.0f * Fractal(static_cast<float>(i), 3, 5));
-        scenario.objects[3].push_back(Placed(0, x, y, static_cast<float>(i)));
+        scenario.objects[ObjectClass::Scenery].push_back(Placed(0, x, y, static_cast<float>(i)));
     }
     for (int i = 0; i < 16; ++i) {
         const float y = -100.0f + static_cast<float>(i) * 13.0f;
         const float x = RiverCentre(y) + (i % 2 == 0 ? -9.0f : 9.0f);
-        scenario.objects[3].push_back(Placed(1, x, y, static_cast<float>(i) * 0.7f));
+        scenario.objects[ObjectClass::Scenery].push_back(Placed(1, x, y, static_cast<float>(i) * 0.7f));
     }
     for (float y : {-40.0f, -5.0f, 25.0f, 80.0f})
-        scenario.objects[4].push_back(Placed(0, RiverCentre(y) + 4, y, 0.5f));
+        scenario.objects[ObjectClass::Weapons].push_back(Placed(0, RiverCentre(y) + 4, y, 0.5f));
     for (float y : {-60.0f, 10.0f, 95.0f})
-        scenario.objects[8].push_back(Placed(0, RiverCentre(y) - 4, y));
-    scenario.objects[9] = {Placed(0, RiverCentre(-120) , -120), Placed(0, RiverCentre(120), 120, 3.14159f)};
-    scenario.objects[10] = {Placed(0, RiverCentre(0) + 1, 0, 1.6f), Placed(0, RiverCentre(2) - 1, 2, -1.6f),
+        scenario.objects[ObjectClass::Equipment].push_back(Placed(0, RiverCentre(y) - 4, y));
+    scenario.objects[ObjectClass::SpDevices] = {Placed(0, RiverCentre(-120) , -120), Placed(0, RiverCentre(120), 120, 3.14159f)};
+    scenario.objects[ObjectClass::Bipeds] = {Placed(0, RiverCentre(0) + 1, 0, 1.6f), Placed(0, RiverCentre(2) - 1, 2, -1.6f),
                             Placed(0, RiverCentre(30) + 2, 30, 0)};
     for (float y : {-90.0f, -30.0f, 30.0f, 90.0f})
-        scenario.objects[5].push_back(Placed(-1, RiverCentre(y), y, 1.5708f));
+        scenario.objects[ObjectClass::PlayerSpawns].push_back(Placed(-1, RiverCentre(y), y, 1.5708f));
     for (uint16_t type = 0; type <= 8; ++type) {
         const float y = -100.0f + 25.0f * static_cast<float>(type);
-        PlacementSpec flag = Placed(-1, RiverCentre(y) + (type % 2 == 0 ? 5.0f : -5.0f), y);
+        PlacementDesc flag = Placed(-1, RiverCentre(y) + (type % 2 == 0 ? 5.0f : -5.0f), y);
         flag.flagType = type;
         flag.flagNumber = static_cast<uint16_t>(type % 2);
-        scenario.objects[6].push_back(flag);
+        scenario.objects[ObjectClass::MpFlags].push_back(flag);
     }
     for (int i = 0; i < 4; ++i) {
         const float y = -75.0f + 50.0f * static_cast<float>(i);
-        PlacementSpec spawn = Placed(-1, RiverCentre(y), y);
+        PlacementDesc spawn = Placed(-1, RiverCentre(y), y);
         spawn.item = i % 2 == 0 ? weapon : equipment;
-        scenario.objects[7].push_back(spawn);
+        scenario.objects[ObjectClass::MpEquipment].push_back(spawn);
     }
 
-    BspSpec outside;
+    BspDesc outside;
     outside.path = "levels\\canyon\\canyon";
     outside.lightmap = lightmap;
     outside.lightmaps = {TerrainMaterials({sand, grass, rock})};

@@ -7,7 +7,7 @@ namespace vexlan::mapwriter {
 
 namespace {
 
-void PutRecord(CMapWriter& map, CBlob& meta, uint32_t at, const BitmapSpec& bitmap) {
+void PutRecord(CMapWriter& map, CBlob& meta, uint32_t at, const BitmapDesc& bitmap) {
     meta.Put<int16_t>(at + 4, bitmap.width);
     meta.Put<int16_t>(at + 6, bitmap.height);
     meta.Put<int16_t>(at + 10, bitmap.type);
@@ -75,7 +75,7 @@ void EncodeColourBlock(const uint32_t (&block)[16], uint8_t* out) {
 
 } // namespace
 
-TagId AddBitmap(CMapWriter& map, const std::string& path, const std::vector<BitmapSpec>& bitmaps) {
+TagId AddBitmap(CMapWriter& map, const std::string& path, const std::vector<BitmapDesc>& bitmaps) {
     const TagId id = map.AddTag("bitm", "", "", path);
     CBlob& meta = map.Meta(id);
     meta.AppendZeros(108);

@@ -10,7 +10,7 @@
 
 namespace vexlan::mapwriter {
 
-struct BitmapSpec {
+struct BitmapDesc {
     int16_t width = 0;
     int16_t height = 0;
     int16_t type = 0;
@@ -20,7 +20,7 @@ struct BitmapSpec {
 };
 
 // A bitm tag with one record per bitmap.
-TagId AddBitmap(CMapWriter& map, const std::string& path, const std::vector<BitmapSpec>& bitmaps);
+TagId AddBitmap(CMapWriter& map, const std::string& path, const std::vector<BitmapDesc>& bitmaps);
 
 // Encodes ARGB pixels (row-major, 0xAARRGGBB) in an uncompressed format, linear order.
 std::vector<uint8_t> EncodeUncompressed(const std::vector<uint32_t>& argb, int format);

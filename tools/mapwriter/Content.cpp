@@ -21,7 +21,7 @@ void PutTagRef(CBlob& blob, uint32_t at, const std::string& classCode, TagId id)
 }
 
 // Model vertices in the layout of the map's version.
-std::vector<uint8_t> ModelVertices(const std::vector<VertexSpec>& vertices, bool pc) {
+std::vector<uint8_t> ModelVertices(const std::vector<VertexDesc>& vertices, bool pc) {
     const size_t stride = pc ? 68 : 32;
     std::vector<uint8_t> bytes(vertices.size() * stride);
     for (size_t i = 0; i < vertices.size(); ++i) {
@@ -40,7 +40,7 @@ std::vector<uint8_t> ModelVertices(const std::vector<VertexSpec>& vertices, bool
     return bytes;
 }
 
-void WriteModelPart(CMapWriter& map, CBlob& meta, uint32_t at, const ModelPartSpec& part, bool pc) {
+void WriteModelPart(CMapWriter& map, CBlob& meta, uint32_t at, const ModelPartDesc& part, bool pc) {
     meta.Put<int16_t>(at + 4, part.shaderIndex);
     meta.Put<int32_t>(at + 72, static_cast<int32_t>(part.strip.size()));
     meta.Put<uint32_t>(at + 88, static_cast<uint32_t>(part.vertices.size()));
@@ -61,7 +61,7 @@ void WriteModelPart(CMapWriter& map, CBlob& meta, uint32_t at, const ModelPartSp
 
 // One structure BSP blob in its own address space: header pointer, header, surfaces,
 // lightmaps, materials and vertices.
-CBlob& WriteBsp(CMapWriter& map, const BspSpec& level, uint32_t base) {
+CBlob& WriteBsp(CMapWriter& map, const BspDesc& level, uint32_t base) {
     const bool pc = map.Version() == 7;
     CBlob& bsp = map.AddRaw();
     bsp.bspBase = base;
@@ -73,7 +73,7 @@ CBlob& WriteBsp(CMapWriter& map, const BspSpec& level, uint32_t base) {
     std::vector<uint16_t> surfaces;
     std::vector<uint32_t> firstSurface;
     for (const auto& lightmap : level.lightmaps)
-        for (const BspMaterialSpec& material : lightmap) {
+        for (const BspMaterialDesc& material : lightmap) {
             firstSurface.push_back(static_cast<uint32_t>(surfaces.size() / 3));
             for (const auto& triangle : material.triangles)
                 surfaces.insert(surfaces.end(), triangle.begin(), triangle.end());
@@ -93,13 +93,13 @@ CBlob& WriteBsp(CMapWriter& map, const BspSpec& level, uint32_t base) {
         bsp.Put<uint32_t>(lightmapsAt + 32 * static_cast<uint32_t>(l) + 0x14, static_cast<uint32_t>(materials.size()));
         bsp.PutBspAddress(lightmapsAt + 32 * static_cast<uint32_t>(l) + 0x18, materialsAt);
         for (size_t m = 0; m < materials.size(); ++m, ++k) {
-            const BspMaterialSpec& material = materials[m];
+            const BspMaterialDesc& material = materials[m];
             const uint32_t at = materialsAt + 256 * static_cast<uint32_t>(m);
             const size_t stride = pc ? 56 : 32;
             const uint32_t uvAt = pc ? 0x30 : 0x18;
             std::vector<uint8_t> vertices(material.vertices.size() * stride);
             for (size_t v = 0; v < material.vertices.size(); ++v) {
-                const VertexSpec& s = material.vertices[v];
+                const VertexDesc& s = material.vertices[v];
                 const float position[3] = {s.x, s.y, s.z};
                 const float uv[2] = {s.u, s.v};
                 std::memcpy(vertices.data() + v * stride, position, sizeof position);
@@ -118,17 +118,17 @@ CBlob& WriteBsp(CMapWriter& map, const BspSpec& level, uint32_t base) {
 }
 } // namespace
 
-ScenarioBlock ScenarioBlockOf(int objectClass) {
+ScenarioBlock ScenarioBlockOf(ObjectClass objectClass) {
     switch (objectClass) {
-    case 2: return {0x240, 120, 0x24C};
-    case 3: return {0x210, 72, 0x21C};
-    case 4: return {0x270, 92, 0x27C};
-    case 5: return {0x354, 52, -1};
-    case 6: return {0x378, 148, -1};
-    case 7: return {0x384, 144, -1};
-    case 8: return {0x258, 40, 0x264};
-    case 9: return {0x294, 64, 0x2A0};
-    case 10: return {0x228, 120, 0x234};
+    case ObjectClass::Vehicles: return {0x240, 120, 0x24C};
+    case ObjectClass::Scenery: return {0x210, 72, 0x21C};
+    case ObjectClass::Weapons: return {0x270, 92, 0x27C};
+    case ObjectClass::PlayerSpawns: return {0x354, 52, -1};
+    case ObjectClass::MpFlags: return {0x378, 148, -1};
+    case ObjectClass::MpEquipment: return {0x384, 144, -1};
+    case ObjectClass::Equipment: return {0x258, 40, 0x264};
+    case ObjectClass::SpDevices: return {0x294, 64, 0x2A0};
+    case ObjectClass::Bipeds: return {0x228, 120, 0x234};
     default: return {0, 0, -1};
     }
 }
@@ -151,7 +151,7 @@ TagId AddShader(CMapWriter& map, const std::string& path, const std::vector<TagI
     return id;
 }
 
-TagId AddModel(CMapWriter& map, const std::string& path, const ModelSpec& model) {
+TagId AddModel(CMapWriter& map, const std::string& path, const ModelDesc& model) {
     const bool pc = map.Version() == 7;
     const TagId id = map.AddTag(pc ? "mod2" : "mode", "", "", path);
     CBlob& meta = map.Meta(id);
@@ -181,7 +181,7 @@ TagId AddModel(CMapWriter& map, const std::string& path, const ModelSpec& model)
 }
 
 TagId AddObject(CMapWriter& map, const std::string& classCode, const std::string& class2,
-                const std::string& path, const ModelSpec* model) {
+                const std::string& path, const ModelDesc* model) {
     const TagId id = map.AddTag(classCode, class2, "obje", path);
     CBlob& meta = map.Meta(id);
     meta.AppendZeros(0x40);
@@ -192,29 +192,29 @@ TagId AddObject(CMapWriter& map, const std::string& classCode, const std::string
     return id;
 }
 
-TagId AddScenario(CMapWriter& map, const std::string& path, const ScenarioSpec& scenario) {
+TagId AddScenario(CMapWriter& map, const std::string& path, const ScenarioDesc& scenario) {
     std::vector<TagId> bspTags;
-    for (const BspSpec& bsp : scenario.bsps)
+    for (const BspDesc& bsp : scenario.bsps)
         bspTags.push_back(map.AddTag("sbsp", "", "", bsp.path));
     const TagId id = map.AddTag("scnr", "", "", path);
     CBlob& meta = map.Meta(id);
     meta.AppendZeros(kScenarioHeaderSize);
 
-    for (int objectClass = 2; objectClass <= 10; ++objectClass) {
+    for (ObjectClass objectClass : kPlacedClasses) {
         const ScenarioBlock block = ScenarioBlockOf(objectClass);
-        const auto& objects = scenario.objects[static_cast<size_t>(objectClass)];
+        const auto& objects = scenario.objects[objectClass];
         const uint32_t at = meta.AppendZeros(block.recordSize * objects.size());
         PutBlockRef(meta, block.instances, static_cast<uint32_t>(objects.size()), at);
         for (size_t i = 0; i < objects.size(); ++i) {
-            const PlacementSpec& o = objects[i];
+            const PlacementDesc& o = objects[i];
             const uint32_t record = at + block.recordSize * static_cast<uint32_t>(i);
             const float six[6] = {o.x, o.y, o.z, o.yaw, o.pitch, o.roll};
-            if (objectClass == 5 || objectClass == 6) {
+            if (objectClass == ObjectClass::PlayerSpawns || objectClass == ObjectClass::MpFlags) {
                 for (uint32_t f = 0; f < 4; ++f)
                     meta.Put<float>(record + 4 * f, six[f]);
                 meta.Put<uint16_t>(record + 0x10, o.flagType);
                 meta.Put<uint16_t>(record + 0x12, o.flagNumber);
-            } else if (objectClass == 7) {
+            } else if (objectClass == ObjectClass::MpEquipment) {
                 for (uint32_t f = 0; f < 4; ++f)
                     meta.Put<float>(record + 0x40 + 4 * f, six[f]);
                 PutTagRef(meta, record + 0x50, "item", o.item);
@@ -225,7 +225,7 @@ TagId AddScenario(CMapWriter& map, const std::string& path, const ScenarioSpec& 
             }
         }
         if (block.palette >= 0) {
-            const auto& palette = scenario.palettes[static_cast<size_t>(objectClass)];
+            const auto& palette = scenario.palettes[objectClass];
             const uint32_t paletteAt = meta.AppendZeros(48 * palette.size());
             PutBlockRef(meta, static_cast<uint32_t>(block.palette), static_cast<uint32_t>(palette.size()), paletteAt);
             for (size_t j = 0; j < palette.size(); ++j)

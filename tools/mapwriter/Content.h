@@ -8,40 +8,41 @@
 #include <vector>
 
 #include "mapwriter/MapWriter.h"
+#include "objects/ObjectClass.h"
 
 namespace vexlan::mapwriter {
 
-struct VertexSpec {
+struct VertexDesc {
     float x = 0, y = 0, z = 0;
     float u = 0, v = 0;
 };
 
-struct ModelPartSpec {
+struct ModelPartDesc {
     int16_t shaderIndex = 0;
     std::vector<uint16_t> strip;
-    std::vector<VertexSpec> vertices;
+    std::vector<VertexDesc> vertices;
 };
 
-struct ModelSpec {
+struct ModelDesc {
     std::vector<TagId> shaders;
     float uScale = 1.0f;
     float vScale = 1.0f;
-    std::vector<std::vector<ModelPartSpec>> geometries;
+    std::vector<std::vector<ModelPartDesc>> geometries;
 };
 
-struct BspMaterialSpec {
+struct BspMaterialDesc {
     TagId shader = 0;
-    std::vector<VertexSpec> vertices;
+    std::vector<VertexDesc> vertices;
     std::vector<std::array<uint16_t, 3>> triangles;
 };
 
-struct BspSpec {
+struct BspDesc {
     std::string path = "levels\\test\\test";
     TagId lightmap = 0;
-    std::vector<std::vector<BspMaterialSpec>> lightmaps; // materials per lightmap
+    std::vector<std::vector<BspMaterialDesc>> lightmaps; // materials per lightmap
 };
 
-struct PlacementSpec {
+struct PlacementDesc {
     int16_t type = -1; // palette index of objects
     float x = 0, y = 0, z = 0;
     float yaw = 0, pitch = 0, roll = 0;
@@ -50,10 +51,17 @@ struct PlacementSpec {
     TagId item = 0;          // MP equipment
 };
 
-struct ScenarioSpec {
-    std::array<std::vector<TagId>, 11> palettes;         // by object class
-    std::array<std::vector<PlacementSpec>, 11> objects; // by object class
-    std::vector<BspSpec> bsps;
+// One list per object class.
+template <typename T> struct PerClass {
+    std::array<std::vector<T>, kObjectClassCount> lists;
+    std::vector<T>& operator[](ObjectClass objectClass) { return lists[IndexOf(objectClass)]; }
+    const std::vector<T>& operator[](ObjectClass objectClass) const { return lists[IndexOf(objectClass)]; }
+};
+
+struct ScenarioDesc {
+    PerClass<TagId> palettes;
+    PerClass<PlacementDesc> objects;
+    std::vector<BspDesc> bsps;
 };
 
 // A bitm tag with no bitmap records (pixel data comes with the texture builders).
@@ -62,13 +70,13 @@ TagId AddBitmapTag(CMapWriter& map, const std::string& path);
 TagId AddShader(CMapWriter& map, const std::string& path, const std::vector<TagId>& bitmaps,
                 const std::string& classCode = "soso");
 // A mod2 (PC map) or mode (Xbox map) model tag.
-TagId AddModel(CMapWriter& map, const std::string& path, const ModelSpec& model);
+TagId AddModel(CMapWriter& map, const std::string& path, const ModelDesc& model);
 // An object tag (vehi, scen, weap, ...) referring to its model; the model tag follows it directly
 // in the index, which is where an object's model is looked up.
 TagId AddObject(CMapWriter& map, const std::string& classCode, const std::string& class2,
-                const std::string& path, const ModelSpec* model);
+                const std::string& path, const ModelDesc* model);
 // The scnr tag with every placement block and its structure BSPs.
-TagId AddScenario(CMapWriter& map, const std::string& path, const ScenarioSpec& scenario);
+TagId AddScenario(CMapWriter& map, const std::string& path, const ScenarioDesc& scenario);
 
 // Offsets of placement blocks in the scenario header, by object class.
 struct ScenarioBlock {
@@ -76,6 +84,6 @@ struct ScenarioBlock {
     uint32_t recordSize;
     int32_t palette; // -1 when none
 };
-ScenarioBlock ScenarioBlockOf(int objectClass);
+ScenarioBlock ScenarioBlockOf(ObjectClass objectClass);
 
 } // namespace vexlan::mapwriter

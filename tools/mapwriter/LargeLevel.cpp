@@ -10,8 +10,8 @@ constexpr int kGridColumns = 50; // quads per row of a terrain patch
 constexpr int kMaterials = 20;   // submeshes per BSP
 
 // A rolling terrain patch of rows x kGridColumns quads with its corner at (x0, y0).
-BspMaterialSpec TerrainPatch(TagId shader, int rows, float x0, float y0) {
-    BspMaterialSpec patch;
+BspMaterialDesc TerrainPatch(TagId shader, int rows, float x0, float y0) {
+    BspMaterialDesc patch;
     patch.shader = shader;
     for (int r = 0; r <= rows; ++r)
         for (int c = 0; c <= kGridColumns; ++c) {
@@ -29,10 +29,10 @@ BspMaterialSpec TerrainPatch(TagId shader, int rows, float x0, float y0) {
     return patch;
 }
 
-ModelSpec RockModel(TagId shader, int segments) {
-    ModelSpec model;
+ModelDesc RockModel(TagId shader, int segments) {
+    ModelDesc model;
     model.shaders = {shader};
-    ModelPartSpec part;
+    ModelPartDesc part;
     for (int i = 0; i <= segments; ++i) {
         const float angle = static_cast<float>(i) * 6.2831853f / static_cast<float>(segments);
         part.vertices.push_back({std::cos(angle), std::sin(angle), 0.0f, 0, 0});
@@ -52,20 +52,20 @@ void BuildLargeLevel(CMapWriter& map, const LargeLevelSize& size) {
         const TagId bitmap = AddBitmapTag(map, "levels\\large\\bitmaps\\b" + std::to_string(i));
         shaders.push_back(AddShader(map, "levels\\large\\shaders\\s" + std::to_string(i), {bitmap}));
     }
-    ScenarioSpec scenario;
+    ScenarioDesc scenario;
     for (int i = 0; i < size.models; ++i) {
-        const ModelSpec rock = RockModel(shaders[static_cast<size_t>(i) % shaders.size()], 24);
-        scenario.palettes[3].push_back(AddObject(map, "scen", "obje", "scenery\\rocks\\rock" + std::to_string(i), &rock));
-        PlacementSpec placed;
+        const ModelDesc rock = RockModel(shaders[static_cast<size_t>(i) % shaders.size()], 24);
+        scenario.palettes[ObjectClass::Scenery].push_back(AddObject(map, "scen", "obje", "scenery\\rocks\\rock" + std::to_string(i), &rock));
+        PlacementDesc placed;
         placed.type = static_cast<int16_t>(i);
         placed.x = static_cast<float>((i * 37) % 200);
         placed.y = static_cast<float>((i * 53) % 200);
         placed.yaw = static_cast<float>(i) * 0.1f;
-        scenario.objects[3].push_back(placed);
+        scenario.objects[ObjectClass::Scenery].push_back(placed);
     }
     const int rowsPerMaterial = size.trianglesPerBsp / kMaterials / (2 * kGridColumns);
     for (int b = 0; b < size.bsps; ++b) {
-        BspSpec bsp;
+        BspDesc bsp;
         bsp.path = "levels\\large\\large_" + std::to_string(b);
         bsp.lightmaps.emplace_back();
         for (int m = 0; m < kMaterials; ++m) {

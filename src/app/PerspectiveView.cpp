@@ -1,0 +1,111 @@
+#include "app/PerspectiveView.h"
+
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QOpenGLContext>
+#include <map>
+
+#include "gl/SceneFrame.h"
+
+namespace vexlan {
+
+namespace {
+
+std::optional<Key> KeyOf(int qtKey) {
+    static const std::map<int, Key> keys = {
+        {Qt::Key_W, Key::W},         {Qt::Key_S, Key::S},           {Qt::Key_A, Key::A},
+        {Qt::Key_D, Key::D},         {Qt::Key_Space, Key::Space},   {Qt::Key_Shift, Key::Shift},
+        {Qt::Key_Escape, Key::Escape}, {Qt::Key_Left, Key::Left},   {Qt::Key_Right, Key::Right},
+        {Qt::Key_Up, Key::Up},       {Qt::Key_Down, Key::Down},     {Qt::Key_PageUp, Key::PageUp},
+        {Qt::Key_PageDown, Key::PageDown}, {Qt::Key_Y, Key::Y},     {Qt::Key_P, Key::P},
+        {Qt::Key_R, Key::R}};
+    const auto found = keys.find(qtKey);
+    return found == keys.end() ? std::nullopt : std::optional(found->second);
+}
+
+} // namespace
+
+CPerspectiveView::CPerspectiveView(QWidget* parent) : QOpenGLWidget(parent) {
+    setFocusPolicy(Qt::StrongFocus);
+    setMouseTracking(true);
+    frameTimer_.setInterval(50);
+    connect(&frameTimer_, &QTimer::timeout, this, [this] { update(); });
+}
+
+void CPerspectiveView::Attach(CSession& session, CSceneFrame& frame) {
+    session_ = &session;
+    frame_ = &frame;
+    frameTimer_.start();
+}
+
+void CPerspectiveView::OuterSize(int& width, int& height) const {
+    width = frameGeometry().width();
+    height = frameGeometry().height();
+}
+
+void CPerspectiveView::ClientSize(int& width, int& height) const {
+    width = static_cast<int>(this->width() * devicePixelRatioF());
+    height = static_cast<int>(this->height() * devicePixelRatioF());
+}
+
+void CPerspectiveView::WarpCursorToClient(int x, int y) { QCursor::setPos(mapToGlobal(QPoint(x, y))); }
+
+void CPerspectiveView::initializeGL() {
+    if (context() == nullptr || !context()->isValid()) {
+        QMessageBox box(QMessageBox::Critical, "Init Error!", "Error setting up OpenGL!", QMessageBox::Ok, this);
+        box.exec();
+        return;
+    }
+    CSceneFrame::InitialGlState();
+}
+
+void CPerspectiveView::resizeGL(int width, int height) {
+    if (session_ == nullptr || width <= 0 || height <= 0 || isMinimized())
+        return;
+    frame_->ApplyViewSettings(session_->settings.GetOverallDrawDistance(), session_->perspective.InvertMouse());
+}
+
+void CPerspectiveView::paintGL() {
+    if (frame_ != nullptr)
+        frame_->Frame();
+}
+
+void CPerspectiveView::keyPressEvent(QKeyEvent* event) {
+    if (const auto key = KeyOf(event->key()))
+        held_.insert(*key);
+    QOpenGLWidget::keyPressEvent(event);
+}
+
+void CPerspectiveView::keyReleaseEvent(QKeyEvent* event) {
+    if (event->isAutoRepeat())
+        return;
+    if (const auto key = KeyOf(event->key()))
+        held_.erase(*key);
+    QOpenGLWidget::keyReleaseEvent(event);
+}
+
+void CPerspectiveView::focusOutEvent(QFocusEvent* event) {
+    held_.clear(); // keys released elsewhere never reach us
+    QOpenGLWidget::focusOutEvent(event);
+}
+
+void CPerspectiveView::mouseMoveEvent(QMouseEvent* event) {
+    if (session_ != nullptr)
+        session_->perspective.MouseMove(event->buttons() & Qt::RightButton, event->pos().x(), event->pos().y());
+}
+
+void CPerspectiveView::mouseReleaseEvent(QMouseEvent* event) {
+    if (frame_ != nullptr && event->button() == Qt::LeftButton) {
+        const double ratio = devicePixelRatioF();
+        WithContext([&] { frame_->Pick(event->position().x() * ratio, event->position().y() * ratio); });
+    }
+    QOpenGLWidget::mouseReleaseEvent(event);
+}
+
+void CPerspectiveView::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (session_ != nullptr && event->button() == Qt::RightButton)
+        session_->perspective.RightDoubleClick();
+    QOpenGLWidget::mouseDoubleClickEvent(event);
+}
+
+} // namespace vexlan

@@ -1,0 +1,42 @@
+#include "cli/CommandSession.h"
+
+#include "platform/FileSystem.h"
+
+namespace vexlan::cli {
+
+// One line per box: the box's own line breaks become spaces.
+void CStderrMessages::ShowMessage(const std::string& text) {
+    std::string line;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+            continue;
+        line += text[i] == '\n' || text[i] == '\r' ? ' ' : text[i];
+    }
+    while (!line.empty() && line.back() == ' ')
+        line.pop_back();
+    std::cerr << "message: " << line << "\n";
+}
+
+CCommandSession::CCommandSession(const CArguments& args, std::ostream* report) {
+    // Opening a map uploads textures, so a GL context must be current from the start.
+    const Status created = gl_.Create(800, 600);
+    if (!created)
+        throw Failure{"cannot create an OpenGL context: " + created.message};
+    HeadlessOptions options;
+    options.startDirectory = GetCurrentDirectory();
+    options.messages = &messages_;
+    options.report = report ? report : &discard_;
+    options.errors = &std::cerr;
+    scene_ = std::make_unique<CHeadlessScene>(options);
+    CSettings& settings = Session().settings;
+    if (const auto bitmaps = args.Option("--bitmaps"))
+        settings.SetBitmapsPath(*bitmaps);
+    settings.SetOverallDrawDistance(args.FloatOption("--far", settings.GetOverallDrawDistance()));
+}
+
+void CCommandSession::OpenMap(const std::string& path) {
+    if (!Session().Open(path))
+        throw Failure{"cannot open map " + path};
+}
+
+} // namespace vexlan::cli

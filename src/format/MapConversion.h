@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+
+#include "common/LogSink.h"
+#include "common/Status.h"
+#include "common/UserPrompts.h"
+#include "format/MapFile.h"
+
+namespace vexlan {
+
+// Compressed maps: the 2048-byte header stays readable, everything after it is one zlib stream,
+// and the file is padded to a whole number of 2048-byte blocks.
+
+// Expands the compressed map at `source` into `target`. `open` is the map that is open now: it is
+// never replaced, since it is in use. Progress goes to `log`; the outcome is returned.
+Status DecompressMap(const std::string& source, const std::string& target, const CMapFile& open, ILogSink& log,
+                     IWaitCursor& wait);
+
+// Writes the open map compressed to `target`; the map stays open.
+Status CompressMap(const CMapFile& map, const std::string& target, ILogSink& log, IWaitCursor& wait);
+
+} // namespace vexlan

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "common/LogSink.h"
+#include "common/Status.h"
+#include "format/MapReader.h"
+#include "format/MapTypes.h"
+#include "platform/SeekableFile.h"
+
+namespace vexlan {
+
+// The one open map: its file, header, tag index and address translation, and the one
+// bounds-checked reader over it that every other component reads (and the scenario writes)
+// through.
+class CMapFile {
+public:
+    explicit CMapFile(ILogSink& log) : reader_(file_, log) {}
+    CMapFile(const CMapFile&) = delete;
+    CMapFile& operator=(const CMapFile&) = delete;
+
+    // Releases the open map, then opens `path` for reading and writing.
+    Status OpenFile(const std::string& path);
+    // Reads the header and the tag index of the file just opened; a file that is not a map is
+    // released again.
+    Status ReadIndex();
+    void Release();
+    // Writes what the reader wrote through to the file itself.
+    bool Flush() { return reader_.Flush(); }
+
+    bool IsOpen() const { return file_.IsOpen(); }
+    bool IsLoaded() const { return loaded_; }
+    const std::string& Path() const { return path_; }
+    int32_t Version() const;
+    // The layout the map's version chooses; none while no map is loaded.
+    MapLayout Layout() const { return loaded_ ? LayoutOfVersion(Version()) : MapLayout::None; }
+    uint32_t Magic() const { return magic_; }
+    uint32_t DecompressedLength() const;
+    uint32_t TagIndexOffset() const;
+    const TagIndexHeader& IndexHeader() const { return indexHeader_; }
+    const std::vector<TagEntry>& Entries() const { return entries_; }
+    std::string GetTagName(int index) const;
+    // Bytes from this tag's metadata to the next one's; the last tag's runs to the end of file.
+    uint32_t MetaSize(size_t index) const;
+    const std::array<uint8_t, kHeaderSize>& Header() const { return header_; }
+    CMapReader& Reader() { return reader_; }
+    const CMapReader& Reader() const { return reader_; }
+
+private:
+    bool ReadIndexBlocks();
+
+    CSeekableFile file_;
+    CMapReader reader_;
+    std::string path_;
+    std::array<uint8_t, kHeaderSize> header_{};
+    TagIndexHeader indexHeader_;
+    std::vector<TagEntry> entries_;
+    std::vector<std::string> names_;
+    uint32_t magic_ = 0;
+    bool loaded_ = false;
+};
+
+} // namespace vexlan

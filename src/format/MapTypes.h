@@ -1,0 +1,93 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace vexlan {
+
+using TagId = uint32_t;
+
+// A class code as the 32-bit little-endian value of its characters in reading order.
+constexpr uint32_t MakeClass(const char (&code)[5]) {
+    return static_cast<uint32_t>(static_cast<uint8_t>(code[0])) |
+           static_cast<uint32_t>(static_cast<uint8_t>(code[1])) << 8 |
+           static_cast<uint32_t>(static_cast<uint8_t>(code[2])) << 16 |
+           static_cast<uint32_t>(static_cast<uint8_t>(code[3])) << 24;
+}
+
+namespace tagclass {
+inline constexpr uint32_t kBitm = MakeClass("bitm");
+inline constexpr uint32_t kScnr = MakeClass("scnr");
+inline constexpr uint32_t kMode = MakeClass("mode");
+inline constexpr uint32_t kMod2 = MakeClass("mod2");
+inline constexpr uint32_t kScen = MakeClass("scen");
+inline constexpr uint32_t kShdr = MakeClass("shdr");
+inline constexpr uint32_t kObje = MakeClass("obje");
+inline constexpr uint32_t kItem = MakeClass("item");
+inline constexpr uint32_t kPphy = MakeClass("pphy");
+inline constexpr uint32_t kColl = MakeClass("coll");
+inline constexpr uint32_t kSoso = MakeClass("soso");
+inline constexpr uint32_t kWeap = MakeClass("weap");
+} // namespace tagclass
+
+// The four characters of a class code in reading order.
+std::string ClassText(uint32_t code);
+
+// The versions of map this program reads (the int32 at header offset 4).
+enum class MapVersion : int32_t { Xbox = 5, Pc = 7 };
+
+// The layout of a map's vertices, models and pixels, which its version chooses; a map of any
+// other version loads no geometry.
+enum class MapLayout { None, Xbox, Pc };
+
+struct MapVersionInfo {
+    MapVersion value;
+    MapLayout layout;
+    const char* label;
+};
+inline constexpr MapVersionInfo kMapVersions[] = {
+    {MapVersion::Xbox, MapLayout::Xbox, "xbox"},
+    {MapVersion::Pc, MapLayout::Pc, "pc"},
+};
+
+constexpr MapLayout LayoutOfVersion(int32_t version) {
+    for (const MapVersionInfo& info : kMapVersions) {
+        if (static_cast<int32_t>(info.value) == version)
+            return info.layout;
+    }
+    return MapLayout::None;
+}
+
+inline constexpr uint32_t kHeaderSize = 0x800;
+inline constexpr uint32_t kHeaderVersion = 0x004;
+inline constexpr uint32_t kHeaderDecompressedLength = 0x008;
+inline constexpr uint32_t kHeaderIndexOffset = 0x010;
+inline constexpr uint32_t kIndexHeaderSize = 36;
+inline constexpr uint32_t kPcIndexHeaderSize = 40;
+inline constexpr uint32_t kTagEntrySize = 32;
+inline constexpr uint32_t kTagPathBlock = 128;
+
+// The tag index header fields the program interprets.
+struct TagIndexHeader {
+    uint32_t tagArrayAddress = 0;
+    int32_t tagCount = 0;
+    uint32_t modelDataOffset = 0;
+    uint32_t modelIndexOffset = 0;
+};
+
+// One tag index entry after load: codes in reading order, addresses turned into file offsets.
+struct TagEntry {
+    uint32_t classCode = 0;
+    uint32_t class2 = 0;
+    uint32_t class3 = 0;
+    TagId id = 0;
+    uint32_t pathOffset = 0;
+    uint32_t metaOffset = 0;
+};
+
+// Offsets inside the 12-byte block reference and 16-byte tag reference of tag metadata.
+inline constexpr uint32_t kBlockRefCount = 0x00;
+inline constexpr uint32_t kBlockRefPointer = 0x04;
+inline constexpr uint32_t kTagRefId = 0x0C;
+
+} // namespace vexlan

@@ -1,0 +1,8 @@
+#include "gl/HeadlessScene.h"
+
+namespace vexlan {
+
+CHeadlessScene::CHeadlessScene(HeadlessOptions options)
+    : shell(WithTextures(std::move(options), uploader)), session(shell.session), frame(session, selectionInfo) {}
+
+} // namespace vexlan

@@ -1,0 +1,69 @@
+#include "gl/ModelDrawer.h"
+
+#include <GL/gl.h>
+
+namespace vexlan {
+
+namespace {
+
+// A box corner written as three digits for x, y, z: 0 the minimum, 1 the maximum.
+void Corner(const float bounds[6], int digits) {
+    glVertex3f(bounds[(digits / 100) % 10 ? 3 : 0], bounds[(digits / 10) % 10 ? 4 : 1], bounds[digits % 10 ? 5 : 2]);
+}
+
+} // namespace
+
+void CModelDrawer::Draw(const CModel& model) const {
+    for (const std::vector<ModelPart>& geometry : model.Geometries()) {
+        glEnable(GL_TEXTURE_2D);
+        for (const ModelPart& part : geometry) {
+            // A strip that reaches past its vertices is broken data; it is left out whole.
+            if (!part.StripInRange())
+                continue;
+            uint32_t texture = 0;
+            if (model.PartTexture(part, texture))
+                textures_.Bind(texture);
+            glBegin(GL_TRIANGLE_STRIP);
+            glColor3f(1, 1, 1);
+            for (uint16_t index : part.strip) {
+                const ModelVertex& v = part.vertices[index];
+                glTexCoord2f(v.u * model.UScale(), v.v * model.VScale());
+                glVertex3f(v.x, v.y, v.z);
+            }
+            glEnd();
+        }
+        glDisable(GL_TEXTURE_2D);
+    }
+}
+
+void CModelDrawer::DrawBox(const CModel& model, Vector3 colour) const {
+    static constexpr int kStrip[] = {0,   100, 110, 10,  0,  1,  101, 111,
+                                     11,  1,   11,  10,  110, 111, 101, 100};
+    glLineWidth(1.0f);
+    glColor3f(colour.x, colour.y, colour.z);
+    float bounds[6];
+    model.GetBounds(bounds);
+    glBegin(GL_LINE_STRIP);
+    for (int corner : kStrip)
+        Corner(bounds, corner);
+    glEnd();
+}
+
+void CModelDrawer::DrawSolidBox(const CModel& model, Vector3 colour) const {
+    static constexpr struct {
+        float factor;
+        int corners[4];
+    } kFaces[] = {{0.8f, {0, 10, 11, 1}},     {0.8f, {111, 110, 100, 101}}, {0.6f, {0, 100, 101, 1}},
+                  {0.6f, {111, 110, 10, 11}}, {0.4f, {0, 100, 110, 10}},    {0.4f, {111, 101, 1, 11}}};
+    float bounds[6];
+    model.GetBounds(bounds);
+    glBegin(GL_QUADS);
+    for (const auto& face : kFaces) {
+        glColor3f(colour.x * face.factor, colour.y * face.factor, colour.z * face.factor);
+        for (int corner : face.corners)
+            Corner(bounds, corner);
+    }
+    glEnd();
+}
+
+} // namespace vexlan

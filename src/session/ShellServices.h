@@ -1,0 +1,32 @@
+#pragma once
+
+#include <ostream>
+#include <string>
+
+#include "common/LogSink.h"
+#include "common/PerfTimer.h"
+#include "common/UserPrompts.h"
+#include "session/ViewHooks.h"
+#include "textures/TextureUploader.h"
+#include "view/Input.h"
+
+namespace vexlan {
+
+// What a session needs from the program around it (the desktop window, the command-line tool or
+// a test): where its texts go, how long work is shown, the clock, the GL texture store, and the
+// keyboard and window of the 3D view.
+struct ShellServices {
+    std::string startDirectory; // vexlan.dat and cache.tmp live here
+    ILogSink& log;
+    IMessageBox& messages;
+    IWaitCursor& wait;
+    IViewHooks& views;
+    std::ostream& report; // diagnostic lines of an open (the desktop program's standard output)
+    std::ostream& errors; // the decoder's line (standard error)
+    const ICounter& counter;
+    ITextureUploader& textures;
+    IKeyState& keys;
+    IViewWindow& window;
+};
+
+} // namespace vexlan

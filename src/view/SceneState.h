@@ -1,0 +1,38 @@
+#pragma once
+
+#include <array>
+
+#include "common/PerfTimer.h"
+#include "common/Vector3.h"
+#include "view/RenderMode.h"
+
+namespace vexlan {
+
+// What the 3D view's frame shows and how fast it draws: the render mode, the "Find Coord"
+// marker, whether drawing is on at all, and the frame-rate meter over the last ten frames.
+class CSceneState {
+public:
+    explicit CSceneState(const ICounter& counter) : frameTimer_(counter) {}
+
+    void SetRenderMode(RenderMode mode) { renderMode_ = mode; }
+    RenderMode GetRenderMode() const { return renderMode_; }
+    // Drawing stays off around modal dialogs and long work; the frames keep coming, empty.
+    void EnableDrawing(bool enabled) { drawingEnabled_ = enabled; }
+    bool DrawingEnabled() const { return drawingEnabled_; }
+    void SetMarker(float x, float y, float z) { marker_ = {x, y, z}; }
+    Vector3 Marker() const { return marker_; }
+
+    void StartFrameTimer() { frameTimer_.Start(); }
+    void RecordFrameTime();
+    float GetFrameRate() const;
+
+private:
+    RenderMode renderMode_ = RenderMode::TexturedMesh;
+    bool drawingEnabled_ = true;
+    Vector3 marker_{10000, 10000, 10000};
+    CPerfTimer frameTimer_;
+    std::array<float, 10> frameTimes_{};
+    int frameIndex_ = 0;
+};
+
+} // namespace vexlan
