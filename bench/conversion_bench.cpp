@@ -8,8 +8,8 @@
 #include <sstream>
 #include <zlib.h>
 
-#include "session/HeadlessShell.h"
 #include "mapwriter/LargeLevel.h"
+#include "session/HeadlessShell.h"
 
 namespace {
 
@@ -101,7 +101,8 @@ void BM_Decompress(benchmark::State& state) {
     state.counters["opens_included"] = 1;
 }
 
-// The open that follows every decompression, alone: what Decompress costs beyond it is the conversion.
+// The open that follows every decompression, alone: what Decompress costs beyond it is the
+// conversion.
 void BM_OpenExpanded(benchmark::State& state) {
     const std::string target = (fs::path(Components::Folder()) / "expanded-a.map").string();
     Components c;
@@ -115,7 +116,8 @@ void BM_ZlibUncompress(benchmark::State& state) {
     std::vector<uint8_t> out(fs::file_size(BigMap()));
     for (auto _ : state) {
         uLongf length = static_cast<uLongf>(out.size());
-        uncompress(out.data(), &length, packed.data() + 2048, static_cast<uLong>(packed.size() - 2048));
+        uncompress(out.data(), &length, packed.data() + 2048,
+                   static_cast<uLong>(packed.size() - 2048));
     }
     SetRate(state, out.size());
 }

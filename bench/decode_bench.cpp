@@ -3,8 +3,8 @@
 
 #include <cstring>
 #include <random>
-#include <sstream>
 #include <squish.h>
+#include <sstream>
 #include <vector>
 
 #include "textures/BitmapDecoder.h"
@@ -25,10 +25,15 @@ std::vector<uint8_t> RandomBytes(size_t count) {
 
 size_t DataSize(int format) {
     switch (format) {
-    case bitmapformat::kDxt1: return kPixels / 2;
-    case bitmapformat::kDxt3: case bitmapformat::kDxt5: return kPixels;
-    case bitmapformat::kR5G6B5: return kPixels * 2;
-    default: return kPixels * 4;
+    case bitmapformat::kDxt1:
+        return kPixels / 2;
+    case bitmapformat::kDxt3:
+    case bitmapformat::kDxt5:
+        return kPixels;
+    case bitmapformat::kR5G6B5:
+        return kPixels * 2;
+    default:
+        return kPixels * 4;
     }
 }
 
@@ -38,10 +43,12 @@ void BM_DecodeImage(benchmark::State& state, int format, int version) {
     const std::vector<uint8_t> data = RandomBytes(DataSize(format));
     std::vector<uint32_t> out(kPixels);
     for (auto _ : state) {
-        decoder.DecodeImage(data.data(), data.size(), kSize, kSize, format, 0, LayoutOfVersion(version), out.data());
+        decoder.DecodeImage(data.data(), data.size(), kSize, kSize, format, 0,
+                            LayoutOfVersion(version), out.data());
         benchmark::DoNotOptimize(out.data());
     }
-    state.counters["Mpx/s"] = benchmark::Counter(static_cast<double>(kPixels) * static_cast<double>(state.iterations()) / 1e6,
+    state.counters["Mpx/s"] = benchmark::Counter(static_cast<double>(kPixels) *
+                                                     static_cast<double>(state.iterations()) / 1e6,
                                                  benchmark::Counter::kIsRate);
 }
 
@@ -52,7 +59,8 @@ void BM_Squish(benchmark::State& state, int flags) {
         squish::DecompressImage(out.data(), kSize, kSize, data.data(), flags);
         benchmark::DoNotOptimize(out.data());
     }
-    state.counters["Mpx/s"] = benchmark::Counter(static_cast<double>(kPixels) * static_cast<double>(state.iterations()) / 1e6,
+    state.counters["Mpx/s"] = benchmark::Counter(static_cast<double>(kPixels) *
+                                                     static_cast<double>(state.iterations()) / 1e6,
                                                  benchmark::Counter::kIsRate);
 }
 
@@ -63,7 +71,8 @@ void BM_Memcpy(benchmark::State& state) {
         std::memcpy(out.data(), in.data(), kPixels * 4);
         benchmark::DoNotOptimize(out.data());
     }
-    state.counters["Mpx/s"] = benchmark::Counter(static_cast<double>(kPixels) * static_cast<double>(state.iterations()) / 1e6,
+    state.counters["Mpx/s"] = benchmark::Counter(static_cast<double>(kPixels) *
+                                                     static_cast<double>(state.iterations()) / 1e6,
                                                  benchmark::Counter::kIsRate);
 }
 
@@ -73,8 +82,10 @@ BENCHMARK_CAPTURE(BM_DecodeImage, DXT3, bitmapformat::kDxt3, 7)->Unit(benchmark:
 BENCHMARK_CAPTURE(BM_Squish, DXT3, squish::kDxt3)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_DecodeImage, DXT5, bitmapformat::kDxt5, 7)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Squish, DXT5, squish::kDxt5)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_DecodeImage, A8R8G8B8_linear, bitmapformat::kA8R8G8B8, 7)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_DecodeImage, A8R8G8B8_swizzled, bitmapformat::kA8R8G8B8, 5)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_DecodeImage, A8R8G8B8_linear, bitmapformat::kA8R8G8B8, 7)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_DecodeImage, A8R8G8B8_swizzled, bitmapformat::kA8R8G8B8, 5)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_DecodeImage, R5G6B5, bitmapformat::kR5G6B5, 7)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Memcpy)->Unit(benchmark::kMillisecond);
 

@@ -5,8 +5,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "session/HeadlessShell.h"
 #include "mapwriter/LargeLevel.h"
+#include "session/HeadlessShell.h"
 
 namespace {
 
@@ -14,7 +14,8 @@ using namespace vexlan;
 
 const std::string& LargeMapPath() {
     static const std::string path = [] {
-        const std::string file = (std::filesystem::temp_directory_path() / "vexlan-bench-large.map").string();
+        const std::string file =
+            (std::filesystem::temp_directory_path() / "vexlan-bench-large.map").string();
         mapwriter::CMapWriter map(7);
         mapwriter::BuildLargeLevel(map);
         map.Write(file);

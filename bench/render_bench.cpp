@@ -57,8 +57,8 @@ void BM_Frame(benchmark::State& state) {
 std::vector<uint16_t> AllEdges(const std::vector<uint16_t>& triangles) {
     std::vector<uint16_t> edges;
     for (size_t t = 0; t + 2 < triangles.size(); t += 3)
-        edges.insert(edges.end(), {triangles[t], triangles[t + 1], triangles[t + 1], triangles[t + 2],
-                                   triangles[t + 2], triangles[t]});
+        edges.insert(edges.end(), {triangles[t], triangles[t + 1], triangles[t + 1],
+                                   triangles[t + 2], triangles[t + 2], triangles[t]});
     return edges;
 }
 
@@ -76,7 +76,8 @@ void DrawReference(const CBspManager& bsps, int mode) {
         const Submesh& s = bsps.GetSubmesh(k);
         glVertexPointer(3, GL_FLOAT, static_cast<GLsizei>(s.stride), s.vertexBytes.data());
         const auto draw = [](GLenum primitive, const std::vector<uint16_t>& indices) {
-            glDrawElements(primitive, static_cast<GLsizei>(indices.size()), GL_UNSIGNED_SHORT, indices.data());
+            glDrawElements(primitive, static_cast<GLsizei>(indices.size()), GL_UNSIGNED_SHORT,
+                           indices.data());
         };
         if (mode == 0)
             draw(GL_POINTS, s.indices);

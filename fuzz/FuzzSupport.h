@@ -17,7 +17,8 @@ struct Components : CHeadlessShell {
 
     static std::string Folder() {
         static const std::string folder = [] {
-            const auto path = std::filesystem::temp_directory_path() / ("vexlan-fuzz-" + std::to_string(::getpid()));
+            const auto path = std::filesystem::temp_directory_path() /
+                              ("vexlan-fuzz-" + std::to_string(::getpid()));
             std::filesystem::create_directories(path);
             return path.string();
         }();

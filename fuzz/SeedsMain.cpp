@@ -16,10 +16,13 @@ using namespace vexlan::mapwriter;
 void Write(const fs::path& path, const std::vector<uint8_t>& bytes) {
     fs::create_directories(path.parent_path());
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
 }
 
-std::vector<uint8_t> Text(const std::string& text) { return {text.begin(), text.end()}; }
+std::vector<uint8_t> Text(const std::string& text) {
+    return {text.begin(), text.end()};
+}
 
 } // namespace
 
@@ -41,7 +44,8 @@ int main(int argc, char** argv) {
 
     // Record fields (width, height, format, flags, version) then pixels, per format.
     for (int format : {0, 1, 2, 3, 6, 8, 9, 10, 11, 14, 15, 16, 17}) {
-        std::vector<uint8_t> seed = {16, 0, 8, 0, static_cast<uint8_t>(format), 0, 0, static_cast<uint8_t>(format % 2)};
+        std::vector<uint8_t> seed = {
+            16, 0, 8, 0, static_cast<uint8_t>(format), 0, 0, static_cast<uint8_t>(format % 2)};
         seed.resize(seed.size() + 16 * 8 * 4, static_cast<uint8_t>(format * 13));
         Write(out / "decode" / ("format" + std::to_string(format)), seed);
     }
@@ -52,14 +56,16 @@ int main(int argc, char** argv) {
     std::copy(path.begin(), path.end(), settings.begin() + 4);
     Write(out / "settings" / "vexlan.dat", settings);
 
-    Write(out / "obj" / "mesh.obj", Text("g Submesh_000\r\nv 0.000000 0.000000 0.000000\r\n#vertex 0 11 (3)\r\n"
-                                         "v 1.0 0 0\r\nv 0 1 0\r\nvt 0.5 0.5\r\nf 1 2 3\r\nf 1/1/1 2/2/2 3/3/3\r\n"
-                                         "g Submesh_001\r\nv -1.5 2e3 3\r\nf 4 4 4\r\n"));
+    Write(out / "obj" / "mesh.obj",
+          Text("g Submesh_000\r\nv 0.000000 0.000000 0.000000\r\n#vertex 0 11 (3)\r\n"
+               "v 1.0 0 0\r\nv 0 1 0\r\nvt 0.5 0.5\r\nf 1 2 3\r\nf 1/1/1 2/2/2 3/3/3\r\n"
+               "g Submesh_001\r\nv -1.5 2e3 3\r\nf 4 4 4\r\n"));
 
     uLongf length = compressBound(static_cast<uLong>(pcMap.size() - 2048));
     std::vector<uint8_t> packed(2048 + length);
     std::copy_n(pcMap.begin(), 2048, packed.begin());
-    compress(packed.data() + 2048, &length, pcMap.data() + 2048, static_cast<uLong>(pcMap.size() - 2048));
+    compress(packed.data() + 2048, &length, pcMap.data() + 2048,
+             static_cast<uLong>(pcMap.size() - 2048));
     packed.resize(((2048 + length) / 2048 + 1) * 2048);
     Write(out / "decompress" / "packed.map", packed);
     return 0;

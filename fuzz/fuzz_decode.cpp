@@ -17,10 +17,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int flags = data[6];
     std::ostringstream errors;
     CBitmapDecoder decoder(errors);
-    std::vector<uint32_t> out(static_cast<size_t>(std::max(width, 1)) * static_cast<size_t>(std::max(height, 1)));
-    std::vector<uint8_t> pixels(data + 8, data + size); // exactly the bytes given, so overreads show
+    std::vector<uint32_t> out(static_cast<size_t>(std::max(width, 1)) *
+                              static_cast<size_t>(std::max(height, 1)));
+    std::vector<uint8_t> pixels(data + 8,
+                                data + size); // exactly the bytes given, so overreads show
     const MapLayout layout = data[7] % 2 == 0 ? MapLayout::Xbox : MapLayout::Pc;
-    decoder.DecodeImage(pixels.data(), pixels.size(), width, height, format, flags, layout, out.data());
+    decoder.DecodeImage(pixels.data(), pixels.size(), width, height, format, flags, layout,
+                        out.data());
     decoder.GetImageSize(format, width, height);
     return 0;
 }

@@ -4,6 +4,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace vexlan;
     fuzz::Components c;
-    c.session.DecompressTo(fuzz::FileWith("packed.map", data, size), fuzz::Components::Folder() + "/expanded.map");
+    c.session.DecompressTo(fuzz::FileWith("packed.map", data, size),
+                           fuzz::Components::Folder() + "/expanded.map");
     return 0;
 }

@@ -26,7 +26,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<bool> inBlocks(size, false);
     for (ObjectClass cls : kPlacedClasses) {
         const uint64_t start = c.session.scenario.BlockOffset(cls);
-        const uint64_t length = uint64_t{CScenario::RecordSize(cls)} * static_cast<uint64_t>(c.session.scenario.GetObjectCount(cls));
+        const uint64_t length = uint64_t{CScenario::RecordSize(cls)} *
+                                static_cast<uint64_t>(c.session.scenario.GetObjectCount(cls));
         for (uint64_t at = start; at < start + length && at < size; ++at)
             inBlocks[at] = true;
         for (int i = 0; i < c.session.scenario.GetObjectCount(cls); ++i)

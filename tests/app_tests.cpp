@@ -30,11 +30,13 @@ public:
     void ShowMessage(const std::string& text) override { messages.push_back(text); }
     void BeginWait() override {}
     void EndWait() override {}
-    std::optional<std::string> OpenFileName(const std::string&, const std::string& filter, const std::string&) override {
+    std::optional<std::string> OpenFileName(const std::string&, const std::string& filter,
+                                            const std::string&) override {
         filters.push_back(filter);
         return Next();
     }
-    std::optional<std::string> SaveFileName(const std::string&, const std::string& filter, const std::string&,
+    std::optional<std::string> SaveFileName(const std::string&, const std::string& filter,
+                                            const std::string&,
                                             const std::string& suggested) override {
         filters.push_back(filter);
         suggestions.push_back(suggested);
@@ -102,14 +104,17 @@ private slots:
         QCOMPARE(Frame().Action("save")->shortcut(), QKeySequence("Ctrl+S"));
         QCOMPARE(Frame().Action("exit")->shortcut(), QKeySequence("Ctrl+Q"));
         QCOMPARE(Frame().Action("import")->text(), QString("Import mesh from obj..."));
-        QCOMPARE(Frame().Action("open-compressed")->statusTip(), QString("Opens a compressed Halo cache file"));
-        QCOMPARE(Frame().Action("export")->statusTip(), QString("Saves the currently loaded map to Wavefront .obj format"));
+        QCOMPARE(Frame().Action("open-compressed")->statusTip(),
+                 QString("Opens a compressed Halo cache file"));
+        QCOMPARE(Frame().Action("export")->statusTip(),
+                 QString("Saves the currently loaded map to Wavefront .obj format"));
         QVERIFY(!Frame().Action("offsets")->isEnabled());
         QVERIFY(!Frame().Action("toolbar-copy")->isEnabled());
         QVERIFY(Frame().Action("import")->isEnabled());
         for (QAction* action : Frame().findChildren<QAction*>())
             QVERIFY(!action->text().contains("New"));
-        QVERIFY(Frame().OutputPane().toPlainText().startsWith("Vexlan Version 2.5 Release Candidate 3"));
+        QVERIFY(Frame().OutputPane().toPlainText().startsWith(
+            "Vexlan Version 2.5 Release Candidate 3"));
     }
 
     void panesKeepTheirSizesAfterAResize() {
@@ -119,18 +124,22 @@ private slots:
         const QList<int> columns = Frame().InnerSplitter()->sizes();
         QCOMPARE(rows.at(1), 150);
         QCOMPARE(columns.at(1), 300);
-        QCOMPARE(rows.at(0) + rows.at(1) + Frame().OuterSplitter()->handleWidth(), Frame().OuterSplitter()->height());
-        QCOMPARE(columns.at(0) + columns.at(1) + Frame().InnerSplitter()->handleWidth(), Frame().InnerSplitter()->width());
+        QCOMPARE(rows.at(0) + rows.at(1) + Frame().OuterSplitter()->handleWidth(),
+                 Frame().OuterSplitter()->height());
+        QCOMPARE(columns.at(0) + columns.at(1) + Frame().InnerSplitter()->handleWidth(),
+                 Frame().InnerSplitter()->width());
     }
 
     void openingAMapFillsTitleLogAndBspList() {
         OpenSample();
         QCOMPARE(Frame().windowTitle(), QString::fromStdString(map_ + " - Vexlan"));
-        QVERIFY(Frame().OutputPane().toPlainText().contains(QString::fromStdString("Opening file: " + map_)));
+        QVERIFY(Frame().OutputPane().toPlainText().contains(
+            QString::fromStdString("Opening file: " + map_)));
         QCOMPARE(Frame().ToolView().navigate->bspList->count(), 2);
         QCOMPARE(Frame().ToolView().navigate->bspList->currentIndex(), 0);
         QCOMPARE(Frame().ToolView().edit->modes->currentText(), QString("None"));
-        QCOMPARE(prompts_->filters.back(), std::string("Halo Cache Files  (*.map)|*.map|All Files  (*.*)|*.*|"));
+        QCOMPARE(prompts_->filters.back(),
+                 std::string("Halo Cache Files  (*.map)|*.map|All Files  (*.*)|*.*|"));
         QVERIFY(Core().scene.DrawingEnabled());
 
         prompts_->files.push_back(dir_->File("missing.map"));
@@ -146,7 +155,8 @@ private slots:
         prompts_->yes = true;
         Core().objectLayer.SetMode(ObjectClass::Scenery);
         Frame().CloseMap();
-        QCOMPARE(prompts_->questions.back(), std::string("Are you sure you want to close this file?"));
+        QCOMPARE(prompts_->questions.back(),
+                 std::string("Are you sure you want to close this file?"));
         QCOMPARE(Core().bspManager.BspCount(), 0);
         QCOMPARE(Core().objectLayer.Mode(), ObjectClass::None);
         QCOMPARE(Frame().ToolView().navigate->bspList->count(), 0);
@@ -157,12 +167,14 @@ private slots:
         OpenSample();
         CPerspectiveView& view = Frame().PerspectiveView();
         Core().objectLayer.SetMode(ObjectClass::PlayerSpawns);
-        Core().perspective.Camera().Set({0, -6, 6}, {0, 0, 1}, {0, 0, 1}); // the spawn marker at (0, 0, 1)
+        Core().perspective.Camera().Set({0, -6, 6}, {0, 0, 1},
+                                        {0, 0, 1}); // the spawn marker at (0, 0, 1)
         view.update();
         QTest::qWait(150);
         QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier, view.rect().center());
         QCOMPARE(Core().objectLayer.SelectedIndex(), 0);
-        QVERIFY(Frame().SelectionInfo().text->toPlainText().startsWith("Object 0 out of 1 objects (0-based index)"));
+        QVERIFY(Frame().SelectionInfo().text->toPlainText().startsWith(
+            "Object 0 out of 1 objects (0-based index)"));
 
         Frame().activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&Frame()));
@@ -187,10 +199,12 @@ private slots:
     void optionsRefuseBadNumbersAndStoreGoodOnes() {
         const std::vector<uint8_t> before = test::ReadFileBytes(dir_->File("vexlan.dat"));
         QCOMPARE(before.size(), size_t{332});
-        COptionsDlg dialog(Core().settings, *prompts_, [](float, bool) {}, &Frame());
+        COptionsDlg dialog(
+            Core().settings, *prompts_, [](float, bool) {}, &Frame());
         dialog.overall->setText("0.5");
         dialog.accept();
-        QCOMPARE(prompts_->messages.back(), std::string("Please enter a number between 1 and 10000."));
+        QCOMPARE(prompts_->messages.back(),
+                 std::string("Please enter a number between 1 and 10000."));
         QVERIFY(dialog.result() != QDialog::Accepted);
         dialog.overall->setText("10000");
         dialog.equipment->setText("lots");

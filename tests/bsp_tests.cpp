@@ -8,8 +8,8 @@
 namespace vexlan {
 namespace {
 
-using mapwriter::BspMaterialDesc;
 using mapwriter::BspDesc;
+using mapwriter::BspMaterialDesc;
 using mapwriter::CMapWriter;
 using mapwriter::ScenarioDesc;
 using test::CTempDir;
@@ -68,8 +68,9 @@ TEST(BspLoading, SubmeshesComeInLightmapThenMaterialOrder) {
             EXPECT_EQ(line.colour, kBlack);
         }
     }
-    EXPECT_EQ(loading, (std::vector<std::string>{"Loading Submesh[0]\n", "Loading Submesh[1]\n", "Loading Submesh[2]\n",
-                                                 "Loading Submesh[3]\n", "Loading Submesh[4]\n"}));
+    EXPECT_EQ(loading, (std::vector<std::string>{"Loading Submesh[0]\n", "Loading Submesh[1]\n",
+                                                 "Loading Submesh[2]\n", "Loading Submesh[3]\n",
+                                                 "Loading Submesh[4]\n"}));
 }
 
 class BspVersionTest : public ::testing::TestWithParam<int32_t> {};
@@ -102,9 +103,11 @@ TEST(BspLoading, TwoBspsGiveTwoNamesAndSwitch) {
     first.lightmaps = {{QuadMaterial(m.shader, 0, 0, 1, 1, 0)}};
     BspDesc second;
     second.path = "levels\\test\\second";
-    second.lightmaps = {{QuadMaterial(m.shader, 0, 0, 1, 1, 0), QuadMaterial(m.shader, 2, 2, 3, 3, 0)}};
+    second.lightmaps = {
+        {QuadMaterial(m.shader, 0, 0, 1, 1, 0), QuadMaterial(m.shader, 2, 2, 3, 3, 0)}};
     m.Open({first, second});
-    EXPECT_EQ(m.Bsps().Names(), (std::vector<std::string>{"levels\\test\\first", "levels\\test\\second"}));
+    EXPECT_EQ(m.Bsps().Names(),
+              (std::vector<std::string>{"levels\\test\\first", "levels\\test\\second"}));
     EXPECT_EQ(m.Bsps().GetSubmeshCount(), 1);
     m.Bsps().SetCurrentBsp(1);
     EXPECT_EQ(m.Bsps().GetSubmeshCount(), 2);
@@ -158,14 +161,16 @@ TEST(BspLoading, LightmapBitmapIsMarked) {
 TEST(BspLoading, BlocksOutsideTheFileAreSkippedWithOneRedLine) {
     BspMap m;
     BspDesc bsp;
-    bsp.lightmaps = {{QuadMaterial(m.shader, 0, 0, 1, 1, 0), QuadMaterial(m.shader, 5, 5, 6, 6, 0)}};
+    bsp.lightmaps = {
+        {QuadMaterial(m.shader, 0, 0, 1, 1, 0), QuadMaterial(m.shader, 5, 5, 6, 6, 0)}};
     m.Open({bsp});
     ASSERT_FALSE(m.context.log.HasColour(kRed));
     // Give the second material a vertex count that cannot fit the file, and reopen.
     std::vector<uint8_t> bytes = test::ReadFileBytes(m.dir.File("m.map"));
     size_t secondMaterial = 0;
     for (size_t at = 0; at + 0x100 <= bytes.size(); at += 4) {
-        if (LoadAt<uint32_t>(bytes.data(), at + 0x0C) == m.shader && LoadAt<uint32_t>(bytes.data(), at + 0xB4) == 4)
+        if (LoadAt<uint32_t>(bytes.data(), at + 0x0C) == m.shader &&
+            LoadAt<uint32_t>(bytes.data(), at + 0xB4) == 4)
             secondMaterial = at; // the last match is the second material
     }
     ASSERT_NE(secondMaterial, 0u);
@@ -206,7 +211,8 @@ TEST(MeshInfo, TriangleCountThenShaderDescription) {
         bsp.lightmaps = {{material}};
         m.Open({bsp});
         const CBspManager& bsps = m.Bsps();
-        EXPECT_EQ(bsps.GetMeshInfo(0), "Triangle Count: 120\r\n" + m.context.session.tagRelations.TagInfoText(m.shader));
+        EXPECT_EQ(bsps.GetMeshInfo(0),
+                  "Triangle Count: 120\r\n" + m.context.session.tagRelations.TagInfoText(m.shader));
         EXPECT_EQ(bsps.GetMeshInfo(-1), "Vexlan Error:  Invalid Mesh");
         EXPECT_EQ(bsps.GetMeshInfo(1), "Vexlan Error:  Invalid Mesh");
     }

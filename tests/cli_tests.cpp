@@ -35,19 +35,23 @@ TEST_F(Cli, InfoAndTagsDescribeTheIndex) {
 
     const CliResult info = RunCli({"info", map}, dir);
     EXPECT_EQ(info.status, 0);
-    EXPECT_EQ(info.out, Format("{\"version\":7,\"magic\":%u,\"tag_index_offset\":2048,\"tag_count\":%zu,"
-                               "\"model_data_offset\":%u,\"model_index_offset\":%u,\"decompressed_length\":%u}\n",
-                               opened.Magic(), opened.Entries().size(), opened.IndexHeader().modelDataOffset,
-                               opened.IndexHeader().modelIndexOffset, opened.DecompressedLength()));
+    EXPECT_EQ(
+        info.out,
+        Format("{\"version\":7,\"magic\":%u,\"tag_index_offset\":2048,\"tag_count\":%zu,"
+               "\"model_data_offset\":%u,\"model_index_offset\":%u,\"decompressed_length\":%u}\n",
+               opened.Magic(), opened.Entries().size(), opened.IndexHeader().modelDataOffset,
+               opened.IndexHeader().modelIndexOffset, opened.DecompressedLength()));
 
     const CliResult tags = RunCli({"tags", map}, dir);
     EXPECT_EQ(tags.status, 0);
     const TagEntry& first = opened.Entries()[0];
-    EXPECT_EQ(tags.out.substr(0, 200).find(Format("{\"index\":0,\"class\":\"bitm\",\"class2\":\"\\u00FF\\u00FF\\u00FF\\u00FF\","
-                                                  "\"class3\":\"\\u00FF\\u00FF\\u00FF\\u00FF\",\"id\":%u,\"path_offset\":%u,",
-                                                  first.id, first.pathOffset)),
+    EXPECT_EQ(tags.out.substr(0, 200).find(Format(
+                  "{\"index\":0,\"class\":\"bitm\",\"class2\":\"\\u00FF\\u00FF\\u00FF\\u00FF\","
+                  "\"class3\":\"\\u00FF\\u00FF\\u00FF\\u00FF\",\"id\":%u,\"path_offset\":%u,",
+                  first.id, first.pathOffset)),
               1u);
-    EXPECT_NE(tags.out.find("\"name\":\"levels\\\\sample\\\\bitmaps\\\\ground\""), std::string::npos);
+    EXPECT_NE(tags.out.find("\"name\":\"levels\\\\sample\\\\bitmaps\\\\ground\""),
+              std::string::npos);
 }
 
 TEST_F(Cli, ReportAndLogRepeatWhatTheOpenWrote) {
@@ -58,16 +62,19 @@ TEST_F(Cli, ReportAndLogRepeatWhatTheOpenWrote) {
     EXPECT_EQ(report.out, context.report.str());
     const CliResult log = RunCli({"log", map}, dir);
     EXPECT_EQ(log.out.find("[{\"colour\":16711680,\"text\":\"Opening file: "), 0u);
-    EXPECT_NE(log.out.find("{\"colour\":0,\"text\":\"Loading Submesh[1]\\u000A\"}"), std::string::npos);
+    EXPECT_NE(log.out.find("{\"colour\":0,\"text\":\"Loading Submesh[1]\\u000A\"}"),
+              std::string::npos);
 }
 
 TEST_F(Cli, MoveSavesIntoTheMapAndObjectsShowsIt) {
-    const CliResult move = RunCli({"move", map, "Vehicles", "0", "1", "-0.5", "0", "0.25", "0.5", "0"}, dir);
+    const CliResult move =
+        RunCli({"move", map, "Vehicles", "0", "1", "-0.5", "0", "0.25", "0.5", "0"}, dir);
     EXPECT_EQ(move.status, 0) << move.err;
     EXPECT_EQ(move.err, "message: Changes saved.\n");
     const CliResult objects = RunCli({"objects", map}, dir);
-    EXPECT_EQ(objects.out.find("{\"Vehicles\":[{\"x\":11,\"y\":9.5,\"z\":0.5,\"yaw\":0.550000012,\"pitch\":0.5,"
-                               "\"roll\":0,\"model\":\"vehicles\\\\sample\\\\jeep\"}],"),
+    EXPECT_EQ(objects.out.find(
+                  "{\"Vehicles\":[{\"x\":11,\"y\":9.5,\"z\":0.5,\"yaw\":0.550000012,\"pitch\":0.5,"
+                  "\"roll\":0,\"model\":\"vehicles\\\\sample\\\\jeep\"}],"),
               0u);
 }
 
@@ -77,15 +84,19 @@ TEST_F(Cli, TextsComeOutAsTheyStand) {
     const TagId vehicle = context.session.mapFile.Entries()[5].id;
     EXPECT_EQ(RunCli({"taginfo", map, Format("0x%08X", vehicle)}, dir).out,
               context.session.tagRelations.TagInfoText(vehicle));
-    EXPECT_EQ(RunCli({"taginfo", map, Format("%x", vehicle)}, dir).out, context.session.tagRelations.TagInfoText(vehicle));
+    EXPECT_EQ(RunCli({"taginfo", map, Format("%x", vehicle)}, dir).out,
+              context.session.tagRelations.TagInfoText(vehicle));
     EXPECT_EQ(RunCli({"selection", map, "2", "0"}, dir).out,
               *context.session.scenario.SelectionInfoText(ObjectClass::Vehicles, 0));
     EXPECT_EQ(RunCli({"meshinfo", map, "-1"}, dir).out, "Vexlan Error:  Invalid Mesh");
     context.session.bspManager.SetCurrentBsp(1);
-    EXPECT_EQ(RunCli({"meshinfo", map, "0", "--bsp", "1"}, dir).out, context.session.bspManager.GetMeshInfo(0));
-    EXPECT_NE(RunCli({"models", map}, dir).out.find("\"layout\":\"pc\",\"slot\":0,\"name\":\"vehicles\\\\sample\\\\jeep\""),
+    EXPECT_EQ(RunCli({"meshinfo", map, "0", "--bsp", "1"}, dir).out,
+              context.session.bspManager.GetMeshInfo(0));
+    EXPECT_NE(RunCli({"models", map}, dir)
+                  .out.find("\"layout\":\"pc\",\"slot\":0,\"name\":\"vehicles\\\\sample\\\\jeep\""),
               std::string::npos);
-    EXPECT_NE(RunCli({"bsps", map}, dir).out.find("\"name\":\"levels\\\\sample\\\\sample_inside\""), std::string::npos);
+    EXPECT_NE(RunCli({"bsps", map}, dir).out.find("\"name\":\"levels\\\\sample\\\\sample_inside\""),
+              std::string::npos);
 }
 
 TEST_F(Cli, UsageErrorsAndFailuresHaveTheirOwnStatus) {

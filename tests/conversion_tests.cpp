@@ -38,7 +38,9 @@ std::vector<uint8_t> CompressWithZlib(const std::vector<uint8_t>& map, uint32_t 
     return out;
 }
 
-int RunShell(const std::string& command) { return std::system(command.c_str()); }
+int RunShell(const std::string& command) {
+    return std::system(command.c_str());
+}
 
 TEST(Compression, RoundTripGivesTheSameMap) {
     CTempDir dir;
@@ -80,15 +82,15 @@ TEST(Compression, PythonZlibReadsOursAndWritesOnesWeOpen) {
     CTestContext context(dir.Path().string());
     ASSERT_TRUE(context.session.Open(dir.File("level.map")));
     ASSERT_TRUE(context.session.Compress(dir.File("packed.map")));
-    const std::string script = Format(
-        "import zlib, sys\n"
-        "data = open('%s', 'rb').read()\n"
-        "body = zlib.decompressobj().decompress(data[2048:])\n"
-        "open('%s', 'wb').write(body)\n"
-        "src = open('%s', 'rb').read()\n"
-        "open('%s', 'wb').write(src[:2048] + zlib.compress(src[2048:]) + bytes(4096))\n",
-        dir.File("packed.map").c_str(), dir.File("body.bin").c_str(), dir.File("level.map").c_str(),
-        dir.File("python.map").c_str());
+    const std::string script =
+        Format("import zlib, sys\n"
+               "data = open('%s', 'rb').read()\n"
+               "body = zlib.decompressobj().decompress(data[2048:])\n"
+               "open('%s', 'wb').write(body)\n"
+               "src = open('%s', 'rb').read()\n"
+               "open('%s', 'wb').write(src[:2048] + zlib.compress(src[2048:]) + bytes(4096))\n",
+               dir.File("packed.map").c_str(), dir.File("body.bin").c_str(),
+               dir.File("level.map").c_str(), dir.File("python.map").c_str());
     test::WriteFileBytes(dir.File("check.py"), std::vector<uint8_t>(script.begin(), script.end()));
     ASSERT_EQ(RunShell("python3 " + dir.File("check.py")), 0);
     const std::vector<uint8_t> body = test::ReadFileBytes(dir.File("body.bin"));
@@ -110,11 +112,14 @@ TEST(Compression, FailedDecompressionsKeepThePreviousMap) {
     } cases[] = {
         {"too long", CompressWithZlib(original, static_cast<uint32_t>(original.size() / 2)),
          "Failed to decompress - output buffer was not large enough."},
-        {"corrupt", [&] {
-             std::vector<uint8_t> bad = CompressWithZlib(original, static_cast<uint32_t>(original.size()));
+        {"corrupt",
+         [&] {
+             std::vector<uint8_t> bad =
+                 CompressWithZlib(original, static_cast<uint32_t>(original.size()));
              bad[2060] ^= 0xFF;
              return bad;
-         }(), "Failed to decompress - the file was corrupt."},
+         }(),
+         "Failed to decompress - the file was corrupt."},
         {"header only", std::vector<uint8_t>(original.begin(), original.begin() + 100),
          "Failed to decompress - the file was corrupt."},
     };
@@ -143,13 +148,15 @@ TEST(Compression, TheOpenMapIsNeverOverwritten) {
     context.messages.shown.clear();
     EXPECT_FALSE(context.session.OpenCompressed(dir.File("packed.map")));
     EXPECT_EQ(context.messages.shown,
-              std::vector<std::string>{"Could not expand cache.tmp.  There may not be enough hard drive space.\n"});
+              std::vector<std::string>{
+                  "Could not expand cache.tmp.  There may not be enough hard drive space.\n"});
     EXPECT_EQ(test::ReadFileBytes(dir.File("cache.tmp")), cache);
 
     context.messages.shown.clear();
     EXPECT_FALSE(context.session.Compress(dir.File("cache.tmp")));
     EXPECT_EQ(context.messages.shown,
-              std::vector<std::string>{"Could not create output file.  There may not be enough hard drive space.\n"});
+              std::vector<std::string>{
+                  "Could not create output file.  There may not be enough hard drive space.\n"});
     EXPECT_EQ(test::ReadFileBytes(dir.File("cache.tmp")), cache);
     EXPECT_TRUE(context.session.SaveChanges());
 
@@ -171,7 +178,8 @@ struct ObjMap {
         for (size_t k = 0; k < vertexCounts.size(); ++k) {
             mapwriter::BspMaterialDesc material;
             for (int v = 0; v < vertexCounts[k]; ++v)
-                material.vertices.push_back({static_cast<float>(v), -1.5f, 1e6f + static_cast<float>(k), 0, 0});
+                material.vertices.push_back(
+                    {static_cast<float>(v), -1.5f, 1e6f + static_cast<float>(k), 0, 0});
             material.triangles = {{0, 1, 2}};
             bsp.lightmaps.back().push_back(material);
         }
@@ -196,7 +204,9 @@ TEST(ObjExport, LinesNumbersAndCommentsRunThroughTheFile) {
     EXPECT_NE(text.find("#vertex 0 11 (25)\r\n"), std::string::npos);
     EXPECT_NE(text.find("#vertex 10 21 (25)\r\n"), std::string::npos);
     EXPECT_NE(text.find("#vertex 20 31 (25)\r\n"), std::string::npos);
-    EXPECT_NE(text.find("g Submesh_001\r\nv 0.000000 -1.500000 1000001.000000\r\n#vertex 0 41 (3)\r\n"), std::string::npos);
+    EXPECT_NE(
+        text.find("g Submesh_001\r\nv 0.000000 -1.500000 1000001.000000\r\n#vertex 0 41 (3)\r\n"),
+        std::string::npos);
     EXPECT_NE(text.find("f 1 2 3\r\n"), std::string::npos);
     EXPECT_NE(text.find("f 26 27 28\r\n"), std::string::npos);
     EXPECT_EQ(text.find('\n'), text.find("\r\n") + 1);
@@ -252,7 +262,8 @@ std::vector<ImportedGroup> Import(const std::string& text, bool* parsed = nullpt
     CRecordingLog log;
     CObjImporter importer(log);
     const Status read = importer.Import(dir.File("in.obj"));
-    EXPECT_EQ(read.log.find("Could not open"), std::string::npos); // the file is there: only refusals fail
+    EXPECT_EQ(read.log.find("Could not open"),
+              std::string::npos); // the file is there: only refusals fail
     if (parsed != nullptr)
         *parsed = read.ok;
     return importer.Groups();
@@ -265,14 +276,16 @@ TEST(ObjImport, ExportedFilesComeBackGroupByGroup) {
     EXPECT_EQ(groups[1].vertices.size(), 3u);
     EXPECT_EQ(groups[2].vertices[4].x, 4.0f);
     EXPECT_EQ(groups[2].vertices[4].z, 1e6f + 2);
-    EXPECT_EQ(groups[1].triangles, (std::vector<std::array<uint16_t, 3>>{{5, 6, 7}})); // stored unchanged
+    EXPECT_EQ(groups[1].triangles,
+              (std::vector<std::array<uint16_t, 3>>{{5, 6, 7}})); // stored unchanged
 }
 
 TEST(ObjImport, LineRules) {
     // Without any "g" line everything is one group.
     EXPECT_EQ(Import("v 1 2 3\nv 4 5 6\nf 1 2 1\n").size(), 1u);
     // Vertices before the first "g" are dropped by it; a blank line ends the file.
-    const std::vector<ImportedGroup> groups = Import("v 9 9 9\ng a\nv 1 2\nvt 0.5 0.5\ng b\nv 7 8 9\n\nf 1 2 3\ng c\n");
+    const std::vector<ImportedGroup> groups =
+        Import("v 9 9 9\ng a\nv 1 2\nvt 0.5 0.5\ng b\nv 7 8 9\n\nf 1 2 3\ng c\n");
     ASSERT_EQ(groups.size(), 2u);
     EXPECT_EQ(groups[0].vertices.size(), 2u);
     EXPECT_EQ(groups[0].vertices[0].z, 9.0f); // a missing component keeps the slot's old value

@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <random>
-#include <sstream>
 #include <squish.h>
+#include <sstream>
 
 #include "textures/BitmapDecoder.h"
 
@@ -12,12 +12,14 @@ namespace {
 
 namespace bf = bitmapformat;
 
-std::vector<uint32_t> Decode(const std::vector<uint8_t>& data, int width, int height, int format, int version = 7,
-                             int flags = 0) {
+std::vector<uint32_t> Decode(const std::vector<uint8_t>& data, int width, int height, int format,
+                             int version = 7, int flags = 0) {
     std::ostringstream errors;
     CBitmapDecoder decoder(errors);
-    std::vector<uint32_t> out(static_cast<size_t>(std::max(width, 1) * std::max(height, 1)), 0xDEADBEEF);
-    decoder.DecodeImage(data.data(), data.size(), width, height, format, flags, LayoutOfVersion(version), out.data());
+    std::vector<uint32_t> out(static_cast<size_t>(std::max(width, 1) * std::max(height, 1)),
+                              0xDEADBEEF);
+    decoder.DecodeImage(data.data(), data.size(), width, height, format, flags,
+                        LayoutOfVersion(version), out.data());
     return out;
 }
 
@@ -44,7 +46,8 @@ TEST(Decoder, UncompressedChannelRules) {
         {"A8Y8 high byte grey, low alpha", bf::kA8Y8, Bytes<uint16_t>({0x1234}), 0x34121212},
         {"R5G6B5 0x0841", bf::kR5G6B5, Bytes<uint16_t>({0x0841}), 0xFF080808},
         {"R5G6B5 white", bf::kR5G6B5, Bytes<uint16_t>({0xFFFF}), 0xFFFFFFFF},
-        {"A1R5G5B5 bit 15 set", bf::kA1R5G5B5, Bytes<uint16_t>({0x8000 | 31 << 10 | 1 << 5}), 0xFFFF0800},
+        {"A1R5G5B5 bit 15 set", bf::kA1R5G5B5, Bytes<uint16_t>({0x8000 | 31 << 10 | 1 << 5}),
+         0xFFFF0800},
         {"A1R5G5B5 bit 15 clear", bf::kA1R5G5B5, Bytes<uint16_t>({31}), 0x000000FF},
         {"A4R4G4B4", bf::kA4R4G4B4, Bytes<uint16_t>({0xF1E0}), 0xFF11EE00},
         {"X8R8G8B8 drops alpha", bf::kX8R8G8B8, Bytes<uint32_t>({0xAB123456}), 0x00123456},
@@ -101,7 +104,8 @@ TEST(Decoder, Dxt1FourAndThreeColourModes) {
     const std::vector<uint32_t> equal = Decode(Dxt1Block(0x0841, 0x0841), 4, 4, bf::kDxt1);
     EXPECT_EQ(equal[2], PackArgb(8, 8, 8, 255)); // halves truncated before adding: 4 + 4
     EXPECT_EQ(equal[3], 0u);
-    const std::vector<uint32_t> ones = Decode(Dxt1Block(0x0020, 0x0020), 4, 4, bf::kDxt1); // green 6-bit 1 is 4
+    const std::vector<uint32_t> ones =
+        Decode(Dxt1Block(0x0020, 0x0020), 4, 4, bf::kDxt1); // green 6-bit 1 is 4
     EXPECT_EQ(ones[2], PackArgb(0, 4, 0, 255));
 }
 
@@ -197,7 +201,8 @@ TEST(Decoder, OddSizesAndShortDataStayInsideTheirBuffers) {
     EXPECT_EQ(cut[4], kMissingPixel);
     EXPECT_EQ(cut[63], kMissingPixel);
 
-    const std::vector<uint32_t> linear = Decode(std::vector<uint8_t>(20, 0x11), 4, 4, bf::kA8R8G8B8);
+    const std::vector<uint32_t> linear =
+        Decode(std::vector<uint8_t>(20, 0x11), 4, 4, bf::kA8R8G8B8);
     EXPECT_EQ(linear[4], 0x11111111u);
     EXPECT_EQ(linear[5], kMissingPixel);
     const std::vector<uint32_t> swizzled = Decode(std::vector<uint8_t>(3, 0x22), 3, 3, bf::kA8, 5);
@@ -211,9 +216,9 @@ TEST(Decoder, ImageSizes) {
     const struct {
         int format, width, height;
         size_t bytes;
-    } cases[] = {{bf::kA8, 3, 5, 15},      {bf::kP8, 0, 4, 4},       {bf::kR5G6B5, 4, 4, 32},
-                 {bf::kA8R8G8B8, 2, 2, 16}, {bf::kDxt1, 1, 1, 8},     {bf::kDxt1, 8, 4, 16},
-                 {bf::kDxt3, 4, 4, 16},     {bf::kDxt5, 6, 6, 16},    {bf::kA8Y8, 2, 1, 4}};
+    } cases[] = {{bf::kA8, 3, 5, 15},       {bf::kP8, 0, 4, 4},    {bf::kR5G6B5, 4, 4, 32},
+                 {bf::kA8R8G8B8, 2, 2, 16}, {bf::kDxt1, 1, 1, 8},  {bf::kDxt1, 8, 4, 16},
+                 {bf::kDxt3, 4, 4, 16},     {bf::kDxt5, 6, 6, 16}, {bf::kA8Y8, 2, 1, 4}};
     for (const auto& c : cases)
         EXPECT_EQ(decoder.GetImageSize(c.format, c.width, c.height), c.bytes) << c.format;
     EXPECT_TRUE(errors.str().empty());
@@ -227,7 +232,8 @@ TEST(Decoder, WholeDxtImagesMatchAnIndependentDecoder) {
     const int size = 64;
     std::mt19937 random(7);
     auto extremeColour = [&random] {
-        return static_cast<uint16_t>((random() % 2 ? 31 << 11 : 0) | (random() % 2 ? 63 << 5 : 0) | (random() % 2 ? 31 : 0));
+        return static_cast<uint16_t>((random() % 2 ? 31 << 11 : 0) | (random() % 2 ? 63 << 5 : 0) |
+                                     (random() % 2 ? 31 : 0));
     };
     for (int format : {bf::kDxt1, bf::kDxt3, bf::kDxt5}) {
         SCOPED_TRACE(format);
@@ -246,7 +252,9 @@ TEST(Decoder, WholeDxtImagesMatchAnIndependentDecoder) {
         }
         const std::vector<uint32_t> ours = Decode(data, size, size, format);
         std::vector<uint8_t> theirs(static_cast<size_t>(size * size * 4));
-        const int flags = format == bf::kDxt1 ? squish::kDxt1 : format == bf::kDxt3 ? squish::kDxt3 : squish::kDxt5;
+        const int flags = format == bf::kDxt1   ? squish::kDxt1
+                          : format == bf::kDxt3 ? squish::kDxt3
+                                                : squish::kDxt5;
         squish::DecompressImage(theirs.data(), size, size, data.data(), flags);
         for (size_t i = 0; i < ours.size(); ++i) {
             const uint32_t rgb = PackArgb(theirs[4 * i], theirs[4 * i + 1], theirs[4 * i + 2], 0);

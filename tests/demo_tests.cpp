@@ -38,7 +38,8 @@ TEST_F(Demo, OpensCleanlyWithEveryClassAndTexture) {
             EXPECT_GT(context->session.scenario.GetObjectCount(c), 0) << LabelOf(c);
         std::set<std::string> flagNames; // every flag type once
         for (int i = 0; i < context->session.scenario.GetObjectCount(ObjectClass::MpFlags); ++i) {
-            const std::string text = *context->session.scenario.SelectionInfoText(ObjectClass::MpFlags, i);
+            const std::string text =
+                *context->session.scenario.SelectionInfoText(ObjectClass::MpFlags, i);
             const size_t line = text.rfind("\r\n") + 2;
             flagNames.insert(text.substr(line, text.rfind("  #") - line));
         }
@@ -56,7 +57,8 @@ TEST_F(Demo, OpensCleanlyWithEveryClassAndTexture) {
         EXPECT_GE(context->session.bspManager.BspCount(), 2);
         int triangles = 0;
         for (int k = 0; k < context->session.bspManager.GetSubmeshCount(); ++k)
-            triangles += static_cast<int>(context->session.bspManager.GetSubmesh(k).TriangleCount());
+            triangles +=
+                static_cast<int>(context->session.bspManager.GetSubmesh(k).TriangleCount());
         EXPECT_GT(triangles, 20000);
     }
 }

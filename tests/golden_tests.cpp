@@ -18,12 +18,15 @@ using test::CTempDir;
 
 const std::filesystem::path kGoldenFolder = VEXLAN_GOLDEN_DIR;
 
-bool Updating() { return std::getenv("VEXLAN_UPDATE_GOLDEN") != nullptr; }
+bool Updating() {
+    return std::getenv("VEXLAN_UPDATE_GOLDEN") != nullptr;
+}
 
 class Golden : public ::testing::TestWithParam<const char*> {
 protected:
     void SetUp() override {
-        for (const auto& [name, version] : {std::pair{"canyon.map", 7}, std::pair{"canyon-xbox.map", 5}}) {
+        for (const auto& [name, version] :
+             {std::pair{"canyon.map", 7}, std::pair{"canyon-xbox.map", 5}}) {
             mapwriter::CMapWriter writer(version);
             demo::BuildCanyon(writer);
             ASSERT_TRUE(writer.Write(dir.File(name)));
@@ -38,13 +41,16 @@ protected:
         return test::RunCli(args, dir.File("stderr.txt"), dir.Path().string());
     }
 
-    std::filesystem::path GoldenFile(const std::string& name) const { return kGoldenFolder / GetParam() / name; }
+    std::filesystem::path GoldenFile(const std::string& name) const {
+        return kGoldenFolder / GetParam() / name;
+    }
 
     void ExpectText(const std::string& name, const std::vector<std::string>& args) {
         SCOPED_TRACE(name);
         const test::CliResult result = Run(args);
         ASSERT_EQ(result.status, 0) << result.err;
-        const std::string text = result.out + (result.err.empty() ? "" : "--- standard error\n" + result.err);
+        const std::string text =
+            result.out + (result.err.empty() ? "" : "--- standard error\n" + result.err);
         if (Updating()) {
             std::filesystem::create_directories(GoldenFile(name).parent_path());
             test::WriteFileBytes(GoldenFile(name).string(), {text.begin(), text.end()});
@@ -61,11 +67,14 @@ protected:
         const test::CliResult result = Run(withOut);
         ASSERT_EQ(result.status, 0) << result.err;
         if (Updating()) {
-            std::filesystem::copy_file(dir.File(name), GoldenFile(name), std::filesystem::copy_options::overwrite_existing);
+            std::filesystem::copy_file(dir.File(name), GoldenFile(name),
+                                       std::filesystem::copy_options::overwrite_existing);
             return;
         }
-        const QImage drawn = QImage(QString::fromStdString(dir.File(name))).convertToFormat(QImage::Format_RGB888);
-        const QImage golden = QImage(QString::fromStdString(GoldenFile(name).string())).convertToFormat(QImage::Format_RGB888);
+        const QImage drawn =
+            QImage(QString::fromStdString(dir.File(name))).convertToFormat(QImage::Format_RGB888);
+        const QImage golden = QImage(QString::fromStdString(GoldenFile(name).string()))
+                                  .convertToFormat(QImage::Format_RGB888);
         ASSERT_FALSE(golden.isNull()) << GoldenFile(name);
         ASSERT_EQ(drawn.size(), golden.size());
         EXPECT_TRUE(drawn == golden) << "the pictures differ";
@@ -91,20 +100,25 @@ TEST_P(Golden, TextsOfTheDemoLevel) {
     ExpectText("selection-flag.txt", {"selection", map, "MP Flags", "0"});
     ExpectText("selection-mp-equipment.txt", {"selection", map, "MP Equipment", "0"});
     ExpectText("meshinfo.txt", {"meshinfo", map, "0"});
-    ExpectText("pick.txt", {"pick", map, "100", "133", "--size", "320x240", "--edit-mode", "Vehicles"});
+    ExpectText("pick.txt",
+               {"pick", map, "100", "133", "--size", "320x240", "--edit-mode", "Vehicles"});
 }
 
 TEST_P(Golden, PicturesOfTheDemoLevel) {
     const std::string map = GetParam();
     for (const char* mode : {"0", "1", "2", "3", "4"})
         ExpectPicture(std::string("render-") + mode + ".png",
-                      {"render", map, "--mode", mode, "--size", "320x240", "--eye", "18,10,12", "--at", "0,35,12"});
-    ExpectPicture("render-selected.png", {"render", map, "--size", "320x240", "--edit-mode", "Vehicles", "--select", "0",
-                                          "--marker", "0,0,5"});
+                      {"render", map, "--mode", mode, "--size", "320x240", "--eye", "18,10,12",
+                       "--at", "0,35,12"});
+    ExpectPicture("render-selected.png", {"render", map, "--size", "320x240", "--edit-mode",
+                                          "Vehicles", "--select", "0", "--marker", "0,0,5"});
 }
 
 INSTANTIATE_TEST_SUITE_P(Maps, Golden, ::testing::Values("canyon.map", "canyon-xbox.map"),
-                         [](const auto& info) { return std::string(info.param).substr(0, 6) + (info.index ? "Xbox" : "Pc"); });
+                         [](const auto& info) {
+                             return std::string(info.param).substr(0, 6) +
+                                    (info.index ? "Xbox" : "Pc");
+                         });
 
 } // namespace
 } // namespace vexlan

@@ -43,7 +43,8 @@ TEST_P(MapVersionTest, MagicAndFirstEntryFollowTheIndexHeaderSize) {
 
     uint32_t storedModelData;
     std::memcpy(&storedModelData, bytes.data() + 0x800 + 0x14, 4);
-    const uint32_t expectedModelData = c.version == 5 ? storedModelData - expectedMagic : storedModelData;
+    const uint32_t expectedModelData =
+        c.version == 5 ? storedModelData - expectedMagic : storedModelData;
     EXPECT_EQ(map.IndexHeader().modelDataOffset, expectedModelData);
 }
 

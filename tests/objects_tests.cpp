@@ -31,7 +31,8 @@ struct ObjectMap {
     ScenarioDesc scenario;
 };
 
-PlacementDesc At(int16_t type, float x, float y, float z, float yaw = 0, float pitch = 0, float roll = 0) {
+PlacementDesc At(int16_t type, float x, float y, float z, float yaw = 0, float pitch = 0,
+                 float roll = 0) {
     PlacementDesc p;
     p.type = type;
     p.x = x, p.y = y, p.z = z, p.yaw = yaw, p.pitch = pitch, p.roll = roll;
@@ -64,7 +65,8 @@ TEST(Scenario, PlacementsOfEveryClassAreReadWhereTheyLive) {
         m.Scenario().GetPlacement(c, 0, p);
         EXPECT_FLOAT_EQ(p.x, float(IndexOf(c)));
         EXPECT_FLOAT_EQ(p.yaw, 0.1f);
-        const bool turns = c != OC::PlayerSpawns && c != OC::MpFlags && c != OC::MpEquipment && c != OC::Equipment;
+        const bool turns =
+            c != OC::PlayerSpawns && c != OC::MpFlags && c != OC::MpEquipment && c != OC::Equipment;
         EXPECT_FLOAT_EQ(p.pitch, turns ? 0.2f : 0.0f);
         EXPECT_FLOAT_EQ(p.roll, turns ? 0.3f : 0.0f);
     }
@@ -87,7 +89,8 @@ TEST(Scenario, ObjectsFindTheirModelsThroughThePaletteOrTheItem) {
     m.Open();
     EXPECT_EQ(m.Scenario().GetModel(OC::Vehicles, 0), &m.context.session.modelManager.PcSlot(0));
     EXPECT_EQ(m.Scenario().GetModel(OC::Vehicles, 1), nullptr); // type -1
-    EXPECT_EQ(m.Scenario().GetModel(OC::Vehicles, 2), nullptr); // type outside the palette acts as -1
+    EXPECT_EQ(m.Scenario().GetModel(OC::Vehicles, 2),
+              nullptr); // type outside the palette acts as -1
     EXPECT_EQ(m.Scenario().GetModel(OC::MpEquipment, 0), &m.context.session.modelManager.PcSlot(1));
     EXPECT_EQ(m.Scenario().GetObjectCount(OC::Vehicles), 3);
 }
@@ -147,8 +150,8 @@ TEST(Scenario, SaveWritesPlacementsAndNothingElse) {
         EXPECT_FLOAT_EQ(p.x, 14);
         EXPECT_FLOAT_EQ(p.z, 36);
         EXPECT_FLOAT_EQ(p.yaw, 1);
-        const bool sixSaved = c == OC::Vehicles || c == OC::Scenery || c == OC::Weapons || c == OC::SpDevices ||
-                              c == OC::Bipeds;
+        const bool sixSaved = c == OC::Vehicles || c == OC::Scenery || c == OC::Weapons ||
+                              c == OC::SpDevices || c == OC::Bipeds;
         EXPECT_FLOAT_EQ(p.pitch, sixSaved ? 2.0f : 0.0f);
         expectedChanges += sixSaved ? 24 : 16;
         reopened.session.scenario.GetPlacement(c, 0, p);
@@ -163,9 +166,12 @@ TEST(Scenario, SaveWritesPlacementsAndNothingElse) {
     size_t writableBytes = 0;
     for (ObjectClass c : kPlacedClasses) {
         const mapwriter::ScenarioBlock block = mapwriter::ScenarioBlockOf(c);
-        const uint32_t records = LoadAt<uint32_t>(after.data(), scenarioMeta + block.instances + 4) - map.Magic();
-        const bool six = c != OC::PlayerSpawns && c != OC::MpFlags && c != OC::MpEquipment && c != OC::Equipment;
-        const uint32_t at = c == OC::MpEquipment ? 0x40 : (c == OC::PlayerSpawns || c == OC::MpFlags ? 0 : 8);
+        const uint32_t records =
+            LoadAt<uint32_t>(after.data(), scenarioMeta + block.instances + 4) - map.Magic();
+        const bool six =
+            c != OC::PlayerSpawns && c != OC::MpFlags && c != OC::MpEquipment && c != OC::Equipment;
+        const uint32_t at =
+            c == OC::MpEquipment ? 0x40 : (c == OC::PlayerSpawns || c == OC::MpFlags ? 0 : 8);
         for (uint32_t i = 0; i < 2; ++i)
             for (uint32_t b = 0; b < (six ? 24u : 16u); ++b, ++writableBytes)
                 writable[records + i * block.recordSize + at + b] = true;
@@ -182,7 +188,8 @@ TEST(Scenario, SaveWritesPlacementsAndNothingElse) {
 TEST(Scenario, SaveReportsAMissingMapAndFailedWrites) {
     CTestContext context;
     EXPECT_FALSE(context.session.SaveChanges());
-    EXPECT_EQ(context.messages.shown, std::vector<std::string>{"Could not save changes: no map is open."});
+    EXPECT_EQ(context.messages.shown,
+              std::vector<std::string>{"Could not save changes: no map is open."});
     EXPECT_TRUE(context.log.HasColour(kRed));
 }
 
@@ -195,11 +202,13 @@ TEST(SelectionInfo, ObjectTextNamesPlacementModelAndTag) {
     m.Open();
     const std::string hyphens(54, '-');
     const std::string expected =
-        "Object 0 out of 1 objects (0-based index)\r\nObject Location: 1.000, 2.000, 3.000\r\n" + hyphens +
+        "Object 0 out of 1 objects (0-based index)\r\nObject Location: 1.000, 2.000, 3.000\r\n" +
+        hyphens +
         "\r\nObject Rotation (radians):  Yaw= 1.000 Pitch=0.000 Roll= 0.500\r\n"
         "Object Rotation (degrees):  Yaw= 57.296 Pitch=0.000 Roll= 28.648\r\n" +
-        hyphens + "\r\nModel Name: vehicles\\hog\r\nModel Size: 10.000 x 1.000 x 1.000\r\n"
-                  "Approx. Model Triangle Count: 8\r\n" +
+        hyphens +
+        "\r\nModel Name: vehicles\\hog\r\nModel Size: 10.000 x 1.000 x 1.000\r\n"
+        "Approx. Model Triangle Count: 8\r\n" +
         m.context.session.tagRelations.TagInfoText(vehicle);
     EXPECT_EQ(m.Scenario().SelectionInfoText(OC::Vehicles, 0), expected);
 }
@@ -238,8 +247,8 @@ TEST(Models, BoundsStartAtTheOriginAndTrianglesCountStrips) {
     EXPECT_EQ(bounds[1], 0.0f);
     EXPECT_FLOAT_EQ(bounds[3], 14.0f);
     EXPECT_EQ(loaded.TriangleCount(), 16);
-    EXPECT_EQ(loaded.GetInfoText(),
-              "Model Name: models\\two\r\nModel Size: 14.000 x 1.000 x 1.000\r\nApprox. Model Triangle Count: 16\r\n");
+    EXPECT_EQ(loaded.GetInfoText(), "Model Name: models\\two\r\nModel Size: 14.000 x 1.000 x "
+                                    "1.000\r\nApprox. Model Triangle Count: 16\r\n");
 }
 
 TEST(Models, XboxTextureCoordinatesAreScaledFromShorts) {
@@ -249,7 +258,8 @@ TEST(Models, XboxTextureCoordinatesAreScaledFromShorts) {
     model.geometries[0][0].vertices[0].v = -1.0f;
     mapwriter::AddModel(m.writer, "models\\xbox", model);
     m.Open();
-    const ModelVertex& vertex = m.context.session.modelManager.XboxSlot(0).Geometries()[0][0].vertices[0];
+    const ModelVertex& vertex =
+        m.context.session.modelManager.XboxSlot(0).Geometries()[0][0].vertices[0];
     EXPECT_FLOAT_EQ(vertex.u, 1.0f);
     EXPECT_FLOAT_EQ(vertex.v, -1.0f);
 }
@@ -261,8 +271,9 @@ TEST(Models, FiveHundredSlotsPerLayout) {
         mapwriter::AddModel(m.writer, Format("models\\m%d", i), model);
     m.Open();
     EXPECT_EQ(m.context.session.modelManager.PcCount(), 500);
-    EXPECT_EQ(m.context.session.modelManager.PcModel(m.context.session.tagRelations.Record(499).pcModel),
-              &m.context.session.modelManager.PcSlot(499));
+    EXPECT_EQ(
+        m.context.session.modelManager.PcModel(m.context.session.tagRelations.Record(499).pcModel),
+        &m.context.session.modelManager.PcSlot(499));
     EXPECT_EQ(m.context.session.tagRelations.Record(500).pcModel, kNoModel);
 }
 
@@ -301,8 +312,10 @@ TEST(Models, PartsThatCannotFitAreSkippedAndTheRestLoads) {
     m.Open();
     std::vector<uint8_t> bytes = test::ReadFileBytes(m.dir.File("m.map"));
     const uint32_t metaOffset = m.context.session.mapFile.Entries()[0].metaOffset;
-    const uint32_t geometries = LoadAt<uint32_t>(bytes.data(), metaOffset + 212) - m.context.session.mapFile.Magic();
-    const uint32_t parts = LoadAt<uint32_t>(bytes.data(), geometries + 40) - m.context.session.mapFile.Magic();
+    const uint32_t geometries =
+        LoadAt<uint32_t>(bytes.data(), metaOffset + 212) - m.context.session.mapFile.Magic();
+    const uint32_t parts =
+        LoadAt<uint32_t>(bytes.data(), geometries + 40) - m.context.session.mapFile.Magic();
     StoreAt<uint32_t>(bytes.data(), parts + 88, 0x7FFFFFFF); // vertex count
     test::WriteFileBytes(m.dir.File("m.map"), bytes);
     CTestContext again;
@@ -331,11 +344,13 @@ TEST(ObjectLayer, HeldKeysAccelerateUpToTheTranslateRate) {
         x = p.x;
         m.context.counter.AdvanceSeconds(0.05);
     }
-    const float expected[] = {0.01f, 0.01f, 0.01f, 0.01f, 0.01f, 0.01f, 0.06f, 0.11f, 0.16f, 0.21f, 0.26f, 0.31f};
+    const float expected[] = {0.01f, 0.01f, 0.01f, 0.01f, 0.01f, 0.01f,
+                              0.06f, 0.11f, 0.16f, 0.21f, 0.26f, 0.31f};
     for (size_t i = 0; i < steps.size(); ++i)
         EXPECT_NEAR(steps[i], expected[i], 1e-5) << i;
     m.context.counter.AdvanceSeconds(0.2);
-    layer.MoveSelected(0, 0, 0, 0.017453292f, 0, 0); // one Y press after a pause: a tenth of a degree
+    layer.MoveSelected(0, 0, 0, 0.017453292f, 0,
+                       0); // one Y press after a pause: a tenth of a degree
     ObjectPlacement p;
     m.Scenario().GetPlacement(OC::PlayerSpawns, 0, p);
     EXPECT_NEAR(p.yaw, 0.0017453292f, 1e-7);

@@ -29,7 +29,8 @@ TEST(WorstInputs, RandomEntriesFillingTheFile) {
     for (uint8_t& b : data)
         b = static_cast<uint8_t>(random());
     test::CTempDir dir;
-    test::WriteFileBytes(dir.File("random.map"), PcHeader(data, static_cast<int32_t>((kSize - 0x800 - 40) / 32)));
+    test::WriteFileBytes(dir.File("random.map"),
+                         PcHeader(data, static_cast<int32_t>((kSize - 0x800 - 40) / 32)));
     test::CTestContext context;
     EXPECT_TRUE(context.session.Open(dir.File("random.map")));
     context.session.Close();
@@ -42,10 +43,11 @@ TEST(WorstInputs, EveryTagReadingTheSameMetadata) {
     const uint32_t region = 0x800 + 40 + count * 32 + 0x1000;
     for (uint32_t at = region; at < region + (1u << 20); ++at)
         data[at] = static_cast<uint8_t>(random());
-    const uint32_t classes[4][2] = {{mapwriter::StoredClass("shdr"), mapwriter::StoredClass("shdr")},
-                                    {mapwriter::StoredClass("mod2"), 0xFFFFFFFF},
-                                    {mapwriter::StoredClass("scnr"), 0xFFFFFFFF},
-                                    {mapwriter::StoredClass("bitm"), 0xFFFFFFFF}};
+    const uint32_t classes[4][2] = {
+        {mapwriter::StoredClass("shdr"), mapwriter::StoredClass("shdr")},
+        {mapwriter::StoredClass("mod2"), 0xFFFFFFFF},
+        {mapwriter::StoredClass("scnr"), 0xFFFFFFFF},
+        {mapwriter::StoredClass("bitm"), 0xFFFFFFFF}};
     for (int32_t i = 0; i < count; ++i) {
         uint8_t* entry = data.data() + 0x800 + 40 + i * 32;
         StoreAt<uint32_t>(entry, 0, classes[i % 4][0]);

@@ -35,7 +35,8 @@ protected:
         mapwriter::BitmapDesc texture;
         texture.width = texture.height = 4;
         texture.format = bitmapformat::kA8R8G8B8;
-        texture.pixels = mapwriter::EncodeUncompressed(std::vector<uint32_t>(16, textureColour), texture.format);
+        texture.pixels =
+            mapwriter::EncodeUncompressed(std::vector<uint32_t>(16, textureColour), texture.format);
         const TagId bitmap = mapwriter::AddBitmap(*writer, "bitmaps\\floor", {texture});
         shader = mapwriter::AddShader(*writer, "shaders\\floor", {bitmap});
         mapwriter::BspDesc bsp;
@@ -53,7 +54,9 @@ protected:
         LookFrom({0, -10, 10}, {0, 0, 0});
     }
 
-    void LookFrom(Vector3 eye, Vector3 at) { context->session.perspective.Camera().Set(eye, at, {0, 0, 1}); }
+    void LookFrom(Vector3 eye, Vector3 at) {
+        context->session.perspective.Camera().Set(eye, at, {0, 0, 1});
+    }
 
     std::vector<uint8_t> Draw(RenderMode mode) {
         context->session.scene.SetRenderMode(mode);
@@ -62,7 +65,8 @@ protected:
     }
 
     Rgb At(const std::vector<uint8_t>& pixels, int x, int y) const {
-        const size_t i = (static_cast<size_t>(y) * static_cast<size_t>(gl.Width()) + static_cast<size_t>(x)) * 4;
+        const size_t i =
+            (static_cast<size_t>(y) * static_cast<size_t>(gl.Width()) + static_cast<size_t>(x)) * 4;
         return {pixels[i], pixels[i + 1], pixels[i + 2]};
     }
 
@@ -184,7 +188,8 @@ TEST_F(Scene, PickingFollowsTheNearestNamedHit) {
     Draw(RenderMode::Textured);
     context->frame.Pick(100, 75);
     EXPECT_EQ(layer.SelectedIndex(), 0);
-    EXPECT_EQ(context->selectionInfo.text.substr(0, 41), "Object 0 out of 1 objects (0-based index)");
+    EXPECT_EQ(context->selectionInfo.text.substr(0, 41),
+              "Object 0 out of 1 objects (0-based index)");
     layer.SetMode(OC::Scenery);
 
     LookFrom({2, -6, 6}, {0, 0, 0}); // the spawn marker now stands in front of the scenery

@@ -18,17 +18,19 @@ TEST(Settings, FirstStartWritesTheDefaultsFieldByField) {
     const std::vector<uint8_t> file = test::ReadFileBytes(dir.File("vexlan.dat"));
     ASSERT_EQ(file.size(), 332u);
     EXPECT_EQ(LoadAt<int32_t>(file.data(), 0x000), 1);
-    EXPECT_STREQ(reinterpret_cast<const char*>(file.data() + 4), "C:\\Program Files\\Microsoft Games\\Halo\\MAPS\\bitmaps.map");
+    EXPECT_STREQ(reinterpret_cast<const char*>(file.data() + 4),
+                 "C:\\Program Files\\Microsoft Games\\Halo\\MAPS\\bitmaps.map");
     const struct {
         uint32_t offset;
         float value;
-    } floats[] = {{0x108, 50}, {0x110, 50}, {0x118, 50}, {0x120, 50}, {0x128, 50}, {0x130, 10}, {0x134, 100}};
+    } floats[] = {{0x108, 50}, {0x110, 50}, {0x118, 50}, {0x120, 50},
+                  {0x128, 50}, {0x130, 10}, {0x134, 100}};
     for (const auto& f : floats)
         EXPECT_EQ(LoadAt<float>(file.data(), f.offset), f.value) << std::hex << f.offset;
     const struct {
         uint32_t offset;
         int32_t value;
-    } ints[] = {{0x104, 1}, {0x10C, 1}, {0x114, 1}, {0x11C, 1}, {0x124, 1}, {0x12C, 1},
+    } ints[] = {{0x104, 1},   {0x10C, 1},   {0x114, 1},   {0x11C, 1},   {0x124, 1}, {0x12C, 1},
                 {0x138, 150}, {0x13C, 150}, {0x140, 600}, {0x144, 600}, {0x148, 0}};
     for (const auto& i : ints)
         EXPECT_EQ(LoadAt<int32_t>(file.data(), i.offset), i.value) << std::hex << i.offset;

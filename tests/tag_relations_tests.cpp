@@ -48,16 +48,19 @@ TEST(TagRelations, ShaderKeepsItsFirstSixBitmapsAndDescribesThem) {
     ScannedMap m;
     std::vector<TagId> bitmaps;
     for (int i = 0; i < 7; ++i)
-        bitmaps.push_back(mapwriter::AddBitmapTag(m.writer, "bitmaps\\b" + std::string(1, char('a' + i))));
+        bitmaps.push_back(
+            mapwriter::AddBitmapTag(m.writer, "bitmaps\\b" + std::string(1, char('a' + i))));
     const TagId shader = mapwriter::AddShader(m.writer, "shaders\\seven", bitmaps);
     m.Open();
     const TagRelation& record = m.context.session.tagRelations.Record(7);
     for (int slot = 0; slot < 6; ++slot)
         EXPECT_EQ(record.bitmapTags[static_cast<size_t>(slot)], bitmaps[static_cast<size_t>(slot)]);
     const std::string text = m.context.session.tagRelations.TagInfoText(shader);
-    EXPECT_NE(text.find("BaseTextureTag: " + Format("%08X", bitmaps[0]) + "  bitmaps\\ba\r\n"), std::string::npos);
+    EXPECT_NE(text.find("BaseTextureTag: " + Format("%08X", bitmaps[0]) + "  bitmaps\\ba\r\n"),
+              std::string::npos);
     size_t multi = 0;
-    for (size_t at = text.find("MultiTextureTag"); at != std::string::npos; at = text.find("MultiTextureTag", at + 1))
+    for (size_t at = text.find("MultiTextureTag"); at != std::string::npos;
+         at = text.find("MultiTextureTag", at + 1))
         ++multi;
     EXPECT_EQ(multi, 5u);
     EXPECT_EQ(text.find("bitmaps\\bg"), std::string::npos);
@@ -69,7 +72,8 @@ TEST(TagRelations, ReferencesAreStoredInTheirCanonicalForm) {
     const TagId shader = mapwriter::AddShader(m.writer, "shaders\\odd", {bitmap + 2 * 0x10000u});
     m.Open();
     EXPECT_EQ(m.context.session.tagRelations.Record(1).bitmapTags[0], bitmap);
-    EXPECT_NE(m.context.session.tagRelations.TagInfoText(shader).find(Format("BaseTextureTag: %08X", bitmap)),
+    EXPECT_NE(m.context.session.tagRelations.TagInfoText(shader).find(
+                  Format("BaseTextureTag: %08X", bitmap)),
               std::string::npos);
 }
 
@@ -78,8 +82,10 @@ TEST(TagRelations, ScanWritesOneReportLinePerReference) {
     const TagId bitmap = mapwriter::AddBitmapTag(m.writer, "bitmaps\\ground");
     mapwriter::AddShader(m.writer, "shaders\\ground", {bitmap});
     m.Open();
-    EXPECT_EQ(m.context.report.str(),
-              Format("soso: (0001) shaders\\ground  (%08X) (00000834) Sub-Tag (bitm): bitmaps\\ground\n", bitmap));
+    EXPECT_EQ(
+        m.context.report.str(),
+        Format("soso: (0001) shaders\\ground  (%08X) (00000834) Sub-Tag (bitm): bitmaps\\ground\n",
+               bitmap));
 }
 
 TEST(TagRelations, ObjectModelIsTheOneOfTheFollowingTag) {
@@ -89,7 +95,8 @@ TEST(TagRelations, ObjectModelIsTheOneOfTheFollowingTag) {
     m.Open();
     CTagRelations& tags = m.context.session.tagRelations;
     ASSERT_NE(tags.GetPcModel(object), kNoModel);
-    EXPECT_EQ(m.context.session.modelManager.PcModel(tags.GetPcModel(object)), &m.context.session.modelManager.PcSlot(0));
+    EXPECT_EQ(m.context.session.modelManager.PcModel(tags.GetPcModel(object)),
+              &m.context.session.modelManager.PcSlot(0));
     EXPECT_EQ(tags.GetXboxModel(object), kNoModel);
     EXPECT_EQ(tags.GetPcModel(m.writer.IdOf(1)), kNoModel); // the last tag has no follower
     EXPECT_EQ(tags.Record(0).modelTag, m.writer.IdOf(1));
@@ -125,7 +132,8 @@ TEST(TagRelations, MetadataOfOneHundredThousandBytesIsNotScanned) {
         mapwriter::AddBitmapTag(m.writer, "bitmaps\\after");
         m.Open();
         EXPECT_EQ(m.context.session.tagRelations.Record(1).metaSize, size);
-        EXPECT_EQ(m.context.session.tagRelations.Record(1).bitmapTags[0], size < 100000 ? bitmap : 0u);
+        EXPECT_EQ(m.context.session.tagRelations.Record(1).bitmapTags[0],
+                  size < 100000 ? bitmap : 0u);
     }
 }
 
@@ -142,7 +150,8 @@ TEST(TagRelations, InfoTextOfAnObjectDescribesItsModel) {
         hyphens + "\r\n" + Format("Tag ID: %08X vehi  obje  obje  vehicles\\hog\r\n", object) +
         Format("Meta Offset: %08X\r\nMeta Size: %08X\r\n", vehicle.metaOffset, vehicle.metaSize) +
         Format("ModelTag: %08X  vehicles\\hog\r\n", m.writer.IdOf(1)) + hyphens + "\r\n" +
-        Format("Tag ID: %08X mod2  ", m.writer.IdOf(1)) + none + "  " + none + "  vehicles\\hog\r\n" +
+        Format("Tag ID: %08X mod2  ", m.writer.IdOf(1)) + none + "  " + none +
+        "  vehicles\\hog\r\n" +
         Format("Meta Offset: %08X\r\nMeta Size: %08X\r\n", mod2.metaOffset, mod2.metaSize);
     EXPECT_EQ(m.context.session.tagRelations.TagInfoText(object), expected);
 }

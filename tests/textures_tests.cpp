@@ -15,8 +15,8 @@ namespace {
 
 using mapwriter::BitmapDesc;
 using mapwriter::CMapWriter;
-using test::CTempDir;
 using test::CGlTestContext;
+using test::CTempDir;
 using test::CTestContext;
 
 // The texture bound to GL_TEXTURE_2D, read back as 0xAARRGGBB words.
@@ -39,13 +39,16 @@ BitmapDesc Gradient(int size, int format, bool swizzle) {
     std::vector<uint32_t> argb;
     for (int y = 0; y < size; ++y)
         for (int x = 0; x < size; ++x)
-            argb.push_back(0xFF000000u | static_cast<uint32_t>(x * 16) << 16 | static_cast<uint32_t>(y * 16) << 8 | 0x40);
+            argb.push_back(0xFF000000u | static_cast<uint32_t>(x * 16) << 16 |
+                           static_cast<uint32_t>(y * 16) << 8 | 0x40);
     BitmapDesc bitmap;
     bitmap.width = bitmap.height = static_cast<int16_t>(size);
     bitmap.format = static_cast<int16_t>(format);
-    bitmap.pixels = format >= 14 ? mapwriter::EncodeDxt(argb, size, size, format) : mapwriter::EncodeUncompressed(argb, format);
+    bitmap.pixels = format >= 14 ? mapwriter::EncodeDxt(argb, size, size, format)
+                                 : mapwriter::EncodeUncompressed(argb, format);
     if (swizzle)
-        bitmap.pixels = mapwriter::Swizzle(bitmap.pixels, size, size, static_cast<int>(bitmap.pixels.size()) / (size * size));
+        bitmap.pixels = mapwriter::Swizzle(bitmap.pixels, size, size,
+                                           static_cast<int>(bitmap.pixels.size()) / (size * size));
     return bitmap;
 }
 
@@ -115,7 +118,8 @@ TEST_F(Textures, XboxMapReadsSwizzledPixelsFromTheMapItself) {
         int width = 0, height = 0;
         const std::vector<uint32_t> fromXbox = ReadBoundTexture(width, height);
         CGlTestContext pcContext;
-        pcContext.session.settings.SetBitmapsPath("/nonexistent/bitmaps.map"); // found beside the map instead
+        pcContext.session.settings.SetBitmapsPath(
+            "/nonexistent/bitmaps.map"); // found beside the map instead
         ASSERT_TRUE(pcContext.session.Open(pc.dir.File("level.map")));
         EXPECT_TRUE(pcContext.messages.shown.empty());
         pcContext.session.textureManager.Bind(0);
@@ -130,7 +134,8 @@ TEST_F(Textures, MissingBitmapsMapIsShownOnceAndNothingLoads) {
     context.session.settings.SetBitmapsPath(m.dir.File("nowhere.map"));
     ASSERT_TRUE(context.session.Open(m.dir.File("level.map")));
     EXPECT_EQ(context.messages.shown.size(), 1u);
-    EXPECT_NE(context.messages.shown[0].find("Unable to open HaloPC 'bitmaps.map' file."), std::string::npos);
+    EXPECT_NE(context.messages.shown[0].find("Unable to open HaloPC 'bitmaps.map' file."),
+              std::string::npos);
     EXPECT_EQ(context.log.Text().find("Loading bitmap"), std::string::npos);
     EXPECT_EQ(context.session.textureManager.Count(), 2u);
 }
@@ -152,7 +157,8 @@ TEST(TextureList, ThousandEntriesAndTheOverrunLine) {
         CTempDir dir;
         CMapWriter writer(5);
         for (int i = 0; i < tags; ++i)
-            mapwriter::AddBitmapTag(writer, i == 0 ? "b\\" + std::string(198, 'x') : Format("b\\%d", i));
+            mapwriter::AddBitmapTag(writer,
+                                    i == 0 ? "b\\" + std::string(198, 'x') : Format("b\\%d", i));
         writer.Write(dir.File("many.map"));
         CTestContext context;
         ASSERT_TRUE(context.session.Open(dir.File("many.map")));

@@ -26,7 +26,9 @@ public:
 };
 
 struct ViewRig {
-    ViewRig() : perspective(context.counter, keys, keys, context.session.objectLayer, context.session.bspManager) {}
+    ViewRig()
+        : perspective(context.counter, keys, keys, context.session.objectLayer,
+                      context.session.bspManager) {}
     CTestContext context;
     CHeldKeys keys;
     CPerspective perspective;
@@ -56,7 +58,8 @@ TEST(Camera, MovesStayOnTheGroundPlaneAndDegenerateCamerasStayFinite) {
     CCamera camera;
     camera.Set({0, 0, 10}, {3, 0, 6}, {0, 0, 1}); // looking steeply down
     camera.MoveForward(5);
-    EXPECT_NEAR(camera.GetPosition().x, 3.0f, 1e-5); // 5 x 0.6, the horizontal share of the view direction
+    EXPECT_NEAR(camera.GetPosition().x, 3.0f,
+                1e-5); // 5 x 0.6, the horizontal share of the view direction
     EXPECT_EQ(camera.GetPosition().z, 10.0f);
     camera.Rise(2);
     EXPECT_EQ(camera.ViewPoint().z, 8.0f);
@@ -89,7 +92,8 @@ TEST(Perspective, HeldKeysRampTheSpeedUp) {
         x = rig.perspective.Camera().GetPosition().x;
         rig.context.counter.AdvanceSeconds(0.05);
     }
-    const float expected[] = {0.45f, 0.45f, 0.45f, 0.45f, 0.45f, 0.45f, 0.675f, 0.9f, 1.125f, 1.35f, 1.5f, 1.5f};
+    const float expected[] = {0.45f,  0.45f, 0.45f,  0.45f, 0.45f, 0.45f,
+                              0.675f, 0.9f,  1.125f, 1.35f, 1.5f,  1.5f};
     for (size_t i = 0; i < steps.size(); ++i)
         EXPECT_NEAR(steps[i], expected[i], 1e-4) << i;
 }
@@ -98,7 +102,8 @@ TEST(Perspective, ObjectKeysAndFocus) {
     ViewRig rig;
     rig.keys.held = {Key::Left, Key::Right, Key::PageUp};
     rig.perspective.PollKeyboard();
-    EXPECT_EQ(rig.context.session.objectLayer.MoveDirection().x, -1.0f); // the second key of a pair wins
+    EXPECT_EQ(rig.context.session.objectLayer.MoveDirection().x,
+              -1.0f); // the second key of a pair wins
     EXPECT_EQ(rig.context.session.objectLayer.MoveDirection().z, 1.0f);
     rig.keys.focus = false;
     rig.keys.held = {Key::W, Key::Up};

@@ -32,14 +32,17 @@ void ShowControlsDialog(QWidget* parent) {
     dialog.setObjectName("controls");
     dialog.setWindowTitle("Vexlan controls");
     auto* layout = new QVBoxLayout(&dialog);
-    layout->addWidget(Group("Camera Controls",
-                            {"w - Move camera forward", "s - Move camera backward", "a - Move camera left",
-                             "d - Move camera right", "shift - Move camera down", "space - Move camera up",
-                             "Mouse + Right Click - tip and tilt camera", "Mouse+ Double Right Click - Look Mode Toggle"}));
-    layout->addWidget(Group("Edit Controls",
-                            {"Mouse + Left Click - select object", "Right/Left Arrows - translate x-direction",
-                             "Up/Down Arrows - translate y-direction", "PgUp/PgDown - translate z-direction",
-                             "y - edit yaw", "p - edit pitch", "r - edit roll"}));
+    layout->addWidget(
+        Group("Camera Controls",
+              {"w - Move camera forward", "s - Move camera backward", "a - Move camera left",
+               "d - Move camera right", "shift - Move camera down", "space - Move camera up",
+               "Mouse + Right Click - tip and tilt camera",
+               "Mouse+ Double Right Click - Look Mode Toggle"}));
+    layout->addWidget(
+        Group("Edit Controls",
+              {"Mouse + Left Click - select object", "Right/Left Arrows - translate x-direction",
+               "Up/Down Arrows - translate y-direction", "PgUp/PgDown - translate z-direction",
+               "y - edit yaw", "p - edit pitch", "r - edit roll"}));
     RunWithOk(dialog, layout);
 }
 

@@ -62,8 +62,8 @@ void CMainFrame::Attach(CSession& session, CSceneFrame& frame) {
     BuildToolbar();
 }
 
-QAction* CMainFrame::AddAction(QMenu* menu, const std::string& name, const char* text, const char* prompt,
-                               void (CMainFrame::*command)()) {
+QAction* CMainFrame::AddAction(QMenu* menu, const std::string& name, const char* text,
+                               const char* prompt, void (CMainFrame::*command)()) {
     QAction* action = menu->addAction(text);
     if (prompt != nullptr)
         action->setStatusTip(prompt);
@@ -77,20 +77,23 @@ QAction* CMainFrame::AddAction(QMenu* menu, const std::string& name, const char*
 
 void CMainFrame::BuildMenus() {
     QMenu* file = menuBar()->addMenu("&File");
-    AddAction(file, "open", "Open Cache File...", "Opens a decompressed Halo cache file", &CMainFrame::OpenCacheFile)
+    AddAction(file, "open", "Open Cache File...", "Opens a decompressed Halo cache file",
+              &CMainFrame::OpenCacheFile)
         ->setShortcut(QKeySequence("Ctrl+O"));
     AddAction(file, "close", "Close", nullptr, &CMainFrame::CloseMap);
-    AddAction(file, "open-compressed", "Open Compressed File...", "Opens a compressed Halo cache file",
-              &CMainFrame::OpenCompressedFile);
-    AddAction(file, "save", "Save Changes", "Saves edits to the currently open map file", &CMainFrame::SaveChanges)
+    AddAction(file, "open-compressed", "Open Compressed File...",
+              "Opens a compressed Halo cache file", &CMainFrame::OpenCompressedFile);
+    AddAction(file, "save", "Save Changes", "Saves edits to the currently open map file",
+              &CMainFrame::SaveChanges)
         ->setShortcut(QKeySequence("Ctrl+S"));
     file->addSeparator();
-    AddAction(file, "save-compressed", "Save Map as Compressed...", "Save opened map to compressed format",
-              &CMainFrame::SaveMapAsCompressed);
+    AddAction(file, "save-compressed", "Save Map as Compressed...",
+              "Save opened map to compressed format", &CMainFrame::SaveMapAsCompressed);
     file->addSeparator();
-    AddAction(file, "export", "Export mesh to obj...", "Saves the currently loaded map to Wavefront .obj format",
-              &CMainFrame::ExportMesh);
-    AddAction(file, "import", "Import mesh from obj...", "Import a modified mesh to the map", &CMainFrame::ImportMesh);
+    AddAction(file, "export", "Export mesh to obj...",
+              "Saves the currently loaded map to Wavefront .obj format", &CMainFrame::ExportMesh);
+    AddAction(file, "import", "Import mesh from obj...", "Import a modified mesh to the map",
+              &CMainFrame::ImportMesh);
     file->addSeparator();
     QAction* exit = file->addAction("E&xit");
     exit->setStatusTip("Quit the application");
@@ -123,7 +126,8 @@ void CMainFrame::BuildToolbar() {
     copy->setEnabled(false);
     toolbar->addSeparator();
     toolbar->addAction(actions_["about"]);
-    QAction* unused = toolbar->addAction(style()->standardIcon(QStyle::SP_FileDialogDetailedView), "");
+    QAction* unused =
+        toolbar->addAction(style()->standardIcon(QStyle::SP_FileDialogDetailedView), "");
     unused->setEnabled(false);
     actions_["toolbar-copy"] = copy;
 }
@@ -144,7 +148,9 @@ void CMainFrame::RefreshForMap() {
         tools_->RefreshForMap();
 }
 
-void CMainFrame::MapShown() { view_->update(); }
+void CMainFrame::MapShown() {
+    view_->update();
+}
 
 void CMainFrame::SetTitleFor(const std::string& path) {
     setWindowTitle(path.empty() ? "Untitled - Vexlan" : QString::fromStdString(path + " - Vexlan"));
@@ -152,8 +158,8 @@ void CMainFrame::SetTitleFor(const std::string& path) {
 
 void CMainFrame::OpenCacheFile() {
     CDrawingPause pause(session_->scene);
-    const auto path = prompts_.OpenFileName("Open Cache File", "Halo Cache Files  (*.map)|*.map|All Files  (*.*)|*.*|",
-                                            "*.*");
+    const auto path = prompts_.OpenFileName(
+        "Open Cache File", "Halo Cache Files  (*.map)|*.map|All Files  (*.*)|*.*|", "*.*");
     if (path)
         OpenMap(*path);
 }
@@ -181,16 +187,19 @@ void CMainFrame::SaveChanges() {
 
 void CMainFrame::Options() {
     CDrawingPause pause(session_->scene);
-    COptionsDlg dialog(session_->settings, prompts_, [this](float far, bool invert) {
-        view_->WithContext([&] { frame_->ApplyViewSettings(far, invert); });
-    }, this);
+    COptionsDlg dialog(
+        session_->settings, prompts_,
+        [this](float far, bool invert) {
+            view_->WithContext([&] { frame_->ApplyViewSettings(far, invert); });
+        },
+        this);
     dialog.exec();
 }
 
 void CMainFrame::OpenCompressedFile() {
     CDrawingPause pause(session_->scene);
-    const auto path = prompts_.OpenFileName("Open Compressed File",
-                                            "Halo Compressed Files  (*.map)|*.map|All Files (*.*)|*.*|", "*.*");
+    const auto path = prompts_.OpenFileName(
+        "Open Compressed File", "Halo Compressed Files  (*.map)|*.map|All Files (*.*)|*.*|", "*.*");
     if (!path)
         return;
     SetTitleFor(*path);
@@ -199,8 +208,9 @@ void CMainFrame::OpenCompressedFile() {
 
 void CMainFrame::SaveMapAsCompressed() {
     CDrawingPause pause(session_->scene);
-    const auto path = prompts_.SaveFileName("Save Map as Compressed",
-                                            "Halo Cache Files  (*.map)|*.map|All Files  (*.*)|*.*|", "*.*", "");
+    const auto path =
+        prompts_.SaveFileName("Save Map as Compressed",
+                              "Halo Cache Files  (*.map)|*.map|All Files  (*.*)|*.*|", "*.*", "");
     if (path)
         session_->Compress(*path);
 }
@@ -212,15 +222,16 @@ void CMainFrame::ExportMesh() {
     }
     CDrawingPause pause(session_->scene);
     const std::string name = session_->bspManager.GetBspName();
-    const auto path = prompts_.SaveFileName("Export mesh to obj", "Wavefront Model  (*.obj)|*.obj|All Files (*.*)|*.*|",
+    const auto path = prompts_.SaveFileName("Export mesh to obj",
+                                            "Wavefront Model  (*.obj)|*.obj|All Files (*.*)|*.*|",
                                             "*.obj", name.substr(name.find_last_of('\\') + 1));
     if (path && session_->ExportObj(*path))
         prompts_.ShowMessage("Export complete.");
 }
 
 void CMainFrame::ImportMesh() {
-    const auto path = prompts_.OpenFileName("Import mesh from obj",
-                                            "Wavefront Model  (*.obj)|*.obj|All Files  (*.*)|*.*|", "*.obj");
+    const auto path = prompts_.OpenFileName(
+        "Import mesh from obj", "Wavefront Model  (*.obj)|*.obj|All Files  (*.*)|*.*|", "*.obj");
     if (!path)
         return;
     CObjImporter importer(*output_);

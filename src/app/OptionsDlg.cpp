@@ -11,16 +11,19 @@
 namespace vexlan {
 
 namespace {
-QString Shown(float value) { return QString::number(static_cast<double>(value), 'g', 6); }
+QString Shown(float value) {
+    return QString::number(static_cast<double>(value), 'g', 6);
+}
 } // namespace
 
-COptionsDlg::COptionsDlg(CSettings& settings, IMessageBox& messages, std::function<void(float, bool)> applyView,
-                         QWidget* parent)
+COptionsDlg::COptionsDlg(CSettings& settings, IMessageBox& messages,
+                         std::function<void(float, bool)> applyView, QWidget* parent)
     : QDialog(parent), settings_(settings), messages_(messages), applyView_(std::move(applyView)) {
     setWindowTitle("Vexlan Options");
     SettingsRecord record;
     settings.CopyRecord(record);
-    path = new QLineEdit(QString::fromLatin1(record.bitmapsPath, static_cast<qsizetype>(strnlen(record.bitmapsPath, 255))));
+    path = new QLineEdit(QString::fromLatin1(
+        record.bitmapsPath, static_cast<qsizetype>(strnlen(record.bitmapsPath, 255))));
     invert = new QCheckBox("Invert Mouse Look");
     invert->setChecked(record.invertMouse != 0);
     vehicle = new QLineEdit(Shown(record.vehicleDistance));
@@ -44,9 +47,12 @@ COptionsDlg::COptionsDlg(CSettings& settings, IMessageBox& messages, std::functi
         const char* label;
         QLineEdit* field;
         const char* drawBox;
-    } rows[] = {{"Vehicle Draw Distance:", vehicle, "Draw Vehicles"},   {"Scenery Draw Distance:", scenery, "Draw Scenery"},
-                {"Weapon Draw Distance:", weapon, "Draw Weapons"},     {"Devices Draw Distance:", devices, "Draw Devices"},
-                {"Bipeds Draw Distance:", bipeds, "Draw Bipeds"},      {"Equipment Draw Distance:", equipment, "Draw Equipment"}};
+    } rows[] = {{"Vehicle Draw Distance:", vehicle, "Draw Vehicles"},
+                {"Scenery Draw Distance:", scenery, "Draw Scenery"},
+                {"Weapon Draw Distance:", weapon, "Draw Weapons"},
+                {"Devices Draw Distance:", devices, "Draw Devices"},
+                {"Bipeds Draw Distance:", bipeds, "Draw Bipeds"},
+                {"Equipment Draw Distance:", equipment, "Draw Equipment"}};
     for (const auto& row : rows) {
         auto* draw = new QCheckBox(row.drawBox);
         draw->setEnabled(false); // stored with the settings, not used
@@ -78,8 +84,9 @@ void COptionsDlg::accept() {
     const QByteArray pathBytes = path->text().toLatin1().left(255);
     std::memcpy(record.bitmapsPath, pathBytes.constData(), static_cast<size_t>(pathBytes.size()));
     if (!TakeFloat(bipeds, record.bipedsDistance) || !TakeFloat(devices, record.devicesDistance) ||
-        !TakeFloat(scenery, record.sceneryDistance) || !TakeFloat(vehicle, record.vehicleDistance) ||
-        !TakeFloat(weapon, record.weaponDistance) || !TakeFloat(overall, record.overallDistance))
+        !TakeFloat(scenery, record.sceneryDistance) ||
+        !TakeFloat(vehicle, record.vehicleDistance) || !TakeFloat(weapon, record.weaponDistance) ||
+        !TakeFloat(overall, record.overallDistance))
         return;
     if (record.overallDistance < 1.0f || record.overallDistance > 10000.0f) {
         messages_.ShowMessage("Please enter a number between 1 and 10000.");

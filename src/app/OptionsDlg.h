@@ -13,9 +13,10 @@ class IMessageBox;
 // "Vexlan Options": the bitmaps.map path, the draw distances and mouse inversion.
 class COptionsDlg : public QDialog {
 public:
-    // `applyView` gives the 3D view the new far plane and inversion (it needs the view's GL context).
-    COptionsDlg(CSettings& settings, IMessageBox& messages, std::function<void(float, bool)> applyView,
-                QWidget* parent);
+    // `applyView` gives the 3D view the new far plane and inversion (it needs the view's GL
+    // context).
+    COptionsDlg(CSettings& settings, IMessageBox& messages,
+                std::function<void(float, bool)> applyView, QWidget* parent);
     void accept() override;
 
     QLineEdit* path;

@@ -30,6 +30,8 @@ void COutputPane::Print(const std::string& text, uint32_t colour) {
     verticalScrollBar()->setValue(verticalScrollBar()->value() + verticalScrollBar()->singleStep());
 }
 
-void COutputPane::Flush() { repaint(); }
+void COutputPane::Flush() {
+    repaint();
+}
 
 } // namespace vexlan

@@ -12,13 +12,22 @@ namespace vexlan {
 namespace {
 
 std::optional<Key> KeyOf(int qtKey) {
-    static const std::map<int, Key> keys = {
-        {Qt::Key_W, Key::W},         {Qt::Key_S, Key::S},           {Qt::Key_A, Key::A},
-        {Qt::Key_D, Key::D},         {Qt::Key_Space, Key::Space},   {Qt::Key_Shift, Key::Shift},
-        {Qt::Key_Escape, Key::Escape}, {Qt::Key_Left, Key::Left},   {Qt::Key_Right, Key::Right},
-        {Qt::Key_Up, Key::Up},       {Qt::Key_Down, Key::Down},     {Qt::Key_PageUp, Key::PageUp},
-        {Qt::Key_PageDown, Key::PageDown}, {Qt::Key_Y, Key::Y},     {Qt::Key_P, Key::P},
-        {Qt::Key_R, Key::R}};
+    static const std::map<int, Key> keys = {{Qt::Key_W, Key::W},
+                                            {Qt::Key_S, Key::S},
+                                            {Qt::Key_A, Key::A},
+                                            {Qt::Key_D, Key::D},
+                                            {Qt::Key_Space, Key::Space},
+                                            {Qt::Key_Shift, Key::Shift},
+                                            {Qt::Key_Escape, Key::Escape},
+                                            {Qt::Key_Left, Key::Left},
+                                            {Qt::Key_Right, Key::Right},
+                                            {Qt::Key_Up, Key::Up},
+                                            {Qt::Key_Down, Key::Down},
+                                            {Qt::Key_PageUp, Key::PageUp},
+                                            {Qt::Key_PageDown, Key::PageDown},
+                                            {Qt::Key_Y, Key::Y},
+                                            {Qt::Key_P, Key::P},
+                                            {Qt::Key_R, Key::R}};
     const auto found = keys.find(qtKey);
     return found == keys.end() ? std::nullopt : std::optional(found->second);
 }
@@ -48,11 +57,14 @@ void CPerspectiveView::ClientSize(int& width, int& height) const {
     height = static_cast<int>(this->height() * devicePixelRatioF());
 }
 
-void CPerspectiveView::WarpCursorToClient(int x, int y) { QCursor::setPos(mapToGlobal(QPoint(x, y))); }
+void CPerspectiveView::WarpCursorToClient(int x, int y) {
+    QCursor::setPos(mapToGlobal(QPoint(x, y)));
+}
 
 void CPerspectiveView::initializeGL() {
     if (context() == nullptr || !context()->isValid()) {
-        QMessageBox box(QMessageBox::Critical, "Init Error!", "Error setting up OpenGL!", QMessageBox::Ok, this);
+        QMessageBox box(QMessageBox::Critical, "Init Error!", "Error setting up OpenGL!",
+                        QMessageBox::Ok, this);
         box.exec();
         return;
     }
@@ -62,7 +74,8 @@ void CPerspectiveView::initializeGL() {
 void CPerspectiveView::resizeGL(int width, int height) {
     if (session_ == nullptr || width <= 0 || height <= 0 || isMinimized())
         return;
-    frame_->ApplyViewSettings(session_->settings.GetOverallDrawDistance(), session_->perspective.InvertMouse());
+    frame_->ApplyViewSettings(session_->settings.GetOverallDrawDistance(),
+                              session_->perspective.InvertMouse());
 }
 
 void CPerspectiveView::paintGL() {
@@ -91,13 +104,15 @@ void CPerspectiveView::focusOutEvent(QFocusEvent* event) {
 
 void CPerspectiveView::mouseMoveEvent(QMouseEvent* event) {
     if (session_ != nullptr)
-        session_->perspective.MouseMove(event->buttons() & Qt::RightButton, event->pos().x(), event->pos().y());
+        session_->perspective.MouseMove(event->buttons() & Qt::RightButton, event->pos().x(),
+                                        event->pos().y());
 }
 
 void CPerspectiveView::mouseReleaseEvent(QMouseEvent* event) {
     if (frame_ != nullptr && event->button() == Qt::LeftButton) {
         const double ratio = devicePixelRatioF();
-        WithContext([&] { frame_->Pick(event->position().x() * ratio, event->position().y() * ratio); });
+        WithContext(
+            [&] { frame_->Pick(event->position().x() * ratio, event->position().y() * ratio); });
     }
     QOpenGLWidget::mouseReleaseEvent(event);
 }

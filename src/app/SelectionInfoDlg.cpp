@@ -4,7 +4,8 @@
 
 namespace vexlan {
 
-CSelectionInfoDlg::CSelectionInfoDlg(CSettings& settings, QWidget* parent) : QDialog(parent), settings_(settings) {
+CSelectionInfoDlg::CSelectionInfoDlg(CSettings& settings, QWidget* parent)
+    : QDialog(parent), settings_(settings) {
     setWindowTitle("Selection Info");
     setModal(false);
     setProperty("shown", false);
@@ -35,7 +36,8 @@ void CSelectionInfoDlg::moveEvent(QMoveEvent* event) {
 
 void CSelectionInfoDlg::StoreRect() {
     const QRect frame = frameGeometry();
-    settings_.SetSelectionInfoRect(frame.left(), frame.top(), frame.right() + 1, frame.bottom() + 1);
+    settings_.SetSelectionInfoRect(frame.left(), frame.top(), frame.right() + 1,
+                                   frame.bottom() + 1);
 }
 
 } // namespace vexlan

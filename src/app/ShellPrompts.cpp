@@ -15,7 +15,9 @@ void CQtPrompts::BeginWait() {
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
-void CQtPrompts::EndWait() { QApplication::restoreOverrideCursor(); }
+void CQtPrompts::EndWait() {
+    QApplication::restoreOverrideCursor();
+}
 
 std::string QtFilter(const std::string& filter) {
     // Pairs of "text|pattern|": Qt shows the text and matches by the pattern in brackets.
@@ -23,7 +25,8 @@ std::string QtFilter(const std::string& filter) {
     size_t at = 0;
     while (at < filter.size()) {
         const size_t bar = filter.find('|', at);
-        const size_t next = bar == std::string::npos ? std::string::npos : filter.find('|', bar + 1);
+        const size_t next =
+            bar == std::string::npos ? std::string::npos : filter.find('|', bar + 1);
         if (bar == std::string::npos || next == std::string::npos)
             break;
         const std::string text = filter.substr(at, bar - at);
@@ -36,17 +39,20 @@ std::string QtFilter(const std::string& filter) {
     return result;
 }
 
-std::optional<std::string> CQtPrompts::OpenFileName(const std::string& title, const std::string& filter,
-                                                    const std::string&) {
-    const QString path = QFileDialog::getOpenFileName(parent_, QString::fromStdString(title), QString(),
-                                                      QString::fromStdString(QtFilter(filter)));
+std::optional<std::string> CQtPrompts::OpenFileName(const std::string& title,
+                                                    const std::string& filter, const std::string&) {
+    const QString path =
+        QFileDialog::getOpenFileName(parent_, QString::fromStdString(title), QString(),
+                                     QString::fromStdString(QtFilter(filter)));
     return path.isEmpty() ? std::nullopt : std::optional(path.toStdString());
 }
 
-std::optional<std::string> CQtPrompts::SaveFileName(const std::string& title, const std::string& filter,
+std::optional<std::string> CQtPrompts::SaveFileName(const std::string& title,
+                                                    const std::string& filter,
                                                     const std::string& defaultExtension,
                                                     const std::string& suggestedName) {
-    QFileDialog dialog(parent_, QString::fromStdString(title), QString::fromStdString(suggestedName),
+    QFileDialog dialog(parent_, QString::fromStdString(title),
+                       QString::fromStdString(suggestedName),
                        QString::fromStdString(QtFilter(filter)));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     const std::string suffix = defaultExtension.substr(defaultExtension.find_last_of('.') + 1);

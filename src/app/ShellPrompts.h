@@ -12,9 +12,11 @@ namespace vexlan {
 // The file dialogs and questions of the commands; tests answer them without a user.
 class IShellPrompts : public IMessageBox, public IWaitCursor {
 public:
-    virtual std::optional<std::string> OpenFileName(const std::string& title, const std::string& filter,
+    virtual std::optional<std::string> OpenFileName(const std::string& title,
+                                                    const std::string& filter,
                                                     const std::string& defaultExtension) = 0;
-    virtual std::optional<std::string> SaveFileName(const std::string& title, const std::string& filter,
+    virtual std::optional<std::string> SaveFileName(const std::string& title,
+                                                    const std::string& filter,
                                                     const std::string& defaultExtension,
                                                     const std::string& suggestedName) = 0;
     virtual bool AskYesNo(const std::string& question) = 0;

@@ -48,7 +48,8 @@ CToolTabNavigate::CToolTabNavigate(CSession& session, IMessageBox& messages, QWi
     layout->addRow(findCoord);
     layout->addRow(resetCamera);
 
-    connect(bspList, &QComboBox::activated, this, [this](int index) { session_.bspManager.SetCurrentBsp(index); });
+    connect(bspList, &QComboBox::activated, this,
+            [this](int index) { session_.bspManager.SetCurrentBsp(index); });
     connect(renderModes, &QComboBox::activated, this, [this](int index) {
         session_.scene.SetRenderMode(kRenderModes[static_cast<size_t>(index)].value);
         view_->setFocus();
@@ -58,7 +59,8 @@ CToolTabNavigate::CToolTabNavigate(CSession& session, IMessageBox& messages, QWi
     connect(cameraSpeed, &QSlider::sliderReleased, this,
             [this] { session_.perspective.SetSpeedFactor(kSpeedFactors[cameraSpeed->value()]); });
     connect(findCoord, &QPushButton::clicked, this, [this] { FindCoord(); });
-    connect(resetCamera, &QPushButton::clicked, this, [this] { session_.perspective.ResetCamera(); });
+    connect(resetCamera, &QPushButton::clicked, this,
+            [this] { session_.perspective.ResetCamera(); });
     RefreshBspList();
 }
 
@@ -97,10 +99,12 @@ CToolTabEdit::CToolTabEdit(CSession& session, QWidget* selectionInfo) : session_
     layout->addRow("Translate Rate:", translateRate);
     layout->addRow(new QLabel("Object Properties"));
     layout->addRow(viewInfo);
-    connect(modes, &QComboBox::activated, this,
-            [this](int index) { session_.objectLayer.SetMode(kObjectClasses[static_cast<size_t>(index)].value); });
-    connect(translateRate, &QSlider::sliderReleased, this,
-            [this] { session_.objectLayer.SetTranslateRate(kTranslateRates[translateRate->value()]); });
+    connect(modes, &QComboBox::activated, this, [this](int index) {
+        session_.objectLayer.SetMode(kObjectClasses[static_cast<size_t>(index)].value);
+    });
+    connect(translateRate, &QSlider::sliderReleased, this, [this] {
+        session_.objectLayer.SetTranslateRate(kTranslateRates[translateRate->value()]);
+    });
     connect(viewInfo, &QPushButton::clicked, this, [selectionInfo] {
         selectionInfo->setProperty("shown", true);
         selectionInfo->show();
@@ -108,10 +112,12 @@ CToolTabEdit::CToolTabEdit(CSession& session, QWidget* selectionInfo) : session_
     });
 }
 
-void CToolTabEdit::ResetMode() { modes->setCurrentIndex(0); }
+void CToolTabEdit::ResetMode() {
+    modes->setCurrentIndex(0);
+}
 
-CToolView::CToolView(CSession& session, IMessageBox& messages, QWidget* view, QWidget* selectionInfo,
-                     QWidget* parent)
+CToolView::CToolView(CSession& session, IMessageBox& messages, QWidget* view,
+                     QWidget* selectionInfo, QWidget* parent)
     : QWidget(parent), session_(session) {
     auto* layout = new QVBoxLayout(this);
     frameRate = new QLabel("FrameRate: ");
@@ -132,7 +138,8 @@ CToolView::CToolView(CSession& session, IMessageBox& messages, QWidget* view, QW
 void CToolView::ShowStatus() {
     const Vector3 p = session_.perspective.GetCameraPosition();
     camera->setText(QString::fromStdString(Format("CameraLoc: %.2f, %.2f, %.2f", p.x, p.y, p.z)));
-    frameRate->setText(QString::fromStdString(Format("FrameRate: %.2f", session_.scene.GetFrameRate())));
+    frameRate->setText(
+        QString::fromStdString(Format("FrameRate: %.2f", session_.scene.GetFrameRate())));
 }
 
 void CToolView::RefreshForMap() {

@@ -14,9 +14,9 @@ CVexlanApp::CVexlanApp(const std::string& startDirectory, IShellPrompts& prompts
     CMainFrame& frame = *frame_;
     // The selection dialog belongs to the frame but is created with the components; until then a
     // pick cannot happen, so the view is handed over after both exist.
-    session_ = std::make_unique<CSession>(ShellServices{startDirectory, frame.OutputPane(), prompts, prompts, frame,
-                                                        std::cout, std::cerr, counter_, uploader_,
-                                                        frame.PerspectiveView(), frame.PerspectiveView()});
+    session_ = std::make_unique<CSession>(ShellServices{
+        startDirectory, frame.OutputPane(), prompts, prompts, frame, std::cout, std::cerr, counter_,
+        uploader_, frame.PerspectiveView(), frame.PerspectiveView()});
     scene_ = std::make_unique<CSceneFrame>(*session_, selection_);
     frame.Attach(*session_, *scene_);
     selection_.Forward(&frame.SelectionInfo());

@@ -42,16 +42,19 @@ void CBsp::ReadSubmeshes(const uint8_t* header, MapLayout layout) {
     for (size_t l = 0; l < lightmaps.size() / kLightmapSize; ++l) {
         const uint8_t* lightmap = lightmaps.data() + l * kLightmapSize;
         std::vector<uint8_t> materials;
-        reader_.ReadBlock(LoadAt<uint32_t>(lightmap, 0x18) - bspMagic_, LoadAt<int32_t>(lightmap, 0x14),
-                          kMaterialSize, materials, "BSP materials");
+        reader_.ReadBlock(LoadAt<uint32_t>(lightmap, 0x18) - bspMagic_,
+                          LoadAt<int32_t>(lightmap, 0x14), kMaterialSize, materials,
+                          "BSP materials");
         for (size_t m = 0; m < materials.size() / kMaterialSize; ++m) {
             Submesh& submesh = submeshes_.emplace_back();
-            std::copy_n(materials.data() + m * kMaterialSize, kMaterialSize, submesh.material.data());
+            std::copy_n(materials.data() + m * kMaterialSize, kMaterialSize,
+                        submesh.material.data());
             uint8_t* material = submesh.material.data();
             StoreAt<uint32_t>(material, 0xF8, LoadAt<uint32_t>(material, 0xF8) - bspMagic_);
             if (pc)
                 StoreAt<uint32_t>(material, 0xE4, LoadAt<uint32_t>(material, 0xE4) - bspMagic_);
-            StoreAt<uint32_t>(material, 0x14, surfaces + LoadAt<uint32_t>(material, 0x14) * kSurfaceSize);
+            StoreAt<uint32_t>(material, 0x14,
+                              surfaces + LoadAt<uint32_t>(material, 0x14) * kSurfaceSize);
             submesh.stride = pc ? kPcBspVertexSize : kXboxBspVertexSize;
             submesh.texCoordOffset = pc ? 0x30 : 0x18;
         }
@@ -67,8 +70,8 @@ void CBsp::ReadVertices(int k, Submesh& submesh, uint32_t vertexPointerAt) {
     const uint8_t* material = submesh.material.data();
     reader_.ReadBlock(LoadAt<uint32_t>(material, vertexPointerAt), LoadAt<int32_t>(material, 0xB4),
                       submesh.stride, submesh.vertexBytes, "submesh vertices");
-    reader_.ReadArray(LoadAt<uint32_t>(material, 0x14), LoadAt<int32_t>(material, 0x18), kSurfaceSize,
-                      submesh.indices, "submesh triangles");
+    reader_.ReadArray(LoadAt<uint32_t>(material, 0x14), LoadAt<int32_t>(material, 0x18),
+                      kSurfaceSize, submesh.indices, "submesh triangles");
     AddToBounds(submesh);
     submesh.textureIndex = tags_.ShaderTexture(submesh.ShaderId());
 }
@@ -86,7 +89,8 @@ void CBsp::AddToBounds(Submesh& submesh) {
         const Vector3 p = submesh.Position(v);
         sum = sum + p;
         low = {p.x < low.x ? p.x : low.x, p.y < low.y ? p.y : low.y, p.z < low.z ? p.z : low.z};
-        high = {p.x > high.x ? p.x : high.x, p.y > high.y ? p.y : high.y, p.z > high.z ? p.z : high.z};
+        high = {p.x > high.x ? p.x : high.x, p.y > high.y ? p.y : high.y,
+                p.z > high.z ? p.z : high.z};
     }
     sum_ = sum;
     summed_ += vertices;

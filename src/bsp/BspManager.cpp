@@ -35,7 +35,9 @@ void CBspManager::Reset() {
     current_ = 0;
 }
 
-void CBspManager::SetCurrentBsp(int index) { current_ = index; }
+void CBspManager::SetCurrentBsp(int index) {
+    current_ = index;
+}
 
 const CBsp* CBspManager::Current() const {
     if (current_ < 0 || current_ >= BspCount())

@@ -13,7 +13,8 @@ namespace vexlan {
 // The scenario's structure BSPs, loaded into submeshes; one of them is current.
 class CBspManager {
 public:
-    CBspManager(const CMapFile& map, ILogSink& log, CTagRelations& tags) : map_(map), log_(log), tags_(tags) {}
+    CBspManager(const CMapFile& map, ILogSink& log, CTagRelations& tags)
+        : map_(map), log_(log), tags_(tags) {}
 
     // `listOffset` is the file offset of the scenario's structure BSP list of `count` entries.
     void Load(uint32_t listOffset, int32_t count);

@@ -13,7 +13,8 @@ namespace {
 // Fixed notation with six decimals and an ASCII minus, whatever the process's locale says.
 void AppendFixed(std::string& out, float value) {
     char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 6);
+    const auto result =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 6);
     out.append(buffer, result.ptr);
 }
 

@@ -75,7 +75,8 @@ Status CObjImporter::Parse(std::istream& file, const std::string& path) {
                 return Refuse(path, "more than 20000 faces in a group");
             ReadFace(line);
             break;
-        default: break;
+        default:
+            break;
         }
     }
     FinishGroup();
@@ -101,8 +102,10 @@ void CObjImporter::ReadFace(const std::string& line) {
 
 void CObjImporter::FinishGroup() {
     ImportedGroup& group = groups_.emplace_back();
-    group.vertices.assign(vertexBuffer_.begin(), vertexBuffer_.begin() + static_cast<long>(vertexCount_));
-    group.triangles.assign(triangleBuffer_.begin(), triangleBuffer_.begin() + static_cast<long>(triangleCount_));
+    group.vertices.assign(vertexBuffer_.begin(),
+                          vertexBuffer_.begin() + static_cast<long>(vertexCount_));
+    group.triangles.assign(triangleBuffer_.begin(),
+                           triangleBuffer_.begin() + static_cast<long>(triangleCount_));
 }
 
 } // namespace vexlan

@@ -41,7 +41,8 @@ private:
 
     ILogSink& log_;
     std::vector<Vector3> vertexBuffer_ = std::vector<Vector3>(kMaxVertices);
-    std::vector<std::array<uint16_t, 3>> triangleBuffer_ = std::vector<std::array<uint16_t, 3>>(kMaxTriangles);
+    std::vector<std::array<uint16_t, 3>> triangleBuffer_ =
+        std::vector<std::array<uint16_t, 3>>(kMaxTriangles);
     size_t vertexCount_ = 0;
     size_t triangleCount_ = 0;
     bool firstGroup_ = true;

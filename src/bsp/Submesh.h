@@ -33,8 +33,12 @@ struct Submesh {
         const uint8_t* at = vertexBytes.data() + vertex * stride;
         return {LoadAt<float>(at, 0), LoadAt<float>(at, 4), LoadAt<float>(at, 8)};
     }
-    float U(size_t vertex) const { return LoadAt<float>(vertexBytes.data(), vertex * stride + texCoordOffset); }
-    float V(size_t vertex) const { return LoadAt<float>(vertexBytes.data(), vertex * stride + texCoordOffset + 4); }
+    float U(size_t vertex) const {
+        return LoadAt<float>(vertexBytes.data(), vertex * stride + texCoordOffset);
+    }
+    float V(size_t vertex) const {
+        return LoadAt<float>(vertexBytes.data(), vertex * stride + texCoordOffset + 4);
+    }
     // A triangle may be followed only when all three corners exist.
     bool TriangleInRange(size_t triangle) const {
         const size_t count = VertexCount();

@@ -4,10 +4,10 @@
 #include <cerrno>
 #include <cstdlib>
 
-
 namespace vexlan::cli {
 
-CArguments::CArguments(const std::vector<std::string>& args, const std::vector<std::string>& knownOptions) {
+CArguments::CArguments(const std::vector<std::string>& args,
+                       const std::vector<std::string>& knownOptions) {
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         if (arg == "--help" || arg == "-h") {
@@ -37,8 +37,12 @@ std::optional<std::string> CArguments::Option(const std::string& option) const {
     return found->second;
 }
 
-int CArguments::IntAt(size_t index) const { return ParseInt(At(index), "argument"); }
-float CArguments::FloatAt(size_t index) const { return ParseFloat(At(index), "argument"); }
+int CArguments::IntAt(size_t index) const {
+    return ParseInt(At(index), "argument");
+}
+float CArguments::FloatAt(size_t index) const {
+    return ParseFloat(At(index), "argument");
+}
 
 int CArguments::IntOption(const std::string& option, int fallback) const {
     const auto value = Option(option);
@@ -85,7 +89,9 @@ void ParseTriple(const std::string& text, float out[3], const char* what) {
         const size_t comma = text.find(',', start);
         if ((i < 2) != (comma != std::string::npos))
             throw UsageError{std::string("expected X,Y,Z for ") + what + ": " + text};
-        out[i] = ParseFloat(text.substr(start, comma == std::string::npos ? std::string::npos : comma - start), what);
+        out[i] = ParseFloat(
+            text.substr(start, comma == std::string::npos ? std::string::npos : comma - start),
+            what);
         start = comma + 1;
     }
 }

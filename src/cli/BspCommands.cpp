@@ -1,9 +1,9 @@
 // Commands on the structure BSPs.
 #include <iostream>
 
+#include "cli/CommandSession.h"
 #include "cli/Commands.h"
 #include "cli/Json.h"
-#include "cli/CommandSession.h"
 
 namespace vexlan::cli {
 
@@ -63,8 +63,10 @@ void MeshInfo(const CArguments& args) {
 } // namespace
 
 void AddBspCommands(std::vector<Command>& commands) {
-    commands.push_back({"bsps", "bsps MAP", "every structure BSP with its submeshes as JSON", 1, Bsps});
-    commands.push_back({"meshinfo", "meshinfo MAP K [--bsp N]", "the mesh info text of submesh K", 2, MeshInfo});
+    commands.push_back(
+        {"bsps", "bsps MAP", "every structure BSP with its submeshes as JSON", 1, Bsps});
+    commands.push_back(
+        {"meshinfo", "meshinfo MAP K [--bsp N]", "the mesh info text of submesh K", 2, MeshInfo});
 }
 
 } // namespace vexlan::cli

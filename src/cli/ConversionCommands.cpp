@@ -2,9 +2,9 @@
 #include <iostream>
 
 #include "bsp/ObjImporter.h"
+#include "cli/CommandSession.h"
 #include "cli/Commands.h"
 #include "cli/Json.h"
-#include "cli/CommandSession.h"
 
 namespace vexlan::cli {
 
@@ -76,10 +76,14 @@ void ImportObj(const CArguments& args) {
 } // namespace
 
 void AddConversionCommands(std::vector<Command>& commands) {
-    commands.push_back({"decompress", "decompress IN OUT", "expands the compressed map IN into OUT", 2, Decompress});
-    commands.push_back({"compress", "compress MAP OUT", "writes MAP compressed to OUT", 2, Compress});
-    commands.push_back({"export-obj", "export-obj MAP OUT [--bsp N]", "writes BSP N (default 0) as OBJ", 2, ExportObj});
-    commands.push_back({"import-obj", "import-obj OBJ", "the groups of an OBJ mesh as JSON", 1, ImportObj});
+    commands.push_back({"decompress", "decompress IN OUT", "expands the compressed map IN into OUT",
+                        2, Decompress});
+    commands.push_back(
+        {"compress", "compress MAP OUT", "writes MAP compressed to OUT", 2, Compress});
+    commands.push_back({"export-obj", "export-obj MAP OUT [--bsp N]",
+                        "writes BSP N (default 0) as OBJ", 2, ExportObj});
+    commands.push_back(
+        {"import-obj", "import-obj OBJ", "the groups of an OBJ mesh as JSON", 1, ImportObj});
 }
 
 } // namespace vexlan::cli

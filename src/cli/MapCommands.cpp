@@ -1,9 +1,9 @@
 // Commands on the map file and its tag table.
 #include <iostream>
 
+#include "cli/CommandSession.h"
 #include "cli/Commands.h"
 #include "cli/Json.h"
-#include "cli/CommandSession.h"
 
 namespace vexlan::cli {
 
@@ -88,8 +88,10 @@ void AddMapCommands(std::vector<Command>& commands) {
     commands.push_back({"info", "info MAP", "header and tag index facts of MAP as JSON", 1, Info});
     commands.push_back({"tags", "tags MAP", "every tag of the index as JSON", 1, Tags});
     commands.push_back({"log", "log MAP", "the output-pane lines of opening MAP as JSON", 1, Log});
-    commands.push_back({"report", "report MAP", "the standard-output report of opening MAP", 1, Report});
-    commands.push_back({"taginfo", "taginfo MAP TAGID", "the tag info text of a tag (hexadecimal id)", 2, TagInfo});
+    commands.push_back(
+        {"report", "report MAP", "the standard-output report of opening MAP", 1, Report});
+    commands.push_back({"taginfo", "taginfo MAP TAGID",
+                        "the tag info text of a tag (hexadecimal id)", 2, TagInfo});
 }
 
 } // namespace vexlan::cli

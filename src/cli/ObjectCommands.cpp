@@ -1,9 +1,9 @@
 // Commands on the scenario's objects and the models.
 #include <iostream>
 
+#include "cli/CommandSession.h"
 #include "cli/Commands.h"
 #include "cli/Json.h"
-#include "cli/CommandSession.h"
 #include "objects/Model.h"
 
 namespace vexlan::cli {
@@ -23,7 +23,8 @@ std::pair<ObjectClass, int> ObjectArgument(const CArguments& args, size_t first)
 // Objects of the scenario's classes must exist in the open map.
 void CheckObjectExists(CCommandSession& session, std::pair<ObjectClass, int> object) {
     const auto [objectClass, index] = object;
-    if (IsPlaced(objectClass) && (index < 0 || index >= session.Session().scenario.GetObjectCount(objectClass)))
+    if (IsPlaced(objectClass) &&
+        (index < 0 || index >= session.Session().scenario.GetObjectCount(objectClass)))
         throw Failure{"no object " + std::to_string(index) + " of class " + LabelOf(objectClass)};
 }
 
@@ -103,8 +104,10 @@ void Models(const CArguments& args) {
 } // namespace
 
 void AddObjectCommands(std::vector<Command>& commands) {
-    commands.push_back({"objects", "objects MAP", "every placed object by class as JSON", 1, Objects});
-    commands.push_back({"selection", "selection MAP CLASS INDEX", "the Selection Info text of an object", 3, Selection});
+    commands.push_back(
+        {"objects", "objects MAP", "every placed object by class as JSON", 1, Objects});
+    commands.push_back({"selection", "selection MAP CLASS INDEX",
+                        "the Selection Info text of an object", 3, Selection});
     commands.push_back({"move", "move MAP CLASS INDEX DX DY DZ DYAW DPITCH DROLL",
                         "moves and turns an object, then saves the changes into MAP", 9, Move});
     commands.push_back({"models", "models MAP", "every loaded model as JSON", 1, Models});

@@ -4,8 +4,8 @@
 #include <iostream>
 #include <optional>
 
-#include "cli/Commands.h"
 #include "cli/CommandSession.h"
+#include "cli/Commands.h"
 
 namespace vexlan::cli {
 
@@ -72,8 +72,10 @@ void DrawFrame(CCommandSession& session, const SceneOptions& options, const std:
     if (options.editMode)
         core.objectLayer.SetMode(*options.editMode);
     if (options.select) {
-        if (*options.select < 0 || static_cast<size_t>(*options.select) >= core.objectLayer.SelectableCount())
-            throw Failure{"no object " + std::to_string(*options.select) + " to select in that mode"};
+        if (*options.select < 0 ||
+            static_cast<size_t>(*options.select) >= core.objectLayer.SelectableCount())
+            throw Failure{"no object " + std::to_string(*options.select) +
+                          " to select in that mode"};
         core.objectLayer.Select(*options.select);
     }
     if (options.marker)
@@ -93,9 +95,11 @@ void Render(const CArguments& args) {
     CCommandSession session(args, nullptr);
     DrawFrame(session, options, args.At(0));
     const std::vector<uint8_t> pixels = session.Gl().ReadPixels();
-    const QImage image(pixels.data(), options.width, options.height, options.width * 4, QImage::Format_RGBA8888);
+    const QImage image(pixels.data(), options.width, options.height, options.width * 4,
+                       QImage::Format_RGBA8888);
     // The view shows no alpha: the picture is saved opaque, as it looks on screen.
-    if (!image.convertToFormat(QImage::Format_RGB888).save(QString::fromStdString(args.At(1)), "PNG"))
+    if (!image.convertToFormat(QImage::Format_RGB888)
+             .save(QString::fromStdString(args.At(1)), "PNG"))
         throw Failure{"cannot write " + args.At(1)};
 }
 
@@ -115,13 +119,15 @@ void Pick(const CArguments& args) {
 } // namespace
 
 void AddSceneCommands(std::vector<Command>& commands) {
-    commands.push_back({"render",
-                        "render MAP OUT.png [--mode M] [--bsp N] [--size WxH] [--eye X,Y,Z --at X,Y,Z] "
-                        "[--edit-mode C] [--select I] [--marker X,Y,Z]",
-                        "one frame of the 3D view, saved as PNG", 2, Render});
-    commands.push_back({"pick", "pick MAP X Y [--edit-mode C] [--size WxH] [--eye X,Y,Z --at X,Y,Z] [--bsp N]",
-                        "a left click at client point (X, Y): the selected index, then the Selection Info text",
-                        3, Pick});
+    commands.push_back(
+        {"render",
+         "render MAP OUT.png [--mode M] [--bsp N] [--size WxH] [--eye X,Y,Z --at X,Y,Z] "
+         "[--edit-mode C] [--select I] [--marker X,Y,Z]",
+         "one frame of the 3D view, saved as PNG", 2, Render});
+    commands.push_back(
+        {"pick", "pick MAP X Y [--edit-mode C] [--size WxH] [--eye X,Y,Z --at X,Y,Z] [--bsp N]",
+         "a left click at client point (X, Y): the selected index, then the Selection Info text", 3,
+         Pick});
 }
 
 } // namespace vexlan::cli

@@ -3,9 +3,9 @@
 #include <fstream>
 #include <iostream>
 
+#include "cli/CommandSession.h"
 #include "cli/Commands.h"
 #include "cli/Json.h"
-#include "cli/CommandSession.h"
 
 namespace vexlan::cli {
 
@@ -28,7 +28,12 @@ void Textures(const CArguments& args) {
         if (entry.RecordCount() > 0) {
             const BitmapDataRecord record = entry.Record(0);
             json.Key("width").Int(record.width).Key("height").Int(record.height);
-            json.Key("type").Int(record.type).Key("format").Int(record.format).Key("flags").Int(record.flags);
+            json.Key("type")
+                .Int(record.type)
+                .Key("format")
+                .Int(record.format)
+                .Key("flags")
+                .Int(record.flags);
         }
         json.EndObject();
     }
@@ -37,7 +42,8 @@ void Textures(const CArguments& args) {
 }
 
 bool EndsWith(const std::string& text, const std::string& end) {
-    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+    return text.size() >= end.size() &&
+           text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
 
 void WriteRaw(const std::string& path, const DecodedBitmap& bitmap) {
@@ -50,8 +56,8 @@ void WriteRaw(const std::string& path, const DecodedBitmap& bitmap) {
 
 void WritePng(const std::string& path, const DecodedBitmap& bitmap) {
     // The decoder's words are 0xAARRGGBB, exactly QImage's ARGB32 layout.
-    const QImage image(reinterpret_cast<const uchar*>(bitmap.pixels.data()), bitmap.width, bitmap.height,
-                       bitmap.width * 4, QImage::Format_ARGB32);
+    const QImage image(reinterpret_cast<const uchar*>(bitmap.pixels.data()), bitmap.width,
+                       bitmap.height, bitmap.width * 4, QImage::Format_ARGB32);
     if (!image.convertToFormat(QImage::Format_RGBA8888).save(QString::fromStdString(path), "PNG"))
         throw Failure{"cannot write " + path};
 }
@@ -80,8 +86,10 @@ void Decode(const CArguments& args) {
 
 void AddTextureCommands(std::vector<Command>& commands) {
     commands.push_back({"textures", "textures MAP", "every listed bitm tag as JSON", 1, Textures});
-    commands.push_back({"decode", "decode MAP TAGID OUT [--bitmap K]",
-                        "writes level 0 of a bitmap decoded: OUT.png as PNG, else raw B, G, R, A bytes", 3, Decode});
+    commands.push_back(
+        {"decode", "decode MAP TAGID OUT [--bitmap K]",
+         "writes level 0 of a bitmap decoded: OUT.png as PNG, else raw B, G, R, A bytes", 3,
+         Decode});
 }
 
 } // namespace vexlan::cli

@@ -16,6 +16,8 @@ template <typename T> void StoreAt(uint8_t* bytes, size_t offset, T value) {
     std::memcpy(bytes + offset, &value, sizeof(T));
 }
 
-inline uint32_t SwapBytes(uint32_t value) { return __builtin_bswap32(value); }
+inline uint32_t SwapBytes(uint32_t value) {
+    return __builtin_bswap32(value);
+}
 
 } // namespace vexlan

@@ -23,7 +23,9 @@ struct LogLine {
 // Keeps every line, for tests and the command-line tool.
 class CRecordingLog : public ILogSink {
 public:
-    void Print(const std::string& text, uint32_t colour) override { lines_.push_back({text, colour}); }
+    void Print(const std::string& text, uint32_t colour) override {
+        lines_.push_back({text, colour});
+    }
     const std::vector<LogLine>& Lines() const { return lines_; }
     void Clear() { lines_.clear(); }
     bool HasColour(uint32_t colour) const;

@@ -14,9 +14,9 @@ namespace vexlan {
 // decides where the texts go (the log pane and a message box, or standard error).
 struct Status {
     bool ok = true;
-    std::string log;          // one log line with its line end; empty for none
-    uint32_t colour = kBlue;  // of the log line
-    std::string message;      // the text of a message box; empty for none
+    std::string log;         // one log line with its line end; empty for none
+    uint32_t colour = kBlue; // of the log line
+    std::string message;     // the text of a message box; empty for none
 
     static Status Ok() { return {}; }
     static Status Done(std::string log, uint32_t colour, std::string message = {}) {

@@ -19,10 +19,14 @@ namespace {
 // header of a compressed map, and must not make us create a file of that size.
 constexpr uint64_t kMaxExpansion = 1032;
 
-const char* const kExpandFailedLog = "Could not expand cache.tmp.\r\nThere may not be enough hard drive space.\n";
-const char* const kExpandFailedBox = "Could not expand cache.tmp.  There may not be enough hard drive space.\n";
-const char* const kCreateFailedLog = "Could not create output file.\r\nThere may not be enough hard drive space.\n";
-const char* const kCreateFailedBox = "Could not create output file.  There may not be enough hard drive space.\n";
+const char* const kExpandFailedLog =
+    "Could not expand cache.tmp.\r\nThere may not be enough hard drive space.\n";
+const char* const kExpandFailedBox =
+    "Could not expand cache.tmp.  There may not be enough hard drive space.\n";
+const char* const kCreateFailedLog =
+    "Could not create output file.\r\nThere may not be enough hard drive space.\n";
+const char* const kCreateFailedBox =
+    "Could not create output file.  There may not be enough hard drive space.\n";
 
 struct ResultText {
     int code;
@@ -30,10 +34,14 @@ struct ResultText {
     const char* box;
 };
 
-Status ExpandFailed() { return Status::Failed(kExpandFailedLog, kBlue, kExpandFailedBox); }
+Status ExpandFailed() {
+    return Status::Failed(kExpandFailedLog, kBlue, kExpandFailedBox);
+}
 constexpr ResultText kDecompressResults[] = {
-    {Z_DATA_ERROR, "Failed to decompress - the file was corrupt.\n", "Failed to decompress - the file was corrupt."},
-    {Z_MEM_ERROR, "Failed to decompress - not enough memory.\n", "Failed to decompress - not enough memory."},
+    {Z_DATA_ERROR, "Failed to decompress - the file was corrupt.\n",
+     "Failed to decompress - the file was corrupt."},
+    {Z_MEM_ERROR, "Failed to decompress - not enough memory.\n",
+     "Failed to decompress - not enough memory."},
     {Z_BUF_ERROR, "Failed to decompress - output buffer was not large enough.\n",
      "Failed to decompress - output buffer was not large enough."},
 };
@@ -41,7 +49,8 @@ constexpr ResultText kDecompressResults[] = {
 // zlib's uncompress into `out` from `at`, at most `capacity` bytes, with the same results, but
 // through a small buffer: writing into a file mapping costs a fault per page on this platform,
 // which doubled the time of a conversion.
-int InflateInto(const uint8_t* source, uint64_t length, uint64_t capacity, CSeekableFile& out, uint64_t at) {
+int InflateInto(const uint8_t* source, uint64_t length, uint64_t capacity, CSeekableFile& out,
+                uint64_t at) {
     if (length > UINT32_MAX)
         return Z_DATA_ERROR;
     z_stream stream{};
@@ -76,8 +85,8 @@ int InflateInto(const uint8_t* source, uint64_t length, uint64_t capacity, CSeek
 
 } // namespace
 
-Status DecompressMap(const std::string& path, const std::string& target, const CMapFile& open, ILogSink& log,
-                     IWaitCursor& wait) {
+Status DecompressMap(const std::string& path, const std::string& target, const CMapFile& open,
+                     ILogSink& log, IWaitCursor& wait) {
     log.Print(Format("Decompressing %s\n", path.c_str()), kBlue);
     log.Print("Please wait...\n", kBlue);
     log.Flush();
@@ -86,10 +95,12 @@ Status DecompressMap(const std::string& path, const std::string& target, const C
     if (!source.OpenReadOnly(path))
         return Status::Failed(Format("Could not open %s.\n", path.c_str()), kRed);
     const bool wellFormed = source.Size() >= kHeaderSize;
-    const uint64_t announced = wellFormed ? LoadAt<uint32_t>(source.Data(), kHeaderDecompressedLength) : 0;
+    const uint64_t announced =
+        wellFormed ? LoadAt<uint32_t>(source.Data(), kHeaderDecompressedLength) : 0;
     const bool plausible = wellFormed && announced <= kMaxExpansion * source.Size() + kHeaderSize;
     // Replacing the file that is open (or the one being read) would destroy it while in use.
-    const bool inUse = (open.IsOpen() && IsSameFile(target, open.Path())) || IsSameFile(target, path);
+    const bool inUse =
+        (open.IsOpen() && IsSameFile(target, open.Path())) || IsSameFile(target, path);
     CSeekableFile output;
     const uint64_t outputLength = (plausible ? announced : 0) + kHeaderSize;
     if (inUse || !output.CreateTruncate(target) || !output.Reserve(outputLength))
@@ -99,7 +110,8 @@ Status DecompressMap(const std::string& path, const std::string& target, const C
     {
         CWaitScope waiting(wait);
         if (plausible && output.WriteAt(0, source.Data(), kHeaderSize))
-            result = InflateInto(source.Data() + kHeaderSize, source.Size() - kHeaderSize, announced, output, kHeaderSize);
+            result = InflateInto(source.Data() + kHeaderSize, source.Size() - kHeaderSize,
+                                 announced, output, kHeaderSize);
     }
     if (result == Z_ERRNO) // the blocks were reserved, so this is the disk failing
         return ExpandFailed();
@@ -109,12 +121,14 @@ Status DecompressMap(const std::string& path, const std::string& target, const C
     }
     if (result != Z_OK)
         return Status::Quiet();
-    return Status::Done("Decompression complete.\n", kBlue, "Successfully decompressed the Halo map file.");
+    return Status::Done("Decompression complete.\n", kBlue,
+                        "Successfully decompressed the Halo map file.");
 }
 
 Status CompressMap(const CMapFile& map, const std::string& path, ILogSink& log, IWaitCursor& wait) {
     if (!map.IsLoaded() || !map.IsOpen())
-        return Status::Failed("Could not compress: no map is open.\n", kRed, "Could not compress: no map is open.");
+        return Status::Failed("Could not compress: no map is open.\n", kRed,
+                              "Could not compress: no map is open.");
     log.Print(Format("Saving to compressed file %s\n", path.c_str()), kBlue);
     log.Print(Format("Compressing %s\n", map.Path().c_str()), kBlue);
     log.Print("Please wait...\n", kBlue);
@@ -147,7 +161,8 @@ Status CompressMap(const CMapFile& map, const std::string& path, ILogSink& log, 
     if (!output.SetLength(n - n % kHeaderSize + kHeaderSize) && result == Z_OK)
         result = Z_ERRNO;
     if (result != Z_OK)
-        return Status::Failed(Format("Compress returned %i!\n", result), kRed, "Compress Map Failed.");
+        return Status::Failed(Format("Compress returned %i!\n", result), kRed,
+                              "Compress Map Failed.");
     return Status::Ok();
 }
 

@@ -14,10 +14,11 @@ namespace vexlan {
 
 // Expands the compressed map at `source` into `target`. `open` is the map that is open now: it is
 // never replaced, since it is in use. Progress goes to `log`; the outcome is returned.
-Status DecompressMap(const std::string& source, const std::string& target, const CMapFile& open, ILogSink& log,
-                     IWaitCursor& wait);
+Status DecompressMap(const std::string& source, const std::string& target, const CMapFile& open,
+                     ILogSink& log, IWaitCursor& wait);
 
 // Writes the open map compressed to `target`; the map stays open.
-Status CompressMap(const CMapFile& map, const std::string& target, ILogSink& log, IWaitCursor& wait);
+Status CompressMap(const CMapFile& map, const std::string& target, ILogSink& log,
+                   IWaitCursor& wait);
 
 } // namespace vexlan

@@ -7,7 +7,9 @@
 
 namespace vexlan {
 
-int32_t CMapFile::Version() const { return LoadAt<int32_t>(header_.data(), kHeaderVersion); }
+int32_t CMapFile::Version() const {
+    return LoadAt<int32_t>(header_.data(), kHeaderVersion);
+}
 uint32_t CMapFile::DecompressedLength() const {
     return LoadAt<uint32_t>(header_.data(), kHeaderDecompressedLength);
 }
@@ -19,7 +21,8 @@ Status CMapFile::OpenFile(const std::string& path) {
     Release();
     if (!file_.OpenReadWrite(path)) {
         // Users would otherwise see only the title fall back to "Untitled".
-        return Status::Failed(Format("Could not open %s for reading and writing.\n", path.c_str()), kRed);
+        return Status::Failed(Format("Could not open %s for reading and writing.\n", path.c_str()),
+                              kRed);
     }
     reader_.Attach();
     path_ = path;
@@ -31,8 +34,8 @@ Status CMapFile::ReadIndex() {
         loaded_ = true;
         return Status::Ok();
     }
-    const std::string text =
-        Format("%s is not a map file: its header or tag index lies outside the file.", path_.c_str());
+    const std::string text = Format(
+        "%s is not a map file: its header or tag index lies outside the file.", path_.c_str());
     Release();
     return Status::Failed(text + "\n", kRed, text);
 }
@@ -62,7 +65,8 @@ bool CMapFile::ReadIndexBlocks() {
     std::vector<uint8_t> raws;
     const uint64_t entriesAt = static_cast<uint64_t>(TagIndexOffset()) + headerSize;
     if (indexHeader_.tagCount < 0 ||
-        !reader_.FitsRecords(entriesAt, static_cast<uint64_t>(indexHeader_.tagCount), kTagEntrySize))
+        !reader_.FitsRecords(entriesAt, static_cast<uint64_t>(indexHeader_.tagCount),
+                             kTagEntrySize))
         return false;
     raws.resize(static_cast<size_t>(indexHeader_.tagCount) * kTagEntrySize);
     if (!raws.empty() && !reader_.Read(entriesAt, raws.data(), raws.size()))

@@ -61,7 +61,10 @@ bool CMapReader::Spend(uint64_t bytes, const char* what) const {
     }
     if (!budgetReported_) {
         budgetReported_ = true;
-        log_.Print(Format("Skipped %s and what follows: the map reads the same data over and over.\n", what), kRed);
+        log_.Print(
+            Format("Skipped %s and what follows: the map reads the same data over and over.\n",
+                   what),
+            kRed);
     }
     return false;
 }

@@ -50,7 +50,8 @@ public:
                    const char* what) const;
     // The same for arrays of T: `recordSize` is a whole number of T.
     template <typename T>
-    bool ReadArray(uint64_t offset, int64_t count, uint64_t recordSize, std::vector<T>& out, const char* what) const {
+    bool ReadArray(uint64_t offset, int64_t count, uint64_t recordSize, std::vector<T>& out,
+                   const char* what) const {
         out.clear();
         if (count == 0)
             return true;

@@ -18,7 +18,8 @@ bool IsPathText(const uint8_t bytes[4]) {
 
 std::string TextUpToZero(const uint8_t* bytes, size_t length) {
     const void* zero = std::memchr(bytes, 0, length);
-    const size_t used = zero ? static_cast<size_t>(static_cast<const uint8_t*>(zero) - bytes) : length;
+    const size_t used =
+        zero ? static_cast<size_t>(static_cast<const uint8_t*>(zero) - bytes) : length;
     return std::string(reinterpret_cast<const char*>(bytes), used);
 }
 

@@ -38,7 +38,8 @@ void CTagRelations::SetXboxModel(TagId id, ModelSlot model) {
         records_[static_cast<size_t>(index)].xboxModel = model;
 }
 
-void CTagRelations::AddTag(int index, const TagEntry& entry, uint32_t metaSize, const std::string& name) {
+void CTagRelations::AddTag(int index, const TagEntry& entry, uint32_t metaSize,
+                           const std::string& name) {
     if (index < 0 || static_cast<size_t>(index) >= records_.size())
         return;
     TagRelation& record = records_[static_cast<size_t>(index)];
@@ -87,8 +88,10 @@ void CTagRelations::ScanTag(int index) {
             continue;
         const TagRelation& other = records_[static_cast<size_t>(target)];
         report_ << ClassText(record.classCode) << Format(": (%04X) ", index) << name
-                << Format("  (%08X) (%08X) Sub-Tag (", candidate, static_cast<uint32_t>(0x800 + 4 * k))
-                << ClassText(other.classCode) << "): " << names_[static_cast<size_t>(target)] << "\n";
+                << Format("  (%08X) (%08X) Sub-Tag (", candidate,
+                          static_cast<uint32_t>(0x800 + 4 * k))
+                << ClassText(other.classCode) << "): " << names_[static_cast<size_t>(target)]
+                << "\n";
         ApplyReference(record, target);
     }
 }
@@ -105,11 +108,20 @@ void CTagRelations::ApplyReference(TagRelation& record, int target) {
         record.modelTag = id;
         record.xboxModel = other.xboxModel;
         break;
-    case tagclass::kPphy: record.physicsTag = id; break;
-    case tagclass::kColl: record.collisionTag = id; break;
-    case tagclass::kSoso: record.shaderTag = id; break;
-    case tagclass::kWeap: record.weaponTag = id; break;
-    default: break;
+    case tagclass::kPphy:
+        record.physicsTag = id;
+        break;
+    case tagclass::kColl:
+        record.collisionTag = id;
+        break;
+    case tagclass::kSoso:
+        record.shaderTag = id;
+        break;
+    case tagclass::kWeap:
+        record.weaponTag = id;
+        break;
+    default:
+        break;
     }
     if (record.class2 == tagclass::kShdr && other.classCode == tagclass::kBitm) {
         for (TagId& slot : record.bitmapTags) {
@@ -181,7 +193,8 @@ void CTagRelations::DescribeTag(TagId id, std::set<int>& described, std::string&
     const TagRelation& record = records_[static_cast<size_t>(index)];
     text += kHyphenLine;
     text += Format("Tag ID: %08X ", id) + ClassText(record.classCode) + "  " +
-            ClassText(record.class2) + "  " + ClassText(record.class3) + "  " + TagNameOf(id) + "\r\n";
+            ClassText(record.class2) + "  " + ClassText(record.class3) + "  " + TagNameOf(id) +
+            "\r\n";
     text += Format("Meta Offset: %08X\r\n", record.metaOffset);
     text += Format("Meta Size: %08X\r\n", record.metaSize);
     auto line = [&](const char* label, TagId field) {

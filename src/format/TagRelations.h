@@ -46,7 +46,8 @@ struct TagRelation {
 // text. Filled at open by copying the tag entries and scanning metadata for tag ids.
 class CTagRelations {
 public:
-    CTagRelations(const CMapReader& reader, std::ostream& report) : reader_(reader), report_(report) {}
+    CTagRelations(const CMapReader& reader, std::ostream& report)
+        : reader_(reader), report_(report) {}
 
     void Init(uint32_t tagCount, TagId base);
     void Reset();

@@ -12,7 +12,8 @@ class CSubmeshArrays {
 public:
     CSubmeshArrays(const Submesh& submesh, bool textured) : textured_(textured) {
         glEnableClientState(GL_VERTEX_ARRAY);
-        glVertexPointer(3, GL_FLOAT, static_cast<GLsizei>(submesh.stride), submesh.vertexBytes.data());
+        glVertexPointer(3, GL_FLOAT, static_cast<GLsizei>(submesh.stride),
+                        submesh.vertexBytes.data());
         if (textured) {
             glEnableClientState(GL_TEXTURE_COORD_ARRAY);
             glTexCoordPointer(2, GL_FLOAT, static_cast<GLsizei>(submesh.stride),
@@ -33,7 +34,8 @@ private:
 
 void DrawIndexed(GLenum primitive, const std::vector<uint16_t>& indices) {
     if (!indices.empty())
-        glDrawElements(primitive, static_cast<GLsizei>(indices.size()), GL_UNSIGNED_SHORT, indices.data());
+        glDrawElements(primitive, static_cast<GLsizei>(indices.size()), GL_UNSIGNED_SHORT,
+                       indices.data());
 }
 
 void BoxOf(const Submesh& submesh, float box[6]) {
@@ -57,7 +59,8 @@ public:
 void CBspDrawer::Draw(RenderMode mode, bool picking) {
     const int count = bsps_.GetSubmeshCount();
     colours_.Reset();
-    const bool cycled = mode == RenderMode::Point || mode == RenderMode::Wireframe || mode == RenderMode::ShadedWireframe;
+    const bool cycled = mode == RenderMode::Point || mode == RenderMode::Wireframe ||
+                        mode == RenderMode::ShadedWireframe;
     for (int k = 0; k < count; ++k) {
         const Submesh& submesh = bsps_.GetSubmesh(k);
         if (cycled)
@@ -96,7 +99,9 @@ void CBspDrawer::DrawSubmesh(const Submesh& submesh, RenderMode mode) {
         glColor3f(colour.x, colour.y, colour.z);
         DrawFilled(submesh);
         break;
-    case RenderMode::Textured: DrawTextured(submesh, mode); break;
+    case RenderMode::Textured:
+        DrawTextured(submesh, mode);
+        break;
     case RenderMode::TexturedMesh:
         glLineWidth(2.0f);
         DrawTextured(submesh, mode);

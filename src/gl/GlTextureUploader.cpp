@@ -17,7 +17,9 @@ void CGlTextureUploader::DeleteNames(const std::vector<uint32_t>& names) {
         glDeleteTextures(static_cast<GLsizei>(names.size()), names.data());
 }
 
-void CGlTextureUploader::Bind(uint32_t name) { glBindTexture(GL_TEXTURE_2D, name); }
+void CGlTextureUploader::Bind(uint32_t name) {
+    glBindTexture(GL_TEXTURE_2D, name);
+}
 
 void CGlTextureUploader::Upload(int width, int height, const uint32_t* pixels) {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);

@@ -3,6 +3,7 @@
 namespace vexlan {
 
 CHeadlessScene::CHeadlessScene(HeadlessOptions options)
-    : shell(WithTextures(std::move(options), uploader)), session(shell.session), frame(session, selectionInfo) {}
+    : shell(WithTextures(std::move(options), uploader)), session(shell.session),
+      frame(session, selectionInfo) {}
 
 } // namespace vexlan

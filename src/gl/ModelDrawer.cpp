@@ -8,7 +8,8 @@ namespace {
 
 // A box corner written as three digits for x, y, z: 0 the minimum, 1 the maximum.
 void Corner(const float bounds[6], int digits) {
-    glVertex3f(bounds[(digits / 100) % 10 ? 3 : 0], bounds[(digits / 10) % 10 ? 4 : 1], bounds[digits % 10 ? 5 : 2]);
+    glVertex3f(bounds[(digits / 100) % 10 ? 3 : 0], bounds[(digits / 10) % 10 ? 4 : 1],
+               bounds[digits % 10 ? 5 : 2]);
 }
 
 } // namespace
@@ -37,8 +38,8 @@ void CModelDrawer::Draw(const CModel& model) const {
 }
 
 void CModelDrawer::DrawBox(const CModel& model, Vector3 colour) const {
-    static constexpr int kStrip[] = {0,   100, 110, 10,  0,  1,  101, 111,
-                                     11,  1,   11,  10,  110, 111, 101, 100};
+    static constexpr int kStrip[] = {0,  100, 110, 10, 0,   1,   101, 111,
+                                     11, 1,   11,  10, 110, 111, 101, 100};
     glLineWidth(1.0f);
     glColor3f(colour.x, colour.y, colour.z);
     float bounds[6];
@@ -53,8 +54,9 @@ void CModelDrawer::DrawSolidBox(const CModel& model, Vector3 colour) const {
     static constexpr struct {
         float factor;
         int corners[4];
-    } kFaces[] = {{0.8f, {0, 10, 11, 1}},     {0.8f, {111, 110, 100, 101}}, {0.6f, {0, 100, 101, 1}},
-                  {0.6f, {111, 110, 10, 11}}, {0.4f, {0, 100, 110, 10}},    {0.4f, {111, 101, 1, 11}}};
+    } kFaces[] = {{0.8f, {0, 10, 11, 1}},    {0.8f, {111, 110, 100, 101}},
+                  {0.6f, {0, 100, 101, 1}},  {0.6f, {111, 110, 10, 11}},
+                  {0.4f, {0, 100, 110, 10}}, {0.4f, {111, 101, 1, 11}}};
     float bounds[6];
     model.GetBounds(bounds);
     glBegin(GL_QUADS);

@@ -20,7 +20,8 @@ void CObjectDrawer::Draw() const {
             for (size_t j = 0; j < layer_.SelectableCount(); ++j) {
                 glPushName(static_cast<GLuint>(j));
                 const bool selected = layer_.IsSelected(j);
-                DrawObject(c, static_cast<int>(j), selected ? Vector3{1, 1, 0} : Vector3{1, 0, 0}, true, selected);
+                DrawObject(c, static_cast<int>(j), selected ? Vector3{1, 1, 0} : Vector3{1, 0, 0},
+                           true, selected);
                 glPopName();
             }
             continue;

@@ -16,14 +16,16 @@ namespace vexlan {
 class CObjectDrawer {
 public:
     CObjectDrawer(const CObjectLayer& layer, const CScenario& scenario, const CSettings& settings,
-                  const CFrustum& frustum, const CPerspective& perspective, const CModelDrawer& models)
-        : layer_(layer), scenario_(scenario), settings_(settings), frustum_(frustum), perspective_(perspective),
-          models_(models) {}
+                  const CFrustum& frustum, const CPerspective& perspective,
+                  const CModelDrawer& models)
+        : layer_(layer), scenario_(scenario), settings_(settings), frustum_(frustum),
+          perspective_(perspective), models_(models) {}
 
     void Draw() const;
 
 private:
-    void DrawObject(ObjectClass objectClass, int index, Vector3 colour, bool selectable, bool selected) const;
+    void DrawObject(ObjectClass objectClass, int index, Vector3 colour, bool selectable,
+                    bool selected) const;
     void DrawDirectionMarker() const;
     static void DrawMarkerCube(Vector3 colour, bool selectable, bool selected);
 

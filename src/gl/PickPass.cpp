@@ -41,7 +41,9 @@ CPickPass::CPickPass(double x, double y, std::vector<uint32_t>& buffer) : buffer
     glPushMatrix();
     glLoadIdentity();
     gluPickMatrix(x, viewport[3] - y, 1.0, 1.0, viewport);
-    gluPerspective(45.0, static_cast<double>(viewport[2] - viewport[0]) / static_cast<double>(viewport[3] - viewport[1]),
+    gluPerspective(45.0,
+                   static_cast<double>(viewport[2] - viewport[0]) /
+                       static_cast<double>(viewport[3] - viewport[1]),
                    0.1, kPickFar);
     glMatrixMode(GL_MODELVIEW);
 }

@@ -14,8 +14,8 @@ constexpr int kXboxModelSlot = 20;
 CSceneFrame::CSceneFrame(CSession& session, ISelectionInfoView& selectionInfo)
     : session_(session), selectionInfo_(selectionInfo), models_(session.textureManager),
       bsp_(session.bspManager, session.frustum, session.textureManager),
-      objects_(session.objectLayer, session.scenario, session.settings, session.frustum, session.perspective,
-               models_) {}
+      objects_(session.objectLayer, session.scenario, session.settings, session.frustum,
+               session.perspective, models_) {}
 
 void CSceneFrame::InitialGlState() {
     glClearColor(0, 0, 0, 0);
@@ -99,7 +99,8 @@ void CSceneFrame::Pick(double x, double y) {
         objects_.Draw(); // objects alone, so that walls do not hide them
     layer.Select(pass.End());
     if (layer.SelectedIndex() >= 0) {
-        if (const auto text = session_.scenario.SelectionInfoText(layer.Mode(), layer.SelectedIndex()))
+        if (const auto text =
+                session_.scenario.SelectionInfoText(layer.Mode(), layer.SelectedIndex()))
             selectionInfo_.SetText(*text);
     }
 }

@@ -28,8 +28,8 @@ void CModel::GetBounds(float bounds[6]) const {
 
 std::string CModel::GetInfoText() const {
     return "Model Name: " + name_ + "\r\n" +
-           Format("Model Size: %.3f x %.3f x %.3f\r\n", bounds_[3] - bounds_[0], bounds_[4] - bounds_[1],
-                  bounds_[5] - bounds_[2]) +
+           Format("Model Size: %.3f x %.3f x %.3f\r\n", bounds_[3] - bounds_[0],
+                  bounds_[4] - bounds_[1], bounds_[5] - bounds_[2]) +
            Format("Approx. Model Triangle Count: %d\r\n", triangleCount_);
 }
 
@@ -78,7 +78,8 @@ void CModel::ReadPart(const CMapReader& reader, uint32_t magic, const uint8_t* p
     }
 }
 
-bool CModel::LoadCommon(const CMapReader& reader, uint32_t magic, uint32_t metaOffset, uint32_t partSize) {
+bool CModel::LoadCommon(const CMapReader& reader, uint32_t magic, uint32_t metaOffset,
+                        uint32_t partSize) {
     uint8_t header[kModelHeaderSize];
     if (!reader.Read(metaOffset, header, sizeof header)) {
         reader.ReportSkipped("model header", metaOffset, 1, kModelHeaderSize);
@@ -88,15 +89,15 @@ bool CModel::LoadCommon(const CMapReader& reader, uint32_t magic, uint32_t metaO
     vScale_ = LoadAt<float>(header, 52);
 
     std::vector<uint8_t> shaders;
-    reader.ReadBlock(LoadAt<uint32_t>(header, 224) - magic, LoadAt<uint32_t>(header, 220), kShaderRefSize,
-                     shaders, "model shaders");
+    reader.ReadBlock(LoadAt<uint32_t>(header, 224) - magic, LoadAt<uint32_t>(header, 220),
+                     kShaderRefSize, shaders, "model shaders");
     for (size_t i = 0; i < shaders.size() / kShaderRefSize; ++i)
         shaders_.push_back(LoadAt<uint32_t>(shaders.data(), i * kShaderRefSize + 12));
     textureIndices_.assign(shaders_.size(), 0);
 
     std::vector<uint8_t> geometries;
-    reader.ReadBlock(LoadAt<uint32_t>(header, 212) - magic, LoadAt<uint32_t>(header, 208), kGeometrySize,
-                     geometries, "model geometries");
+    reader.ReadBlock(LoadAt<uint32_t>(header, 212) - magic, LoadAt<uint32_t>(header, 208),
+                     kGeometrySize, geometries, "model geometries");
     geometries_.resize(geometries.size() / kGeometrySize);
     std::vector<uint8_t> parts, scratch;
     for (size_t g = 0; g < geometries_.size(); ++g) {
@@ -104,7 +105,8 @@ bool CModel::LoadCommon(const CMapReader& reader, uint32_t magic, uint32_t metaO
         const uint32_t partCount = LoadAt<uint32_t>(geometry, 36);
         if (partCount == 0)
             continue;
-        reader.ReadBlock(LoadAt<uint32_t>(geometry, 40) - magic, partCount, partSize, parts, "model parts");
+        reader.ReadBlock(LoadAt<uint32_t>(geometry, 40) - magic, partCount, partSize, parts,
+                         "model parts");
         geometries_[g].resize(parts.size() / partSize);
         for (size_t p = 0; p < geometries_[g].size(); ++p)
             ReadPart(reader, magic, parts.data() + p * partSize, geometries_[g][p], scratch);
@@ -122,25 +124,32 @@ void CPcModel::Load(const CMapReader& reader, uint32_t magic, uint32_t metaOffse
     LoadCommon(reader, magic, metaOffset, kPcPartSize);
 }
 
-uint32_t CPcModel::VertexSize() const { return kPcVertexSize; }
+uint32_t CPcModel::VertexSize() const {
+    return kPcVertexSize;
+}
 
 CModel::PartLocation CPcModel::Locate(const CMapReader&, uint32_t, const uint8_t* part) const {
-    return {LoadAt<int16_t>(part, 4), LoadAt<int32_t>(part, 72), indexBlock_ + LoadAt<uint32_t>(part, 76),
-            LoadAt<uint32_t>(part, 88), vertexBlock_ + LoadAt<uint32_t>(part, 100)};
+    return {LoadAt<int16_t>(part, 4), LoadAt<int32_t>(part, 72),
+            indexBlock_ + LoadAt<uint32_t>(part, 76), LoadAt<uint32_t>(part, 88),
+            vertexBlock_ + LoadAt<uint32_t>(part, 100)};
 }
 
 ModelVertex CPcModel::Vertex(const uint8_t* v) const {
-    return {LoadAt<float>(v, 0), LoadAt<float>(v, 4), LoadAt<float>(v, 8), LoadAt<float>(v, 48), LoadAt<float>(v, 52)};
+    return {LoadAt<float>(v, 0), LoadAt<float>(v, 4), LoadAt<float>(v, 8), LoadAt<float>(v, 48),
+            LoadAt<float>(v, 52)};
 }
 
 void CXboxModel::Load(const CMapReader& reader, uint32_t magic, uint32_t metaOffset) {
     LoadCommon(reader, magic, metaOffset, kXboxPartSize);
 }
 
-uint32_t CXboxModel::VertexSize() const { return kXboxVertexSize; }
+uint32_t CXboxModel::VertexSize() const {
+    return kXboxVertexSize;
+}
 
 // The part points at a vertex reference; the vertices' address is the word 4 bytes after it.
-CModel::PartLocation CXboxModel::Locate(const CMapReader& reader, uint32_t magic, const uint8_t* part) const {
+CModel::PartLocation CXboxModel::Locate(const CMapReader& reader, uint32_t magic,
+                                        const uint8_t* part) const {
     uint8_t reference[12];
     reader.ReadPadded(LoadAt<uint32_t>(part, 100) + 4u - magic, reference, sizeof reference);
     return {LoadAt<int16_t>(part, 4), LoadAt<int32_t>(part, 72), LoadAt<uint32_t>(part, 76) - magic,
@@ -148,8 +157,8 @@ CModel::PartLocation CXboxModel::Locate(const CMapReader& reader, uint32_t magic
 }
 
 ModelVertex CXboxModel::Vertex(const uint8_t* v) const {
-    return {LoadAt<float>(v, 0), LoadAt<float>(v, 4), LoadAt<float>(v, 8), LoadAt<int16_t>(v, 24) / 32767.0f,
-            LoadAt<int16_t>(v, 26) / 32767.0f};
+    return {LoadAt<float>(v, 0), LoadAt<float>(v, 4), LoadAt<float>(v, 8),
+            LoadAt<int16_t>(v, 24) / 32767.0f, LoadAt<int16_t>(v, 26) / 32767.0f};
 }
 
 } // namespace vexlan

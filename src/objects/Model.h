@@ -59,12 +59,14 @@ protected:
         uint32_t vertexCount;
         uint32_t vertexOffset;
     };
-    virtual PartLocation Locate(const CMapReader& reader, uint32_t magic, const uint8_t* part) const = 0;
+    virtual PartLocation Locate(const CMapReader& reader, uint32_t magic,
+                                const uint8_t* part) const = 0;
     virtual uint32_t VertexSize() const = 0;
     virtual ModelVertex Vertex(const uint8_t* bytes) const = 0;
 
     // Reads the header, shaders, geometries and their parts.
-    bool LoadCommon(const CMapReader& reader, uint32_t magic, uint32_t metaOffset, uint32_t partSize);
+    bool LoadCommon(const CMapReader& reader, uint32_t magic, uint32_t metaOffset,
+                    uint32_t partSize);
     // `scratch` is reused from part to part for the raw vertices.
     void ReadPart(const CMapReader& reader, uint32_t magic, const uint8_t* part, ModelPart& out,
                   std::vector<uint8_t>& scratch);
@@ -91,7 +93,8 @@ public:
     void Load(const CMapReader& reader, uint32_t magic, uint32_t metaOffset);
 
 private:
-    PartLocation Locate(const CMapReader& reader, uint32_t magic, const uint8_t* part) const override;
+    PartLocation Locate(const CMapReader& reader, uint32_t magic,
+                        const uint8_t* part) const override;
     uint32_t VertexSize() const override;
     ModelVertex Vertex(const uint8_t* bytes) const override;
     uint32_t vertexBlock_ = 0;
@@ -105,7 +108,8 @@ public:
     void Load(const CMapReader& reader, uint32_t magic, uint32_t metaOffset);
 
 private:
-    PartLocation Locate(const CMapReader& reader, uint32_t magic, const uint8_t* part) const override;
+    PartLocation Locate(const CMapReader& reader, uint32_t magic,
+                        const uint8_t* part) const override;
     uint32_t VertexSize() const override;
     ModelVertex Vertex(const uint8_t* bytes) const override;
 };

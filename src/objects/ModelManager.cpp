@@ -22,7 +22,8 @@ ModelSlot CModelManager::AddPcModel(const TagEntry& entry) {
     const CMapReader& reader = map_.Reader();
     const uint32_t vertexBlock = map_.IndexHeader().modelDataOffset;
     CPcModel& model = pcSlots_[static_cast<size_t>(pcCount_)];
-    model.Init(ReadTagPath(reader, entry.pathOffset, 0), vertexBlock, vertexBlock + map_.IndexHeader().modelIndexOffset);
+    model.Init(ReadTagPath(reader, entry.pathOffset, 0), vertexBlock,
+               vertexBlock + map_.IndexHeader().modelIndexOffset);
     model.Load(reader, map_.Magic(), entry.metaOffset);
     return pcCount_++;
 }

@@ -44,12 +44,16 @@ inline constexpr size_t kObjectClassCount = kObjectClasses.size();
 
 // The classes that have placements in the scenario, Vehicles to Bipeds.
 inline constexpr std::array<ObjectClass, 9> kPlacedClasses = {
-    ObjectClass::Vehicles,    ObjectClass::Scenery,     ObjectClass::Weapons,
-    ObjectClass::PlayerSpawns, ObjectClass::MpFlags,    ObjectClass::MpEquipment,
-    ObjectClass::Equipment,   ObjectClass::SpDevices,   ObjectClass::Bipeds};
+    ObjectClass::Vehicles,     ObjectClass::Scenery,   ObjectClass::Weapons,
+    ObjectClass::PlayerSpawns, ObjectClass::MpFlags,   ObjectClass::MpEquipment,
+    ObjectClass::Equipment,    ObjectClass::SpDevices, ObjectClass::Bipeds};
 
-constexpr size_t IndexOf(ObjectClass objectClass) { return static_cast<size_t>(objectClass); }
-constexpr const char* LabelOf(ObjectClass objectClass) { return kObjectClasses[IndexOf(objectClass)].label; }
+constexpr size_t IndexOf(ObjectClass objectClass) {
+    return static_cast<size_t>(objectClass);
+}
+constexpr const char* LabelOf(ObjectClass objectClass) {
+    return kObjectClasses[IndexOf(objectClass)].label;
+}
 constexpr bool IsPlaced(ObjectClass objectClass) {
     return objectClass >= ObjectClass::Vehicles && objectClass <= ObjectClass::Bipeds;
 }

@@ -7,18 +7,19 @@ namespace vexlan {
 
 Vector3 CObjectLayer::ClassColour(ObjectClass objectClass) {
     static constexpr Vector3 kColours[kObjectClassCount] = {
-        {0, 0, 0},       {0, 0, 0},       {0.5f, 0.3f, 0.3f}, {0.0f, 0.5f, 0.0f}, {0.5f, 0.7f, 0.8f},
-        {0.0f, 0.0f, 0.5f}, {0.8f, 0.5f, 0.0f}, {0.3f, 0.5f, 0.6f},
-        {0.7f, 0.7f, 0.2f}, // equipment: olive
-        {0.6f, 0.3f, 0.7f}, // devices: violet
-        {0.9f, 0.6f, 0.5f}, // bipeds: skin
+        {0, 0, 0},          {0, 0, 0},          {0.5f, 0.3f, 0.3f},
+        {0.0f, 0.5f, 0.0f}, {0.5f, 0.7f, 0.8f}, {0.0f, 0.0f, 0.5f},
+        {0.8f, 0.5f, 0.0f}, {0.3f, 0.5f, 0.6f}, {0.7f, 0.7f, 0.2f}, // equipment: olive
+        {0.6f, 0.3f, 0.7f},                                         // devices: violet
+        {0.9f, 0.6f, 0.5f},                                         // bipeds: skin
     };
     return IndexOf(objectClass) < kObjectClassCount ? kColours[IndexOf(objectClass)] : Vector3{};
 }
 
 void CObjectLayer::SetMode(ObjectClass mode) {
     mode_ = mode;
-    const int count = mode == ObjectClass::BspMeshInfo ? bsps_.GetSubmeshCount() : scenario_.GetObjectCount(mode);
+    const int count =
+        mode == ObjectClass::BspMeshInfo ? bsps_.GetSubmeshCount() : scenario_.GetObjectCount(mode);
     flags_.assign(static_cast<size_t>(count > 0 ? count : 0), 0);
     selected_ = -1;
 }
@@ -38,7 +39,8 @@ void CObjectLayer::SetTranslateRate(float rate) {
 }
 
 // Holding a key accelerates the step after six quick repeats; a pause drops it back.
-void CObjectLayer::MoveSelected(float dx, float dy, float dz, float dyaw, float dpitch, float droll) {
+void CObjectLayer::MoveSelected(float dx, float dy, float dz, float dyaw, float dpitch,
+                                float droll) {
     if (moveTimer_.Elapsed() >= 0.1) {
         repeats_ = 0;
         step_ = 0.01f;
@@ -53,8 +55,9 @@ void CObjectLayer::MoveSelected(float dx, float dy, float dz, float dyaw, float 
     if (selected_ == -1)
         return;
     const float angular = step_ * 10.0f;
-    scenario_.MovePlacement(mode_, selected_,
-                            {dx * step_, dy * step_, dz * step_, dyaw * angular, dpitch * angular, droll * angular});
+    scenario_.MovePlacement(
+        mode_, selected_,
+        {dx * step_, dy * step_, dz * step_, dyaw * angular, dpitch * angular, droll * angular});
 }
 
 } // namespace vexlan

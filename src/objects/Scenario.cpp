@@ -84,13 +84,15 @@ void CScenario::LoadTable(const ClassLayout& layout, const uint8_t* header) {
     if (layout.paletteRef != kNoPalette) {
         const uint32_t paletteAt = static_cast<uint32_t>(layout.paletteRef);
         reader.ReadBlock(LoadAt<uint32_t>(header, paletteAt + kBlockRefPointer) - magic,
-                         LoadAt<int32_t>(header, paletteAt + kBlockRefCount), kPaletteEntrySize, table.palette,
-                         "object palette");
+                         LoadAt<int32_t>(header, paletteAt + kBlockRefCount), kPaletteEntrySize,
+                         table.palette, "object palette");
         for (size_t j = 0; j < table.palette.size() / kPaletteEntrySize; ++j)
-            ids.push_back(LoadAt<uint32_t>(table.palette.data(), j * kPaletteEntrySize + kTagRefId));
+            ids.push_back(
+                LoadAt<uint32_t>(table.palette.data(), j * kPaletteEntrySize + kTagRefId));
     } else if (layout.objectClass == ObjectClass::MpEquipment) {
         for (int32_t i = 0; i < table.count; ++i)
-            ids.push_back(LoadAt<uint32_t>(Record(ObjectClass::MpEquipment, i), kMpEquipmentItemId));
+            ids.push_back(
+                LoadAt<uint32_t>(Record(ObjectClass::MpEquipment, i), kMpEquipmentItemId));
     }
     LookUpModels(table, ids);
 }
@@ -130,7 +132,12 @@ void CScenario::GetPlacement(ObjectClass objectClass, int index, ObjectPlacement
         return;
     const ClassLayout& layout = *LayoutOf(objectClass);
     const uint8_t* at = record + layout.placementAt;
-    out = {LoadAt<float>(at, 0), LoadAt<float>(at, 4), LoadAt<float>(at, 8), LoadAt<float>(at, 12), 0, 0};
+    out = {LoadAt<float>(at, 0),
+           LoadAt<float>(at, 4),
+           LoadAt<float>(at, 8),
+           LoadAt<float>(at, 12),
+           0,
+           0};
     if (layout.sixFields && objectClass != ObjectClass::Equipment) {
         out.pitch = LoadAt<float>(at, 16);
         out.roll = LoadAt<float>(at, 20);
@@ -164,7 +171,8 @@ TagId CScenario::PaletteTag(ObjectClass objectClass, int index) const {
     const int type = TypeOf(objectClass, index);
     if (type < 0)
         return 0;
-    return LoadAt<uint32_t>(Table(objectClass).palette.data(), static_cast<size_t>(type) * kPaletteEntrySize + kTagRefId);
+    return LoadAt<uint32_t>(Table(objectClass).palette.data(),
+                            static_cast<size_t>(type) * kPaletteEntrySize + kTagRefId);
 }
 
 const CModel* CScenario::GetModel(ObjectClass objectClass, int index) const {
@@ -177,9 +185,12 @@ const CModel* CScenario::GetModel(ObjectClass objectClass, int index) const {
         return nullptr;
     const ScenarioObjectTable& table = Table(objectClass);
     switch (map_.Layout()) {
-    case MapLayout::Pc: return models_.PcModel(table.pcModels[static_cast<size_t>(slot)]);
-    case MapLayout::Xbox: return models_.XboxModel(table.xboxModels[static_cast<size_t>(slot)]);
-    case MapLayout::None: return nullptr;
+    case MapLayout::Pc:
+        return models_.PcModel(table.pcModels[static_cast<size_t>(slot)]);
+    case MapLayout::Xbox:
+        return models_.XboxModel(table.xboxModels[static_cast<size_t>(slot)]);
+    case MapLayout::None:
+        return nullptr;
     }
     return nullptr;
 }
@@ -194,8 +205,8 @@ bool CScenario::SaveChanges() {
         const ScenarioObjectTable& table = Table(objectClass);
         for (int32_t i = 0; i < table.count; ++i) {
             const uint32_t at = static_cast<uint32_t>(i) * layout.recordSize + layout.placementAt;
-            written &= reader.Write(static_cast<uint64_t>(table.blockOffset) + at, table.records.data() + at,
-                                    layout.savedBytes);
+            written &= reader.Write(static_cast<uint64_t>(table.blockOffset) + at,
+                                    table.records.data() + at, layout.savedBytes);
         }
     }
     return written;

@@ -37,7 +37,8 @@ struct BspListRef {
 // editor, written back by Save Changes.
 class CScenario {
 public:
-    CScenario(CMapFile& map, const CTagRelations& tags, const CModelManager& models, const CBspManager& bsps)
+    CScenario(CMapFile& map, const CTagRelations& tags, const CModelManager& models,
+              const CBspManager& bsps)
         : map_(map), tags_(tags), models_(models), bsps_(bsps) {}
 
     void Load(uint32_t metaOffset);
@@ -68,7 +69,9 @@ public:
 
 private:
     const uint8_t* Record(ObjectClass objectClass, int index) const;
-    const ScenarioObjectTable& Table(ObjectClass objectClass) const { return tables_[IndexOf(objectClass)]; }
+    const ScenarioObjectTable& Table(ObjectClass objectClass) const {
+        return tables_[IndexOf(objectClass)];
+    }
     void LoadTable(const ClassLayout& layout, const uint8_t* header);
     void LookUpModels(ScenarioObjectTable& table, const std::vector<TagId>& ids);
 

@@ -12,8 +12,8 @@ namespace {
 constexpr float kDegreesPerRadian = 57.29578f;
 const char* const kHyphenLine = "------------------------------------------------------\r\n";
 constexpr std::array<const char*, 9> kMpFlagTypeNames = {
-    "CTF - Flag",   "unknown (1)",     "Oddball Spawn",        "Rally Flag", "unknown (4)",
-    "unknown (5)",  "Teleport Origin", "Teleport Destination", "Hill"};
+    "CTF - Flag",  "unknown (1)",     "Oddball Spawn",        "Rally Flag", "unknown (4)",
+    "unknown (5)", "Teleport Origin", "Teleport Destination", "Hill"};
 } // namespace
 
 std::string CScenario::MpFlagTypeName(uint32_t type) {
@@ -32,12 +32,15 @@ std::optional<std::string> CScenario::SelectionInfoText(ObjectClass objectClass,
     if (objectClass != ObjectClass::BspMeshInfo) {
         ObjectPlacement p;
         GetPlacement(objectClass, index, p);
-        text += Format("Object %d out of %d objects (0-based index)\r\n", index, GetObjectCount(objectClass));
+        text += Format("Object %d out of %d objects (0-based index)\r\n", index,
+                       GetObjectCount(objectClass));
         text += Format("Object Location: %.3f, %.3f, %.3f\r\n", p.x, p.y, p.z);
         text += kHyphenLine;
-        text += Format("Object Rotation (radians):  Yaw= %.3f Pitch=%.3f Roll= %.3f\r\n", p.yaw, p.pitch, p.roll);
-        text += Format("Object Rotation (degrees):  Yaw= %.3f Pitch=%.3f Roll= %.3f\r\n", p.yaw * kDegreesPerRadian,
-                       p.pitch * kDegreesPerRadian, p.roll * kDegreesPerRadian);
+        text += Format("Object Rotation (radians):  Yaw= %.3f Pitch=%.3f Roll= %.3f\r\n", p.yaw,
+                       p.pitch, p.roll);
+        text += Format("Object Rotation (degrees):  Yaw= %.3f Pitch=%.3f Roll= %.3f\r\n",
+                       p.yaw * kDegreesPerRadian, p.pitch * kDegreesPerRadian,
+                       p.roll * kDegreesPerRadian);
         text += kHyphenLine;
         text += GetModelInfoText(objectClass, index);
     }
@@ -65,9 +68,12 @@ std::optional<std::string> CScenario::SelectionInfoText(ObjectClass objectClass,
             text += tags_.TagInfoText(LoadAt<uint32_t>(record, 0x5C));
         break;
     }
-    case ObjectClass::BspMeshInfo: text += bsps_.GetMeshInfo(index); break;
+    case ObjectClass::BspMeshInfo:
+        text += bsps_.GetMeshInfo(index);
+        break;
     case ObjectClass::None:
-    case ObjectClass::PlayerSpawns: break;
+    case ObjectClass::PlayerSpawns:
+        break;
     }
     return text;
 }

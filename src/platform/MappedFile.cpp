@@ -7,7 +7,9 @@
 
 namespace vexlan {
 
-CMappedFile::~CMappedFile() { Close(); }
+CMappedFile::~CMappedFile() {
+    Close();
+}
 
 bool CMappedFile::OpenReadOnly(const std::string& path) {
     Close();

@@ -9,7 +9,9 @@
 
 namespace vexlan {
 
-CSeekableFile::~CSeekableFile() { Close(); }
+CSeekableFile::~CSeekableFile() {
+    Close();
+}
 
 bool CSeekableFile::OpenWith(const std::string& path, int flags) {
     Close();
@@ -25,8 +27,12 @@ bool CSeekableFile::OpenWith(const std::string& path, int flags) {
     return true;
 }
 
-bool CSeekableFile::OpenReadWrite(const std::string& path) { return OpenWith(path, O_RDWR); }
-bool CSeekableFile::OpenReadOnly(const std::string& path) { return OpenWith(path, O_RDONLY); }
+bool CSeekableFile::OpenReadWrite(const std::string& path) {
+    return OpenWith(path, O_RDWR);
+}
+bool CSeekableFile::OpenReadOnly(const std::string& path) {
+    return OpenWith(path, O_RDONLY);
+}
 bool CSeekableFile::CreateTruncate(const std::string& path) {
     return OpenWith(path, O_RDWR | O_CREAT | O_TRUNC);
 }
@@ -62,7 +68,8 @@ size_t CSeekableFile::ReadAt(uint64_t offset, void* buffer, size_t count) const 
     size_t done = 0;
     auto* bytes = static_cast<char*>(buffer);
     while (done < count) {
-        const ssize_t got = ::pread(fd_, bytes + done, count - done, static_cast<off_t>(offset + done));
+        const ssize_t got =
+            ::pread(fd_, bytes + done, count - done, static_cast<off_t>(offset + done));
         if (got < 0 && errno == EINTR)
             continue;
         if (got <= 0)
@@ -85,7 +92,8 @@ bool CSeekableFile::WriteAt(uint64_t offset, const void* buffer, size_t count) {
     size_t done = 0;
     const auto* bytes = static_cast<const char*>(buffer);
     while (done < count) {
-        const ssize_t put = ::pwrite(fd_, bytes + done, count - done, static_cast<off_t>(offset + done));
+        const ssize_t put =
+            ::pwrite(fd_, bytes + done, count - done, static_cast<off_t>(offset + done));
         if (put < 0 && errno == EINTR)
             continue;
         if (put <= 0)
@@ -119,7 +127,9 @@ bool CSeekableFile::Reserve(uint64_t length) {
     return fd_ >= 0 && (length == 0 || ::posix_fallocate(fd_, 0, static_cast<off_t>(length)) == 0);
 }
 
-bool CSeekableFile::Flush() { return fd_ >= 0 && ::fsync(fd_) == 0; }
+bool CSeekableFile::Flush() {
+    return fd_ >= 0 && ::fsync(fd_) == 0;
+}
 
 uint64_t CSeekableFile::Length() const {
     struct stat info {};

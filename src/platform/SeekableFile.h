@@ -38,7 +38,9 @@ public:
     bool MapForReading();
     // The mapped bytes of [offset, offset + count), or null when they are not mapped.
     const uint8_t* View(uint64_t offset, size_t count) const {
-        return view_ != nullptr && offset <= viewSize_ && count <= viewSize_ - offset ? view_ + offset : nullptr;
+        return view_ != nullptr && offset <= viewSize_ && count <= viewSize_ - offset
+                   ? view_ + offset
+                   : nullptr;
     }
 
 private:

@@ -4,8 +4,9 @@ namespace vexlan {
 
 CHeadlessShell::CHeadlessShell(const HeadlessOptions& options)
     : input(options.width, options.height),
-      session(ShellServices{options.startDirectory, log, options.messages ? *options.messages : messages, wait_,
-                            views_, options.report ? *options.report : report,
+      session(ShellServices{options.startDirectory, log,
+                            options.messages ? *options.messages : messages, wait_, views_,
+                            options.report ? *options.report : report,
                             options.errors ? *options.errors : errors,
                             options.counter ? *options.counter : steadyCounter_,
                             options.textures ? *options.textures : noTextures_, input, input}) {}

@@ -9,12 +9,14 @@
 namespace vexlan {
 
 CSession::CSession(const ShellServices& shell)
-    : mapFile(shell.log), tagRelations(mapFile.Reader(), shell.report), settings(shell.startDirectory),
-      bspManager(mapFile, shell.log, tagRelations), modelManager(mapFile, tagRelations),
+    : mapFile(shell.log), tagRelations(mapFile.Reader(), shell.report),
+      settings(shell.startDirectory), bspManager(mapFile, shell.log, tagRelations),
+      modelManager(mapFile, tagRelations),
       scenario(mapFile, tagRelations, modelManager, bspManager),
       textureManager(mapFile, shell.log, shell.errors, tagRelations, shell.textures),
       objectLayer(shell.counter, scenario, bspManager), scene(shell.counter),
-      perspective(shell.counter, shell.keys, shell.window, objectLayer, bspManager), shell_(shell) {}
+      perspective(shell.counter, shell.keys, shell.window, objectLayer, bspManager), shell_(shell) {
+}
 
 bool CSession::Open(const std::string& path) {
     if (!Report(mapFile.OpenFile(path)))
@@ -72,7 +74,8 @@ void CSession::CompileTagRelations() {
     shell_.log.Print("Compiling Tag Relationships...\n", kBlue);
     const std::vector<TagEntry>& entries = mapFile.Entries();
     for (size_t i = 0; i < entries.size(); ++i)
-        tagRelations.AddTag(static_cast<int>(i), entries[i], mapFile.MetaSize(i), mapFile.GetTagName(static_cast<int>(i)));
+        tagRelations.AddTag(static_cast<int>(i), entries[i], mapFile.MetaSize(i),
+                            mapFile.GetTagName(static_cast<int>(i)));
     tagRelations.ScanReferences();
 }
 
@@ -98,7 +101,8 @@ bool CSession::SaveChanges() {
         return Report(Status::Failed("Could not save changes: no map is open.\n", kRed,
                                      "Could not save changes: no map is open."));
     if (!scenario.SaveChanges() || !mapFile.Flush()) {
-        const std::string text = Format("Could not save changes: writing to %s failed.", mapFile.Path().c_str());
+        const std::string text =
+            Format("Could not save changes: writing to %s failed.", mapFile.Path().c_str());
         return Report(Status::Failed(text + "\n", kRed, text));
     }
     return Report(Status::Done({}, kBlue, "Changes saved."));

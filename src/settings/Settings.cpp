@@ -36,7 +36,9 @@ SettingsRecord DefaultSettings() {
 CSettings::CSettings(std::string startDirectory)
     : startDirectory_(std::move(startDirectory)), record_(DefaultSettings()) {}
 
-std::string CSettings::FilePath() const { return JoinPath(startDirectory_, "vexlan.dat"); }
+std::string CSettings::FilePath() const {
+    return JoinPath(startDirectory_, "vexlan.dat");
+}
 
 Status CSettings::Load() {
     CSeekableFile file;
@@ -62,25 +64,36 @@ Status CSettings::Save() {
 }
 
 std::string CSettings::GetBitmapsPath() const {
-    return std::string(record_.bitmapsPath, strnlen(record_.bitmapsPath, sizeof record_.bitmapsPath));
+    return std::string(record_.bitmapsPath,
+                       strnlen(record_.bitmapsPath, sizeof record_.bitmapsPath));
 }
 
-void CSettings::SetBitmapsPath(const std::string& path) { CopyPath(record_.bitmapsPath, path.c_str()); }
+void CSettings::SetBitmapsPath(const std::string& path) {
+    CopyPath(record_.bitmapsPath, path.c_str());
+}
 
 float CSettings::GetDrawDistance(ObjectClass objectClass) const {
     switch (objectClass) {
-    case ObjectClass::Vehicles: return record_.vehicleDistance;
-    case ObjectClass::Scenery: return record_.sceneryDistance;
-    case ObjectClass::Weapons: return record_.weaponDistance;
+    case ObjectClass::Vehicles:
+        return record_.vehicleDistance;
+    case ObjectClass::Scenery:
+        return record_.sceneryDistance;
+    case ObjectClass::Weapons:
+        return record_.weaponDistance;
     case ObjectClass::Equipment:
-    case ObjectClass::MpEquipment: return record_.equipmentDistance;
-    case ObjectClass::SpDevices: return record_.devicesDistance;
-    case ObjectClass::Bipeds: return record_.bipedsDistance;
-    default: return 0.0f;
+    case ObjectClass::MpEquipment:
+        return record_.equipmentDistance;
+    case ObjectClass::SpDevices:
+        return record_.devicesDistance;
+    case ObjectClass::Bipeds:
+        return record_.bipedsDistance;
+    default:
+        return 0.0f;
     }
 }
 
-void CSettings::GetSelectionInfoRect(int32_t& left, int32_t& top, int32_t& right, int32_t& bottom) const {
+void CSettings::GetSelectionInfoRect(int32_t& left, int32_t& top, int32_t& right,
+                                     int32_t& bottom) const {
     left = record_.infoLeft;
     top = record_.infoTop;
     right = record_.infoRight;
@@ -95,7 +108,8 @@ void CSettings::SetSelectionInfoRect(int32_t left, int32_t top, int32_t right, i
 }
 
 Status CSettings::Apply(const SettingsRecord& changed) {
-    CopyPath(record_.bitmapsPath, std::string(changed.bitmapsPath, strnlen(changed.bitmapsPath, kPathLimit)).c_str());
+    CopyPath(record_.bitmapsPath,
+             std::string(changed.bitmapsPath, strnlen(changed.bitmapsPath, kPathLimit)).c_str());
     record_.vehicleDistance = changed.vehicleDistance;
     record_.sceneryDistance = changed.sceneryDistance;
     record_.weaponDistance = changed.weaponDistance;

@@ -24,32 +24,54 @@ constexpr auto kExpand4 = ExpandTable<4>();
 constexpr auto kExpand5 = ExpandTable<5>();
 constexpr auto kExpand6 = ExpandTable<6>();
 
-inline uint32_t Pack(uint32_t r, uint32_t g, uint32_t b, uint32_t a) { return a << 24 | r << 16 | g << 8 | b; }
+inline uint32_t Pack(uint32_t r, uint32_t g, uint32_t b, uint32_t a) {
+    return a << 24 | r << 16 | g << 8 | b;
+}
 
 // ---- Uncompressed formats: one element per pixel, converted by the format's rule ----
 
-struct A8 { using T = uint8_t; static uint32_t Convert(T v) { return Pack(0, 0, 0, v); } };
-struct Y8 { using T = uint8_t; static uint32_t Convert(T v) { return Pack(v, v, v, 0); } };
-struct AY8 { using T = uint8_t; static uint32_t Convert(T v) { return Pack(v, v, v, v); } };
+struct A8 {
+    using T = uint8_t;
+    static uint32_t Convert(T v) { return Pack(0, 0, 0, v); }
+};
+struct Y8 {
+    using T = uint8_t;
+    static uint32_t Convert(T v) { return Pack(v, v, v, 0); }
+};
+struct AY8 {
+    using T = uint8_t;
+    static uint32_t Convert(T v) { return Pack(v, v, v, v); }
+};
 struct A8Y8 {
     using T = uint16_t;
     static uint32_t Convert(T v) { return Pack(v >> 8, v >> 8, v >> 8, v & 0xFF); }
 };
-struct R5G6B5 { using T = uint16_t; static uint32_t Convert(T v) { return ExpandRgb565(v); } };
+struct R5G6B5 {
+    using T = uint16_t;
+    static uint32_t Convert(T v) { return ExpandRgb565(v); }
+};
 struct A1R5G5B5 {
     using T = uint16_t;
     static uint32_t Convert(T v) {
-        return Pack(kExpand5[(v >> 10) & 31], kExpand5[(v >> 5) & 31], kExpand5[v & 31], (v >> 15) * 255u);
+        return Pack(kExpand5[(v >> 10) & 31], kExpand5[(v >> 5) & 31], kExpand5[v & 31],
+                    (v >> 15) * 255u);
     }
 };
 struct A4R4G4B4 {
     using T = uint16_t;
     static uint32_t Convert(T v) {
-        return Pack(kExpand4[(v >> 8) & 15], kExpand4[(v >> 4) & 15], kExpand4[v & 15], kExpand4[v >> 12]);
+        return Pack(kExpand4[(v >> 8) & 15], kExpand4[(v >> 4) & 15], kExpand4[v & 15],
+                    kExpand4[v >> 12]);
     }
 };
-struct X8R8G8B8 { using T = uint32_t; static uint32_t Convert(T v) { return v & 0x00FFFFFFu; } };
-struct A8R8G8B8 { using T = uint32_t; static uint32_t Convert(T v) { return v; } };
+struct X8R8G8B8 {
+    using T = uint32_t;
+    static uint32_t Convert(T v) { return v & 0x00FFFFFFu; }
+};
+struct A8R8G8B8 {
+    using T = uint32_t;
+    static uint32_t Convert(T v) { return v; }
+};
 
 template <typename Format>
 void DecodeLinear(const uint8_t* pixels, size_t size, size_t count, uint32_t* out) {
@@ -100,15 +122,18 @@ void DecodeSwizzled(const uint8_t* pixels, size_t size, int width, int height, u
         uint32_t* line = out + static_cast<size_t>(y) * static_cast<size_t>(width);
         for (int x = 0; x < width; ++x) {
             const uint32_t element = row | columns[static_cast<size_t>(x)];
-            line[x] = element < elements ? Format::Convert(LoadAt<T>(pixels, element * sizeof(T))) : kMissingPixel;
+            line[x] = element < elements ? Format::Convert(LoadAt<T>(pixels, element * sizeof(T)))
+                                         : kMissingPixel;
         }
     }
 }
 
 template <typename Format>
-void DecodeUncompressed(const uint8_t* pixels, size_t size, int width, int height, bool linear, uint32_t* out) {
+void DecodeUncompressed(const uint8_t* pixels, size_t size, int width, int height, bool linear,
+                        uint32_t* out) {
     if (linear)
-        DecodeLinear<Format>(pixels, size, static_cast<size_t>(width) * static_cast<size_t>(height), out);
+        DecodeLinear<Format>(pixels, size, static_cast<size_t>(width) * static_cast<size_t>(height),
+                             out);
     else
         DecodeSwizzled<Format>(pixels, size, width, height, out);
 }
@@ -197,7 +222,8 @@ void DecodeBlocks(const uint8_t* pixels, size_t size, int width, int height, uin
     uint32_t texels[16];
     for (int by = 0; by < blockRows; ++by) {
         for (int bx = 0; bx < blocksPerRow; ++bx, offset += Format::kBlockBytes) {
-            uint32_t* corner = out + static_cast<size_t>(by) * 4 * stride + static_cast<size_t>(bx) * 4;
+            uint32_t* corner =
+                out + static_cast<size_t>(by) * 4 * stride + static_cast<size_t>(bx) * 4;
             const bool present = offset + Format::kBlockBytes <= size;
             const int columns = std::min(4, width - bx * 4);
             const int rows = std::min(4, height - by * 4);
@@ -217,14 +243,17 @@ void DecodeBlocks(const uint8_t* pixels, size_t size, int width, int height, uin
             int next = 0;
             for (int y = 0; y < rows; ++y)
                 for (int x = 0; x < columns; ++x)
-                    corner[static_cast<size_t>(y) * stride + static_cast<size_t>(x)] = texels[next++];
+                    corner[static_cast<size_t>(y) * stride + static_cast<size_t>(x)] =
+                        texels[next++];
         }
     }
 }
 
 } // namespace
 
-uint32_t PackArgb(uint32_t red, uint32_t green, uint32_t blue, uint32_t alpha) { return Pack(red, green, blue, alpha); }
+uint32_t PackArgb(uint32_t red, uint32_t green, uint32_t blue, uint32_t alpha) {
+    return Pack(red, green, blue, alpha);
+}
 
 uint32_t ExpandRgb565(uint16_t value) {
     return Pack(kExpand5[value >> 11], kExpand6[(value >> 5) & 63], kExpand5[value & 31], 255);
@@ -242,15 +271,16 @@ BitmapDataRecord BitmapDataRecord::FromBytes(const uint8_t* record) {
     return r;
 }
 
-void CBitmapDecoder::DecodeBitmap(const BitmapDataRecord& record, MapLayout layout, const uint8_t* pixels, size_t size,
-                                  uint32_t* out) const {
+void CBitmapDecoder::DecodeBitmap(const BitmapDataRecord& record, MapLayout layout,
+                                  const uint8_t* pixels, size_t size, uint32_t* out) const {
     if (record.type != 0)
         return;
-    DecodeImage(pixels, size, record.width, record.height, record.format, record.flags, layout, out);
+    DecodeImage(pixels, size, record.width, record.height, record.format, record.flags, layout,
+                out);
 }
 
-void CBitmapDecoder::DecodeImage(const uint8_t* pixels, size_t size, int width, int height, int format, int flags,
-                                 MapLayout layout, uint32_t* out) const {
+void CBitmapDecoder::DecodeImage(const uint8_t* pixels, size_t size, int width, int height,
+                                 int format, int flags, MapLayout layout, uint32_t* out) const {
     // Negative sizes come only from broken records; they decode as nothing.
     if (width < 0 || height < 0)
         return;
@@ -258,20 +288,34 @@ void CBitmapDecoder::DecodeImage(const uint8_t* pixels, size_t size, int width, 
     height = height == 0 ? 1 : height;
     const bool linear = (flags & kLinearFlag) != 0 || layout == MapLayout::Pc;
     switch (format) {
-    case bf::kA8: return DecodeUncompressed<A8>(pixels, size, width, height, linear, out);
-    case bf::kY8: return DecodeUncompressed<Y8>(pixels, size, width, height, linear, out);
-    case bf::kAY8: return DecodeUncompressed<AY8>(pixels, size, width, height, linear, out);
-    case bf::kA8Y8: return DecodeUncompressed<A8Y8>(pixels, size, width, height, linear, out);
-    case bf::kR5G6B5: return DecodeUncompressed<R5G6B5>(pixels, size, width, height, linear, out);
-    case bf::kA1R5G5B5: return DecodeUncompressed<A1R5G5B5>(pixels, size, width, height, linear, out);
-    case bf::kA4R4G4B4: return DecodeUncompressed<A4R4G4B4>(pixels, size, width, height, linear, out);
-    case bf::kX8R8G8B8: return DecodeUncompressed<X8R8G8B8>(pixels, size, width, height, linear, out);
-    case bf::kA8R8G8B8: return DecodeUncompressed<A8R8G8B8>(pixels, size, width, height, linear, out);
-    case bf::kP8: return DecodeUncompressed<Y8>(pixels, size, width, height, linear, out);
-    case bf::kDxt1: return DecodeBlocks<Dxt1>(pixels, size, width, height, out);
-    case bf::kDxt3: return DecodeBlocks<Dxt3>(pixels, size, width, height, out);
-    case bf::kDxt5: return DecodeBlocks<Dxt5>(pixels, size, width, height, out);
-    default: return;
+    case bf::kA8:
+        return DecodeUncompressed<A8>(pixels, size, width, height, linear, out);
+    case bf::kY8:
+        return DecodeUncompressed<Y8>(pixels, size, width, height, linear, out);
+    case bf::kAY8:
+        return DecodeUncompressed<AY8>(pixels, size, width, height, linear, out);
+    case bf::kA8Y8:
+        return DecodeUncompressed<A8Y8>(pixels, size, width, height, linear, out);
+    case bf::kR5G6B5:
+        return DecodeUncompressed<R5G6B5>(pixels, size, width, height, linear, out);
+    case bf::kA1R5G5B5:
+        return DecodeUncompressed<A1R5G5B5>(pixels, size, width, height, linear, out);
+    case bf::kA4R4G4B4:
+        return DecodeUncompressed<A4R4G4B4>(pixels, size, width, height, linear, out);
+    case bf::kX8R8G8B8:
+        return DecodeUncompressed<X8R8G8B8>(pixels, size, width, height, linear, out);
+    case bf::kA8R8G8B8:
+        return DecodeUncompressed<A8R8G8B8>(pixels, size, width, height, linear, out);
+    case bf::kP8:
+        return DecodeUncompressed<Y8>(pixels, size, width, height, linear, out);
+    case bf::kDxt1:
+        return DecodeBlocks<Dxt1>(pixels, size, width, height, out);
+    case bf::kDxt3:
+        return DecodeBlocks<Dxt3>(pixels, size, width, height, out);
+    case bf::kDxt5:
+        return DecodeBlocks<Dxt5>(pixels, size, width, height, out);
+    default:
+        return;
     }
 }
 
@@ -279,11 +323,24 @@ size_t CBitmapDecoder::GetImageSize(int format, int width, int height) const {
     const size_t w = width == 0 ? 1 : static_cast<size_t>(std::max(width, 0));
     const size_t h = height == 0 ? 1 : static_cast<size_t>(std::max(height, 0));
     switch (format) {
-    case bf::kA8: case bf::kY8: case bf::kAY8: case bf::kP8: return w * h;
-    case bf::kA8Y8: case bf::kR5G6B5: case bf::kA1R5G5B5: case bf::kA4R4G4B4: return w * h * 2;
-    case bf::kX8R8G8B8: case bf::kA8R8G8B8: return w * h * 4;
-    case bf::kDxt1: return (std::max<size_t>(w, 4) / 4) * (std::max<size_t>(h, 4) / 4) * 8;
-    case bf::kDxt3: case bf::kDxt5: return (std::max<size_t>(w, 4) / 4) * (std::max<size_t>(h, 4) / 4) * 16;
+    case bf::kA8:
+    case bf::kY8:
+    case bf::kAY8:
+    case bf::kP8:
+        return w * h;
+    case bf::kA8Y8:
+    case bf::kR5G6B5:
+    case bf::kA1R5G5B5:
+    case bf::kA4R4G4B4:
+        return w * h * 2;
+    case bf::kX8R8G8B8:
+    case bf::kA8R8G8B8:
+        return w * h * 4;
+    case bf::kDxt1:
+        return (std::max<size_t>(w, 4) / 4) * (std::max<size_t>(h, 4) / 4) * 8;
+    case bf::kDxt3:
+    case bf::kDxt5:
+        return (std::max<size_t>(w, 4) / 4) * (std::max<size_t>(h, 4) / 4) * 16;
     default:
         errors_ << "Unknown format in GetImageSize!\n";
         return 0;

@@ -26,7 +26,8 @@ struct BitmapDataRecord {
 };
 
 namespace bitmapformat {
-inline constexpr int kA8 = 0, kY8 = 1, kAY8 = 2, kA8Y8 = 3, kR5G6B5 = 6, kA1R5G5B5 = 8, kA4R4G4B4 = 9;
+inline constexpr int kA8 = 0, kY8 = 1, kAY8 = 2, kA8Y8 = 3, kR5G6B5 = 6, kA1R5G5B5 = 8,
+                     kA4R4G4B4 = 9;
 inline constexpr int kX8R8G8B8 = 10, kA8R8G8B8 = 11, kDxt1 = 14, kDxt3 = 15, kDxt5 = 16, kP8 = 17;
 } // namespace bitmapformat
 
@@ -45,10 +46,10 @@ public:
     // `out` holds DecodedWidth() x DecodedHeight() words; `pixels` holds `size` bytes, and
     // nothing is read past them. Records of a type other than 0 leave `out` untouched. PC maps
     // store every uncompressed image in linear order; Xbox maps only those flagged so.
-    void DecodeBitmap(const BitmapDataRecord& record, MapLayout layout, const uint8_t* pixels, size_t size,
-                      uint32_t* out) const;
-    void DecodeImage(const uint8_t* pixels, size_t size, int width, int height, int format, int flags,
-                     MapLayout layout, uint32_t* out) const;
+    void DecodeBitmap(const BitmapDataRecord& record, MapLayout layout, const uint8_t* pixels,
+                      size_t size, uint32_t* out) const;
+    void DecodeImage(const uint8_t* pixels, size_t size, int width, int height, int format,
+                     int flags, MapLayout layout, uint32_t* out) const;
     // Bytes of one level of the image; 0, and a line on the error stream, for unknown codes.
     size_t GetImageSize(int format, int width, int height) const;
 

@@ -11,14 +11,18 @@ namespace vexlan {
 namespace {
 constexpr uint32_t kBitmapTagHeaderSize = 108;
 const char* const kMissingBitmapsMessage =
-    "Unable to open HaloPC 'bitmaps.map' file.\r\nPlease check Tools->Options... and make sure the path is set correctly.";
+    "Unable to open HaloPC 'bitmaps.map' file.\r\nPlease check Tools->Options... and make sure the "
+    "path is set correctly.";
 } // namespace
 
-CTextureManager::CTextureManager(const CMapFile& map, ILogSink& log, std::ostream& errors, const CTagRelations& tags,
-                                 ITextureUploader& uploader)
-    : map_(map), log_(log), tags_(tags), uploader_(uploader), bitmaps_(bitmapsFile_, log), decoder_(errors) {}
+CTextureManager::CTextureManager(const CMapFile& map, ILogSink& log, std::ostream& errors,
+                                 const CTagRelations& tags, ITextureUploader& uploader)
+    : map_(map), log_(log), tags_(tags), uploader_(uploader), bitmaps_(bitmapsFile_, log),
+      decoder_(errors) {}
 
-CTextureManager::~CTextureManager() { CloseBitmapsMap(); }
+CTextureManager::~CTextureManager() {
+    CloseBitmapsMap();
+}
 
 bool CTextureManager::TryOpenBitmaps(const std::string& path) {
     if (!bitmapsFile_.OpenReadOnly(path))
@@ -46,8 +50,8 @@ void CTextureManager::AddBitmap(const std::string& name, uint32_t, uint32_t meta
         const CMapReader& reader = map_.Reader();
         if (!reader.Read(metaOffset, header, sizeof header))
             reader.ReportSkipped("bitmap tag header", metaOffset, 1, kBitmapTagHeaderSize);
-        reader.ReadBlock(LoadAt<uint32_t>(header, 100) - map_.Magic(), LoadAt<int32_t>(header, 96), kBitmapRecordSize,
-                       entry.records, "bitmap records");
+        reader.ReadBlock(LoadAt<uint32_t>(header, 100) - map_.Magic(), LoadAt<int32_t>(header, 96),
+                         kBitmapRecordSize, entry.records, "bitmap records");
         entry.bitmapCount = static_cast<int32_t>(entry.RecordCount());
         entry.id = id;
         entry.name = name.substr(0, 127);
@@ -63,7 +67,9 @@ void CTextureManager::GenerateTextureNames() {
         entries_[i].textureName = names_[i];
 }
 
-uint32_t CTextureManager::BitmapUse(size_t index) const { return tags_.BitmapUse(entries_[index].id); }
+uint32_t CTextureManager::BitmapUse(size_t index) const {
+    return tags_.BitmapUse(entries_[index].id);
+}
 
 void CTextureManager::LoadTextures() {
     if (map_.Layout() == MapLayout::Pc && !bitmapsFile_.IsOpen())
@@ -92,7 +98,8 @@ std::optional<DecodedBitmap> CTextureManager::Decode(size_t index, size_t record
     return decoded;
 }
 
-std::optional<DecodedBitmap> CTextureManager::ReadAndDecode(const TextureEntry& entry, size_t recordIndex) {
+std::optional<DecodedBitmap> CTextureManager::ReadAndDecode(const TextureEntry& entry,
+                                                            size_t recordIndex) {
     if (recordIndex >= entry.RecordCount())
         return std::nullopt;
     const BitmapDataRecord record = entry.Record(recordIndex);
@@ -100,17 +107,20 @@ std::optional<DecodedBitmap> CTextureManager::ReadAndDecode(const TextureEntry& 
         return std::nullopt;
     // No real image has more pixels than twice its bytes (DXT1 packs 16 pixels in 8 bytes), so
     // larger sizes are broken records that must not make us allocate without bound.
-    const uint64_t pixels = static_cast<uint64_t>(record.DecodedWidth()) * static_cast<uint64_t>(record.DecodedHeight());
+    const uint64_t pixels = static_cast<uint64_t>(record.DecodedWidth()) *
+                            static_cast<uint64_t>(record.DecodedHeight());
     if (pixels > 2 * static_cast<uint64_t>(record.pixelSize) + 16) {
-        log_.Print(Format("Skipped bitmap %s: %d x %d pixels cannot come from %d bytes.\n", entry.name.c_str(),
-                          record.width, record.height, record.pixelSize),
+        log_.Print(Format("Skipped bitmap %s: %d x %d pixels cannot come from %d bytes.\n",
+                          entry.name.c_str(), record.width, record.height, record.pixelSize),
                    kRed);
         return std::nullopt;
     }
     std::vector<uint8_t> data;
-    if (!PixelSource().ReadBlock(static_cast<uint32_t>(record.pixelOffset), record.pixelSize, 1, data, "bitmap pixel data"))
+    if (!PixelSource().ReadBlock(static_cast<uint32_t>(record.pixelOffset), record.pixelSize, 1,
+                                 data, "bitmap pixel data"))
         return std::nullopt;
-    DecodedBitmap decoded{record.DecodedWidth(), record.DecodedHeight(), std::vector<uint32_t>(pixels, 0)};
+    DecodedBitmap decoded{record.DecodedWidth(), record.DecodedHeight(),
+                          std::vector<uint32_t>(pixels, 0)};
     decoder_.DecodeBitmap(record, map_.Layout(), data.data(), data.size(), decoded.pixels.data());
     return decoded;
 }

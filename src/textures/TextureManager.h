@@ -45,8 +45,8 @@ struct DecodedBitmap {
 // bitmaps.map (PC maps) or the map itself (Xbox maps) and uploaded.
 class CTextureManager {
 public:
-    CTextureManager(const CMapFile& map, ILogSink& log, std::ostream& errors, const CTagRelations& tags,
-                    ITextureUploader& uploader);
+    CTextureManager(const CMapFile& map, ILogSink& log, std::ostream& errors,
+                    const CTagRelations& tags, ITextureUploader& uploader);
     ~CTextureManager();
 
     // Opens bitmaps.map for a PC map: the configured path, then the one beside the map. Fails,

@@ -43,9 +43,10 @@ void CCamera::RotateView(float angle, Vector3 axis) {
     const Vector3 v = viewPoint_ - position_;
     const float c = std::cos(angle), s = std::sin(angle), t = 1 - c;
     const float x = axis.x, y = axis.y, z = axis.z;
-    const Vector3 rotated{(c + t * x * x) * v.x + (t * x * y - s * z) * v.y + (t * x * z + s * y) * v.z,
-                          (t * x * y + s * z) * v.x + (c + t * y * y) * v.y + (t * y * z - s * x) * v.z,
-                          (t * x * z - s * y) * v.x + (t * y * z + s * x) * v.y + (c + t * z * z) * v.z};
+    const Vector3 rotated{
+        (c + t * x * x) * v.x + (t * x * y - s * z) * v.y + (t * x * z + s * y) * v.z,
+        (t * x * y + s * z) * v.x + (c + t * y * y) * v.y + (t * y * z - s * x) * v.z,
+        (t * x * z - s * y) * v.x + (t * y * z + s * x) * v.y + (c + t * z * z) * v.z};
     viewPoint_ = position_ + rotated;
 }
 
@@ -85,10 +86,8 @@ std::array<float, 16> CCamera::LookAtMatrix() const {
     side = Usable(side) ? Normalise(side) : Vector3{1, 0, 0};
     const Vector3 up = Cross(side, forward);
     const Vector3 eye = position_;
-    return {side.x, up.x, -forward.x, 0,
-            side.y, up.y, -forward.y, 0,
-            side.z, up.z, -forward.z, 0,
-            -Dot(side, eye), -Dot(up, eye), Dot(forward, eye), 1};
+    return {side.x, up.x, -forward.x, 0, side.y,          up.y,          -forward.y,        0,
+            side.z, up.z, -forward.z, 0, -Dot(side, eye), -Dot(up, eye), Dot(forward, eye), 1};
 }
 
 } // namespace vexlan

@@ -8,9 +8,11 @@ void CFrustum::Update(const float p[16], const float m[16]) {
     float c[16];
     for (int i = 0; i < 4; ++i)
         for (int j = 0; j < 4; ++j)
-            c[4 * i + j] = m[4 * i + 0] * p[j] + m[4 * i + 1] * p[4 + j] + m[4 * i + 2] * p[8 + j] + m[4 * i + 3] * p[12 + j];
+            c[4 * i + j] = m[4 * i + 0] * p[j] + m[4 * i + 1] * p[4 + j] + m[4 * i + 2] * p[8 + j] +
+                           m[4 * i + 3] * p[12 + j];
     auto set = [&](Plane plane, int k, float sign) {
-        planes_[plane] = {c[3] + sign * c[k], c[7] + sign * c[4 + k], c[11] + sign * c[8 + k], c[15] + sign * c[12 + k]};
+        planes_[plane] = {c[3] + sign * c[k], c[7] + sign * c[4 + k], c[11] + sign * c[8 + k],
+                          c[15] + sign * c[12 + k]};
         NormalisePlane(plane);
     };
     set(kRight, 0, -1);

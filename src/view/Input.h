@@ -3,7 +3,24 @@
 namespace vexlan {
 
 // The keys the 3D view polls every frame.
-enum class Key { W, S, A, D, Space, Shift, Escape, Left, Right, Up, Down, PageUp, PageDown, Y, P, R };
+enum class Key {
+    W,
+    S,
+    A,
+    D,
+    Space,
+    Shift,
+    Escape,
+    Left,
+    Right,
+    Up,
+    Down,
+    PageUp,
+    PageDown,
+    Y,
+    P,
+    R
+};
 
 // Which keys are held and whether the 3D view has the keyboard focus. The desktop view fills it
 // from its key events; tests and the command-line tool set it directly.

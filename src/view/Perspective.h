@@ -14,8 +14,8 @@ class CObjectLayer;
 // tool both drive it.
 class CPerspective {
 public:
-    CPerspective(const ICounter& counter, IKeyState& keys, IViewWindow& window, CObjectLayer& objects,
-                 const CBspManager& bsps)
+    CPerspective(const ICounter& counter, IKeyState& keys, IViewWindow& window,
+                 CObjectLayer& objects, const CBspManager& bsps)
         : movementTimer_(counter), keys_(keys), window_(window), objects_(objects), bsps_(bsps) {
         movementTimer_.Start();
     }

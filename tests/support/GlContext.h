@@ -23,7 +23,8 @@ class CGlTestContext {
 public:
     explicit CGlTestContext(const std::string& startDirectory = ".")
         : scene(TestOptions(counter, startDirectory)), session(scene.session), frame(scene.frame),
-          log(scene.shell.log), messages(scene.shell.messages), selectionInfo(scene.selectionInfo) {}
+          log(scene.shell.log), messages(scene.shell.messages), selectionInfo(scene.selectionInfo) {
+    }
     CManualCounter counter;
     CHeadlessScene scene;
     CSession& session;

@@ -26,8 +26,8 @@ HeadlessOptions TestOptions(const ICounter& counter, const std::string& startDir
 }
 
 CTestContext::CTestContext(const std::string& startDirectory)
-    : shell(TestOptions(counter, startDirectory)), session(shell.session), log(shell.log), messages(shell.messages),
-      report(shell.report), errors(shell.errors) {}
+    : shell(TestOptions(counter, startDirectory)), session(shell.session), log(shell.log),
+      messages(shell.messages), report(shell.report), errors(shell.errors) {}
 
 std::vector<uint8_t> ReadFileBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -36,13 +36,16 @@ std::vector<uint8_t> ReadFileBytes(const std::string& path) {
 
 void WriteFileBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
 }
 
-mapwriter::BspMaterialDesc QuadMaterial(mapwriter::TagId shader, float x0, float y0, float x1, float y1, float z) {
+mapwriter::BspMaterialDesc QuadMaterial(mapwriter::TagId shader, float x0, float y0, float x1,
+                                        float y1, float z) {
     mapwriter::BspMaterialDesc material;
     material.shader = shader;
-    material.vertices = {{x0, y0, z, 0, 0}, {x1, y0, z, 1, 0}, {x1, y1, z, 1, 1}, {x0, y1, z, 0, 1}};
+    material.vertices = {
+        {x0, y0, z, 0, 0}, {x1, y0, z, 1, 0}, {x1, y1, z, 1, 1}, {x0, y1, z, 0, 1}};
     material.triangles = {{0, 1, 2}, {0, 2, 3}};
     return material;
 }
@@ -53,7 +56,8 @@ mapwriter::ModelDesc StripModel(std::vector<mapwriter::TagId> shaders, int verti
     mapwriter::ModelPartDesc part;
     for (int i = 0; i < vertices; ++i) {
         part.strip.push_back(static_cast<uint16_t>(i));
-        part.vertices.push_back({start + static_cast<float>(i), static_cast<float>(i % 2), 1.0f, 0, 0});
+        part.vertices.push_back(
+            {start + static_cast<float>(i), static_cast<float>(i % 2), 1.0f, 0, 0});
     }
     model.geometries = {{part}};
     return model;

@@ -52,8 +52,10 @@ std::vector<uint8_t> ReadFileBytes(const std::string& path);
 void WriteFileBytes(const std::string& path, const std::vector<uint8_t>& bytes);
 
 // A quad of two triangles spanning [x0, x1] x [y0, y1] at height z.
-mapwriter::BspMaterialDesc QuadMaterial(mapwriter::TagId shader, float x0, float y0, float x1, float y1, float z);
+mapwriter::BspMaterialDesc QuadMaterial(mapwriter::TagId shader, float x0, float y0, float x1,
+                                        float y1, float z);
 // A model made of one strip over `vertices` vertices along the x axis, from x = `start`.
-mapwriter::ModelDesc StripModel(std::vector<mapwriter::TagId> shaders, int vertices, float start = 0.0f);
+mapwriter::ModelDesc StripModel(std::vector<mapwriter::TagId> shaders, int vertices,
+                                float start = 0.0f);
 
 } // namespace vexlan::test

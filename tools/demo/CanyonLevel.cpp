@@ -17,30 +17,34 @@ using namespace mapwriter;
 namespace {
 
 constexpr float kCell = 2.0f;
-constexpr int kColumns = 96;  // x from -96 to 96
-constexpr int kRows = 128;    // y from -128 to 128
-constexpr int kChunks = 4;    // per side: submeshes stay small and are culled separately
+constexpr int kColumns = 96; // x from -96 to 96
+constexpr int kRows = 128;   // y from -128 to 128
+constexpr int kChunks = 4;   // per side: submeshes stay small and are culled separately
 constexpr float kX0 = -96.0f;
 constexpr float kY0 = -128.0f;
 
-float RiverCentre(float y) { return 12.0f * std::sin(y / 40.0f); }
+float RiverCentre(float y) {
+    return 12.0f * std::sin(y / 40.0f);
+}
 
 float GroundHeight(float x, float y) {
     const float away = std::abs(x - RiverCentre(y));
     const float wall = std::clamp((away - 12.0f) / 34.0f, 0.0f, 1.0f);
     const float walls = 22.0f * wall * wall * (3 - 2 * wall);
-    return walls + 3.0f * Fractal(x / 18.0f, y / 18.0f, 7) + 6.0f * wall * Fractal(x / 7.0f, y / 7.0f, 8);
+    return walls + 3.0f * Fractal(x / 18.0f, y / 18.0f, 7) +
+           6.0f * wall * Fractal(x / 7.0f, y / 7.0f, 8);
 }
 
 float GridHeight(int column, int row) {
-    return GroundHeight(kX0 + kCell * static_cast<float>(column), kY0 + kCell * static_cast<float>(row));
+    return GroundHeight(kX0 + kCell * static_cast<float>(column),
+                        kY0 + kCell * static_cast<float>(row));
 }
 
 enum Surface { kSand, kGrass, kRock, kSurfaces };
 
 Surface SurfaceOfCell(int column, int row) {
-    const float h[4] = {GridHeight(column, row), GridHeight(column + 1, row), GridHeight(column, row + 1),
-                        GridHeight(column + 1, row + 1)};
+    const float h[4] = {GridHeight(column, row), GridHeight(column + 1, row),
+                        GridHeight(column, row + 1), GridHeight(column + 1, row + 1)};
     const float low = *std::min_element(h, h + 4);
     const float high = *std::max_element(h, h + 4);
     if (high < 1.8f)
@@ -67,11 +71,13 @@ std::vector<BspMaterialDesc> TerrainMaterials(const std::array<TagId, kSurfaces>
                         return found->second;
                     const float x = kX0 + kCell * static_cast<float>(column);
                     const float y = kY0 + kCell * static_cast<float>(row);
-                    material.vertices.push_back({x, y, GridHeight(column, row), x / 8.0f, y / 8.0f});
+                    material.vertices.push_back(
+                        {x, y, GridHeight(column, row), x / 8.0f, y / 8.0f});
                     return indexOf[key] = static_cast<uint16_t>(material.vertices.size() - 1);
                 };
                 for (int row = cy * chunkRows; row < (cy + 1) * chunkRows; ++row)
-                    for (int column = cx * chunkColumns; column < (cx + 1) * chunkColumns; ++column) {
+                    for (int column = cx * chunkColumns; column < (cx + 1) * chunkColumns;
+                         ++column) {
                         if (SurfaceOfCell(column, row) != surface)
                             continue;
                         const uint16_t a = vertex(column, row), b = vertex(column + 1, row);
@@ -91,9 +97,11 @@ struct Box {
 
 // Six faces, four vertices each, texture repeated every `tile` units.
 void AddBoxFaces(BspMaterialDesc& material, const Box& b, float tile) {
-    const float corners[8][3] = {{b.x0, b.y0, b.z0}, {b.x1, b.y0, b.z0}, {b.x1, b.y1, b.z0}, {b.x0, b.y1, b.z0},
-                                 {b.x0, b.y0, b.z1}, {b.x1, b.y0, b.z1}, {b.x1, b.y1, b.z1}, {b.x0, b.y1, b.z1}};
-    const int faces[6][4] = {{0, 1, 2, 3}, {4, 7, 6, 5}, {0, 4, 5, 1}, {1, 5, 6, 2}, {2, 6, 7, 3}, {3, 7, 4, 0}};
+    const float corners[8][3] = {{b.x0, b.y0, b.z0}, {b.x1, b.y0, b.z0}, {b.x1, b.y1, b.z0},
+                                 {b.x0, b.y1, b.z0}, {b.x0, b.y0, b.z1}, {b.x1, b.y0, b.z1},
+                                 {b.x1, b.y1, b.z1}, {b.x0, b.y1, b.z1}};
+    const int faces[6][4] = {{0, 1, 2, 3}, {4, 7, 6, 5}, {0, 4, 5, 1},
+                             {1, 5, 6, 2}, {2, 6, 7, 3}, {3, 7, 4, 0}};
     for (const auto& face : faces) {
         const auto base = static_cast<uint16_t>(material.vertices.size());
         const float* p0 = corners[face[0]];
@@ -106,8 +114,10 @@ void AddBoxFaces(BspMaterialDesc& material, const Box& b, float tile) {
             const float* p = corners[face[i]];
             material.vertices.push_back({p[0], p[1], p[2], uv[i][0], uv[i][1]});
         }
-        material.triangles.push_back({base, static_cast<uint16_t>(base + 1), static_cast<uint16_t>(base + 2)});
-        material.triangles.push_back({base, static_cast<uint16_t>(base + 2), static_cast<uint16_t>(base + 3)});
+        material.triangles.push_back(
+            {base, static_cast<uint16_t>(base + 1), static_cast<uint16_t>(base + 2)});
+        material.triangles.push_back(
+            {base, static_cast<uint16_t>(base + 2), static_cast<uint16_t>(base + 3)});
     }
 }
 
@@ -118,11 +128,14 @@ BspMaterialDesc Bridge(TagId metal) {
     const float y = 40.0f, centre = RiverCentre(y), deck = 16.0f;
     AddBoxFaces(bridge, {centre - 44, y - 3, deck, centre + 44, y + 3, deck + 0.6f}, 4);
     for (float side : {-1.0f, 1.0f})
-        AddBoxFaces(bridge, {centre - 44, y + side * 3 - 0.15f, deck + 0.6f, centre + 44, y + side * 3 + 0.15f,
-                             deck + 1.6f}, 4);
+        AddBoxFaces(bridge,
+                    {centre - 44, y + side * 3 - 0.15f, deck + 0.6f, centre + 44,
+                     y + side * 3 + 0.15f, deck + 1.6f},
+                    4);
     for (float x : {-30.0f, -15.0f, 0.0f, 15.0f, 30.0f}) {
         const float ground = std::min(SurfaceHeight(centre + x, y), deck) - 1.0f;
-        AddBoxFaces(bridge, {centre + x - 0.8f, y - 0.8f, ground, centre + x + 0.8f, y + 0.8f, deck}, 4);
+        AddBoxFaces(bridge,
+                    {centre + x - 0.8f, y - 0.8f, ground, centre + x + 0.8f, y + 0.8f, deck}, 4);
     }
     return bridge;
 }
@@ -151,9 +164,11 @@ BspDesc Interior(TagId metal, TagId rock, TagId lightmap) {
 // ---- Models ----
 
 void AddBoxModel(ModelDesc& model, int16_t shader, const Box& b) {
-    const float corners[8][3] = {{b.x0, b.y0, b.z0}, {b.x1, b.y0, b.z0}, {b.x1, b.y1, b.z0}, {b.x0, b.y1, b.z0},
-                                 {b.x0, b.y0, b.z1}, {b.x1, b.y0, b.z1}, {b.x1, b.y1, b.z1}, {b.x0, b.y1, b.z1}};
-    const int faces[6][4] = {{0, 1, 3, 2}, {4, 7, 5, 6}, {0, 4, 1, 5}, {1, 5, 2, 6}, {2, 6, 3, 7}, {3, 7, 0, 4}};
+    const float corners[8][3] = {{b.x0, b.y0, b.z0}, {b.x1, b.y0, b.z0}, {b.x1, b.y1, b.z0},
+                                 {b.x0, b.y1, b.z0}, {b.x0, b.y0, b.z1}, {b.x1, b.y0, b.z1},
+                                 {b.x1, b.y1, b.z1}, {b.x0, b.y1, b.z1}};
+    const int faces[6][4] = {{0, 1, 3, 2}, {4, 7, 5, 6}, {0, 4, 1, 5},
+                             {1, 5, 2, 6}, {2, 6, 3, 7}, {3, 7, 0, 4}};
     if (model.geometries.empty())
         model.geometries.emplace_back();
     for (const auto& face : faces) {
@@ -172,10 +187,10 @@ void AddBoxModel(ModelDesc& model, int16_t shader, const Box& b) {
 ModelDesc Warthog(TagId camo, TagId metal) {
     ModelDesc m;
     m.shaders = {camo, metal};
-    AddBoxModel(m, 0, {-2.2f, -1.0f, 0.6f, 2.2f, 1.0f, 1.3f});   // body
-    AddBoxModel(m, 0, {1.0f, -0.9f, 1.3f, 2.2f, 0.9f, 1.7f});    // bonnet
-    AddBoxModel(m, 1, {-0.6f, -0.9f, 1.3f, -0.4f, 0.9f, 2.3f});  // roll bar
-    AddBoxModel(m, 1, {-2.2f, -0.2f, 1.3f, -1.2f, 0.2f, 2.1f});  // turret mount
+    AddBoxModel(m, 0, {-2.2f, -1.0f, 0.6f, 2.2f, 1.0f, 1.3f});  // body
+    AddBoxModel(m, 0, {1.0f, -0.9f, 1.3f, 2.2f, 0.9f, 1.7f});   // bonnet
+    AddBoxModel(m, 1, {-0.6f, -0.9f, 1.3f, -0.4f, 0.9f, 2.3f}); // roll bar
+    AddBoxModel(m, 1, {-2.2f, -0.2f, 1.3f, -1.2f, 0.2f, 2.1f}); // turret mount
     for (float x : {-1.5f, 1.5f})
         for (float y : {-1.15f, 0.75f})
             AddBoxModel(m, 1, {x - 0.45f, y, 0.0f, x + 0.45f, y + 0.4f, 0.9f});
@@ -228,7 +243,7 @@ ModelDesc Gate(TagId metal) {
 ModelDesc Marine(TagId uniform) {
     ModelDesc m;
     m.shaders = {uniform};
-    AddBoxModel(m, 0, {-0.25f, -0.2f, 0, -0.05f, 0.2f, 0.9f});  // legs
+    AddBoxModel(m, 0, {-0.25f, -0.2f, 0, -0.05f, 0.2f, 0.9f}); // legs
     AddBoxModel(m, 0, {0.05f, -0.2f, 0, 0.25f, 0.2f, 0.9f});
     AddBoxModel(m, 0, {-0.3f, -0.25f, 0.9f, 0.3f, 0.25f, 1.5f}); // torso
     AddBoxModel(m, 0, {-0.45f, -0.1f, 0.95f, -0.3f, 0.1f, 1.45f});
@@ -279,7 +294,8 @@ float SurfaceHeight(float x, float y) {
 
 void BuildCanyon(CMapWriter& map) {
     const auto bitmap = [&map](const char* name, const Image& image, int format) {
-        return AddBitmap(map, std::string("levels\\canyon\\bitmaps\\") + name, {Texture(map, image, format)});
+        return AddBitmap(map, std::string("levels\\canyon\\bitmaps\\") + name,
+                         {Texture(map, image, format)});
     };
     const auto shader = [&map](const char* name, TagId bitmapTag) {
         return AddShader(map, std::string("levels\\canyon\\shaders\\") + name, {bitmapTag});
@@ -294,16 +310,24 @@ void BuildCanyon(CMapWriter& map) {
     const TagId leaves = shader("pine_needles", bitmap("pine_needles", LeavesTexture(64), 15));
     const TagId gunmetal = shader("rifle_metal", bitmap("rifle_metal", GunmetalTexture(32), 11));
     const TagId health = shader("health_pack", bitmap("health_pack", HealthPackTexture(32), 6));
-    const TagId uniform = shader("marine_uniform", bitmap("marine_uniform", UniformTexture(64), 14));
+    const TagId uniform =
+        shader("marine_uniform", bitmap("marine_uniform", UniformTexture(64), 14));
 
-    const ModelDesc warthog = Warthog(camo, metal), pine = PineTree(bark, leaves), boulder = Boulder(rock);
-    const ModelDesc rifle = Rifle(gunmetal), pack = HealthPack(health), gate = Gate(metal), marine = Marine(uniform);
+    const ModelDesc warthog = Warthog(camo, metal), pine = PineTree(bark, leaves),
+                    boulder = Boulder(rock);
+    const ModelDesc rifle = Rifle(gunmetal), pack = HealthPack(health), gate = Gate(metal),
+                    marine = Marine(uniform);
     const TagId vehicle = AddObject(map, "vehi", "obje", "vehicles\\warthog\\warthog", &warthog);
-    const TagId tree = AddObject(map, "scen", "obje", "scenery\\trees\\tree_pine\\tree_pine", &pine);
-    const TagId stone = AddObject(map, "scen", "obje", "scenery\\rocks\\boulder\\boulder", &boulder);
-    const TagId weapon = AddObject(map, "weap", "item", "weapons\\assault rifle\\assault rifle", &rifle);
-    const TagId equipment = AddObject(map, "eqip", "item", "powerups\\health pack\\health pack", &pack);
-    const TagId device = AddObject(map, "mach", "obje", "levels\\canyon\\devices\\gate\\gate", &gate);
+    const TagId tree =
+        AddObject(map, "scen", "obje", "scenery\\trees\\tree_pine\\tree_pine", &pine);
+    const TagId stone =
+        AddObject(map, "scen", "obje", "scenery\\rocks\\boulder\\boulder", &boulder);
+    const TagId weapon =
+        AddObject(map, "weap", "item", "weapons\\assault rifle\\assault rifle", &rifle);
+    const TagId equipment =
+        AddObject(map, "eqip", "item", "powerups\\health pack\\health pack", &pack);
+    const TagId device =
+        AddObject(map, "mach", "obje", "levels\\canyon\\devices\\gate\\gate", &gate);
     const TagId biped = AddObject(map, "bipd", "obje", "characters\\marine\\marine", &marine);
 
     ScenarioDesc scenario;
@@ -313,27 +337,33 @@ void BuildCanyon(CMapWriter& map) {
     scenario.palettes[ObjectClass::Equipment] = {equipment};
     scenario.palettes[ObjectClass::SpDevices] = {device};
     scenario.palettes[ObjectClass::Bipeds] = {biped};
-    scenario.objects[ObjectClass::Vehicles] = {Placed(0, RiverCentre(-20) + 2, -20, 1.4f), Placed(0, RiverCentre(60) - 3, 60, -1.2f)};
+    scenario.objects[ObjectClass::Vehicles] = {Placed(0, RiverCentre(-20) + 2, -20, 1.4f),
+                                               Placed(0, RiverCentre(60) - 3, 60, -1.2f)};
     for (int i = 0; i < 40; ++i) { // pines on the grassy slopes, boulders below the cliffs
         const float y = -110.0f + static_cast<float>(i) * 5.5f;
         const float side = i % 2 == 0 ? 1.0f : -1.0f;
-        const float x = RiverCentre(y) + side * (17.0f + 8.0f * Fractal(static_cast<float>(i), 3, 5));
+        const float x =
+            RiverCentre(y) + side * (17.0f + 8.0f * Fractal(static_cast<float>(i), 3, 5));
         scenario.objects[ObjectClass::Scenery].push_back(Placed(0, x, y, static_cast<float>(i)));
     }
     for (int i = 0; i < 16; ++i) {
         const float y = -100.0f + static_cast<float>(i) * 13.0f;
         const float x = RiverCentre(y) + (i % 2 == 0 ? -9.0f : 9.0f);
-        scenario.objects[ObjectClass::Scenery].push_back(Placed(1, x, y, static_cast<float>(i) * 0.7f));
+        scenario.objects[ObjectClass::Scenery].push_back(
+            Placed(1, x, y, static_cast<float>(i) * 0.7f));
     }
     for (float y : {-40.0f, -5.0f, 25.0f, 80.0f})
         scenario.objects[ObjectClass::Weapons].push_back(Placed(0, RiverCentre(y) + 4, y, 0.5f));
     for (float y : {-60.0f, 10.0f, 95.0f})
         scenario.objects[ObjectClass::Equipment].push_back(Placed(0, RiverCentre(y) - 4, y));
-    scenario.objects[ObjectClass::SpDevices] = {Placed(0, RiverCentre(-120) , -120), Placed(0, RiverCentre(120), 120, 3.14159f)};
-    scenario.objects[ObjectClass::Bipeds] = {Placed(0, RiverCentre(0) + 1, 0, 1.6f), Placed(0, RiverCentre(2) - 1, 2, -1.6f),
-                            Placed(0, RiverCentre(30) + 2, 30, 0)};
+    scenario.objects[ObjectClass::SpDevices] = {Placed(0, RiverCentre(-120), -120),
+                                                Placed(0, RiverCentre(120), 120, 3.14159f)};
+    scenario.objects[ObjectClass::Bipeds] = {Placed(0, RiverCentre(0) + 1, 0, 1.6f),
+                                             Placed(0, RiverCentre(2) - 1, 2, -1.6f),
+                                             Placed(0, RiverCentre(30) + 2, 30, 0)};
     for (float y : {-90.0f, -30.0f, 30.0f, 90.0f})
-        scenario.objects[ObjectClass::PlayerSpawns].push_back(Placed(-1, RiverCentre(y), y, 1.5708f));
+        scenario.objects[ObjectClass::PlayerSpawns].push_back(
+            Placed(-1, RiverCentre(y), y, 1.5708f));
     for (uint16_t type = 0; type <= 8; ++type) {
         const float y = -100.0f + 25.0f * static_cast<float>(type);
         PlacementDesc flag = Placed(-1, RiverCentre(y) + (type % 2 == 0 ? 5.0f : -5.0f), y);

@@ -11,7 +11,8 @@ namespace {
 
 bool WriteBytes(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
     return static_cast<bool>(out);
 }
 
@@ -41,7 +42,8 @@ int main(int argc, char** argv) {
     const std::vector<uint8_t> pcBytes = pc.Build();
     vexlan::mapwriter::CMapWriter xbox(5);
     vexlan::demo::BuildCanyon(xbox);
-    const bool written = WriteBytes(folder / "canyon.map", pcBytes) && pc.WriteBitmapsFile((folder / "bitmaps.map").string()) &&
+    const bool written = WriteBytes(folder / "canyon.map", pcBytes) &&
+                         pc.WriteBitmapsFile((folder / "bitmaps.map").string()) &&
                          WriteBytes(folder / "canyon-xbox.map", xbox.Build()) &&
                          WriteBytes(folder / "canyon-compressed.map", Compressed(pcBytes));
     if (!written) {

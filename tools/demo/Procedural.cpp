@@ -8,15 +8,20 @@ namespace vexlan::demo {
 namespace {
 
 uint32_t Hash(int x, int y, uint32_t seed) {
-    uint32_t h = static_cast<uint32_t>(x) * 374761393u + static_cast<uint32_t>(y) * 668265263u + seed * 2246822519u;
+    uint32_t h = static_cast<uint32_t>(x) * 374761393u + static_cast<uint32_t>(y) * 668265263u +
+                 seed * 2246822519u;
     h = (h ^ (h >> 13)) * 1274126177u;
     return h ^ (h >> 16);
 }
 
-float Smooth(float t) { return t * t * (3 - 2 * t); }
+float Smooth(float t) {
+    return t * t * (3 - 2 * t);
+}
 
 uint32_t Rgb(float r, float g, float b, float a = 1.0f) {
-    auto byte = [](float v) { return static_cast<uint32_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
+    auto byte = [](float v) {
+        return static_cast<uint32_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
+    };
     return byte(a) << 24 | byte(r) << 16 | byte(g) << 8 | byte(b);
 }
 
@@ -47,7 +52,9 @@ float Noise(float x, float y, uint32_t seed) {
     const int yi = static_cast<int>(std::floor(y));
     const float tx = Smooth(x - static_cast<float>(xi));
     const float ty = Smooth(y - static_cast<float>(yi));
-    auto corner = [&](int dx, int dy) { return static_cast<float>(Hash(xi + dx, yi + dy, seed) & 0xFFFF) / 65535.0f; };
+    auto corner = [&](int dx, int dy) {
+        return static_cast<float>(Hash(xi + dx, yi + dy, seed) & 0xFFFF) / 65535.0f;
+    };
     const float top = corner(0, 0) * (1 - tx) + corner(1, 0) * tx;
     const float bottom = corner(0, 1) * (1 - tx) + corner(1, 1) * tx;
     return top * (1 - ty) + bottom * ty;
@@ -75,7 +82,8 @@ Image GrassTexture(int size) {
 
 Image RockTexture(int size) {
     return Make(size, [](float u, float v) {
-        const float strata = 0.5f + 0.5f * std::sin((v * 10 + Tiled(u, v, 4, 21) * 2.5f) * 6.2831853f);
+        const float strata =
+            0.5f + 0.5f * std::sin((v * 10 + Tiled(u, v, 4, 21) * 2.5f) * 6.2831853f);
         const float grain = Tiled(u, v, 24, 22);
         const float shade = 0.35f + 0.25f * strata + 0.2f * grain;
         return Rgb(shade * 1.05f, shade * 0.9f, shade * 0.78f);
@@ -84,9 +92,11 @@ Image RockTexture(int size) {
 
 Image SandTexture(int size) {
     return Make(size, [](float u, float v) {
-        const float ripple = 0.5f + 0.5f * std::sin((u * 12 + Tiled(u, v, 3, 31) * 1.5f) * 6.2831853f);
+        const float ripple =
+            0.5f + 0.5f * std::sin((u * 12 + Tiled(u, v, 3, 31) * 1.5f) * 6.2831853f);
         const float grain = Tiled(u, v, 40, 32);
-        return Rgb(0.78f + 0.1f * ripple + 0.08f * grain, 0.68f + 0.08f * ripple, 0.45f + 0.06f * grain);
+        return Rgb(0.78f + 0.1f * ripple + 0.08f * grain, 0.68f + 0.08f * ripple,
+                   0.45f + 0.06f * grain);
     });
 }
 

@@ -23,7 +23,7 @@ Image SandTexture(int size);
 Image MetalPlateTexture(int size);
 Image CamouflageTexture(int size);
 Image BarkTexture(int size);
-Image LeavesTexture(int size);    // with alpha holes at the edges of leaves
+Image LeavesTexture(int size); // with alpha holes at the edges of leaves
 Image GunmetalTexture(int size);
 Image HealthPackTexture(int size);
 Image UniformTexture(int size);

@@ -17,7 +17,8 @@ void PutRecord(CMapWriter& map, CBlob& meta, uint32_t at, const BitmapDesc& bitm
     if (map.Version() == 7) {
         CBlob& file = map.BitmapsFile();
         file.Align(16);
-        meta.Put<int32_t>(at + 24, static_cast<int32_t>(file.Append(bitmap.pixels.data(), bitmap.pixels.size())));
+        meta.Put<int32_t>(
+            at + 24, static_cast<int32_t>(file.Append(bitmap.pixels.data(), bitmap.pixels.size())));
     } else {
         CBlob& data = map.AddRaw();
         data.Append(bitmap.pixels.data(), bitmap.pixels.size());
@@ -27,11 +28,13 @@ void PutRecord(CMapWriter& map, CBlob& meta, uint32_t at, const BitmapDesc& bitm
 
 uint16_t To565(uint32_t argb) {
     const uint32_t r = (argb >> 16) & 0xFF, g = (argb >> 8) & 0xFF, b = argb & 0xFF;
-    return static_cast<uint16_t>((r * 31 + 127) / 255 << 11 | (g * 63 + 127) / 255 << 5 | (b * 31 + 127) / 255);
+    return static_cast<uint16_t>((r * 31 + 127) / 255 << 11 | (g * 63 + 127) / 255 << 5 |
+                                 (b * 31 + 127) / 255);
 }
 
 uint32_t From565(uint16_t c) {
-    const uint32_t r = (c >> 11) * 255 / 31, g = ((c >> 5) & 63) * 255 / 63, b = (c & 31) * 255 / 31;
+    const uint32_t r = (c >> 11) * 255 / 31, g = ((c >> 5) & 63) * 255 / 63,
+                   b = (c & 31) * 255 / 31;
     return r << 16 | g << 8 | b;
 }
 
@@ -46,7 +49,9 @@ int Distance(uint32_t a, uint32_t b) {
 
 void EncodeColourBlock(const uint32_t (&block)[16], uint8_t* out) {
     uint32_t brightest = block[0], darkest = block[0];
-    auto luma = [](uint32_t c) { return ((c >> 16) & 0xFF) * 3 + ((c >> 8) & 0xFF) * 6 + (c & 0xFF); };
+    auto luma = [](uint32_t c) {
+        return ((c >> 16) & 0xFF) * 3 + ((c >> 8) & 0xFF) * 6 + (c & 0xFF);
+    };
     for (uint32_t c : block) {
         brightest = luma(c) > luma(brightest) ? c : brightest;
         darkest = luma(c) < luma(darkest) ? c : darkest;
@@ -64,8 +69,12 @@ void EncodeColourBlock(const uint32_t (&block)[16], uint8_t* out) {
     for (int i = 0; i < 16; ++i) {
         int best = 0;
         for (int p = 1; p < 4; ++p)
-            best = Distance(block[i] & 0xFFFFFF, palette[p]) < Distance(block[i] & 0xFFFFFF, palette[best]) ? p : best;
-        // With equal end colours every entry is the same colour; index 0 keeps four-colour mode safe.
+            best = Distance(block[i] & 0xFFFFFF, palette[p]) <
+                           Distance(block[i] & 0xFFFFFF, palette[best])
+                       ? p
+                       : best;
+        // With equal end colours every entry is the same colour; index 0 keeps four-colour mode
+        // safe.
         indices |= static_cast<uint32_t>(c0 == c1 ? 0 : best) << (2 * i);
     }
     std::memcpy(out, &c0, 2);
@@ -96,12 +105,26 @@ std::vector<uint8_t> EncodeUncompressed(const std::vector<uint32_t>& argb, int f
     for (uint32_t c : argb) {
         const uint32_t a = c >> 24, r = (c >> 16) & 0xFF, g = (c >> 8) & 0xFF, b = c & 0xFF;
         switch (format) {
-        case 0: bytes.push_back(static_cast<uint8_t>(a)); break;
-        case 1: case 2: case 17: bytes.push_back(static_cast<uint8_t>(g)); break;
-        case 3: push16(g << 8 | a); break;
-        case 6: push16(To565(c)); break;
-        case 8: push16((a >= 128 ? 0x8000u : 0) | (r >> 3) << 10 | (g >> 3) << 5 | (b >> 3)); break;
-        case 9: push16((a >> 4) << 12 | (r >> 4) << 8 | (g >> 4) << 4 | (b >> 4)); break;
+        case 0:
+            bytes.push_back(static_cast<uint8_t>(a));
+            break;
+        case 1:
+        case 2:
+        case 17:
+            bytes.push_back(static_cast<uint8_t>(g));
+            break;
+        case 3:
+            push16(g << 8 | a);
+            break;
+        case 6:
+            push16(To565(c));
+            break;
+        case 8:
+            push16((a >= 128 ? 0x8000u : 0) | (r >> 3) << 10 | (g >> 3) << 5 | (b >> 3));
+            break;
+        case 9:
+            push16((a >> 4) << 12 | (r >> 4) << 8 | (g >> 4) << 4 | (b >> 4));
+            break;
         default:
             for (int shift = 0; shift < 32; shift += 8)
                 bytes.push_back(static_cast<uint8_t>(c >> shift));
@@ -110,7 +133,8 @@ std::vector<uint8_t> EncodeUncompressed(const std::vector<uint32_t>& argb, int f
     return bytes;
 }
 
-std::vector<uint8_t> Swizzle(const std::vector<uint8_t>& linear, int width, int height, int bytesPerPixel) {
+std::vector<uint8_t> Swizzle(const std::vector<uint8_t>& linear, int width, int height,
+                             int bytesPerPixel) {
     // Index bits alternate x, y from the lowest while both sides still need bits.
     std::vector<uint8_t> swizzled(linear.size());
     for (int y = 0; y < height; ++y)
@@ -129,21 +153,24 @@ std::vector<uint8_t> Swizzle(const std::vector<uint8_t>& linear, int width, int 
                 }
             }
             std::memcpy(swizzled.data() + index * static_cast<uint32_t>(bytesPerPixel),
-                        linear.data() + (static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) *
+                        linear.data() + (static_cast<size_t>(y) * static_cast<size_t>(width) +
+                                         static_cast<size_t>(x)) *
                                             static_cast<size_t>(bytesPerPixel),
                         static_cast<size_t>(bytesPerPixel));
         }
     return swizzled;
 }
 
-std::vector<uint8_t> EncodeDxt(const std::vector<uint32_t>& argb, int width, int height, int format) {
+std::vector<uint8_t> EncodeDxt(const std::vector<uint32_t>& argb, int width, int height,
+                               int format) {
     std::vector<uint8_t> bytes;
     for (int by = 0; by < height; by += 4)
         for (int bx = 0; bx < width; bx += 4) {
             uint32_t block[16];
             for (int i = 0; i < 16; ++i) {
                 const int x = std::min(bx + i % 4, width - 1), y = std::min(by + i / 4, height - 1);
-                block[i] = argb[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)];
+                block[i] = argb[static_cast<size_t>(y) * static_cast<size_t>(width) +
+                                static_cast<size_t>(x)];
             }
             uint8_t encoded[16] = {};
             if (format == 15) {

@@ -25,9 +25,11 @@ TagId AddBitmap(CMapWriter& map, const std::string& path, const std::vector<Bitm
 // Encodes ARGB pixels (row-major, 0xAARRGGBB) in an uncompressed format, linear order.
 std::vector<uint8_t> EncodeUncompressed(const std::vector<uint32_t>& argb, int format);
 // Reorders elements of `bytesPerPixel` from row-major into the Xbox Morton order.
-std::vector<uint8_t> Swizzle(const std::vector<uint8_t>& linear, int width, int height, int bytesPerPixel);
+std::vector<uint8_t> Swizzle(const std::vector<uint8_t>& linear, int width, int height,
+                             int bytesPerPixel);
 // A simple DXT1 (format 14), DXT3 (15) or DXT5 (16) encoder: per block the extreme colours
 // and the nearest of the four palette entries; good enough for readable generated textures.
-std::vector<uint8_t> EncodeDxt(const std::vector<uint32_t>& argb, int width, int height, int format);
+std::vector<uint8_t> EncodeDxt(const std::vector<uint32_t>& argb, int width, int height,
+                               int format);
 
 } // namespace vexlan::mapwriter

@@ -90,7 +90,8 @@ CBlob& WriteBsp(CMapWriter& map, const BspDesc& level, uint32_t base) {
     for (size_t l = 0; l < level.lightmaps.size(); ++l) {
         const auto& materials = level.lightmaps[l];
         const uint32_t materialsAt = bsp.AppendZeros(256 * materials.size());
-        bsp.Put<uint32_t>(lightmapsAt + 32 * static_cast<uint32_t>(l) + 0x14, static_cast<uint32_t>(materials.size()));
+        bsp.Put<uint32_t>(lightmapsAt + 32 * static_cast<uint32_t>(l) + 0x14,
+                          static_cast<uint32_t>(materials.size()));
         bsp.PutBspAddress(lightmapsAt + 32 * static_cast<uint32_t>(l) + 0x18, materialsAt);
         for (size_t m = 0; m < materials.size(); ++m, ++k) {
             const BspMaterialDesc& material = materials[m];
@@ -120,16 +121,26 @@ CBlob& WriteBsp(CMapWriter& map, const BspDesc& level, uint32_t base) {
 
 ScenarioBlock ScenarioBlockOf(ObjectClass objectClass) {
     switch (objectClass) {
-    case ObjectClass::Vehicles: return {0x240, 120, 0x24C};
-    case ObjectClass::Scenery: return {0x210, 72, 0x21C};
-    case ObjectClass::Weapons: return {0x270, 92, 0x27C};
-    case ObjectClass::PlayerSpawns: return {0x354, 52, -1};
-    case ObjectClass::MpFlags: return {0x378, 148, -1};
-    case ObjectClass::MpEquipment: return {0x384, 144, -1};
-    case ObjectClass::Equipment: return {0x258, 40, 0x264};
-    case ObjectClass::SpDevices: return {0x294, 64, 0x2A0};
-    case ObjectClass::Bipeds: return {0x228, 120, 0x234};
-    default: return {0, 0, -1};
+    case ObjectClass::Vehicles:
+        return {0x240, 120, 0x24C};
+    case ObjectClass::Scenery:
+        return {0x210, 72, 0x21C};
+    case ObjectClass::Weapons:
+        return {0x270, 92, 0x27C};
+    case ObjectClass::PlayerSpawns:
+        return {0x354, 52, -1};
+    case ObjectClass::MpFlags:
+        return {0x378, 148, -1};
+    case ObjectClass::MpEquipment:
+        return {0x384, 144, -1};
+    case ObjectClass::Equipment:
+        return {0x258, 40, 0x264};
+    case ObjectClass::SpDevices:
+        return {0x294, 64, 0x2A0};
+    case ObjectClass::Bipeds:
+        return {0x228, 120, 0x234};
+    default:
+        return {0, 0, -1};
     }
 }
 
@@ -227,7 +238,8 @@ TagId AddScenario(CMapWriter& map, const std::string& path, const ScenarioDesc& 
         if (block.palette >= 0) {
             const auto& palette = scenario.palettes[objectClass];
             const uint32_t paletteAt = meta.AppendZeros(48 * palette.size());
-            PutBlockRef(meta, static_cast<uint32_t>(block.palette), static_cast<uint32_t>(palette.size()), paletteAt);
+            PutBlockRef(meta, static_cast<uint32_t>(block.palette),
+                        static_cast<uint32_t>(palette.size()), paletteAt);
             for (size_t j = 0; j < palette.size(); ++j)
                 PutTagRef(meta, paletteAt + 48 * static_cast<uint32_t>(j), "obje", palette[j]);
         }

@@ -55,7 +55,9 @@ struct PlacementDesc {
 template <typename T> struct PerClass {
     std::array<std::vector<T>, kObjectClassCount> lists;
     std::vector<T>& operator[](ObjectClass objectClass) { return lists[IndexOf(objectClass)]; }
-    const std::vector<T>& operator[](ObjectClass objectClass) const { return lists[IndexOf(objectClass)]; }
+    const std::vector<T>& operator[](ObjectClass objectClass) const {
+        return lists[IndexOf(objectClass)];
+    }
 };
 
 struct ScenarioDesc {

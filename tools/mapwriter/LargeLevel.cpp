@@ -17,14 +17,17 @@ BspMaterialDesc TerrainPatch(TagId shader, int rows, float x0, float y0) {
         for (int c = 0; c <= kGridColumns; ++c) {
             const float x = x0 + static_cast<float>(c);
             const float y = y0 + static_cast<float>(r);
-            patch.vertices.push_back({x, y, 2.0f * std::sin(x * 0.1f) * std::cos(y * 0.1f), x * 0.25f, y * 0.25f});
+            patch.vertices.push_back(
+                {x, y, 2.0f * std::sin(x * 0.1f) * std::cos(y * 0.1f), x * 0.25f, y * 0.25f});
         }
     const int stride = kGridColumns + 1;
     for (int r = 0; r < rows; ++r)
         for (int c = 0; c < kGridColumns; ++c) {
             const auto corner = static_cast<uint16_t>(r * stride + c);
-            patch.triangles.push_back({corner, static_cast<uint16_t>(corner + 1), static_cast<uint16_t>(corner + stride + 1)});
-            patch.triangles.push_back({corner, static_cast<uint16_t>(corner + stride + 1), static_cast<uint16_t>(corner + stride)});
+            patch.triangles.push_back({corner, static_cast<uint16_t>(corner + 1),
+                                       static_cast<uint16_t>(corner + stride + 1)});
+            patch.triangles.push_back({corner, static_cast<uint16_t>(corner + stride + 1),
+                                       static_cast<uint16_t>(corner + stride)});
         }
     return patch;
 }
@@ -50,12 +53,14 @@ void BuildLargeLevel(CMapWriter& map, const LargeLevelSize& size) {
     std::vector<TagId> shaders;
     for (int i = 0; i < size.bitmaps; ++i) {
         const TagId bitmap = AddBitmapTag(map, "levels\\large\\bitmaps\\b" + std::to_string(i));
-        shaders.push_back(AddShader(map, "levels\\large\\shaders\\s" + std::to_string(i), {bitmap}));
+        shaders.push_back(
+            AddShader(map, "levels\\large\\shaders\\s" + std::to_string(i), {bitmap}));
     }
     ScenarioDesc scenario;
     for (int i = 0; i < size.models; ++i) {
         const ModelDesc rock = RockModel(shaders[static_cast<size_t>(i) % shaders.size()], 24);
-        scenario.palettes[ObjectClass::Scenery].push_back(AddObject(map, "scen", "obje", "scenery\\rocks\\rock" + std::to_string(i), &rock));
+        scenario.palettes[ObjectClass::Scenery].push_back(
+            AddObject(map, "scen", "obje", "scenery\\rocks\\rock" + std::to_string(i), &rock));
         PlacementDesc placed;
         placed.type = static_cast<int16_t>(i);
         placed.x = static_cast<float>((i * 37) % 200);
@@ -71,7 +76,8 @@ void BuildLargeLevel(CMapWriter& map, const LargeLevelSize& size) {
         for (int m = 0; m < kMaterials; ++m) {
             const float x0 = static_cast<float>((m % 4) * kGridColumns);
             const float y0 = static_cast<float>((m / 4) * rowsPerMaterial);
-            bsp.lightmaps.back().push_back(TerrainPatch(shaders[static_cast<size_t>(m)], rowsPerMaterial, x0, y0));
+            bsp.lightmaps.back().push_back(
+                TerrainPatch(shaders[static_cast<size_t>(m)], rowsPerMaterial, x0, y0));
         }
         scenario.bsps.push_back(bsp);
     }

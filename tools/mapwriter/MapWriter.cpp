@@ -9,7 +9,9 @@ namespace {
 constexpr uint32_t kHeaderSize = 0x800;
 constexpr uint32_t kEntrySize = 32;
 
-uint32_t AlignUp(uint32_t value, uint32_t alignment) { return (value + alignment - 1) / alignment * alignment; }
+uint32_t AlignUp(uint32_t value, uint32_t alignment) {
+    return (value + alignment - 1) / alignment * alignment;
+}
 } // namespace
 
 uint32_t StoredClass(const std::string& code) {
@@ -35,7 +37,9 @@ uint32_t CBlob::AppendZeros(size_t size) {
     return at;
 }
 
-void CBlob::Align(uint32_t alignment) { bytes.resize(AlignUp(Size(), alignment)); }
+void CBlob::Align(uint32_t alignment) {
+    bytes.resize(AlignUp(Size(), alignment));
+}
 
 void CBlob::PutAddress(uint32_t at, const CBlob& target, uint32_t offset) {
     Put<uint32_t>(at, 0);
@@ -46,21 +50,26 @@ void CBlob::PutAddress(uint32_t at, const CBlob& target, uint32_t offset) {
 
 void CBlob::PutFileOffset(uint32_t at, const CBlob& target, uint32_t offset) {
     Put<uint32_t>(at, 0);
-    fixups_.push_back([this, at, &target, offset](const CMapWriter&) { Put<uint32_t>(at, target.fileOffset + offset); });
+    fixups_.push_back([this, at, &target, offset](const CMapWriter&) {
+        Put<uint32_t>(at, target.fileOffset + offset);
+    });
 }
 
-void CBlob::PutBspAddress(uint32_t at, uint32_t offset) { Put<uint32_t>(at, bspBase + offset); }
+void CBlob::PutBspAddress(uint32_t at, uint32_t offset) {
+    Put<uint32_t>(at, bspBase + offset);
+}
 
 void CBlob::PutTagPathAddress(uint32_t at, TagId tag) {
     Put<uint32_t>(at, 0);
-    fixups_.push_back([this, at, tag](const CMapWriter& map) { Put<uint32_t>(at, map.PathAddress(tag)); });
+    fixups_.push_back(
+        [this, at, tag](const CMapWriter& map) { Put<uint32_t>(at, map.PathAddress(tag)); });
 }
 
 CMapWriter::CMapWriter(int32_t version)
     : version_(version), memoryBase_(version == 5 ? 0x803A6000 : 0x40440000) {}
 
-TagId CMapWriter::AddTag(const std::string& classCode, const std::string& class2, const std::string& class3,
-                         const std::string& path) {
+TagId CMapWriter::AddTag(const std::string& classCode, const std::string& class2,
+                         const std::string& class3, const std::string& path) {
     Tag tag;
     tag.classes = {classCode, class2, class3};
     tag.path = path;
@@ -80,11 +89,19 @@ const CMapWriter::Tag& CMapWriter::TagFor(TagId id) const {
     return tags_[index];
 }
 
-CBlob& CMapWriter::Meta(TagId tag) { return *TagFor(tag).meta; }
-TagOverrides& CMapWriter::Overrides(TagId tag) { return TagFor(tag).overrides; }
-CBlob& CMapWriter::AddRaw() { return *raws_.emplace_back(std::make_unique<CBlob>()); }
+CBlob& CMapWriter::Meta(TagId tag) {
+    return *TagFor(tag).meta;
+}
+TagOverrides& CMapWriter::Overrides(TagId tag) {
+    return TagFor(tag).overrides;
+}
+CBlob& CMapWriter::AddRaw() {
+    return *raws_.emplace_back(std::make_unique<CBlob>());
+}
 
-uint32_t CMapWriter::PathAddress(TagId tag) const { return TagFor(tag).pathOffset + magic_; }
+uint32_t CMapWriter::PathAddress(TagId tag) const {
+    return TagFor(tag).pathOffset + magic_;
+}
 
 // Header, index header, entries, paths, metadata in tag order, then raw data and model blocks.
 void CMapWriter::Layout() {
@@ -93,7 +110,8 @@ void CMapWriter::Layout() {
     uint32_t at = entries + static_cast<uint32_t>(tags_.size()) * kEntrySize;
     for (Tag& tag : tags_) {
         tag.pathOffset = at;
-        at += static_cast<uint32_t>(tag.overrides.pathBytes ? tag.overrides.pathBytes->size() : tag.path.size() + 1);
+        at += static_cast<uint32_t>(tag.overrides.pathBytes ? tag.overrides.pathBytes->size()
+                                                            : tag.path.size() + 1);
     }
     at = AlignUp(at, 16);
     for (Tag& tag : tags_) {
@@ -142,7 +160,8 @@ std::vector<uint8_t> CMapWriter::Emit() {
 
     const uint32_t entries = kHeaderSize + IndexHeaderSize();
     put32(kHeaderSize + 0x00, entries + magic_);
-    put32(kHeaderSize + 0x0C, static_cast<uint32_t>(tagCountOverride_.value_or(static_cast<int32_t>(tags_.size()))));
+    put32(kHeaderSize + 0x0C,
+          static_cast<uint32_t>(tagCountOverride_.value_or(static_cast<int32_t>(tags_.size()))));
     const uint32_t modelData = modelVertices_->fileOffset;
     const uint32_t modelIndex = modelIndices_->fileOffset - modelVertices_->fileOffset;
     // Xbox maps store the model blocks as addresses; PC maps as file offsets.
@@ -159,7 +178,8 @@ std::vector<uint8_t> CMapWriter::Emit() {
         put32(at + 0x10, tag.overrides.pathAddress.value_or(tag.pathOffset + magic_));
         put32(at + 0x14, tag.overrides.metaAddress.value_or(tag.meta->fileOffset + magic_));
         if (tag.overrides.pathBytes)
-            std::memcpy(file.data() + tag.pathOffset, tag.overrides.pathBytes->data(), tag.overrides.pathBytes->size());
+            std::memcpy(file.data() + tag.pathOffset, tag.overrides.pathBytes->data(),
+                        tag.overrides.pathBytes->size());
         else
             std::memcpy(file.data() + tag.pathOffset, tag.path.c_str(), tag.path.size() + 1);
         place(*tag.meta);
@@ -181,7 +201,8 @@ bool CMapWriter::WriteBitmapsFile(const std::string& path) const {
 bool CMapWriter::Write(const std::string& path) {
     const std::vector<uint8_t> bytes = Build();
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
     return static_cast<bool>(out);
 }
 

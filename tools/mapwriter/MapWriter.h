@@ -5,8 +5,8 @@
 // a map holds and never compute addresses by hand.
 
 #include <array>
-#include <cstring>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -87,7 +87,9 @@ public:
     int32_t Version() const { return version_; }
     uint32_t Magic() const { return magic_; }
     uint32_t IndexHeaderSize() const { return version_ == 7 ? 40 : 36; }
-    uint32_t AddressOf(const CBlob& blob, uint32_t offset) const { return blob.fileOffset + offset + magic_; }
+    uint32_t AddressOf(const CBlob& blob, uint32_t offset) const {
+        return blob.fileOffset + offset + magic_;
+    }
     uint32_t PathAddress(TagId tag) const;
 
 private:

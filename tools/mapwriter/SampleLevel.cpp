@@ -9,7 +9,8 @@ namespace {
 BspMaterialDesc Quad(TagId shader, float x0, float y0, float x1, float y1, float z) {
     BspMaterialDesc material;
     material.shader = shader;
-    material.vertices = {{x0, y0, z, 0, 0}, {x1, y0, z, 1, 0}, {x1, y1, z, 1, 1}, {x0, y1, z, 0, 1}};
+    material.vertices = {
+        {x0, y0, z, 0, 0}, {x1, y0, z, 1, 0}, {x1, y1, z, 1, 1}, {x0, y1, z, 0, 1}};
     material.triangles = {{0, 1, 2}, {0, 2, 3}};
     return material;
 }
@@ -19,8 +20,8 @@ ModelDesc BoxModel(TagId shader, float sx, float sy, float sz) {
     ModelDesc model;
     model.shaders = {shader};
     ModelPartDesc part;
-    part.vertices = {{0, 0, 0, 0, 0},    {sx, 0, 0, 1, 0},   {0, sy, 0, 0, 1},  {sx, sy, 0, 1, 1},
-                     {0, sy, sz, 0, 0},  {sx, sy, sz, 1, 0}, {0, 0, sz, 0, 1},  {sx, 0, sz, 1, 1}};
+    part.vertices = {{0, 0, 0, 0, 0},   {sx, 0, 0, 1, 0},   {0, sy, 0, 0, 1}, {sx, sy, 0, 1, 1},
+                     {0, sy, sz, 0, 0}, {sx, sy, sz, 1, 0}, {0, 0, sz, 0, 1}, {sx, 0, sz, 1, 1}};
     part.strip = {0, 1, 2, 3, 4, 5, 6, 7, 0, 1};
     model.geometries = {{part}};
     return model;
@@ -90,7 +91,8 @@ void BuildSampleLevel(CMapWriter& map) {
     BspDesc outside;
     outside.path = "levels\\sample\\sample_outside";
     outside.lightmap = lightmap;
-    outside.lightmaps = {{Quad(groundShader, -40, -40, 40, 40, 0)}, {Quad(metalShader, 15, 15, 25, 25, 3)}};
+    outside.lightmaps = {{Quad(groundShader, -40, -40, 40, 40, 0)},
+                         {Quad(metalShader, 15, 15, 25, 25, 3)}};
     BspDesc inside;
     inside.path = "levels\\sample\\sample_inside";
     inside.lightmap = lightmap;
