@@ -13,6 +13,7 @@
 #include "objects/ModelManager.h"
 #include "objects/ObjectLayer.h"
 #include "objects/Scenario.h"
+#include "platform/UserFolders.h"
 #include "settings/Settings.h"
 #include "textures/TextureManager.h"
 #include "bsp/BspRenderer.h"
@@ -37,6 +38,9 @@ struct Surroundings {
     IKeyState& keys;
     IViewWindow& window;
     ISelectionInfoView& selectionInfo;
+    // Where vexlan.dat and cache.tmp live when not in the start directory (the installed
+    // program keeps them in the user's XDG folders).
+    FileLocations files = {};
 };
 
 // The long-lived components of one program run (drawing members need vexlan_gl), built in their fixed order and destroyed in

@@ -9,7 +9,9 @@
 #include "map/MapFile.h"
 #include "platform/FileSystem.h"
 #include "platform/MappedFile.h"
+#include "platform/ReplacementFile.h"
 #include "platform/SeekableFile.h"
+#include "platform/UserFolders.h"
 
 namespace vexlan {
 
@@ -75,6 +77,8 @@ int InflateInto(const uint8_t* source, uint64_t length, uint64_t capacity, CSeek
 } // namespace
 
 bool CMapFile::Decompress(const std::string& path) {
+    // The installed program's working folder is made when it is first needed.
+    CreateDirectories(StartDirectory());
     return DecompressTo(path, JoinPath(StartDirectory(), "cache.tmp"));
 }
 
@@ -93,9 +97,12 @@ bool CMapFile::DecompressTo(const std::string& path, const std::string& target) 
     const bool plausible = wellFormed && announced <= kMaxExpansion * source.Size() + kHeaderSize;
     // Replacing the file that is open (or the one being read) would destroy it while in use.
     const bool inUse = (file_.IsOpen() && IsSameFile(target, path_)) || IsSameFile(target, path);
-    CSeekableFile output;
+    // Written beside the target and moved over it when complete: another Vexlan that has the
+    // old file open and mapped keeps it whole instead of faulting on a truncated mapping.
+    CReplacementFile replacement(target);
+    CSeekableFile& output = replacement.File();
     const uint64_t outputLength = (plausible ? announced : 0) + kHeaderSize;
-    if (inUse || !output.CreateTruncate(target) || !output.Reserve(outputLength)) {
+    if (inUse || !replacement.Create() || !output.Reserve(outputLength)) {
         links_.log.Print(kExpandFailedLog, kBlue);
         links_.messages.ShowMessage(kExpandFailedBox);
         return false;
@@ -118,10 +125,14 @@ bool CMapFile::DecompressTo(const std::string& path, const std::string& target) 
             links_.messages.ShowMessage(text.box);
         }
     }
-    output.Close();
     source.Close();
     if (result != Z_OK)
         return false;
+    if (!replacement.Commit()) {
+        links_.log.Print(kExpandFailedLog, kBlue);
+        links_.messages.ShowMessage(kExpandFailedBox);
+        return false;
+    }
     links_.log.Print("Decompression complete.\n", kBlue);
     links_.messages.ShowMessage("Successfully decompressed the Halo map file.");
     return Open(target);

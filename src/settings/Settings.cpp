@@ -4,6 +4,7 @@
 
 #include "objects/ObjectClass.h"
 #include "platform/FileSystem.h"
+#include "platform/ReplacementFile.h"
 #include "platform/SeekableFile.h"
 
 namespace vexlan {
@@ -56,8 +57,10 @@ void CSettings::Load() {
 }
 
 bool CSettings::Save() {
-    CSeekableFile file;
-    if (!file.CreateTruncate(FilePath()) || !file.Write(&record_, sizeof record_)) {
+    // Written beside and moved over, so that another Vexlan starting now reads either the old
+    // settings or the new ones, never a cut-short file that would pass for defaults.
+    CReplacementFile file(FilePath());
+    if (!file.Create() || !file.File().Write(&record_, sizeof record_) || !file.File().Flush() || !file.Commit()) {
         messages_.ShowMessage("Error saving 'vexlan.dat' (initialization settings)");
         return false;
     }
