@@ -8,6 +8,7 @@
 #include "app/ShellPrompts.h"
 #include "context/CoreContext.h"
 #include "platform/SteadyCounter.h"
+#include "platform/UserFolders.h"
 #include "textures/GlTextureUploader.h"
 
 namespace vexlan {
@@ -15,7 +16,8 @@ namespace vexlan {
 // One run of the desktop program: the main window, then the components, wired together.
 class CVexlanApp {
 public:
-    CVexlanApp(const std::string& startDirectory, IShellPrompts& prompts);
+    // `files` says where vexlan.dat and cache.tmp live when not in the start directory.
+    CVexlanApp(const std::string& startDirectory, IShellPrompts& prompts, const FileLocations& files = {});
     ~CVexlanApp();
     // Settings, the window on screen, the banner; then the map named on the command line.
     void Start(const std::string& mapPath);
