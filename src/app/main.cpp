@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "app/CommandLine.h"
+#include "app/DesktopScheme.h"
 #include "app/VexlanApp.h"
 #include "platform/FileSystem.h"
 
@@ -23,6 +24,7 @@ int main(int argc, char** argv) {
     application.setApplicationName("Vexlan");
     // Lets the desktop match the window to its menu entry and icon.
     QGuiApplication::setDesktopFileName(VEXLAN_APP_ID);
+    vexlan::CDesktopScheme scheme(application);
 
     // A map named on the command line is relative to where the program was started.
     const QStringList arguments = application.arguments();
