@@ -16,4 +16,13 @@ ensure_packages() {
 # What building and running Vexlan needs.
 BUILD_PACKAGES=(cmake ninja-build g++ pkg-config zlib1g-dev libgtest-dev libbenchmark-dev
     libgl-dev libglu1-mesa-dev libegl-dev libgl1-mesa-dri libegl-mesa0
-    qt6-base-dev libqt6opengl6-dev xvfb xauth python3 libsquish-dev assimp-utils)
+    qt6-base-dev libqt6opengl6-dev xvfb xauth python3 libsquish-dev assimp-utils
+    librsvg2-bin help2man)
+# What scripts/package adds: CPack's Debian generator reads the programs with file and asks
+# dpkg-shlibdeps for their library packages.
+PACKAGE_PACKAGES=(dpkg-dev file)
+# What the tests of the desktop files and the package add: the validators, and xdg-mime with
+# the shared-mime-info database to ask which type a map file is, bash-completion, and the
+# formatter that checks the code.
+TEST_PACKAGES=(desktop-file-utils appstream shared-mime-info xdg-utils libfile-mimeinfo-perl bash-completion
+    clang-format)

@@ -86,7 +86,8 @@ private slots:
         writer.Write(map_);
         writer.WriteBitmapsFile(dir_->File("bitmaps.map"));
         prompts_ = std::make_unique<CScriptedPrompts>();
-        app_ = std::make_unique<CVexlanApp>(dir_->Path().string(), *prompts_);
+        app_ = std::make_unique<CVexlanApp>(
+            FileLocations{dir_->Path().string(), dir_->Path().string()}, *prompts_);
         app_->Start("");
         QVERIFY(QTest::qWaitForWindowExposed(&Frame()));
     }

@@ -116,6 +116,7 @@ TEST_F(Cli, UsageErrorsAndFailuresHaveTheirOwnStatus) {
         {{"meshinfo", "MAP", "0", "--bsp", "9"}, 1},
         {{"--help"}, 0},
         {{"move", "--help"}, 0},
+        {{"--version"}, 0},
     };
     for (const auto& c : cases) {
         std::vector<std::string> args = c.args;

@@ -167,6 +167,34 @@ TEST(Compression, TheOpenMapIsNeverOverwritten) {
     EXPECT_FALSE(std::filesystem::exists(dir.File("nothing.map")));
 }
 
+TEST(Compression, TwoProgramsExpandingIntoOneCacheKeepTheirOwnMaps) {
+    CTempDir dir;
+    const std::vector<uint8_t> pc = WriteSample(dir.File("pc.map"), 7);
+    const std::vector<uint8_t> xbox = WriteSample(dir.File("xbox.map"), 5);
+    test::WriteFileBytes(dir.File("pc-packed.map"),
+                         CompressWithZlib(pc, static_cast<uint32_t>(pc.size())));
+    test::WriteFileBytes(dir.File("xbox-packed.map"),
+                         CompressWithZlib(xbox, static_cast<uint32_t>(xbox.size())));
+    // The installed program's cache folder, not there until the first expansion.
+    const std::string cache = dir.File("cache/vexlan");
+    CTestContext first(cache);
+    CTestContext second(cache);
+    ASSERT_TRUE(first.session.OpenCompressed(dir.File("pc-packed.map")));
+    ASSERT_TRUE(second.session.OpenCompressed(dir.File("xbox-packed.map")));
+
+    // The first program still reads the map it expanded, whole, and saves into it.
+    const CMapReader& reader = first.session.mapFile.Reader();
+    ASSERT_EQ(reader.Length(), pc.size() + 2048); // the header is counted in the announced length
+    std::vector<uint8_t> read(pc.size());
+    reader.ReadPadded(0, read.data(), read.size());
+    EXPECT_EQ(read, pc);
+    EXPECT_TRUE(first.session.SaveChanges());
+    EXPECT_EQ(second.session.mapFile.Version(), 5);
+    const std::vector<uint8_t> expanded = test::ReadFileBytes(cache + "/cache.tmp");
+    ASSERT_EQ(expanded.size(), xbox.size() + 2048);
+    EXPECT_TRUE(std::equal(xbox.begin(), xbox.end(), expanded.begin()));
+}
+
 // A BSP of the given submeshes (vertex counts); vertex v of submesh k stands at (v, -1.5, 1e6 + k).
 struct ObjMap {
     explicit ObjMap(const std::vector<int>& vertexCounts, int32_t version = 7) {

@@ -1,11 +1,14 @@
-// Files, mapped files and directories.
+// Files, mapped files, directories, the installed program's folders and replaced files.
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sys/stat.h>
 
 #include "platform/FileSystem.h"
 #include "platform/MappedFile.h"
+#include "platform/ReplacementFile.h"
 #include "platform/SeekableFile.h"
+#include "platform/UserFolders.h"
 #include "support/TestContext.h"
 
 namespace vexlan {
@@ -68,6 +71,124 @@ TEST(FileSystem, SameFileAndSubdirectories) {
     EXPECT_EQ(JoinPath("/a/b", "c.dat"), "/a/b/c.dat");
     EXPECT_EQ(DirectoryOf("/maps/level.map"), "/maps");
     EXPECT_EQ(DirectoryOf("level.map"), ".");
+}
+
+TEST(UserFolders, InstalledLocationsFollowTheXdgRules) {
+    const struct {
+        const char* name;
+        XdgVariables variables;
+        const char* config; // nullptr: no folder can be found
+        const char* cache;
+    } cases[] = {
+        {"defaults below home",
+         {"", "", "/home/u"},
+         "/home/u/.config/vexlan",
+         "/home/u/.cache/vexlan"},
+        {"variables set", {"/x/conf", "/x/cache/", "/home/u"}, "/x/conf/vexlan", "/x/cache/vexlan"},
+        {"relative variables ignored",
+         {"conf", "./cache", "/home/u"},
+         "/home/u/.config/vexlan",
+         "/home/u/.cache/vexlan"},
+        {"variables without home",
+         {"/x/conf", "/x/cache", ""},
+         "/x/conf/vexlan",
+         "/x/cache/vexlan"},
+        {"one variable without home", {"/x/conf", "", ""}, nullptr, nullptr},
+        {"relative home", {"", "", "home/u"}, nullptr, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::optional<FileLocations> found = InstalledLocations(c.variables);
+        ASSERT_EQ(found.has_value(), c.config != nullptr);
+        if (found) {
+            EXPECT_EQ(found->settingsDirectory, c.config);
+            EXPECT_EQ(found->cacheDirectory, c.cache);
+        }
+    }
+}
+
+TEST(UserFolders, OnlyAProgramBesideItsInstalledMarkerIsInstalled) {
+    CTempDir dir;
+    const std::string marker = "../share/vexlan/installed";
+    std::filesystem::create_directories(dir.Path() / "usr/bin");
+    std::filesystem::create_directories(dir.Path() / "usr/share/vexlan");
+    const std::string program = dir.File("usr/bin/vexlan");
+    EXPECT_FALSE(IsInstalledExecutable(program, marker));
+    std::filesystem::create_directory(dir.Path() /
+                                      "usr/share/vexlan/installed"); // a folder is no marker
+    EXPECT_FALSE(IsInstalledExecutable(program, marker));
+    std::filesystem::remove(dir.Path() / "usr/share/vexlan/installed");
+    test::WriteFileBytes(dir.File("usr/share/vexlan/installed"), {'x'});
+    EXPECT_TRUE(IsInstalledExecutable(program, marker));
+    EXPECT_FALSE(
+        IsInstalledExecutable("usr/bin/vexlan", marker)); // never relative to the current folder
+
+    // This test program runs from the build tree, which has no marker.
+    const std::string self = ExecutablePath();
+    ASSERT_TRUE(std::filesystem::is_regular_file(self)) << self;
+    EXPECT_FALSE(IsInstalledExecutable(self, marker));
+}
+
+TEST(UserFolders, NewFoldersAreTheOwnersAndOldOnesKeepTheirMode) {
+    CTempDir dir;
+    std::filesystem::create_directory(dir.Path() / "old");
+    ::chmod(dir.File("old").c_str(), 0755);
+    ASSERT_TRUE(CreateDirectories(dir.File("old/config/vexlan")));
+    const auto mode = [&](const char* name) {
+        struct stat info {};
+        EXPECT_EQ(::stat(dir.File(name).c_str(), &info), 0) << name;
+        return info.st_mode & 0777;
+    };
+    EXPECT_EQ(mode("old"), 0755u);
+    EXPECT_EQ(mode("old/config"), 0700u);
+    EXPECT_EQ(mode("old/config/vexlan"), 0700u);
+    EXPECT_TRUE(CreateDirectories(dir.File("old/config/vexlan")));
+    test::WriteFileBytes(dir.File("file"), {1});
+    EXPECT_FALSE(CreateDirectories(dir.File("file")));
+    EXPECT_FALSE(CreateDirectories(dir.File("file/below")));
+}
+
+TEST(ReplacementFile, AProgramHoldingTheOldFileMappedKeepsItWhole) {
+    CTempDir dir;
+    const std::vector<uint8_t> old(3 * 4096, 7);
+    test::WriteFileBytes(dir.File("cache.tmp"), old);
+    CMappedFile reader; // another program's open map
+    ASSERT_TRUE(reader.OpenReadOnly(dir.File("cache.tmp")));
+
+    CReplacementFile replacement(dir.File("cache.tmp"));
+    ASSERT_TRUE(replacement.Create());
+    ASSERT_TRUE(replacement.File().Write("new", 3));
+    ASSERT_TRUE(replacement.Commit());
+
+    // Cut short in place, the last pages of the mapping would fault here.
+    EXPECT_EQ(std::vector<uint8_t>(reader.Data(), reader.Data() + reader.Size()), old);
+    EXPECT_EQ(test::ReadFileBytes(dir.File("cache.tmp")), (std::vector<uint8_t>{'n', 'e', 'w'}));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1);
+}
+
+TEST(ReplacementFile, UnfinishedWorkLeavesTheTargetAndNoTemporary) {
+    CTempDir dir;
+    test::WriteFileBytes(dir.File("vexlan.dat"), {1, 2, 3});
+    {
+        CReplacementFile replacement(dir.File("vexlan.dat"));
+        ASSERT_TRUE(replacement.Create());
+        ASSERT_TRUE(replacement.File().Write("x", 1));
+    }
+    EXPECT_EQ(test::ReadFileBytes(dir.File("vexlan.dat")), (std::vector<uint8_t>{1, 2, 3}));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1);
+    EXPECT_FALSE(CReplacementFile(dir.File("missing/vexlan.dat")).Create());
+}
+
+TEST(ReplacementFile, ALinkedTargetIsReplacedWhereItPoints) {
+    CTempDir dir;
+    test::WriteFileBytes(dir.File("dotfiles.dat"), {1});
+    std::filesystem::create_symlink(dir.File("dotfiles.dat"), dir.File("vexlan.dat"));
+    CReplacementFile replacement(dir.File("vexlan.dat"));
+    ASSERT_TRUE(replacement.Create());
+    ASSERT_TRUE(replacement.File().Write("\x02", 1));
+    ASSERT_TRUE(replacement.Commit());
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.File("vexlan.dat")));
+    EXPECT_EQ(test::ReadFileBytes(dir.File("dotfiles.dat")), std::vector<uint8_t>{2});
 }
 
 } // namespace

@@ -6,6 +6,8 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "app/ProgramIcon.h"
+
 namespace vexlan {
 
 namespace {
@@ -51,6 +53,10 @@ void ShowAboutDialog(QWidget* parent) {
     dialog.setObjectName("about");
     dialog.setWindowTitle("About Vexlan");
     auto* layout = new QVBoxLayout(&dialog);
+    auto* icon = new QLabel;
+    // Drawn for the screen's scale factor, so the icon is sharp and 48 points at any scale.
+    icon->setPixmap(ProgramIcon().pixmap(QSize(48, 48), dialog.devicePixelRatioF()));
+    layout->addWidget(icon);
     layout->addWidget(new QLabel("Vexlan Version 2.5 RC 3"));
     RunWithOk(dialog, layout);
 }

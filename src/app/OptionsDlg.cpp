@@ -3,6 +3,7 @@
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QGroupBox>
+#include <QLabel>
 #include <QVBoxLayout>
 #include <cstring>
 
@@ -61,6 +62,11 @@ COptionsDlg::COptionsDlg(CSettings& settings, IMessageBox& messages,
     }
     distances->addRow("Overall Draw Distance:", overall);
     layout->addWidget(performance);
+    // Installed and build-tree runs keep the file in different folders: the dialog says which.
+    location =
+        new QLabel(QString("Settings file: %1").arg(QString::fromStdString(settings.FilePath())));
+    location->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    layout->addWidget(location);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
     connect(buttons, &QDialogButtonBox::accepted, this, &COptionsDlg::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &COptionsDlg::reject);

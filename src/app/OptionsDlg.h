@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <functional>
 
@@ -28,6 +29,7 @@ public:
     QLineEdit* bipeds;
     QLineEdit* equipment;
     QLineEdit* overall;
+    QLabel* location; // where the settings are stored
 
 private:
     bool TakeFloat(QLineEdit* field, float& value);

@@ -1,9 +1,19 @@
 #include "app/OutputPane.h"
 
+#include <QEvent>
 #include <QScrollBar>
+#include <QTextBlock>
 #include <QTextCursor>
+#include <vector>
+
+#include "app/LogColours.h"
 
 namespace vexlan {
+
+namespace {
+// Each piece of text keeps the colour it was printed with, for showing it on another palette.
+constexpr int kLogColour = QTextFormat::UserProperty;
+} // namespace
 
 COutputPane::COutputPane(QWidget* parent) : QTextEdit(parent) {
     setReadOnly(true);
@@ -17,7 +27,8 @@ void COutputPane::Print(const std::string& text, uint32_t colour) {
     QTextCursor cursor(document());
     cursor.movePosition(QTextCursor::End);
     QTextCharFormat format;
-    format.setForeground(QColor(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF));
+    format.setForeground(DisplayColour(colour, palette()));
+    format.setProperty(kLogColour, static_cast<qulonglong>(colour));
     format.setFontWeight(QFont::Normal);
     format.setFontUnderline(false);
     QString line = QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
@@ -32,6 +43,38 @@ void COutputPane::Print(const std::string& text, uint32_t colour) {
 
 void COutputPane::Flush() {
     repaint();
+}
+
+void COutputPane::changeEvent(QEvent* event) {
+    QTextEdit::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        Recolour();
+}
+
+void COutputPane::Recolour() {
+    // Gathered first: changing a format can merge pieces under a running iteration.
+    struct Piece {
+        int start;
+        int end;
+        QTextCharFormat format;
+    };
+    std::vector<Piece> pieces;
+    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
+        for (auto at = block.begin(); !at.atEnd(); ++at) {
+            const QTextFragment fragment = at.fragment();
+            if (fragment.charFormat().hasProperty(kLogColour))
+                pieces.push_back({fragment.position(), fragment.position() + fragment.length(),
+                                  fragment.charFormat()});
+        }
+    }
+    for (Piece& piece : pieces) {
+        const auto colour = static_cast<uint32_t>(piece.format.property(kLogColour).toULongLong());
+        piece.format.setForeground(DisplayColour(colour, palette()));
+        QTextCursor cursor(document());
+        cursor.setPosition(piece.start);
+        cursor.setPosition(piece.end, QTextCursor::KeepAnchor);
+        cursor.setCharFormat(piece.format);
+    }
 }
 
 } // namespace vexlan

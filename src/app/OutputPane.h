@@ -12,6 +12,13 @@ public:
     explicit COutputPane(QWidget* parent = nullptr);
     void Print(const std::string& text, uint32_t colour) override;
     void Flush() override;
+
+protected:
+    // A desktop that switches between light and dark shows the lines already written anew.
+    void changeEvent(QEvent* event) override;
+
+private:
+    void Recolour();
 };
 
 } // namespace vexlan

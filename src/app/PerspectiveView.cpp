@@ -53,8 +53,11 @@ void CPerspectiveView::OuterSize(int& width, int& height) const {
 }
 
 void CPerspectiveView::ClientSize(int& width, int& height) const {
-    width = static_cast<int>(this->width() * devicePixelRatioF());
-    height = static_cast<int>(this->height() * devicePixelRatioF());
+    // The framebuffer's own size in device pixels, rounded as Qt rounds it: truncating instead
+    // leaves a column or row undrawn at fractional scale factors such as 1.5.
+    const QSize device = size() * devicePixelRatio();
+    width = device.width();
+    height = device.height();
 }
 
 void CPerspectiveView::WarpCursorToClient(int x, int y) {

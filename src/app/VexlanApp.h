@@ -10,6 +10,7 @@
 #include "gl/SceneFrame.h"
 #include "objects/SelectionInfoView.h"
 #include "platform/SteadyCounter.h"
+#include "platform/UserFolders.h"
 #include "session/Session.h"
 
 namespace vexlan {
@@ -18,7 +19,8 @@ namespace vexlan {
 // it, wired together.
 class CVexlanApp {
 public:
-    CVexlanApp(const std::string& startDirectory, IShellPrompts& prompts);
+    // `files` says where vexlan.dat and cache.tmp live.
+    CVexlanApp(const FileLocations& files, IShellPrompts& prompts);
     ~CVexlanApp();
     // Settings, the window on screen, the banner; then the map named on the command line.
     void Start(const std::string& mapPath);

@@ -29,9 +29,16 @@ void PrintHelp(const std::vector<Command>& commands) {
     std::cout << "usage: vexlan-cli COMMAND [ARGS] [OPTIONS]\n\ncommands:\n";
     for (const Command& command : commands)
         std::cout << "  " << command.synopsis << "\n      " << command.help << "\n";
-    std::cout << "\noptions for every command:\n"
-                 "  --bitmaps PATH   the bitmaps.map of PC maps\n"
-                 "  --far DIST       the overall draw distance\n";
+    std::cout
+        << "\noptions for every command:\n"
+           "  --bitmaps PATH   the bitmaps.map of PC maps\n"
+           "  --far DIST       the overall draw distance\n"
+           "  --help           what the command takes and does\n"
+           "\n"
+           "vexlan-cli --help shows this text, vexlan-cli --version the version.\n"
+           "\n"
+           "Exit status: 0 success; 1 the operation failed, with one line on standard error;\n"
+           "2 a usage error.\n";
 }
 
 int Run(const std::vector<std::string>& words) {
@@ -39,6 +46,10 @@ int Run(const std::vector<std::string>& words) {
     if (words.empty() || words[0] == "--help" || words[0] == "-h") {
         PrintHelp(commands);
         return words.empty() ? 2 : 0;
+    }
+    if (words[0] == "--version") {
+        std::cout << "vexlan-cli " << VEXLAN_VERSION << "\n";
+        return 0;
     }
     for (const Command& command : commands) {
         if (words[0] != command.name)

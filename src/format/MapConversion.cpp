@@ -9,6 +9,7 @@
 #include "common/Format.h"
 #include "platform/FileSystem.h"
 #include "platform/MappedFile.h"
+#include "platform/ReplacementFile.h"
 #include "platform/SeekableFile.h"
 
 namespace vexlan {
@@ -101,9 +102,12 @@ Status DecompressMap(const std::string& path, const std::string& target, const C
     // Replacing the file that is open (or the one being read) would destroy it while in use.
     const bool inUse =
         (open.IsOpen() && IsSameFile(target, open.Path())) || IsSameFile(target, path);
-    CSeekableFile output;
+    // Written beside the target and moved over it when complete: another Vexlan that has the
+    // old file open and mapped keeps it whole instead of faulting on a truncated mapping.
+    CReplacementFile replacement(target);
+    CSeekableFile& output = replacement.File();
     const uint64_t outputLength = (plausible ? announced : 0) + kHeaderSize;
-    if (inUse || !output.CreateTruncate(target) || !output.Reserve(outputLength))
+    if (inUse || !replacement.Create() || !output.Reserve(outputLength))
         return ExpandFailed();
 
     int result = Z_DATA_ERROR;
@@ -119,8 +123,11 @@ Status DecompressMap(const std::string& path, const std::string& target, const C
         if (text.code == result)
             return Status::Failed(text.log, kRed, text.box);
     }
+    source.Close();
     if (result != Z_OK)
         return Status::Quiet();
+    if (!replacement.Commit())
+        return ExpandFailed();
     return Status::Done("Decompression complete.\n", kBlue,
                         "Successfully decompressed the Halo map file.");
 }

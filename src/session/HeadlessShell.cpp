@@ -4,11 +4,16 @@ namespace vexlan {
 
 CHeadlessShell::CHeadlessShell(const HeadlessOptions& options)
     : input(options.width, options.height),
-      session(ShellServices{options.startDirectory, log,
-                            options.messages ? *options.messages : messages, wait_, views_,
+      session(ShellServices{{options.startDirectory, options.startDirectory},
+                            log,
+                            options.messages ? *options.messages : messages,
+                            wait_,
+                            views_,
                             options.report ? *options.report : report,
                             options.errors ? *options.errors : errors,
                             options.counter ? *options.counter : steadyCounter_,
-                            options.textures ? *options.textures : noTextures_, input, input}) {}
+                            options.textures ? *options.textures : noTextures_,
+                            input,
+                            input}) {}
 
 } // namespace vexlan

@@ -19,7 +19,7 @@ public:
 
 // How a headless session reports; whatever is not given is kept in memory.
 struct HeadlessOptions {
-    std::string startDirectory = ".";
+    std::string startDirectory = ".";     // vexlan.dat and cache.tmp live here
     ITextureUploader* textures = nullptr; // none: textures are listed and decoded, never uploaded
     IMessageBox* messages = nullptr;      // none: kept in `messages`
     std::ostream* report = nullptr;       // none: kept in `report`

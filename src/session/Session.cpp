@@ -10,7 +10,7 @@ namespace vexlan {
 
 CSession::CSession(const ShellServices& shell)
     : mapFile(shell.log), tagRelations(mapFile.Reader(), shell.report),
-      settings(shell.startDirectory), bspManager(mapFile, shell.log, tagRelations),
+      settings(shell.files.settingsDirectory), bspManager(mapFile, shell.log, tagRelations),
       modelManager(mapFile, tagRelations),
       scenario(mapFile, tagRelations, modelManager, bspManager),
       textureManager(mapFile, shell.log, shell.errors, tagRelations, shell.textures),
@@ -109,7 +109,9 @@ bool CSession::SaveChanges() {
 }
 
 bool CSession::OpenCompressed(const std::string& path) {
-    return DecompressTo(path, JoinPath(shell_.startDirectory, "cache.tmp"));
+    // The installed program's working folder is made when it is first needed.
+    CreateDirectories(shell_.files.cacheDirectory);
+    return DecompressTo(path, JoinPath(shell_.files.cacheDirectory, "cache.tmp"));
 }
 
 bool CSession::DecompressTo(const std::string& path, const std::string& target) {

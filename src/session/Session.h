@@ -35,7 +35,7 @@ public:
     void Close();
     // Writes the placements back; true only when every byte reached the file.
     bool SaveChanges();
-    // Expands a compressed map into "cache.tmp" in the start directory and opens that.
+    // Expands a compressed map into "cache.tmp" in the working folder and opens that.
     bool OpenCompressed(const std::string& path);
     // The same into `target`; the command-line tool names its own output.
     bool DecompressTo(const std::string& path, const std::string& target);

@@ -6,6 +6,7 @@
 #include "common/LogSink.h"
 #include "common/PerfTimer.h"
 #include "common/UserPrompts.h"
+#include "platform/UserFolders.h"
 #include "session/ViewHooks.h"
 #include "textures/TextureUploader.h"
 #include "view/Input.h"
@@ -16,7 +17,7 @@ namespace vexlan {
 // a test): where its texts go, how long work is shown, the clock, the GL texture store, and the
 // keyboard and window of the 3D view.
 struct ShellServices {
-    std::string startDirectory; // vexlan.dat and cache.tmp live here
+    FileLocations files; // where vexlan.dat and cache.tmp live
     ILogSink& log;
     IMessageBox& messages;
     IWaitCursor& wait;

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/FileSystem.h"
+#include "platform/ReplacementFile.h"
 #include "platform/SeekableFile.h"
 
 namespace vexlan {
@@ -33,11 +34,11 @@ SettingsRecord DefaultSettings() {
     return record;
 }
 
-CSettings::CSettings(std::string startDirectory)
-    : startDirectory_(std::move(startDirectory)), record_(DefaultSettings()) {}
+CSettings::CSettings(std::string directory)
+    : directory_(std::move(directory)), record_(DefaultSettings()) {}
 
 std::string CSettings::FilePath() const {
-    return JoinPath(startDirectory_, "vexlan.dat");
+    return JoinPath(directory_, "vexlan.dat");
 }
 
 Status CSettings::Load() {
@@ -57,8 +58,11 @@ Status CSettings::Load() {
 }
 
 Status CSettings::Save() {
-    CSeekableFile file;
-    if (!file.CreateTruncate(FilePath()) || !file.Write(&record_, sizeof record_))
+    // Written beside and moved over, so that another Vexlan starting now reads either the old
+    // settings or the new ones, never a cut-short file that would pass for defaults.
+    CReplacementFile file(FilePath());
+    if (!file.Create() || !file.File().Write(&record_, sizeof record_) || !file.File().Flush() ||
+        !file.Commit())
         return Status::Failed({}, kRed, "Error saving 'vexlan.dat' (initialization settings)");
     return Status::Ok();
 }

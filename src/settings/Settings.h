@@ -39,10 +39,10 @@ static_assert(offsetof(SettingsRecord, invertMouse) == 0x148);
 
 SettingsRecord DefaultSettings();
 
-// The user's settings and their file vexlan.dat in the start directory.
+// The user's settings and their file vexlan.dat in the folder they are kept in.
 class CSettings {
 public:
-    explicit CSettings(std::string startDirectory);
+    explicit CSettings(std::string directory);
 
     // Reads vexlan.dat; a missing or foreign file is replaced by the defaults, written back.
     Status Load();
@@ -64,7 +64,7 @@ public:
     void SetOverallDrawDistance(float distance) { record_.overallDistance = distance; }
 
 private:
-    std::string startDirectory_;
+    std::string directory_;
     SettingsRecord record_;
 };
 

@@ -1,0 +1,282 @@
+// The desktop program as an installed, scaled and themed program: where it keeps its files, how
+// it draws and picks at a scale factor (run at 1, 1.5 and 2 through QT_SCALE_FACTOR), and how
+// its log reads on light and dark palettes.
+#include <QApplication>
+#include <QSurfaceFormat>
+#include <QTest>
+#include <QTextBlock>
+#include <cstdlib>
+#include <deque>
+#include <filesystem>
+#include <sys/stat.h>
+#include <utility>
+#include <vector>
+
+#include "app/CommandLine.h"
+#include "app/DesktopScheme.h"
+#include "app/LogColours.h"
+#include "app/MainFrame.h"
+#include "app/OptionsDlg.h"
+#include "app/OutputPane.h"
+#include "app/PerspectiveView.h"
+#include "app/VexlanApp.h"
+#include "common/Colours.h"
+#include "mapwriter/SampleLevel.h"
+#include "support/TestContext.h"
+
+using namespace vexlan;
+
+namespace {
+
+// Answers the file dialogs from a list and keeps every message box.
+class CListedPrompts : public IShellPrompts {
+public:
+    void ShowMessage(const std::string& text) override { messages.push_back(text); }
+    void BeginWait() override {}
+    void EndWait() override {}
+    std::optional<std::string> OpenFileName(const std::string&, const std::string&,
+                                            const std::string&) override {
+        return Next();
+    }
+    std::optional<std::string> SaveFileName(const std::string&, const std::string&,
+                                            const std::string&, const std::string&) override {
+        return Next();
+    }
+    bool AskYesNo(const std::string&) override { return true; }
+    std::optional<std::string> Next() {
+        if (files.empty())
+            return std::nullopt;
+        auto file = files.front();
+        files.pop_front();
+        return file;
+    }
+    std::deque<std::string> files;
+    std::vector<std::string> messages;
+};
+
+std::string WriteSample(const test::CTempDir& dir) {
+    mapwriter::CMapWriter writer(7);
+    mapwriter::BuildSampleLevel(writer);
+    writer.Write(dir.File("sample.map"));
+    writer.WriteBitmapsFile(dir.File("bitmaps.map"));
+    return dir.File("sample.map");
+}
+
+// Works in `folder` with the given XDG variables, and returns to how things were however the test
+// ends.
+class CWorkingIn {
+public:
+    CWorkingIn(const std::filesystem::path& folder,
+               const std::vector<std::pair<const char*, std::string>>& variables)
+        : before_(std::filesystem::current_path()) {
+        std::filesystem::current_path(folder);
+        for (const auto& [name, value] : variables) {
+            setenv(name, value.c_str(), 1);
+            names_.push_back(name);
+        }
+    }
+    ~CWorkingIn() {
+        std::filesystem::current_path(before_);
+        for (const char* name : names_)
+            unsetenv(name);
+    }
+
+private:
+    std::filesystem::path before_;
+    std::vector<const char*> names_;
+};
+
+QPalette Palette(const QColor& base, const QColor& text) {
+    QPalette palette;
+    palette.setColor(QPalette::Base, base);
+    palette.setColor(QPalette::Text, text);
+    return palette;
+}
+
+} // namespace
+
+class DesktopTests : public QObject {
+    Q_OBJECT
+
+private slots:
+    void installedProgramKeepsItsFilesInTheXdgFolders() {
+        test::CTempDir dir;
+        const std::string sample = WriteSample(dir);
+        {
+            test::CTestContext packer(dir.Path().string());
+            QVERIFY(packer.session.Open(sample));
+            QVERIFY(packer.session.Compress(dir.File("packed.map")));
+        }
+        // An installed layout: the program in bin, the marker where the installation puts it.
+        std::filesystem::create_directories(dir.Path() / "prefix/bin");
+        std::filesystem::create_directories(dir.Path() / "prefix/share/vexlan");
+        test::WriteFileBytes(dir.File("prefix/share/vexlan/installed"), {'\n'});
+        std::filesystem::create_directories(dir.Path() / "started-here");
+        CWorkingIn working(dir.Path() / "started-here", {{"XDG_CONFIG_HOME", dir.File("config")},
+                                                         {"XDG_CACHE_HOME", dir.File("cache")}});
+
+        std::string start;
+        const FileLocations files = DecideFileLocations(
+            dir.File("prefix/bin/vexlan"), VEXLAN_INSTALL_MARKER, ReadXdgVariables(), start);
+        QCOMPARE(files.settingsDirectory, dir.File("config/vexlan"));
+        QCOMPARE(files.cacheDirectory, dir.File("cache/vexlan"));
+        {
+            CListedPrompts prompts;
+            CVexlanApp app(files, prompts);
+            app.Start("");
+            const std::string settings = dir.File("config/vexlan/vexlan.dat");
+            QCOMPARE(test::ReadFileBytes(settings).size(), size_t{332});
+            struct stat folder {};
+            QCOMPARE(::stat(dir.File("config/vexlan").c_str(), &folder), 0);
+            QCOMPARE(folder.st_mode & 0777, 0700u);
+            QVERIFY(
+                !std::filesystem::exists(dir.Path() / "cache/vexlan")); // made when first needed
+            const QStringList log = app.Frame().OutputPane().toPlainText().split('\n');
+            QCOMPARE(log.at(1), QString::fromStdString("Settings read from " + settings));
+            COptionsDlg options(
+                app.Session().settings, prompts, [](float, bool) {}, &app.Frame());
+            QCOMPARE(options.location->text(),
+                     QString::fromStdString("Settings file: " + settings));
+
+            prompts.files.push_back(dir.File("packed.map"));
+            app.Frame().OpenCompressedFile();
+            QCOMPARE(app.Session().mapFile.Path(), dir.File("cache/vexlan/cache.tmp"));
+            QVERIFY(app.Frame().OutputPane().toPlainText().contains(
+                QString::fromStdString("Opening file: " + dir.File("cache/vexlan/cache.tmp"))));
+        }
+        QVERIFY(std::filesystem::is_empty(dir.Path() /
+                                          "started-here")); // nothing in the current folder
+    }
+
+    void aProgramInItsBuildTreeKeepsTheStartDirectory() {
+        test::CTempDir dir;
+        std::filesystem::create_directory(dir.Path() / "output");
+        std::string start;
+        FileLocations files;
+        {
+            CWorkingIn working(dir.Path(), {{"XDG_CONFIG_HOME", dir.File("config")}});
+            files = DecideFileLocations(ExecutablePath(), VEXLAN_INSTALL_MARKER, ReadXdgVariables(),
+                                        start);
+        }
+        QCOMPARE(start, dir.File("output"));
+        QCOMPARE(files.settingsDirectory, start);
+        QCOMPARE(files.cacheDirectory, start);
+        QVERIFY(!std::filesystem::exists(dir.Path() / "config"));
+    }
+
+    void logColoursReadOnLightAndDarkPalettes() {
+        const struct {
+            const char* name;
+            QPalette palette;
+        } palettes[] = {
+            {"white", Palette(Qt::white, Qt::black)},
+            {"light grey", Palette(QColor(0xF0, 0xF0, 0xF0), QColor(0x20, 0x20, 0x20))},
+            {"dark grey", Palette(QColor(0x2B, 0x2B, 0x2B), QColor(0xEE, 0xEE, 0xEE))},
+            {"black", Palette(Qt::black, Qt::white)},
+            {"dark blue", Palette(QColor(0x10, 0x18, 0x40), QColor(0xE0, 0xE0, 0xFF))},
+        };
+        for (const auto& p : palettes) {
+            for (const uint32_t colour : {kBlue, kRed, kGrey, kBlack}) {
+                const QColor shown = DisplayColour(colour, p.palette);
+                QVERIFY2(
+                    ContrastRatio(shown, p.palette.color(QPalette::Base)) >= 4.5,
+                    qPrintable(QString("%1 on %2").arg(colour, 6, 16, QChar('0')).arg(p.name)));
+            }
+        }
+        // Where the core's colour already reads well it is shown as it is.
+        QCOMPARE(DisplayColour(kBlue, palettes[0].palette), QColor(0, 0, 255));
+        QCOMPARE(DisplayColour(kRed, palettes[3].palette), QColor(255, 0, 0));
+    }
+
+    void theLogFollowsAPaletteChange() {
+        COutputPane pane;
+        pane.setPalette(Palette(Qt::white, Qt::black));
+        pane.Print("failed\n", kRed);
+        pane.Print("submesh\n", kBlack);
+        const QPalette dark = Palette(QColor(0x2B, 0x2B, 0x2B), QColor(0xEE, 0xEE, 0xEE));
+        pane.setPalette(dark);
+        const auto colourOfLine = [&](int line) {
+            return pane.document()
+                ->findBlockByNumber(line)
+                .begin()
+                .fragment()
+                .charFormat()
+                .foreground()
+                .color();
+        };
+        QCOMPARE(colourOfLine(0), DisplayColour(kRed, dark));
+        QCOMPARE(colourOfLine(1), QColor(0xEE, 0xEE, 0xEE));
+    }
+
+    void aDesktopPreferringDarkTurnsTheWindowAndLogDark() {
+        CDesktopScheme scheme(*qApp);
+        const QPalette light = QApplication::palette();
+        QVERIFY(light.color(QPalette::Window).lightness() >= 128); // the test display's own palette
+        COutputPane pane;
+        pane.Print("failed\n", kRed);
+        const auto shownRed = [&] {
+            return pane.document()
+                ->firstBlock()
+                .begin()
+                .fragment()
+                .charFormat()
+                .foreground()
+                .color();
+        };
+        scheme.Apply(1);
+        QApplication::processEvents(); // widgets learn of a new application palette through events
+        QVERIFY(QApplication::palette().color(QPalette::Window).lightness() < 128);
+        QVERIFY(pane.palette().color(QPalette::Base).lightness() < 128);
+        QCOMPARE(shownRed(), DisplayColour(kRed, pane.palette()));
+        scheme.Apply(1); // already dark: nothing more
+        scheme.Apply(2);
+        QApplication::processEvents();
+        QCOMPARE(QApplication::palette().color(QPalette::Window), light.color(QPalette::Window));
+        QCOMPARE(shownRed(), DisplayColour(kRed, light));
+    }
+
+    // The frame fills the framebuffer and a click picks at the spot it lands on, in device pixels.
+    void drawingAndPickingUseDevicePixels() {
+        test::CTempDir dir;
+        const std::string sample = WriteSample(dir);
+        CListedPrompts prompts;
+        CVexlanApp app(FileLocations{dir.Path().string(), dir.Path().string()}, prompts);
+        app.Start("");
+        QVERIFY(QTest::qWaitForWindowExposed(&app.Frame()));
+        const char* scale = std::getenv("QT_SCALE_FACTOR");
+        CPerspectiveView& view = app.Frame().PerspectiveView();
+        QCOMPARE(view.devicePixelRatioF(), scale != nullptr ? std::atof(scale) : 1.0);
+
+        prompts.files.push_back(sample);
+        app.Frame().OpenCacheFile();
+        app.Session().objectLayer.SetMode(ObjectClass::PlayerSpawns);
+        app.Session().perspective.Camera().Set({0, -6, 6}, {0, 0, 1},
+                                               {0, 0, 1}); // the spawn marker at (0, 0, 1)
+        const QImage frame = view.grabFramebuffer();
+        QCOMPARE(frame.size(), view.size() * view.devicePixelRatio());
+        // Drawn at the logical size, the picture would fill only the lower left part.
+        const QRgb clear = qRgb(0, 0, 0);
+        QVERIFY(frame.pixel(frame.width() * 9 / 10, frame.height() / 10) != clear ||
+                frame.pixel(frame.width() * 9 / 10, frame.height() / 2) != clear);
+        QVERIFY(frame.pixel(frame.width() / 2, frame.height() / 2) != clear);
+
+        QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier,
+                          QPoint(view.width() / 8, view.height() / 8));
+        QCOMPARE(app.Session().objectLayer.SelectedIndex(), -1);
+        QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier, view.rect().center());
+        QCOMPARE(app.Session().objectLayer.SelectedIndex(), 0);
+    }
+};
+
+int main(int argc, char** argv) {
+    QSurfaceFormat format;
+    format.setProfile(QSurfaceFormat::CompatibilityProfile);
+    format.setVersion(2, 1);
+    format.setDepthBufferSize(16);
+    QSurfaceFormat::setDefaultFormat(format);
+    QApplication application(argc, argv);
+    DesktopTests tests;
+    return QTest::qExec(&tests, argc, argv);
+}
+
+#include "desktop_tests.moc"

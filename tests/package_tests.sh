@@ -1,0 +1,107 @@
+#!/usr/bin/env bash
+# Builds the Debian package from this build tree (no second build: CPack installs what is built)
+# and checks what a user gets: the files and nothing else, the control fields, programs that
+# answer --version, a map file that xdg-mime calls application/x-halo-map, manual pages made
+# from --help, and bash completion of vexlan-cli's commands.
+# usage: package_tests.sh BUILD_DIR APP_ID VERSION
+set -euo pipefail
+build=$1
+id=$2
+version=$3
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+fail() {
+    echo "FAILED: $*"
+    failures=$((failures + 1))
+}
+
+# gzip instead of xz: the test build's programs are large and only the contents matter here.
+cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/out" -D CPACK_DEBIAN_COMPRESSION_TYPE=gzip >/dev/null
+deb="$work/out/vexlan_${version}_amd64.deb"
+[ -f "$deb" ] || { echo "FAILED: no $deb; made: $(ls "$work/out")"; exit 1; }
+
+# Exactly these files, all below /usr.
+expected=$(sort <<LIST
+./usr/bin/vexlan
+./usr/bin/vexlan-cli
+./usr/share/applications/$id.desktop
+./usr/share/bash-completion/completions/vexlan-cli
+./usr/share/doc/vexlan/README.md
+./usr/share/icons/hicolor/128x128/apps/$id.png
+./usr/share/icons/hicolor/256x256/apps/$id.png
+./usr/share/icons/hicolor/48x48/apps/$id.png
+./usr/share/icons/hicolor/scalable/apps/$id.svg
+./usr/share/man/man1/vexlan-cli.1.gz
+./usr/share/man/man1/vexlan.1.gz
+./usr/share/metainfo/$id.metainfo.xml
+./usr/share/mime/packages/vexlan.xml
+./usr/share/vexlan/installed
+LIST
+)
+files=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {print $6}' | sort)
+[ "$files" = "$expected" ] || fail "package files differ from the expected list:
+$(diff <(echo "$expected") <(echo "$files") || true)"
+
+field() { dpkg-deb -f "$deb" "$1"; }
+[ "$(field Package)" = vexlan ] || fail "Package: $(field Package)"
+[ "$(field Version)" = "$version" ] || fail "Version: $(field Version)"
+[ "$(field Architecture)" = amd64 ] || fail "Architecture: $(field Architecture)"
+[ "$(field Section)" = graphics ] || fail "Section: $(field Section)"
+[ -n "$(field Maintainer)" ] || fail "no Maintainer"
+[ -n "$(field Description)" ] || fail "no Description"
+depends=$(field Depends)
+# The package names alone, one a line (alternatives and versions dropped).
+named=$(tr ',|' '\n\n' <<<"$depends" | awk '{print $1}')
+for library in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6openglwidgets6 libegl1 libglu1-mesa zlib1g; do
+    grep -qxF "$library" <<<"$named" || fail "Depends lacks $library: $depends"
+done
+
+root="$work/root"
+dpkg-deb -x "$deb" "$root"
+[ "$("$root/usr/bin/vexlan" --version)" = "vexlan $version" ] || fail "vexlan --version"
+[ "$("$root/usr/bin/vexlan-cli" --version)" = "vexlan-cli $version" ] || fail "vexlan-cli --version"
+"$build/tools/vexlan-sample" "$work/level.map"
+"$root/usr/bin/vexlan-cli" info "$work/level.map" | grep -q '"version":7' || fail "vexlan-cli info"
+
+# The map type: a map is application/x-halo-map, another .map file is not.
+mkdir -p "$work/data/mime/packages"
+cp "$root/usr/share/mime/packages/vexlan.xml" "$work/data/mime/packages/"
+update-mime-database "$work/data/mime" >/dev/null 2>&1
+echo "not a Halo map" >"$work/other.map"
+query() {
+    env -u XDG_CURRENT_DESKTOP -u DESKTOP_SESSION -u KDE_FULL_SESSION -u GNOME_DESKTOP_SESSION_ID \
+        XDG_DATA_HOME="$work/data" XDG_DATA_DIRS=/usr/share xdg-mime query filetype "$1"
+}
+[ "$(query "$work/level.map")" = application/x-halo-map ] || fail "level.map is $(query "$work/level.map")"
+[ "$(query "$work/other.map")" != application/x-halo-map ] || fail "other.map is claimed"
+
+# The manual pages carry the programs' help and the README's description.
+zcat "$root/usr/share/man/man1/vexlan.1.gz" | grep -q '^\.SH FILES' || fail "vexlan(1) has no FILES"
+zcat "$root/usr/share/man/man1/vexlan.1.gz" | grep -q 'XDG_CONFIG_HOME' || fail "vexlan(1) does not name XDG_CONFIG_HOME"
+zcat "$root/usr/share/man/man1/vexlan-cli.1.gz" | grep -q 'compress MAP OUT' || fail "vexlan-cli(1) lacks its commands"
+zcat "$root/usr/share/man/man1/vexlan-cli.1.gz" | grep -q 'viewer and light editor' || fail "vexlan-cli(1) lacks the description"
+
+# Completion of a command, and of a command's options.
+complete_words() {
+    PATH="$root/usr/bin:$PATH" bash -c '
+        source /usr/share/bash-completion/bash_completion
+        source "$1"
+        shift
+        COMP_WORDS=("$@")
+        COMP_CWORD=$(($# - 1))
+        COMP_LINE="$*"
+        COMP_POINT=${#COMP_LINE}
+        _vexlan_cli vexlan-cli "${COMP_WORDS[COMP_CWORD]}" "${COMP_WORDS[COMP_CWORD-1]}"
+        printf "%s\n" "${COMPREPLY[@]}" | sort | tr "\n" " "
+    ' completion "$root/usr/share/bash-completion/completions/vexlan-cli" "$@"
+}
+[ "$(complete_words vexlan-cli re)" = "render report " ] || fail "completing 're' gives: $(complete_words vexlan-cli re)"
+[ "$(complete_words vexlan-cli render x.map --e)" = "--edit-mode --eye " ] ||
+    fail "completing 'render x.map --e' gives: $(complete_words vexlan-cli render x.map --e)"
+
+if [ "$failures" -ne 0 ]; then
+    echo "$failures failed"
+    exit 1
+fi
+echo "package $(basename "$deb"): files, fields, programs, map type, manual pages and completion as expected"
