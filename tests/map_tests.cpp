@@ -96,7 +96,7 @@ TEST(MapFile, OtherVersionsAreRefusedWithTheirNumber) {
 
 // A Custom Edition map holds external tags, whose +0x14 numbers a resource, and tags without
 // metadata; each other tag's metadata runs on to the next tag that has some. Other versions read
-// +0x18 as nothing and keep the described sizes.
+// +0x18 as nothing and measure each tag up to the next one.
 TEST(MapFile, CustomEditionSizesPassOverExternalAndUnsetTags) {
     for (int32_t version : {609, 7}) {
         SCOPED_TRACE(version);
