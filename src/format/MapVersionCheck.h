@@ -11,8 +11,9 @@ namespace vexlan {
 // version (6) at 0x588 instead.
 int32_t HeaderVersion(const uint8_t* header, size_t length);
 
-// Whether this program reads a map with this header, before anything of the map is read or any
-// component is reset; a version it does not read fails with the line and the message that say so.
+// Whether this program reads a map with this header; a version it does not read fails with the
+// line and the message that say so. It needs the header bytes only, so an open can ask it before
+// it resets anything.
 Status CheckMapVersion(const uint8_t* header, size_t length);
 
 } // namespace vexlan
