@@ -40,7 +40,11 @@ int main(int argc, char** argv) {
         Write(out / harness / "xbox.map", xboxMap);
         Write(out / harness / "v6.map", other.Build());
     }
-    Write(out / "bitmaps_map" / "bitmaps.map", pc.BitmapsFile().bytes);
+    Write(out / "bitmaps_map" / "bitmaps.map", pc.BitmapsFile().Build());
+    CMapWriter customEdition(609);
+    BuildSampleLevel(customEdition);
+    Write(out / "ce_map_open" / "ce.map", customEdition.Build());
+    Write(out / "resource_bitmaps" / "bitmaps.map", customEdition.BitmapsFile().Build());
 
     // Record fields (width, height, format, flags, version) then pixels, per format.
     for (int format : {0, 1, 2, 3, 6, 8, 9, 10, 11, 14, 15, 16, 17}) {

@@ -1,4 +1,5 @@
 // The desktop program driven through its real widgets, on a real GL context under X.
+#include <GL/gl.h>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -17,6 +18,7 @@
 #include "app/ToolView.h"
 #include "app/VexlanApp.h"
 #include "common/Bytes.h"
+#include "demo/DemoFiles.h"
 #include "mapwriter/SampleLevel.h"
 #include "support/TestContext.h"
 
@@ -146,6 +148,33 @@ private slots:
         prompts_->files.push_back(dir_->File("missing.map"));
         Frame().OpenCacheFile();
         QCOMPARE(Frame().windowTitle(), QString("Untitled - Vexlan"));
+    }
+
+    // The demo's Custom Edition map, whose level bitmaps are external, opens textured: every
+    // bitmap a shader uses has its image in the view's context.
+    void customEditionDemoOpensTextured() {
+        QVERIFY(demo::WriteDemoLevel(dir_->Path() / "demo"));
+        const std::string map = dir_->File("demo/canyon-ce.map");
+        prompts_->files.push_back(map);
+        Frame().OpenCacheFile();
+        QCOMPARE(Frame().windowTitle(), QString::fromStdString(map + " - Vexlan"));
+        QVERIFY(prompts_->messages.empty());
+        QVERIFY(!Frame().OutputPane().toPlainText().contains("Skipped"));
+        CTextureManager& textures = Core().textureManager;
+        QCOMPARE(textures.Count(), size_t{11});
+        std::vector<GLint> widths;
+        Frame().PerspectiveView().WithContext([&] {
+            for (size_t i = 0; i < textures.Count(); ++i) {
+                GLint width = 0;
+                textures.Bind(static_cast<uint32_t>(i));
+                glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
+                if (textures.BitmapUse(i) == bitmapuse::kShader)
+                    widths.push_back(width);
+            }
+        });
+        QCOMPARE(widths.size(), size_t{10}); // all but the lightmap
+        for (GLint width : widths)
+            QVERIFY(width >= 32);
     }
 
     void closeAsksAndEmptiesTheViewButKeepsTheTitle() {

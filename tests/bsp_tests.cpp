@@ -114,14 +114,19 @@ TEST(BspLoading, TwoBspsGiveTwoNamesAndSwitch) {
     EXPECT_EQ(m.Bsps().GetBspName(), "levels\\test\\second");
 }
 
-TEST(BspLoading, OtherVersionsLoadNamesButNoGeometry) {
-    BspMap m(6);
+// Custom Edition maps hold their BSPs as PC maps do; their sbsp tags have no metadata address.
+// (Maps of versions not read are refused before any BSP is looked at: see the map file tests.)
+TEST(BspLoading, CustomEditionBspsLoadAsPcOnes) {
+    BspMap m(609);
     BspDesc bsp;
-    bsp.path = "levels\\test\\old";
+    bsp.path = "levels\\test\\custom";
     bsp.lightmaps = {{QuadMaterial(m.shader, 0, 0, 1, 1, 0)}};
     m.Open({bsp});
-    EXPECT_EQ(m.Bsps().Names(), std::vector<std::string>{"levels\\test\\old"});
-    EXPECT_EQ(m.Bsps().GetSubmeshCount(), 0);
+    EXPECT_EQ(m.Bsps().Names(), std::vector<std::string>{"levels\\test\\custom"});
+    ASSERT_EQ(m.Bsps().GetSubmeshCount(), 1);
+    EXPECT_EQ(m.Bsps().GetSubmesh(0).stride, kPcBspVertexSize);
+    EXPECT_EQ(m.Bsps().GetSubmesh(0).Position(2).x, 1.0f);
+    EXPECT_EQ(m.context.session.mapFile.Entries()[2].metaOffset, 0u); // the sbsp tag
 }
 
 TEST(BspLoading, TrianglesPastTheVerticesAreKeptButNeverFollowed) {

@@ -37,7 +37,8 @@ TEST_F(Cli, InfoAndTagsDescribeTheIndex) {
     EXPECT_EQ(info.status, 0);
     EXPECT_EQ(
         info.out,
-        Format("{\"version\":7,\"magic\":%u,\"tag_index_offset\":2048,\"tag_count\":%zu,"
+        Format("{\"version\":7,\"kind\":\"pc\",\"magic\":%u,\"tag_index_offset\":2048,\"tag_"
+               "count\":%zu,"
                "\"model_data_offset\":%u,\"model_index_offset\":%u,\"decompressed_length\":%u}\n",
                opened.Magic(), opened.Entries().size(), opened.IndexHeader().modelDataOffset,
                opened.IndexHeader().modelIndexOffset, opened.DecompressedLength()));
@@ -147,6 +148,33 @@ TEST_F(Cli, CommandsThatOnlyReadNeedNoGlContext) {
         test::RunCli({"render", map, dir.File("x.png")}, dir.File("stderr.txt"), "", noGl);
     EXPECT_EQ(render.status, 1);
     EXPECT_NE(render.err.find("cannot create an OpenGL context"), std::string::npos);
+}
+
+TEST_F(Cli, InfoNamesTheKindOfMapAndOtherVersionsAreRefused) {
+    const struct {
+        int32_t version;
+        const char* kind;
+    } kinds[] = {{7, "pc"}, {5, "xbox"}, {609, "custom edition"}};
+    for (const auto& c : kinds) {
+        SCOPED_TRACE(c.version);
+        mapwriter::CMapWriter writer(c.version);
+        mapwriter::BuildSampleLevel(writer);
+        writer.Write(dir.File("kind.map"));
+        const CliResult info = RunCli({"info", dir.File("kind.map")}, dir);
+        EXPECT_EQ(info.status, 0) << info.err;
+        EXPECT_EQ(info.out.find(Format("{\"version\":%d,\"kind\":\"%s\",", c.version, c.kind)), 0u)
+            << info.out;
+    }
+    mapwriter::CMapWriter remaster(13);
+    mapwriter::BuildSampleLevel(remaster);
+    remaster.Write(dir.File("remaster.map"));
+    const CliResult refused = RunCli({"info", dir.File("remaster.map")}, dir);
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refused.out, "");
+    EXPECT_EQ(refused.err,
+              "message: This map's version (13) is not supported. Vexlan opens Xbox (5), PC (7) "
+              "and Custom Edition (609) maps.\nvexlan-cli: cannot open map " +
+                  dir.File("remaster.map") + "\n");
 }
 
 TEST_F(Cli, NotAMapFailsWithItsMessage) {

@@ -17,6 +17,7 @@ using test::CTestContext;
 class Demo : public test::CGlTest {
 protected:
     void Write(int32_t version) {
+        context.reset(); // lets go of the map written before
         mapwriter::CMapWriter writer(version);
         demo::BuildCanyon(writer);
         writer.Write(dir.File("canyon.map"));
@@ -29,7 +30,7 @@ protected:
 };
 
 TEST_F(Demo, OpensCleanlyWithEveryClassAndTexture) {
-    for (int32_t version : {7, 5}) {
+    for (int32_t version : {7, 5, 609}) {
         SCOPED_TRACE(version);
         Write(version);
         EXPECT_FALSE(context->log.HasColour(kRed));
@@ -63,6 +64,33 @@ TEST_F(Demo, OpensCleanlyWithEveryClassAndTexture) {
     }
 }
 
+// Every model is placed once, before the objects, and the weapon's first-person model comes right
+// after it: each placed object still shows the model it names.
+TEST_F(Demo, EveryObjectShowsItsOwnModel) {
+    for (int32_t version : {7, 5, 609}) {
+        SCOPED_TRACE(version);
+        Write(version);
+        const CScenario& scenario = context->session.scenario;
+        for (ObjectClass c :
+             {ObjectClass::Vehicles, ObjectClass::Scenery, ObjectClass::Weapons,
+              ObjectClass::Equipment, ObjectClass::SpDevices, ObjectClass::Bipeds}) {
+            for (int i = 0; i < scenario.GetObjectCount(c); ++i) {
+                const CModel* model = scenario.GetModel(c, i);
+                ASSERT_NE(model, nullptr) << LabelOf(c) << " " << i;
+                EXPECT_EQ(model->Name(),
+                          context->session.tagRelations.TagNameOf(scenario.PaletteTag(c, i)));
+            }
+        }
+        const std::set<std::string> spawned = {"weapons\\assault rifle\\assault rifle",
+                                               "powerups\\health pack\\health pack"};
+        for (int i = 0; i < scenario.GetObjectCount(ObjectClass::MpEquipment); ++i) {
+            const CModel* model = scenario.GetModel(ObjectClass::MpEquipment, i);
+            ASSERT_NE(model, nullptr) << i;
+            EXPECT_EQ(spawned.count(model->Name()), 1u) << model->Name();
+        }
+    }
+}
+
 TEST_F(Demo, ObjectsStandOnTheTerrain) {
     Write(7);
     ObjectPlacement p;
@@ -72,19 +100,22 @@ TEST_F(Demo, ObjectsStandOnTheTerrain) {
 }
 
 TEST_F(Demo, TexturedMeshRenderIsNotMostlyBackground) {
-    Write(7);
-    context->frame.Setup(100);
-    context->frame.Frame();
-    const std::vector<uint8_t> pixels = gl.ReadPixels();
-    size_t lit = 0;
-    std::set<uint32_t> colours;
-    for (size_t i = 0; i + 3 < pixels.size(); i += 4) {
-        const uint32_t rgb = pixels[i] << 16 | pixels[i + 1] << 8 | pixels[i + 2];
-        lit += rgb != 0;
-        colours.insert(rgb & 0xF0F0F0);
+    for (int32_t version : {7, 609}) {
+        SCOPED_TRACE(version);
+        Write(version);
+        context->frame.Setup(100);
+        context->frame.Frame();
+        const std::vector<uint8_t> pixels = gl.ReadPixels();
+        size_t lit = 0;
+        std::set<uint32_t> colours;
+        for (size_t i = 0; i + 3 < pixels.size(); i += 4) {
+            const uint32_t rgb = pixels[i] << 16 | pixels[i + 1] << 8 | pixels[i + 2];
+            lit += rgb != 0;
+            colours.insert(rgb & 0xF0F0F0);
+        }
+        EXPECT_GT(lit, pixels.size() / 4 * 7 / 10);
+        EXPECT_GT(colours.size(), 20u);
     }
-    EXPECT_GT(lit, pixels.size() / 4 * 7 / 10);
-    EXPECT_GT(colours.size(), 20u);
 }
 
 } // namespace

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "demo/CanyonLevel.h"
+#include "demo/DemoFiles.h"
 #include "support/CliRunner.h"
 #include "support/TestContext.h"
 
@@ -24,17 +24,7 @@ bool Updating() {
 
 class Golden : public ::testing::TestWithParam<const char*> {
 protected:
-    void SetUp() override {
-        for (const auto& [name, version] :
-             {std::pair{"canyon.map", 7}, std::pair{"canyon-xbox.map", 5}}) {
-            mapwriter::CMapWriter writer(version);
-            demo::BuildCanyon(writer);
-            ASSERT_TRUE(writer.Write(dir.File(name)));
-            if (version == 7) {
-                ASSERT_TRUE(writer.WriteBitmapsFile(dir.File("bitmaps.map")));
-            }
-        }
-    }
+    void SetUp() override { ASSERT_TRUE(demo::WriteDemoLevel(dir.Path())); }
 
     // Runs the command in the maps' folder, so that paths in the output are the same everywhere.
     test::CliResult Run(const std::vector<std::string>& args) {
@@ -93,8 +83,11 @@ TEST_P(Golden, TextsOfTheDemoLevel) {
     ExpectText("bsps.txt", {"bsps", map});
     ExpectText("models.txt", {"models", map});
     ExpectText("textures.txt", {"textures", map});
-    for (const char* tag : {"e1890015", "e18b0017", "e1760002", "e1990025"})
-        ExpectText(std::string("taginfo-") + tag + ".txt", {"taginfo", map, tag});
+    const std::pair<const char*, const char*> tags[] = {
+        {"vehicle", "e190001c"}, {"scenery", "e191001d"},         {"weapon", "e193001f"},
+        {"shader", "e1760002"},  {"item-collection", "e1980024"}, {"scenario", "e19c0028"}};
+    for (const auto& [role, tag] : tags)
+        ExpectText(std::string("taginfo-") + role + ".txt", {"taginfo", map, tag});
     ExpectText("selection-vehicle.txt", {"selection", map, "Vehicles", "0"});
     ExpectText("selection-scenery.txt", {"selection", map, "Scenery", "1"});
     ExpectText("selection-flag.txt", {"selection", map, "MP Flags", "0"});
@@ -114,11 +107,14 @@ TEST_P(Golden, PicturesOfTheDemoLevel) {
                                           "Vehicles", "--select", "0", "--marker", "0,0,5"});
 }
 
-INSTANTIATE_TEST_SUITE_P(Maps, Golden, ::testing::Values("canyon.map", "canyon-xbox.map"),
-                         [](const auto& info) {
-                             return std::string(info.param).substr(0, 6) +
-                                    (info.index ? "Xbox" : "Pc");
-                         });
+std::string MapKind(const ::testing::TestParamInfo<const char*>& info) {
+    static const char* const kKinds[] = {"Pc", "Xbox", "CustomEdition"};
+    return std::string("canyon") + kKinds[info.index];
+}
+
+INSTANTIATE_TEST_SUITE_P(Maps, Golden,
+                         ::testing::Values("canyon.map", "canyon-xbox.map", "canyon-ce.map"),
+                         MapKind);
 
 } // namespace
 } // namespace vexlan

@@ -1,7 +1,9 @@
 // The map file: header, tag index, address translation, tag paths and the closed state.
 #include <gtest/gtest.h>
 
+#include "common/Bytes.h"
 #include "common/Colours.h"
+#include "common/Format.h"
 #include "format/TagPath.h"
 #include "support/TestContext.h"
 
@@ -50,7 +52,83 @@ TEST_P(MapVersionTest, MagicAndFirstEntryFollowTheIndexHeaderSize) {
 
 INSTANTIATE_TEST_SUITE_P(Versions, MapVersionTest,
                          ::testing::Values(VersionCase{7, 40, true}, VersionCase{5, 36, true},
-                                           VersionCase{6, 36, false}));
+                                           VersionCase{609, 40, true}));
+
+// Maps of other versions would be misread, so they are refused with their number, and nothing of
+// them is loaded. The PC trial states its version at 0x588.
+TEST(MapFile, OtherVersionsAreRefusedWithTheirNumber) {
+    CTempDir dir;
+    CMapWriter good(7);
+    mapwriter::AddBitmapTag(good, "good\\tag");
+    good.Write(dir.File("good.map"));
+    std::vector<uint8_t> trial = good.Build();
+    StoreAt<int32_t>(trial.data(), 0x004, 0x2C0);
+    StoreAt<int32_t>(trial.data(), 0x588, 6);
+    const struct {
+        int32_t version;
+        std::vector<uint8_t> bytes;
+    } cases[] = {
+        {6, CMapWriter(6).Build()}, {13, CMapWriter(13).Build()}, {99, CMapWriter(99).Build()},
+        {0, CMapWriter(0).Build()}, {-7, CMapWriter(-7).Build()}, {6, trial},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.version);
+        test::WriteFileBytes(dir.File("other.map"), c.bytes);
+        CTestContext context;
+        ASSERT_TRUE(context.session.Open(dir.File("good.map")));
+        context.log.Clear();
+        context.messages.shown.clear();
+        EXPECT_FALSE(context.session.Open(dir.File("other.map")));
+        ASSERT_EQ(context.log.Lines().size(), 2u);
+        EXPECT_EQ(context.log.Lines()[1].text, Format("Unsupported map version %d.\n", c.version));
+        EXPECT_EQ(context.log.Lines()[1].colour, kRed);
+        EXPECT_EQ(context.messages.shown,
+                  std::vector<std::string>{Format(
+                      "This map's version (%d) is not supported. Vexlan opens Xbox (5), PC (7) "
+                      "and Custom Edition (609) maps.",
+                      c.version)});
+        EXPECT_FALSE(context.session.mapFile.IsLoaded());
+        EXPECT_EQ(context.session.mapFile.Layout(), MapLayout::None);
+        EXPECT_EQ(context.session.tagRelations.Count(), 0u);
+        EXPECT_EQ(context.session.textureManager.Count(), 0u);
+    }
+}
+
+// A Custom Edition map holds external tags, whose +0x14 numbers a resource, and tags without
+// metadata; each other tag's metadata runs on to the next tag that has some. Other versions read
+// +0x18 as nothing and measure each tag up to the next one.
+TEST(MapFile, CustomEditionSizesPassOverExternalAndUnsetTags) {
+    for (int32_t version : {609, 7}) {
+        SCOPED_TRACE(version);
+        CTempDir dir;
+        CMapWriter writer(version);
+        mapwriter::AddBitmapTag(writer, "a\\first");
+        const TagId external = mapwriter::AddBitmapTag(writer, "a\\external");
+        writer.Overrides(external).resourceIndex = 3;
+        const TagId unset = writer.AddTag("sbsp", "", "", "a\\bsp");
+        writer.Overrides(unset).metaAddress = 0;
+        mapwriter::AddBitmapTag(writer, "a\\last");
+        writer.Write(dir.File("m.map"));
+        CTestContext context;
+        ASSERT_TRUE(context.session.Open(dir.File("m.map")));
+        const CMapFile& map = context.session.mapFile;
+        const std::vector<TagEntry>& entries = map.Entries();
+        ASSERT_EQ(entries.size(), 4u);
+        EXPECT_EQ(entries[1].external, version == 609);
+        EXPECT_EQ(entries[1].resourceIndex, version == 609 ? 3u : 0u);
+        EXPECT_EQ(entries[1].metaOffset, 0u); // never read as an address
+        EXPECT_EQ(entries[2].metaOffset, 0u);
+        if (version == 609) {
+            EXPECT_EQ(map.MetaSize(0), entries[3].metaOffset - entries[0].metaOffset);
+            EXPECT_EQ(map.MetaSize(1), 0u);
+            EXPECT_EQ(map.MetaSize(2), 0u);
+        } else {
+            EXPECT_EQ(map.MetaSize(0), 0u - entries[0].metaOffset);
+            EXPECT_EQ(map.MetaSize(2), entries[3].metaOffset);
+        }
+        EXPECT_EQ(map.MetaSize(3), map.Reader().Length() - entries[3].metaOffset);
+    }
+}
 
 TEST(MapFile, ClassCodesAreStoredReversedAndHeldInReadingOrder) {
     CTempDir dir;

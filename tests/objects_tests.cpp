@@ -85,14 +85,38 @@ TEST(Scenario, ObjectsFindTheirModelsThroughThePaletteOrTheItem) {
     m.scenario.objects[OC::Vehicles] = {At(0, 1, 1, 1), At(-1, 2, 2, 2), At(7, 3, 3, 3)};
     PlacementDesc item;
     item.item = rifle;
-    m.scenario.objects[OC::MpEquipment] = {item};
+    PlacementDesc collection;
+    collection.item =
+        mapwriter::AddItemCollection(m.writer, "multiplayer\\rifles", {0x12345678, rifle});
+    m.scenario.objects[OC::MpEquipment] = {item, collection};
     m.Open();
     EXPECT_EQ(m.Scenario().GetModel(OC::Vehicles, 0), &m.context.session.modelManager.PcSlot(0));
     EXPECT_EQ(m.Scenario().GetModel(OC::Vehicles, 1), nullptr); // type -1
     EXPECT_EQ(m.Scenario().GetModel(OC::Vehicles, 2),
               nullptr); // type outside the palette acts as -1
     EXPECT_EQ(m.Scenario().GetModel(OC::MpEquipment, 0), &m.context.session.modelManager.PcSlot(1));
+    EXPECT_EQ(m.Scenario().GetModel(OC::MpEquipment, 1), &m.context.session.modelManager.PcSlot(1));
     EXPECT_EQ(m.Scenario().GetObjectCount(OC::Vehicles), 3);
+}
+
+// A model placed once, before the objects that share it, is the model of each of them, whatever
+// tags follow them in the index.
+TEST(Scenario, ObjectsSharingAModelPlacedBeforeThemBothDrawIt) {
+    ObjectMap m;
+    const TagId rock =
+        mapwriter::AddModel(m.writer, "scenery\\rocks\\rock", test::StripModel({}, 4));
+    const TagId small = mapwriter::AddObject(m.writer, "scen", "scenery\\rocks\\small", rock);
+    mapwriter::AddModel(m.writer, "scenery\\rocks\\other", test::StripModel({}, 5));
+    const TagId large = mapwriter::AddObject(m.writer, "scen", "scenery\\rocks\\large", rock);
+    m.scenario.palettes[OC::Scenery] = {small, large};
+    m.scenario.objects[OC::Scenery] = {At(0, 1, 1, 1), At(1, 2, 2, 2)};
+    m.Open();
+    const CModel* shared = &m.context.session.modelManager.PcSlot(0);
+    EXPECT_EQ(m.Scenario().GetModel(OC::Scenery, 0), shared);
+    EXPECT_EQ(m.Scenario().GetModel(OC::Scenery, 1), shared);
+    EXPECT_NE(
+        m.Scenario().SelectionInfoText(OC::Scenery, 1)->find("Model Name: scenery\\rocks\\rock"),
+        std::string::npos);
 }
 
 TEST(Scenario, XboxMapsYieldOnlyXboxModels) {

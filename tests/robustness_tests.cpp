@@ -6,6 +6,7 @@
 
 #include "common/Bytes.h"
 #include "common/Colours.h"
+#include "mapwriter/Content.h"
 #include "support/TestContext.h"
 
 namespace vexlan {
@@ -64,6 +65,69 @@ TEST(WorstInputs, EveryTagReadingTheSameMetadata) {
     for (const LogLine& line : context.log.Lines())
         refused |= line.colour == kRed && line.text.find("over and over") != std::string::npos;
     EXPECT_TRUE(refused);
+}
+
+// Shared maps protected against editing scramble their tag paths and point references nowhere.
+// They open, every question about them has an answer, and nothing is drawn from nowhere.
+TEST(ProtectedMaps, ScrambledPathsAndReferencesToNowhereOpenWithoutHarm) {
+    for (int32_t version : {7, 609, 5}) {
+        SCOPED_TRACE(version);
+        mapwriter::CMapWriter writer(version);
+        const TagId bitmap = mapwriter::AddBitmapTag(writer, "");
+        writer.Overrides(bitmap).pathBytes = std::vector<uint8_t>(300, 0xA7); // no end, no text
+        const TagId shader = mapwriter::AddShader(writer, "", {0xDEADBEEF, bitmap});
+        writer.Overrides(shader).pathAddress = 0xFFFFFF00;
+        const TagId model =
+            mapwriter::AddModel(writer, "x", test::StripModel({0x0BADF00D, shader}, 5));
+        const TagId nowhere = mapwriter::AddObject(writer, "scen", "scenery\\a", 0xFFFFFFFF);
+        const TagId toBitmap = mapwriter::AddObject(writer, "vehi", "", bitmap);
+        const TagId weapon = mapwriter::AddObject(writer, "weap", "w", model);
+        mapwriter::SetFirstPersonModel(writer, weapon, 0x13371337);
+        const TagId itself = mapwriter::AddItemCollection(writer, "", {});
+        mapwriter::AddItemCollection(writer, "", {itself, nowhere, 0});
+        const TagId farAway = mapwriter::AddItemCollection(writer, "i", {weapon});
+        writer.Meta(farAway).Put<uint32_t>(0, 0x7FFFFFFF); // a count no file holds
+        if (version == 609)
+            writer.Overrides(toBitmap).resourceIndex = 0xFFFFFFFF; // an external object
+        mapwriter::ScenarioDesc scenario;
+        scenario.palettes[ObjectClass::Scenery] = {nowhere, 0x44444444, model};
+        scenario.palettes[ObjectClass::Vehicles] = {toBitmap};
+        scenario.palettes[ObjectClass::Weapons] = {weapon};
+        for (int16_t type = -1; type < 4; ++type) {
+            mapwriter::PlacementDesc placed;
+            placed.type = type;
+            scenario.objects[ObjectClass::Scenery].push_back(placed);
+            scenario.objects[ObjectClass::Vehicles].push_back(placed);
+            scenario.objects[ObjectClass::Weapons].push_back(placed);
+        }
+        for (TagId item : {itself, farAway, nowhere, weapon, 0x55555555u}) {
+            mapwriter::PlacementDesc placed;
+            placed.item = item;
+            scenario.objects[ObjectClass::MpEquipment].push_back(placed);
+        }
+        mapwriter::AddScenario(writer, "", scenario);
+        test::CTempDir dir;
+        writer.Write(dir.File("protected.map"));
+        writer.WriteBitmapsFile(dir.File("bitmaps.map"));
+
+        test::CTestContext context;
+        ASSERT_TRUE(context.session.Open(dir.File("protected.map")));
+        const CScenario& placements = context.session.scenario;
+        for (ObjectClass c : kPlacedClasses) {
+            for (int i = 0; i < placements.GetObjectCount(c); ++i) {
+                placements.SelectionInfoText(c, i);
+                const CModel* shown = placements.GetModel(c, i);
+                EXPECT_TRUE(shown == nullptr || shown->Name().empty()) // only the model "x"
+                    << LabelOf(c) << " " << i;
+            }
+        }
+        EXPECT_NE(placements.GetModel(ObjectClass::Weapons, 1), nullptr);
+        for (const TagEntry& entry : context.session.mapFile.Entries())
+            context.session.tagRelations.TagInfoText(entry.id);
+        for (size_t i = 0; i < context.session.textureManager.Count(); ++i)
+            context.session.textureManager.Decode(i, 0);
+        context.session.Close();
+    }
 }
 
 } // namespace

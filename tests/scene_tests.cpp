@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <GL/gl.h>
+#include <map>
 
+#include "common/Format.h"
 #include "mapwriter/Bitmaps.h"
 #include "support/GlContext.h"
 #include "support/TestContext.h"
@@ -161,6 +163,39 @@ TEST_F(Scene, ModelsBeyondTheirDrawDistanceAreSolidBoxes) {
     const std::vector<uint8_t> near = Draw(RenderMode::Textured);
     EXPECT_EQ(Count(near, Scaled(colour.x * 0.4f, colour.y * 0.4f, colour.z * 0.4f)), 0u);
     EXPECT_GT(Count(near, Scaled(colour.x, colour.y, colour.z)), 20u);
+}
+
+// A part stores its triangle count; its strip holds two indices more, and all of its triangles
+// are drawn and counted.
+TEST_F(Scene, ModelStripsAreDrawnWhole) {
+    std::map<int, size_t> drawn; // red pixels by vertices in the strip
+    for (int vertices : {4, 6}) {
+        SCOPED_TRACE(vertices);
+        context.reset(); // lets go of the map file before it is written again
+        Build(7);
+        mapwriter::BitmapDesc red;
+        red.width = red.height = 4;
+        red.format = bitmapformat::kA8R8G8B8;
+        red.pixels = mapwriter::EncodeUncompressed(std::vector<uint32_t>(16, 0xFFFF0000),
+                                                   bitmapformat::kA8R8G8B8);
+        const TagId paint = mapwriter::AddShader(
+            *writer, "shaders\\paint", {mapwriter::AddBitmap(*writer, "bitmaps\\red", {red})});
+        const TagId model =
+            mapwriter::AddModel(*writer, "models\\band", test::StripModel({paint}, vertices));
+        scenario.palettes[OC::Scenery] = {mapwriter::AddObject(*writer, "scen", "band", model)};
+        PlacementDesc at;
+        at.type = 0;
+        scenario.objects[OC::Scenery] = {at};
+        Open();
+        EXPECT_NE(context->session.scenario.SelectionInfoText(OC::Scenery, 0)
+                      ->find(Format("Approx. Model Triangle Count: %d\r\n", vertices - 2)),
+                  std::string::npos);
+        LookFrom({2.5f, -3, 6}, {2.5f, 0.5f, 1});
+        drawn[vertices] = Count(Draw(RenderMode::Textured), Rgb{255, 0, 0});
+    }
+    // Four triangles cover five units of the band, two cover three.
+    EXPECT_GT(drawn[6], drawn[4] * 4 / 3);
+    EXPECT_GT(drawn[4], 500u);
 }
 
 TEST_F(Scene, PickingFollowsTheNearestNamedHit) {

@@ -35,9 +35,10 @@ TEST(TagRelations, IndexOfAcceptsHalfDifferencesZeroTwoThreeAndFour) {
 }
 
 struct ScannedMap {
+    explicit ScannedMap(int32_t version = 7) : writer(version) {}
     CTempDir dir;
     CTestContext context;
-    CMapWriter writer{7};
+    CMapWriter writer;
     void Open() {
         writer.Write(dir.File("m.map"));
         ASSERT_TRUE(context.session.Open(dir.File("m.map")));
@@ -100,6 +101,111 @@ TEST(TagRelations, ObjectModelIsTheOneOfTheFollowingTag) {
     EXPECT_EQ(tags.GetXboxModel(object), kNoModel);
     EXPECT_EQ(tags.GetPcModel(m.writer.IdOf(1)), kNoModel); // the last tag has no follower
     EXPECT_EQ(tags.Record(0).modelTag, m.writer.IdOf(1));
+}
+
+// Real maps place a model once, wherever, for every object that uses it; each object names its
+// model at +0x28. Only an object whose reference names no model falls back to the tag after it.
+TEST(TagRelations, ObjectsTakeTheModelTheyNameWhereverItIs) {
+    for (int32_t version : {7, 5}) {
+        SCOPED_TRACE(version);
+        ScannedMap m(version);
+        const mapwriter::ModelDesc model = test::StripModel({}, 4);
+        const TagId shared = mapwriter::AddModel(m.writer, "models\\shared", model);
+        const TagId scenery = mapwriter::AddObject(m.writer, "scen", "scenery\\a", shared);
+        mapwriter::AddModel(m.writer, "models\\after_scenery", model);
+        const TagId vehicle = mapwriter::AddObject(m.writer, "vehi", "vehicles\\b", shared);
+        mapwriter::AddModel(m.writer, "models\\after_vehicle", model);
+        const TagId nowhere = mapwriter::AddObject(m.writer, "mach", "devices\\c", 0xDEADBEEF);
+        mapwriter::AddModel(m.writer, "models\\after_machine", model);
+        const TagId bitmap = mapwriter::AddBitmapTag(m.writer, "bitmaps\\not_a_model");
+        const TagId odd = mapwriter::AddObject(m.writer, "bipd", "characters\\d", bitmap);
+        mapwriter::AddModel(m.writer, "models\\after_biped", model);
+        m.Open();
+        const CTagRelations& tags = m.context.session.tagRelations;
+        const auto slot = [&](TagId id) {
+            return version == 7 ? tags.GetPcModel(id) : tags.GetXboxModel(id);
+        };
+        const auto other = [&](TagId id) {
+            return version == 7 ? tags.GetXboxModel(id) : tags.GetPcModel(id);
+        };
+        const struct {
+            TagId object;
+            ModelSlot model;
+        } cases[] = {{scenery, 0}, {vehicle, 0}, {nowhere, 3}, {odd, 4}};
+        for (const auto& c : cases) {
+            EXPECT_EQ(slot(c.object), c.model) << std::hex << c.object;
+            EXPECT_EQ(other(c.object), kNoModel);
+        }
+        EXPECT_NE(tags.TagInfoText(vehicle).find(Format("ModelTag: %08X  models\\shared", shared)),
+                  std::string::npos);
+    }
+}
+
+TEST(TagRelations, WeaponShowsItsPlacedModelNotItsFirstPersonOne) {
+    ScannedMap m;
+    const mapwriter::ModelDesc model = test::StripModel({}, 4);
+    const TagId placed = mapwriter::AddModel(m.writer, "weapons\\rifle\\rifle", model);
+    const TagId weapon = mapwriter::AddObject(m.writer, "weap", "weapons\\rifle\\rifle", placed);
+    const TagId firstPerson = mapwriter::AddModel(m.writer, "weapons\\rifle\\fp", model);
+    mapwriter::SetFirstPersonModel(m.writer, weapon, firstPerson);
+    m.Open();
+    const CTagRelations& tags = m.context.session.tagRelations;
+    EXPECT_EQ(tags.GetPcModel(weapon), 0);
+    EXPECT_EQ(tags.Record(1).modelTag, placed);
+    const std::string text = tags.TagInfoText(weapon);
+    EXPECT_NE(text.find(Format("ModelTag: %08X  weapons\\rifle\\rifle\r\n", placed)),
+              std::string::npos);
+    EXPECT_EQ(text.find("weapons\\rifle\\fp"), std::string::npos);
+    // The scan still reports both references it meets.
+    EXPECT_NE(m.context.report.str().find(Format("(%08X) (00000834) Sub-Tag (mod2)", placed)),
+              std::string::npos);
+    EXPECT_NE(m.context.report.str().find(Format("(%08X) (00000C68) Sub-Tag (mod2)", firstPerson)),
+              std::string::npos);
+}
+
+// Vehicles and bipeds (unit), machines, controls and light fixtures (devi) are objects too: their
+// references reach the table, the report and the info text.
+TEST(TagRelations, UnitsAndDevicesAreScannedLikeEveryObject) {
+    for (const char* classCode : {"vehi", "bipd", "mach", "ctrl", "lifi", "scen", "weap"}) {
+        SCOPED_TRACE(classCode);
+        ScannedMap m;
+        const TagId model = mapwriter::AddModel(m.writer, "models\\hull", test::StripModel({}, 4));
+        const TagId collision = m.writer.AddTag("coll", "", "", "models\\hull_collision");
+        const TagId object = mapwriter::AddObject(m.writer, classCode, "objects\\thing", model);
+        m.writer.Meta(object).AppendValue<uint32_t>(collision);
+        m.Open();
+        const std::string report = m.context.report.str();
+        const std::string line = std::string(classCode) + ": (0002) objects\\thing  ";
+        EXPECT_NE(
+            report.find(line + Format("(%08X) (00000834) Sub-Tag (mod2): models\\hull\n", model)),
+            std::string::npos)
+            << report;
+        EXPECT_NE(report.find(line + Format("(%08X) (00000840) Sub-Tag (coll)", collision)),
+                  std::string::npos);
+        const std::string text = m.context.session.tagRelations.TagInfoText(object);
+        EXPECT_NE(text.find(Format("ModelTag: %08X  models\\hull\r\n", model)), std::string::npos);
+        EXPECT_NE(text.find(Format("CollisionModelTag: %08X  models\\hull_collision", collision)),
+                  std::string::npos);
+    }
+}
+
+// Multiplayer equipment names an item collection, whose first item with a model gives it.
+TEST(TagRelations, ItemCollectionsShowTheirFirstItemThatHasAModel) {
+    ScannedMap m;
+    const TagId model = mapwriter::AddModel(m.writer, "weapons\\rifle", test::StripModel({}, 4));
+    const TagId rifle = mapwriter::AddObject(m.writer, "weap", "weapons\\rifle", model);
+    const TagId bare = mapwriter::AddObject(m.writer, "eqip", "powerups\\bare", 0);
+    mapwriter::AddBitmapTag(m.writer, "bitmaps\\after_bare");
+    const TagId rifles =
+        mapwriter::AddItemCollection(m.writer, "multiplayer\\rifles", {bare, 0x12345678, rifle});
+    const TagId empty = mapwriter::AddItemCollection(m.writer, "multiplayer\\none", {bare});
+    mapwriter::AddBitmapTag(m.writer, "bitmaps\\after_none");
+    m.Open();
+    const CTagRelations& tags = m.context.session.tagRelations;
+    EXPECT_EQ(tags.GetPcModel(rifles), 0);
+    EXPECT_NE(tags.TagInfoText(rifles).find(Format("ModelTag: %08X  weapons\\rifle", model)),
+              std::string::npos);
+    EXPECT_EQ(tags.GetPcModel(empty), kNoModel); // and the tag after it is no model either
 }
 
 TEST(TagRelations, BitmapUseMarksAndShaderTextureFallback) {

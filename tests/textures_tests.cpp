@@ -4,6 +4,10 @@
 #include <GL/gl.h>
 #include <GL/glext.h>
 
+#include <filesystem>
+#include <functional>
+
+#include "common/Bytes.h"
 #include "common/Colours.h"
 #include "common/Format.h"
 #include "mapwriter/Bitmaps.h"
@@ -128,6 +132,58 @@ TEST_F(Textures, XboxMapReadsSwizzledPixelsFromTheMapItself) {
     }
 }
 
+// A Custom Edition map mixes bitmaps kept in the map with external ones, whose tag data is a
+// resource of bitmaps.map; each record's flag 0x100 says that its pixels are in bitmaps.map.
+TEST_F(Textures, CustomEditionTakesEachBitmapFromWhereItIs) {
+    CTempDir dir;
+    CMapWriter writer(609);
+    BitmapDesc flagged = Gradient(8, bitmapformat::kA8R8G8B8, false);
+    flagged.flags = 0x100;
+    const std::vector<TagId> bitmaps = {
+        mapwriter::AddBitmap(writer, "bitmaps\\internal",
+                             {Gradient(8, bitmapformat::kR5G6B5, false)}),
+        mapwriter::AddBitmap(writer, "bitmaps\\external", {Gradient(8, bitmapformat::kDxt1, false)},
+                             mapwriter::BitmapStorage::External),
+        mapwriter::AddBitmap(writer, "bitmaps\\flagged", {flagged})};
+    mapwriter::ScenarioDesc scenario;
+    mapwriter::BspDesc bsp;
+    for (TagId bitmap : bitmaps)
+        bsp.lightmaps.push_back({test::QuadMaterial(
+            mapwriter::AddShader(writer, "shaders\\s" + std::to_string(bitmap & 0xFF), {bitmap}), 0,
+            0, 1, 1, 0)});
+    scenario.bsps = {bsp};
+    mapwriter::AddScenario(writer, "levels\\ce\\ce", scenario);
+    writer.Write(dir.File("ce.map"));
+    writer.WriteBitmapsFile(dir.File("bitmaps.map"));
+
+    CGlTestContext context;
+    ASSERT_TRUE(context.session.Open(dir.File("ce.map")));
+    EXPECT_FALSE(context.log.HasColour(kRed)) << context.log.Text();
+    EXPECT_TRUE(context.messages.shown.empty());
+    CTextureManager& textures = context.session.textureManager;
+    ASSERT_EQ(textures.Count(), 3u);
+    EXPECT_EQ(textures.Entry(1).Record(0).flags & 0x100, 0x100);
+    const int formats[] = {bitmapformat::kR5G6B5, bitmapformat::kDxt1, bitmapformat::kA8R8G8B8};
+    std::vector<std::vector<uint32_t>> decoded;
+    for (size_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(textures.Entry(i).Record(0).format, formats[i]);
+        const auto bitmap = textures.Decode(i, 0);
+        ASSERT_TRUE(bitmap.has_value());
+        textures.Bind(static_cast<uint32_t>(i)); // and uploaded the same
+        int width = 0, height = 0;
+        EXPECT_EQ(ReadBoundTexture(width, height), bitmap->pixels);
+        decoded.push_back(bitmap->pixels);
+    }
+    EXPECT_EQ(decoded[2][8 * 3 + 5], 0xFF503040u);
+
+    // Without bitmaps.map only the bitmap kept whole in the map still has pixels.
+    std::filesystem::remove(dir.File("bitmaps.map"));
+    EXPECT_EQ(textures.Decode(0, 0)->pixels, decoded[0]);
+    EXPECT_FALSE(textures.Decode(1, 0).has_value());
+    EXPECT_FALSE(textures.Decode(2, 0).has_value());
+}
+
 TEST_F(Textures, MissingBitmapsMapIsShownOnceAndNothingLoads) {
     TexturedMap m(7, Gradient(4, bitmapformat::kA8R8G8B8, false));
     CGlTestContext context;
@@ -168,6 +224,72 @@ TEST(TextureList, ThousandEntriesAndTheOverrunLine) {
             overruns += line.text == "Bitmap list overrun...\n" && line.colour == kRed;
         EXPECT_EQ(overruns, tags == 1000 ? 1u : 2u);
         EXPECT_EQ(context.session.textureManager.Entry(0).name, "b\\" + std::string(125, 'x'));
+    }
+}
+
+// An external bitm tag whose resource is missing or cannot hold it is listed without bitmaps,
+// with one red line naming it; the others load.
+TEST(TextureList, ExternalTagsThatDoNotFitTheirResourceAreSkippedWithOneLine) {
+    const struct {
+        const char* what;
+        std::function<void(CMapWriter&, TagId)> spoil;
+        std::function<void(std::vector<uint8_t>&)> spoilFile;
+        const char* line;
+        size_t skipped = 1; // the bad tag only, or both
+    } cases[] = {
+        {"index out of range", [](CMapWriter& w, TagId tag) { w.Overrides(tag).resourceIndex = 7; },
+         nullptr, "resource 7 is not among the 2 of the resource file"},
+        {"resource too short",
+         [](CMapWriter& w, TagId tag) {
+             w.Overrides(tag).resourceIndex =
+                 w.BitmapsFile().AddResource("short", std::vector<uint8_t>(100, 0));
+         },
+         nullptr, "holds 100 bytes, too few for a bitmap tag"},
+        {"records past the resource",
+         [](CMapWriter& w, TagId tag) {
+             std::vector<uint8_t> header(108 + 48, 0);
+             StoreAt<int32_t>(header.data(), 96, 2);
+             StoreAt<uint32_t>(header.data(), 100, 108);
+             w.Overrides(tag).resourceIndex = w.BitmapsFile().AddResource("cut", header);
+         },
+         nullptr, "its 2 bitmap records at 0x0000006C lie outside resource 2"},
+        {"resource past the file", nullptr,
+         [](std::vector<uint8_t>& file) {
+             const uint32_t array = LoadAt<uint32_t>(file.data(), 8);
+             StoreAt<uint32_t>(file.data(), array + 12 + 8, 0xFFFFFF00u);
+         },
+         "lies outside the resource file"},
+        {"not a bitmap resource file", nullptr, [](std::vector<uint8_t>& file) { file[0] = 2; },
+         "the resource file holds no bitmaps", 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CTempDir dir;
+        CMapWriter writer(609);
+        const BitmapDesc bitmap = Gradient(4, bitmapformat::kA8R8G8B8, false);
+        mapwriter::AddBitmap(writer, "bitmaps\\good", {bitmap}, mapwriter::BitmapStorage::External);
+        const TagId bad = mapwriter::AddBitmap(writer, "bitmaps\\bad", {bitmap},
+                                               mapwriter::BitmapStorage::External);
+        if (c.spoil)
+            c.spoil(writer, bad);
+        writer.Write(dir.File("ce.map"));
+        std::vector<uint8_t> file = writer.BitmapsFile().Build();
+        if (c.spoilFile)
+            c.spoilFile(file);
+        test::WriteFileBytes(dir.File("bitmaps.map"), file);
+        CTestContext context;
+        ASSERT_TRUE(context.session.Open(dir.File("ce.map")));
+        std::vector<std::string> red;
+        for (const LogLine& line : context.log.Lines())
+            if (line.colour == kRed)
+                red.push_back(line.text);
+        ASSERT_EQ(red.size(), c.skipped);
+        EXPECT_EQ(red.back().find("Skipped bitmap bitmaps\\bad: "), 0u) << red.back();
+        EXPECT_NE(red.back().find(c.line), std::string::npos) << red.back();
+        const CTextureManager& textures = context.session.textureManager;
+        ASSERT_EQ(textures.Count(), 2u);
+        EXPECT_EQ(textures.Entry(1).RecordCount(), 0u);
+        EXPECT_EQ(textures.Entry(0).RecordCount(), c.skipped == 1 ? 1u : 0u);
     }
 }
 

@@ -16,6 +16,7 @@ void Info(const CArguments& args) {
     CJson json;
     json.BeginObject();
     json.Key("version").Int(map.Version());
+    json.Key("kind").String(LabelOfVersion(map.Version()));
     json.Key("magic").UInt(map.Magic());
     json.Key("tag_index_offset").UInt(map.TagIndexOffset());
     json.Key("tag_count").Int(map.IndexHeader().tagCount);

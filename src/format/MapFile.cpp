@@ -1,8 +1,11 @@
 #include "format/MapFile.h"
 
+#include <optional>
+
 #include "common/Bytes.h"
 #include "common/Colours.h"
 #include "common/Format.h"
+#include "format/MapVersionCheck.h"
 #include "format/TagPath.h"
 
 namespace vexlan {
@@ -30,7 +33,19 @@ Status CMapFile::OpenFile(const std::string& path) {
 }
 
 Status CMapFile::ReadIndex() {
-    if (ReadIndexBlocks()) {
+    entries_.clear();
+    metaSizes_.clear();
+    const bool header = reader_.Read(0, header_.data(), header_.size());
+    if (header) {
+        // A version read in another layout would give nonsense, so it is refused before reading on.
+        const Status version = CheckMapVersion(header_.data(), header_.size());
+        if (!version) {
+            Release();
+            return version;
+        }
+    }
+    if (header && ReadIndexBlocks()) {
+        MeasureMetadata();
         loaded_ = true;
         return Status::Ok();
     }
@@ -41,9 +56,6 @@ Status CMapFile::ReadIndex() {
 }
 
 bool CMapFile::ReadIndexBlocks() {
-    entries_.clear();
-    if (!reader_.Read(0, header_.data(), header_.size()))
-        return false;
     uint8_t raw[kIndexHeaderSize];
     if (!reader_.Read(TagIndexOffset(), raw, sizeof raw))
         return false;
@@ -74,32 +86,58 @@ bool CMapFile::ReadIndexBlocks() {
 
     entries_.resize(static_cast<size_t>(indexHeader_.tagCount));
     names_.assign(entries_.size(), {});
-    for (size_t i = 0; i < entries_.size(); ++i) {
-        const uint8_t* raw32 = raws.data() + i * kTagEntrySize;
-        TagEntry& entry = entries_[i];
-        entry.classCode = SwapBytes(LoadAt<uint32_t>(raw32, 0x00));
-        entry.class2 = SwapBytes(LoadAt<uint32_t>(raw32, 0x04));
-        entry.class3 = SwapBytes(LoadAt<uint32_t>(raw32, 0x08));
-        entry.id = LoadAt<uint32_t>(raw32, 0x0C);
-        entry.pathOffset = LoadAt<uint32_t>(raw32, 0x10) - magic_;
-        const uint32_t meta = LoadAt<uint32_t>(raw32, 0x14) - magic_;
-        entry.metaOffset = static_cast<int32_t>(meta) < 0 ? 0 : meta;
-        uint8_t name[kTagPathBlock];
-        reader_.ReadPadded(entry.pathOffset, name, sizeof name);
-        names_[i] = TextUpToZero(name, sizeof name);
-    }
+    for (size_t i = 0; i < entries_.size(); ++i)
+        ReadEntry(raws.data() + i * kTagEntrySize, entries_[i], names_[i]);
     return true;
 }
 
+void CMapFile::ReadEntry(const uint8_t* raw, TagEntry& entry, std::string& name) const {
+    entry.classCode = SwapBytes(LoadAt<uint32_t>(raw, 0x00));
+    entry.class2 = SwapBytes(LoadAt<uint32_t>(raw, 0x04));
+    entry.class3 = SwapBytes(LoadAt<uint32_t>(raw, 0x08));
+    entry.id = LoadAt<uint32_t>(raw, 0x0C);
+    entry.pathOffset = LoadAt<uint32_t>(raw, 0x10) - magic_;
+    // In a Custom Edition map the word at +0x14 of an external tag numbers a resource; taken for
+    // an address it would point anywhere in the map.
+    entry.external = Version() == static_cast<int32_t>(MapVersion::CustomEdition) &&
+                     LoadAt<uint32_t>(raw, 0x18) != 0;
+    if (entry.external) {
+        entry.resourceIndex = LoadAt<uint32_t>(raw, 0x14);
+    } else {
+        const uint32_t meta = LoadAt<uint32_t>(raw, 0x14) - magic_;
+        entry.metaOffset = static_cast<int32_t>(meta) < 0 ? 0 : meta;
+    }
+    uint8_t text[kTagPathBlock];
+    reader_.ReadPadded(entry.pathOffset, text, sizeof text);
+    name = TextUpToZero(text, sizeof text);
+}
+
+// Each tag's metadata runs up to the next tag's, the last one's to the end of the file. Custom
+// Edition maps hold external tags and tags without metadata (structure BSPs) between the others;
+// those have none, and the tag before them runs on to the next tag that has some.
+void CMapFile::MeasureMetadata() {
+    const bool passOver = Version() == static_cast<int32_t>(MapVersion::CustomEdition);
+    metaSizes_.assign(entries_.size(), 0);
+    std::optional<uint32_t> next; // where the next tag with metadata has it
+    for (size_t i = entries_.size(); i-- > 0;) {
+        const TagEntry& entry = entries_[i];
+        if (passOver && (entry.external || entry.metaOffset == 0))
+            continue;
+        if (next)
+            metaSizes_[i] = *next - entry.metaOffset;
+        else if (entry.metaOffset < reader_.Length())
+            metaSizes_[i] = static_cast<uint32_t>(reader_.Length() - entry.metaOffset);
+        next = entry.metaOffset;
+    }
+}
+
 uint32_t CMapFile::MetaSize(size_t index) const {
-    if (index + 1 < entries_.size())
-        return entries_[index + 1].metaOffset - entries_[index].metaOffset;
-    const uint64_t start = entries_[index].metaOffset;
-    return start < reader_.Length() ? static_cast<uint32_t>(reader_.Length() - start) : 0;
+    return index < metaSizes_.size() ? metaSizes_[index] : 0;
 }
 
 void CMapFile::Release() {
     entries_.clear();
+    metaSizes_.clear();
     file_.Close();
     reader_.Detach();
     magic_ = 0;

@@ -24,8 +24,8 @@ public:
 
     // Releases the open map, then opens `path` for reading and writing.
     Status OpenFile(const std::string& path);
-    // Reads the header and the tag index of the file just opened; a file that is not a map is
-    // released again.
+    // Reads the header and the tag index of the file just opened; a file that is not a map, or a
+    // map of a version this program does not read, is released again.
     Status ReadIndex();
     void Release();
     // Writes what the reader wrote through to the file itself.
@@ -37,13 +37,18 @@ public:
     int32_t Version() const;
     // The layout the map's version chooses; none while no map is loaded.
     MapLayout Layout() const { return loaded_ ? LayoutOfVersion(Version()) : MapLayout::None; }
+    // Custom Edition maps have external tags and take them from resource files.
+    bool IsCustomEdition() const {
+        return loaded_ && Version() == static_cast<int32_t>(MapVersion::CustomEdition);
+    }
     uint32_t Magic() const { return magic_; }
     uint32_t DecompressedLength() const;
     uint32_t TagIndexOffset() const;
     const TagIndexHeader& IndexHeader() const { return indexHeader_; }
     const std::vector<TagEntry>& Entries() const { return entries_; }
     std::string GetTagName(int index) const;
-    // Bytes from this tag's metadata to the next one's; the last tag's runs to the end of file.
+    // Bytes from this tag's metadata to the next one's; the last tag's runs to the end of file. In
+    // a Custom Edition map, external tags and tags without metadata have none and are passed over.
     uint32_t MetaSize(size_t index) const;
     const std::array<uint8_t, kHeaderSize>& Header() const { return header_; }
     CMapReader& Reader() { return reader_; }
@@ -51,6 +56,8 @@ public:
 
 private:
     bool ReadIndexBlocks();
+    void ReadEntry(const uint8_t* raw, TagEntry& entry, std::string& name) const;
+    void MeasureMetadata();
 
     CSeekableFile file_;
     CMapReader reader_;
@@ -58,6 +65,7 @@ private:
     std::array<uint8_t, kHeaderSize> header_{};
     TagIndexHeader indexHeader_;
     std::vector<TagEntry> entries_;
+    std::vector<uint32_t> metaSizes_;
     std::vector<std::string> names_;
     uint32_t magic_ = 0;
     bool loaded_ = false;

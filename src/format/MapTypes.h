@@ -28,16 +28,18 @@ inline constexpr uint32_t kPphy = MakeClass("pphy");
 inline constexpr uint32_t kColl = MakeClass("coll");
 inline constexpr uint32_t kSoso = MakeClass("soso");
 inline constexpr uint32_t kWeap = MakeClass("weap");
+inline constexpr uint32_t kItmc = MakeClass("itmc");
 } // namespace tagclass
 
 // The four characters of a class code in reading order.
 std::string ClassText(uint32_t code);
 
-// The versions of map this program reads (the int32 at header offset 4).
-enum class MapVersion : int32_t { Xbox = 5, Pc = 7 };
+// The versions of map this program reads (the int32 at header offset 4). Custom Edition maps are
+// read as PC maps, with external tags and a resource-format bitmaps.map besides.
+enum class MapVersion : int32_t { Xbox = 5, Pc = 7, CustomEdition = 609 };
 
-// The layout of a map's vertices, models and pixels, which its version chooses; a map of any
-// other version loads no geometry.
+// The layout of a map's vertices, models and pixels, which its version chooses; none while no map
+// is loaded.
 enum class MapLayout { None, Xbox, Pc };
 
 struct MapVersionInfo {
@@ -48,6 +50,7 @@ struct MapVersionInfo {
 inline constexpr MapVersionInfo kMapVersions[] = {
     {MapVersion::Xbox, MapLayout::Xbox, "xbox"},
     {MapVersion::Pc, MapLayout::Pc, "pc"},
+    {MapVersion::CustomEdition, MapLayout::Pc, "custom edition"},
 };
 
 constexpr MapLayout LayoutOfVersion(int32_t version) {
@@ -56,6 +59,15 @@ constexpr MapLayout LayoutOfVersion(int32_t version) {
             return info.layout;
     }
     return MapLayout::None;
+}
+
+// What kind of map a version is, as vexlan-cli names it; empty for versions not read.
+constexpr const char* LabelOfVersion(int32_t version) {
+    for (const MapVersionInfo& info : kMapVersions) {
+        if (static_cast<int32_t>(info.value) == version)
+            return info.label;
+    }
+    return "";
 }
 
 inline constexpr uint32_t kHeaderSize = 0x800;
@@ -76,6 +88,8 @@ struct TagIndexHeader {
 };
 
 // One tag index entry after load: codes in reading order, addresses turned into file offsets.
+// An external tag (Custom Edition) keeps its data in a resource file: it has no metadata offset,
+// only the number of its resource there.
 struct TagEntry {
     uint32_t classCode = 0;
     uint32_t class2 = 0;
@@ -83,6 +97,8 @@ struct TagEntry {
     TagId id = 0;
     uint32_t pathOffset = 0;
     uint32_t metaOffset = 0;
+    bool external = false;
+    uint32_t resourceIndex = 0;
 };
 
 // Offsets inside the 12-byte block reference and 16-byte tag reference of tag metadata.

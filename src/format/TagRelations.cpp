@@ -10,12 +10,27 @@
 namespace vexlan {
 
 namespace {
-constexpr uint32_t kScanLimit = 100000; // larger metadata is never scanned for references
+constexpr uint32_t kScanLimit = 100000;       // larger metadata is never scanned for references
+constexpr uint32_t kObjectModelId = 0x34;     // the TagId of the model reference at +0x28
+constexpr uint32_t kPermutationSize = 84;     // of an item collection's permutation
+constexpr uint32_t kPermutationItemId = 0x30; // the TagId of its item reference at +0x24
 const char* const kHyphenLine = "------------------------------------------------------\r\n";
+
+// Tags that begin with the object block: every class whose parent or grandparent is obje, and
+// items, whose grandparent it is.
+bool IsObjectTag(const TagRelation& record) {
+    return record.class2 == tagclass::kObje || record.class3 == tagclass::kObje ||
+           record.class2 == tagclass::kItem;
+}
+
+bool IsModelTag(const TagRelation& record) {
+    return record.classCode == tagclass::kMod2 || record.classCode == tagclass::kMode;
+}
 } // namespace
 
-void CTagRelations::Init(uint32_t tagCount, TagId base) {
+void CTagRelations::Init(uint32_t tagCount, TagId base, uint32_t magic) {
     base_ = base;
+    magic_ = magic;
     records_.assign(tagCount, TagRelation{});
 }
 
@@ -23,6 +38,7 @@ void CTagRelations::Reset() {
     records_.clear();
     names_.clear();
     base_ = 0;
+    magic_ = 0;
     bitmapCounter_ = 0;
 }
 
@@ -68,10 +84,59 @@ void CTagRelations::ScanReferences() {
         TagRelation& record = records_[a];
         if (record.classCode == tagclass::kBitm)
             record.bitmapOrdinal = bitmapCounter_++;
-        const bool scanned = record.class2 == tagclass::kShdr || record.class2 == tagclass::kObje ||
-                             record.class2 == tagclass::kItem;
+        const bool scanned = record.class2 == tagclass::kShdr || IsObjectTag(record);
         if (scanned && record.metaSize < kScanLimit)
             ScanTag(static_cast<int>(a));
+        // After the scan, which keeps the last model it meets: a weapon's first-person model.
+        if (IsObjectTag(record))
+            ResolveOwnModel(record);
+    }
+    // Collections after every object, whose models they take.
+    for (TagRelation& record : records_) {
+        if (record.classCode == tagclass::kItmc)
+            ResolveCollectionModel(record);
+    }
+}
+
+// An object's model is the mod2 or mode tag that its own model reference names. Real maps place
+// a model once for all the objects that share it, so the tag after an object is no guide.
+void CTagRelations::ResolveOwnModel(TagRelation& record) {
+    if (record.metaOffset == 0)
+        return; // no metadata in this map
+    uint32_t id = 0;
+    if (!reader_.Read(uint64_t{record.metaOffset} + kObjectModelId, &id, sizeof id))
+        return;
+    const int target = IndexOf(id);
+    if (target < 0 || !IsModelTag(records_[static_cast<size_t>(target)]))
+        return;
+    const TagRelation& model = records_[static_cast<size_t>(target)];
+    record.modelTag = StoredId(target);
+    record.pcModel = model.pcModel;
+    record.xboxModel = model.xboxModel;
+    record.ownModel = true;
+}
+
+// Multiplayer equipment names an item collection; it shows the model of the first item in the
+// collection's permutations that has one.
+void CTagRelations::ResolveCollectionModel(TagRelation& record) {
+    uint8_t block[8];
+    if (record.metaOffset == 0 || !reader_.Read(record.metaOffset, block, sizeof block))
+        return;
+    std::vector<uint8_t> permutations;
+    reader_.ReadBlock(LoadAt<uint32_t>(block, kBlockRefPointer) - magic_,
+                      LoadAt<int32_t>(block, kBlockRefCount), kPermutationSize, permutations,
+                      "item collection permutations");
+    for (size_t p = 0; p < permutations.size() / kPermutationSize; ++p) {
+        const TagId item =
+            LoadAt<uint32_t>(permutations.data(), p * kPermutationSize + kPermutationItemId);
+        const ModelSlot pc = GetPcModel(item), xbox = GetXboxModel(item);
+        if (pc == kNoModel && xbox == kNoModel)
+            continue;
+        record.modelTag = records_[static_cast<size_t>(IndexOf(item))].modelTag;
+        record.pcModel = pc;
+        record.xboxModel = xbox;
+        record.ownModel = true;
+        return;
     }
 }
 
@@ -133,18 +198,26 @@ void CTagRelations::ApplyReference(TagRelation& record, int target) {
     }
 }
 
-ModelSlot CTagRelations::GetPcModel(TagId id) const {
+// The record whose model fields answer for `id`: its own when it names its model itself, else
+// the next one in the index, which is where the model follows the tag that uses it.
+const TagRelation* CTagRelations::ModelHolder(TagId id) const {
     const int index = IndexOf(id);
-    if (index < 0 || static_cast<size_t>(index) + 1 >= records_.size())
-        return kNoModel;
-    return records_[static_cast<size_t>(index) + 1].pcModel;
+    if (index < 0)
+        return nullptr;
+    const size_t at = static_cast<size_t>(index);
+    if (records_[at].ownModel)
+        return &records_[at];
+    return at + 1 < records_.size() ? &records_[at + 1] : nullptr;
+}
+
+ModelSlot CTagRelations::GetPcModel(TagId id) const {
+    const TagRelation* holder = ModelHolder(id);
+    return holder != nullptr ? holder->pcModel : kNoModel;
 }
 
 ModelSlot CTagRelations::GetXboxModel(TagId id) const {
-    const int index = IndexOf(id);
-    if (index < 0 || static_cast<size_t>(index) + 1 >= records_.size())
-        return kNoModel;
-    return records_[static_cast<size_t>(index) + 1].xboxModel;
+    const TagRelation* holder = ModelHolder(id);
+    return holder != nullptr ? holder->xboxModel : kNoModel;
 }
 
 uint32_t CTagRelations::ShaderTexture(TagId shader) {

@@ -38,6 +38,9 @@ struct TagRelation {
     TagId weaponTag = 0;
     ModelSlot pcModel = kNoModel;
     ModelSlot xboxModel = kNoModel;
+    // The model fields name the tag's own model: an object's model reference, or an item
+    // collection's item's model; otherwise they hold what the scan found last.
+    bool ownModel = false;
     uint32_t bitmapOrdinal = 0;
     uint32_t bitmapUse = bitmapuse::kUnused;
 };
@@ -49,7 +52,8 @@ public:
     CTagRelations(const CMapReader& reader, std::ostream& report)
         : reader_(reader), report_(report) {}
 
-    void Init(uint32_t tagCount, TagId base);
+    // `magic` turns the addresses inside item collections into file offsets.
+    void Init(uint32_t tagCount, TagId base, uint32_t magic = 0);
     void Reset();
     void SetPcModel(TagId id, ModelSlot model);
     void SetXboxModel(TagId id, ModelSlot model);
@@ -58,7 +62,8 @@ public:
     void ScanReferences();
 
     int IndexOf(TagId id) const;
-    // The model of the tag that follows `id` in the index, which is where an object's model is.
+    // The model of an object or item collection: the one it names itself; failing that, the
+    // model of the tag that follows it in the index.
     ModelSlot GetPcModel(TagId id) const;
     ModelSlot GetXboxModel(TagId id) const;
     uint32_t ShaderTexture(TagId shader);
@@ -72,6 +77,9 @@ public:
 
 private:
     void ScanTag(int index);
+    void ResolveOwnModel(TagRelation& record);
+    void ResolveCollectionModel(TagRelation& record);
+    const TagRelation* ModelHolder(TagId id) const;
     void ApplyReference(TagRelation& record, int target);
     void ReportReference(int index, TagId candidate, uint32_t position, int target);
     TagId StoredId(int index) const { return static_cast<uint32_t>(index) * 0x10001u + base_; }
@@ -81,6 +89,7 @@ private:
     std::ostream& report_;
     std::vector<TagRelation> records_;
     TagId base_ = 0;
+    uint32_t magic_ = 0;
     uint32_t bitmapCounter_ = 0;
     std::vector<std::string> names_;
     std::vector<uint8_t> scanBuffer_; // reused for every scanned tag

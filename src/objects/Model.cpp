@@ -65,10 +65,12 @@ void CModel::ReadPart(const CMapReader& reader, uint32_t magic, const uint8_t* p
                       std::vector<uint8_t>& scratch) {
     const PartLocation at = Locate(reader, magic, part);
     out.shaderIndex = at.shaderIndex;
-    AddStripTriangles(at.stripCount);
+    AddStripTriangles(at.triangleCount);
     if (at.vertexCount == 0)
         return; // a part without vertices keeps no arrays
-    reader.ReadArray(at.stripOffset, at.stripCount, 2, out.strip, "model strip indices");
+    // A strip of n triangles has n + 2 indices; reading only n would drop the last two triangles.
+    reader.ReadArray(at.stripOffset, int64_t{at.triangleCount} + 2, 2, out.strip,
+                     "model strip indices");
     const uint32_t size = VertexSize();
     reader.ReadBlock(at.vertexOffset, at.vertexCount, size, scratch, "model vertices");
     out.vertices.resize(scratch.size() / size);

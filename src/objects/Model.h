@@ -54,7 +54,7 @@ protected:
     // Where a part's strip and vertices are, as its layout says.
     struct PartLocation {
         int16_t shaderIndex;
-        int32_t stripCount;
+        int32_t triangleCount; // of the part's strip, which holds two indices more
         uint32_t stripOffset;
         uint32_t vertexCount;
         uint32_t vertexOffset;
@@ -71,9 +71,9 @@ protected:
     void ReadPart(const CMapReader& reader, uint32_t magic, const uint8_t* part, ModelPart& out,
                   std::vector<uint8_t>& scratch);
     void GrowBounds(const ModelVertex& vertex);
-    void AddStripTriangles(int32_t stripCount) {
+    void AddStripTriangles(int32_t triangles) {
         triangleCount_ = static_cast<int32_t>(static_cast<uint32_t>(triangleCount_) +
-                                              static_cast<uint32_t>(stripCount) - 2u);
+                                              static_cast<uint32_t>(triangles));
     }
 
     std::string name_;

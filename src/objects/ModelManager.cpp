@@ -9,6 +9,8 @@ CModelManager::CModelManager(const CMapFile& map, CTagRelations& tags)
 
 void CModelManager::LoadModels() {
     for (const TagEntry& entry : map_.Entries()) {
+        if (entry.external)
+            continue; // its data is not in this map
         if (entry.classCode == tagclass::kMode)
             tags_.SetXboxModel(entry.id, AddXboxModel(entry));
         else if (entry.classCode == tagclass::kMod2)

@@ -26,7 +26,8 @@ bool CSession::Open(const std::string& path) {
     if (!Report(mapFile.ReadIndex()))
         return false;
     const std::vector<TagEntry>& entries = mapFile.Entries();
-    tagRelations.Init(static_cast<uint32_t>(entries.size()), entries.empty() ? 0 : entries[0].id);
+    tagRelations.Init(static_cast<uint32_t>(entries.size()), entries.empty() ? 0 : entries[0].id,
+                      mapFile.Magic());
     ListBitmaps();
     ReportScenerySizes();
     modelManager.LoadModels();
@@ -56,8 +57,7 @@ void CSession::ListBitmaps() {
     const std::vector<TagEntry>& entries = mapFile.Entries();
     for (size_t i = 0; i < entries.size(); ++i) {
         if (entries[i].classCode == tagclass::kBitm)
-            textureManager.AddBitmap(mapFile.GetTagName(static_cast<int>(i)), entries[i].pathOffset,
-                                     entries[i].metaOffset, entries[i].id);
+            textureManager.AddBitmap(mapFile.GetTagName(static_cast<int>(i)), entries[i]);
     }
 }
 
@@ -82,7 +82,7 @@ void CSession::CompileTagRelations() {
 // Each scenario brings its own BSP list, so BSPs and their names start afresh with each.
 void CSession::LoadScenarios() {
     for (const TagEntry& entry : mapFile.Entries()) {
-        if (entry.classCode != tagclass::kScnr)
+        if (entry.classCode != tagclass::kScnr || entry.external)
             continue;
         bspManager.Reset();
         scenario.Load(entry.metaOffset);

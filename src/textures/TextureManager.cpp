@@ -3,6 +3,7 @@
 #include "common/Bytes.h"
 #include "common/Colours.h"
 #include "common/Format.h"
+#include "format/ResourceFile.h"
 #include "format/TagRelations.h"
 #include "platform/FileSystem.h"
 
@@ -10,6 +11,9 @@ namespace vexlan {
 
 namespace {
 constexpr uint32_t kBitmapTagHeaderSize = 108;
+constexpr uint32_t kRecordCountAt = 96;
+constexpr uint32_t kRecordsAddressAt = 100;
+constexpr int16_t kExternalPixelsFlag = 0x100;
 const char* const kMissingBitmapsMessage =
     "Unable to open HaloPC 'bitmaps.map' file.\r\nPlease check Tools->Options... and make sure the "
     "path is set correctly.";
@@ -43,22 +47,63 @@ Status CTextureManager::OpenBitmapsMap(const std::string& configuredPath) {
     return Status::Ok();
 }
 
-void CTextureManager::AddBitmap(const std::string& name, uint32_t, uint32_t metaOffset, TagId id) {
+void CTextureManager::AddBitmap(const std::string& name, const TagEntry& tag) {
     if (entries_.size() < kTextureEntryLimit) {
         TextureEntry& entry = entries_.emplace_back();
-        uint8_t header[kBitmapTagHeaderSize];
-        const CMapReader& reader = map_.Reader();
-        if (!reader.Read(metaOffset, header, sizeof header))
-            reader.ReportSkipped("bitmap tag header", metaOffset, 1, kBitmapTagHeaderSize);
-        reader.ReadBlock(LoadAt<uint32_t>(header, 100) - map_.Magic(), LoadAt<int32_t>(header, 96),
-                         kBitmapRecordSize, entry.records, "bitmap records");
-        entry.bitmapCount = static_cast<int32_t>(entry.RecordCount());
-        entry.id = id;
+        entry.id = tag.id;
         entry.name = name.substr(0, 127);
+        if (tag.external)
+            ReadExternalRecords(entry, tag.resourceIndex);
+        else
+            ReadRecords(entry, tag.metaOffset);
+        entry.bitmapCount = static_cast<int32_t>(entry.RecordCount());
         if (entries_.size() < kTextureEntryLimit)
             return;
     }
     log_.Print("Bitmap list overrun...\n", kRed);
+}
+
+void CTextureManager::ReadRecords(TextureEntry& entry, uint32_t metaOffset) {
+    uint8_t header[kBitmapTagHeaderSize];
+    const CMapReader& reader = map_.Reader();
+    if (!reader.Read(metaOffset, header, sizeof header))
+        reader.ReportSkipped("bitmap tag header", metaOffset, 1, kBitmapTagHeaderSize);
+    reader.ReadBlock(LoadAt<uint32_t>(header, kRecordsAddressAt) - map_.Magic(),
+                     LoadAt<int32_t>(header, kRecordCountAt), kBitmapRecordSize, entry.records,
+                     "bitmap records");
+}
+
+// An external tag's header and records are its resource in bitmaps.map, and the records' address
+// counts from the resource's start. What does not lie inside the resource is left out whole.
+void CTextureManager::ReadExternalRecords(TextureEntry& entry, uint32_t resourceIndex) {
+    if (!bitmaps_.IsOpen())
+        return; // the missing bitmaps.map has been reported already
+    const std::string what = "bitmap " + entry.name;
+    ResourceSpan span;
+    const Status located =
+        LocateResource(bitmaps_, ResourceType::Bitmaps, resourceIndex, what, span);
+    if (!located) {
+        log_.Print(located.log, located.colour);
+        return;
+    }
+    uint8_t header[kBitmapTagHeaderSize];
+    if (!span.Holds(0, sizeof header) || !bitmaps_.Read(span.offset, header, sizeof header)) {
+        log_.Print(Format("Skipped %s: resource %u holds %llu bytes, too few for a bitmap tag.\n",
+                          what.c_str(), resourceIndex, static_cast<unsigned long long>(span.size)),
+                   kRed);
+        return;
+    }
+    const uint32_t recordsAt = LoadAt<uint32_t>(header, kRecordsAddressAt);
+    const int32_t count = LoadAt<int32_t>(header, kRecordCountAt);
+    if (count < 0 || static_cast<uint64_t>(count) > span.size / kBitmapRecordSize ||
+        !span.Holds(recordsAt, static_cast<uint64_t>(count) * kBitmapRecordSize)) {
+        log_.Print(Format("Skipped %s: its %d bitmap records at 0x%08X lie outside resource %u.\n",
+                          what.c_str(), count, recordsAt, resourceIndex),
+                   kRed);
+        return;
+    }
+    bitmaps_.ReadBlock(span.offset + recordsAt, count, kBitmapRecordSize, entry.records,
+                       "bitmap records");
 }
 
 void CTextureManager::GenerateTextureNames() {
@@ -72,7 +117,9 @@ uint32_t CTextureManager::BitmapUse(size_t index) const {
 }
 
 void CTextureManager::LoadTextures() {
-    if (map_.Layout() == MapLayout::Pc && !bitmapsFile_.IsOpen())
+    // Without bitmaps.map a PC map has no pixels at all; a Custom Edition map still has those
+    // kept in the map itself.
+    if (map_.Layout() == MapLayout::Pc && !map_.IsCustomEdition() && !bitmapsFile_.IsOpen())
         return;
     for (const TextureEntry& entry : entries_) {
         log_.Print(Format("Loading bitmap %s\n", entry.name.c_str()), kGrey);
@@ -83,17 +130,19 @@ void CTextureManager::LoadTextures() {
     }
 }
 
-const CMapReader& CTextureManager::PixelSource() const {
+// A Custom Edition record says where its pixels are: flag 0x100 for bitmaps.map, else the map.
+const CMapReader& CTextureManager::PixelSource(const BitmapDataRecord& record) const {
+    if (map_.IsCustomEdition())
+        return (record.flags & kExternalPixelsFlag) != 0 ? bitmaps_ : map_.Reader();
     return map_.Layout() == MapLayout::Pc ? bitmaps_ : map_.Reader();
 }
 
 std::optional<DecodedBitmap> CTextureManager::Decode(size_t index, size_t record) {
     // After an open, bitmaps.map is closed again; a later look at one bitmap reopens it briefly.
-    const bool reopen = map_.Layout() == MapLayout::Pc && !bitmapsFile_.IsOpen();
-    if (reopen && !OpenBitmapsQuietly())
-        return std::nullopt;
+    const bool reopened =
+        map_.Layout() == MapLayout::Pc && !bitmapsFile_.IsOpen() && OpenBitmapsQuietly();
     auto decoded = ReadAndDecode(entries_[index], record);
-    if (reopen)
+    if (reopened)
         CloseBitmapsMap();
     return decoded;
 }
@@ -103,7 +152,8 @@ std::optional<DecodedBitmap> CTextureManager::ReadAndDecode(const TextureEntry& 
     if (recordIndex >= entry.RecordCount())
         return std::nullopt;
     const BitmapDataRecord record = entry.Record(recordIndex);
-    if (record.pixelSize <= 0 || record.width < 0 || record.height < 0)
+    const CMapReader& source = PixelSource(record);
+    if (!source.IsOpen() || record.pixelSize <= 0 || record.width < 0 || record.height < 0)
         return std::nullopt;
     // No real image has more pixels than twice its bytes (DXT1 packs 16 pixels in 8 bytes), so
     // larger sizes are broken records that must not make us allocate without bound.
@@ -116,8 +166,8 @@ std::optional<DecodedBitmap> CTextureManager::ReadAndDecode(const TextureEntry& 
         return std::nullopt;
     }
     std::vector<uint8_t> data;
-    if (!PixelSource().ReadBlock(static_cast<uint32_t>(record.pixelOffset), record.pixelSize, 1,
-                                 data, "bitmap pixel data"))
+    if (!source.ReadBlock(static_cast<uint32_t>(record.pixelOffset), record.pixelSize, 1, data,
+                          "bitmap pixel data"))
         return std::nullopt;
     DecodedBitmap decoded{record.DecodedWidth(), record.DecodedHeight(),
                           std::vector<uint32_t>(pixels, 0)};

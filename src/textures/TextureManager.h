@@ -42,7 +42,8 @@ struct DecodedBitmap {
 };
 
 // The open map's textures: every bitm tag listed, the bitmaps that shaders use decoded from
-// bitmaps.map (PC maps) or the map itself (Xbox maps) and uploaded.
+// bitmaps.map (PC maps) or the map itself (Xbox maps) and uploaded. Custom Edition maps take each
+// bitmap's pixels from where its record says.
 class CTextureManager {
 public:
     CTextureManager(const CMapFile& map, ILogSink& log, std::ostream& errors,
@@ -52,7 +53,9 @@ public:
     // Opens bitmaps.map for a PC map: the configured path, then the one beside the map. Fails,
     // with the message the user needs, when neither opens.
     Status OpenBitmapsMap(const std::string& configuredPath);
-    void AddBitmap(const std::string& name, uint32_t pathOffset, uint32_t metaOffset, TagId id);
+    // Lists one bitm tag; an external one (Custom Edition) is read from its resource in
+    // bitmaps.map.
+    void AddBitmap(const std::string& name, const TagEntry& tag);
     void GenerateTextureNames();
     void LoadTextures();
     void CloseBitmapsMap();
@@ -69,9 +72,11 @@ public:
 private:
     bool TryOpenBitmaps(const std::string& path);
     bool OpenBitmapsQuietly();
+    void ReadRecords(TextureEntry& entry, uint32_t metaOffset);
+    void ReadExternalRecords(TextureEntry& entry, uint32_t resourceIndex);
     std::optional<DecodedBitmap> ReadAndDecode(const TextureEntry& entry, size_t record);
     void UploadBitmap(const TextureEntry& entry, size_t record);
-    const CMapReader& PixelSource() const;
+    const CMapReader& PixelSource(const BitmapDataRecord& record) const;
 
     const CMapFile& map_;
     ILogSink& log_;

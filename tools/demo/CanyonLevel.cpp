@@ -240,6 +240,16 @@ ModelDesc Gate(TagId metal) {
     return m;
 }
 
+// What the player holds: the rifle seen from behind, with two arms.
+ModelDesc FirstPersonRifle(TagId gunmetal, TagId uniform) {
+    ModelDesc m;
+    m.shaders = {gunmetal, uniform};
+    AddBoxModel(m, 0, {0.2f, -0.08f, -0.25f, 1.0f, 0.08f, -0.05f});
+    AddBoxModel(m, 1, {0.0f, -0.35f, -0.4f, 0.5f, -0.15f, -0.2f});
+    AddBoxModel(m, 1, {0.0f, 0.15f, -0.4f, 0.6f, 0.35f, -0.2f});
+    return m;
+}
+
 ModelDesc Marine(TagId uniform) {
     ModelDesc m;
     m.shaders = {uniform};
@@ -293,18 +303,24 @@ float SurfaceHeight(float x, float y) {
 }
 
 void BuildCanyon(CMapWriter& map) {
-    const auto bitmap = [&map](const char* name, const Image& image, int format) {
+    // A Custom Edition map takes the level's own bitmaps from bitmaps.map (external tags) and
+    // keeps those of its objects in the map.
+    const auto bitmap = [&map](const char* name, const Image& image, int format,
+                               BitmapStorage storage = BitmapStorage::Internal) {
         return AddBitmap(map, std::string("levels\\canyon\\bitmaps\\") + name,
-                         {Texture(map, image, format)});
+                         {Texture(map, image, format)}, storage);
     };
+    constexpr BitmapStorage kExternal = BitmapStorage::External;
     const auto shader = [&map](const char* name, TagId bitmapTag) {
         return AddShader(map, std::string("levels\\canyon\\shaders\\") + name, {bitmapTag});
     };
-    const TagId lightmap = bitmap("canyon_lightmap", LightmapTexture(64), 6);
-    const TagId sand = shader("river_sand", bitmap("river_sand", SandTexture(64), 6));
-    const TagId grass = shader("ground_grass", bitmap("ground_grass", GrassTexture(128), 14));
-    const TagId rock = shader("cliff_rock", bitmap("cliff_rock", RockTexture(128), 16));
-    const TagId metal = shader("bridge_metal", bitmap("bridge_metal", MetalPlateTexture(64), 11));
+    const TagId lightmap = bitmap("canyon_lightmap", LightmapTexture(64), 6, kExternal);
+    const TagId sand = shader("river_sand", bitmap("river_sand", SandTexture(64), 6, kExternal));
+    const TagId grass =
+        shader("ground_grass", bitmap("ground_grass", GrassTexture(128), 14, kExternal));
+    const TagId rock = shader("cliff_rock", bitmap("cliff_rock", RockTexture(128), 16, kExternal));
+    const TagId metal =
+        shader("bridge_metal", bitmap("bridge_metal", MetalPlateTexture(64), 11, kExternal));
     const TagId camo = shader("warthog_camo", bitmap("warthog_camo", CamouflageTexture(64), 14));
     const TagId bark = shader("pine_bark", bitmap("pine_bark", BarkTexture(64), 14));
     const TagId leaves = shader("pine_needles", bitmap("pine_needles", LeavesTexture(64), 15));
@@ -313,22 +329,35 @@ void BuildCanyon(CMapWriter& map) {
     const TagId uniform =
         shader("marine_uniform", bitmap("marine_uniform", UniformTexture(64), 14));
 
-    const ModelDesc warthog = Warthog(camo, metal), pine = PineTree(bark, leaves),
-                    boulder = Boulder(rock);
-    const ModelDesc rifle = Rifle(gunmetal), pack = HealthPack(health), gate = Gate(metal),
-                    marine = Marine(uniform);
-    const TagId vehicle = AddObject(map, "vehi", "obje", "vehicles\\warthog\\warthog", &warthog);
-    const TagId tree =
-        AddObject(map, "scen", "obje", "scenery\\trees\\tree_pine\\tree_pine", &pine);
-    const TagId stone =
-        AddObject(map, "scen", "obje", "scenery\\rocks\\boulder\\boulder", &boulder);
-    const TagId weapon =
-        AddObject(map, "weap", "item", "weapons\\assault rifle\\assault rifle", &rifle);
-    const TagId equipment =
-        AddObject(map, "eqip", "item", "powerups\\health pack\\health pack", &pack);
-    const TagId device =
-        AddObject(map, "mach", "obje", "levels\\canyon\\devices\\gate\\gate", &gate);
-    const TagId biped = AddObject(map, "bipd", "obje", "characters\\marine\\marine", &marine);
+    // As in real maps, each model is placed once, ahead of the objects, which name their own.
+    const char* const kWarthog = "vehicles\\warthog\\warthog";
+    const char* const kPine = "scenery\\trees\\tree_pine\\tree_pine";
+    const char* const kBoulder = "scenery\\rocks\\boulder\\boulder";
+    const char* const kRifle = "weapons\\assault rifle\\assault rifle";
+    const char* const kPack = "powerups\\health pack\\health pack";
+    const char* const kGate = "levels\\canyon\\devices\\gate\\gate";
+    const char* const kMarine = "characters\\marine\\marine";
+    const TagId warthogModel = AddModel(map, kWarthog, Warthog(camo, metal));
+    const TagId pineModel = AddModel(map, kPine, PineTree(bark, leaves));
+    const TagId boulderModel = AddModel(map, kBoulder, Boulder(rock));
+    const TagId rifleModel = AddModel(map, kRifle, Rifle(gunmetal));
+    const TagId packModel = AddModel(map, kPack, HealthPack(health));
+    const TagId gateModel = AddModel(map, kGate, Gate(metal));
+    const TagId marineModel = AddModel(map, kMarine, Marine(uniform));
+    const TagId vehicle = AddObject(map, "vehi", kWarthog, warthogModel);
+    const TagId tree = AddObject(map, "scen", kPine, pineModel);
+    const TagId stone = AddObject(map, "scen", kBoulder, boulderModel);
+    const TagId weapon = AddObject(map, "weap", kRifle, rifleModel);
+    // The first-person model comes after the weapon, in the index and in the weapon's data.
+    SetFirstPersonModel(
+        map, weapon,
+        AddModel(map, "weapons\\assault rifle\\fp\\fp", FirstPersonRifle(gunmetal, uniform)));
+    const TagId equipment = AddObject(map, "eqip", kPack, packModel);
+    const TagId device = AddObject(map, "mach", kGate, gateModel);
+    const TagId biped = AddObject(map, "bipd", kMarine, marineModel);
+    // Multiplayer equipment spawns from item collections.
+    const TagId rifles = AddItemCollection(map, "weapons\\multiplayer\\assault rifle", {weapon});
+    const TagId packs = AddItemCollection(map, "powerups\\multiplayer\\health pack", {equipment});
 
     ScenarioDesc scenario;
     scenario.palettes[ObjectClass::Vehicles] = {vehicle};
@@ -374,7 +403,7 @@ void BuildCanyon(CMapWriter& map) {
     for (int i = 0; i < 4; ++i) {
         const float y = -75.0f + 50.0f * static_cast<float>(i);
         PlacementDesc spawn = Placed(-1, RiverCentre(y), y);
-        spawn.item = i % 2 == 0 ? weapon : equipment;
+        spawn.item = i % 2 == 0 ? rifles : packs;
         scenario.objects[ObjectClass::MpEquipment].push_back(spawn);
     }
 

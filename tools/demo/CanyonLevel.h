@@ -5,7 +5,8 @@
 namespace vexlan::demo {
 
 // The demo level: a canyon with a river bed, rock walls, a metal bridge, an interior room, and
-// objects of every class standing on the ground. The same level for PC (7) and Xbox (5) maps.
+// objects of every class standing on the ground. The same level for PC (7), Xbox (5) and Custom
+// Edition (609) maps.
 void BuildCanyon(mapwriter::CMapWriter& map);
 
 // The height of the terrain surface at (x, y), exactly on its triangles.

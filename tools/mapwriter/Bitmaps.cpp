@@ -7,6 +7,10 @@ namespace vexlan::mapwriter {
 
 namespace {
 
+constexpr int16_t kExternalPixels = 0x100;
+
+// PC maps keep pixels in bitmaps.map; Custom Edition maps there only for records flagged so,
+// else in the map, like Xbox maps.
 void PutRecord(CMapWriter& map, CBlob& meta, uint32_t at, const BitmapDesc& bitmap) {
     meta.Put<int16_t>(at + 4, bitmap.width);
     meta.Put<int16_t>(at + 6, bitmap.height);
@@ -14,16 +18,33 @@ void PutRecord(CMapWriter& map, CBlob& meta, uint32_t at, const BitmapDesc& bitm
     meta.Put<int16_t>(at + 12, bitmap.format);
     meta.Put<int16_t>(at + 14, bitmap.flags);
     meta.Put<int32_t>(at + 28, static_cast<int32_t>(bitmap.pixels.size()));
-    if (map.Version() == 7) {
-        CBlob& file = map.BitmapsFile();
-        file.Align(16);
-        meta.Put<int32_t>(
-            at + 24, static_cast<int32_t>(file.Append(bitmap.pixels.data(), bitmap.pixels.size())));
+    const bool inBitmapsFile =
+        map.IsCustomEdition() ? (bitmap.flags & kExternalPixels) != 0 : map.IsPc();
+    if (inBitmapsFile) {
+        meta.Put<int32_t>(at + 24, static_cast<int32_t>(map.BitmapsFile().AppendData(
+                                       bitmap.pixels.data(), bitmap.pixels.size())));
     } else {
         CBlob& data = map.AddRaw();
         data.Append(bitmap.pixels.data(), bitmap.pixels.size());
         meta.PutFileOffset(at + 24, data);
     }
+}
+
+// The tag's 108-byte header and its records, as one resource of bitmaps.map whose records'
+// address counts from the resource's start; every record's pixels are in bitmaps.map too.
+void AddExternal(CMapWriter& map, TagId id, const std::string& path,
+                 const std::vector<BitmapDesc>& bitmaps) {
+    CBlob resource;
+    resource.AppendZeros(108);
+    const uint32_t records = resource.AppendZeros(48 * bitmaps.size());
+    resource.Put<int32_t>(96, static_cast<int32_t>(bitmaps.size()));
+    resource.Put<uint32_t>(100, records);
+    for (size_t i = 0; i < bitmaps.size(); ++i) {
+        BitmapDesc bitmap = bitmaps[i];
+        bitmap.flags = static_cast<int16_t>(bitmap.flags | kExternalPixels);
+        PutRecord(map, resource, records + 48 * static_cast<uint32_t>(i), bitmap);
+    }
+    map.Overrides(id).resourceIndex = map.BitmapsFile().AddResource(path, resource.bytes);
 }
 
 uint16_t To565(uint32_t argb) {
@@ -84,8 +105,13 @@ void EncodeColourBlock(const uint32_t (&block)[16], uint8_t* out) {
 
 } // namespace
 
-TagId AddBitmap(CMapWriter& map, const std::string& path, const std::vector<BitmapDesc>& bitmaps) {
+TagId AddBitmap(CMapWriter& map, const std::string& path, const std::vector<BitmapDesc>& bitmaps,
+                BitmapStorage storage) {
     const TagId id = map.AddTag("bitm", "", "", path);
+    if (storage == BitmapStorage::External && map.IsCustomEdition()) {
+        AddExternal(map, id, path, bitmaps);
+        return id;
+    }
     CBlob& meta = map.Meta(id);
     meta.AppendZeros(108);
     const uint32_t records = meta.AppendZeros(48 * bitmaps.size());

@@ -1,6 +1,7 @@
 #pragma once
 
-// Bitmap tags with pixel data: in the map itself for Xbox maps, in bitmaps.map for PC maps.
+// Bitmap tags with pixel data: in the map itself for Xbox maps, in bitmaps.map for PC maps, either
+// for Custom Edition maps.
 
 #include <cstdint>
 #include <string>
@@ -19,8 +20,15 @@ struct BitmapDesc {
     std::vector<uint8_t> pixels; // stored bytes, as the format and order want them
 };
 
-// A bitm tag with one record per bitmap.
-TagId AddBitmap(CMapWriter& map, const std::string& path, const std::vector<BitmapDesc>& bitmaps);
+// Where a Custom Edition map keeps a bitm tag: in the map, or as an external tag whose data is a
+// resource of bitmaps.map. Maps of other versions keep every tag internal.
+enum class BitmapStorage { Internal, External };
+
+// A bitm tag with one record per bitmap. In a Custom Edition map, a record of an internal tag has
+// its pixels in bitmaps.map when its flags carry 0x100, else in the map; an external tag's records
+// all carry 0x100.
+TagId AddBitmap(CMapWriter& map, const std::string& path, const std::vector<BitmapDesc>& bitmaps,
+                BitmapStorage storage = BitmapStorage::Internal);
 
 // Encodes ARGB pixels (row-major, 0xAARRGGBB) in an uncompressed format, linear order.
 std::vector<uint8_t> EncodeUncompressed(const std::vector<uint32_t>& argb, int format);

@@ -4,6 +4,7 @@ namespace vexlan::mapwriter {
 
 namespace {
 constexpr uint32_t kScenarioHeaderSize = 0x5B0;
+constexpr uint32_t kWeaponFirstPersonModel = 0x45C;
 
 template <typename T> uint32_t AppendArray(CBlob& blob, const std::vector<T>& values) {
     blob.Align(4);
@@ -42,7 +43,8 @@ std::vector<uint8_t> ModelVertices(const std::vector<VertexDesc>& vertices, bool
 
 void WriteModelPart(CMapWriter& map, CBlob& meta, uint32_t at, const ModelPartDesc& part, bool pc) {
     meta.Put<int16_t>(at + 4, part.shaderIndex);
-    meta.Put<int32_t>(at + 72, static_cast<int32_t>(part.strip.size()));
+    // Parts store their triangle count: the strip holds two indices more.
+    meta.Put<int32_t>(at + 72, static_cast<int32_t>(part.strip.size()) - 2);
     meta.Put<uint32_t>(at + 88, static_cast<uint32_t>(part.vertices.size()));
     const std::vector<uint8_t> vertices = ModelVertices(part.vertices, pc);
     if (pc) {
@@ -62,7 +64,7 @@ void WriteModelPart(CMapWriter& map, CBlob& meta, uint32_t at, const ModelPartDe
 // One structure BSP blob in its own address space: header pointer, header, surfaces,
 // lightmaps, materials and vertices.
 CBlob& WriteBsp(CMapWriter& map, const BspDesc& level, uint32_t base) {
-    const bool pc = map.Version() == 7;
+    const bool pc = map.IsPc();
     CBlob& bsp = map.AddRaw();
     bsp.bspBase = base;
     bsp.PutBspAddress(0, 16);
@@ -163,7 +165,7 @@ TagId AddShader(CMapWriter& map, const std::string& path, const std::vector<TagI
 }
 
 TagId AddModel(CMapWriter& map, const std::string& path, const ModelDesc& model) {
-    const bool pc = map.Version() == 7;
+    const bool pc = map.IsPc();
     const TagId id = map.AddTag(pc ? "mod2" : "mode", "", "", path);
     CBlob& meta = map.Meta(id);
     meta.AppendZeros(232);
@@ -198,15 +200,58 @@ TagId AddObject(CMapWriter& map, const std::string& classCode, const std::string
     meta.AppendZeros(0x40);
     if (model != nullptr) {
         const TagId modelId = AddModel(map, path, *model);
-        PutTagRef(map.Meta(id), 0x28, map.Version() == 7 ? "mod2" : "mode", modelId);
+        PutTagRef(map.Meta(id), 0x28, map.IsPc() ? "mod2" : "mode", modelId);
     }
+    return id;
+}
+
+std::array<std::string, 2> ParentsOf(const std::string& classCode) {
+    if (classCode == "vehi" || classCode == "bipd")
+        return {"unit", "obje"};
+    if (classCode == "mach" || classCode == "ctrl" || classCode == "lifi")
+        return {"devi", "obje"};
+    if (classCode == "weap" || classCode == "eqip" || classCode == "garb")
+        return {"item", "obje"};
+    return {"obje", ""};
+}
+
+TagId AddObject(CMapWriter& map, const std::string& classCode, const std::string& path,
+                TagId model) {
+    const std::array<std::string, 2> parents = ParentsOf(classCode);
+    const TagId id = map.AddTag(classCode, parents[0], parents[1], path);
+    CBlob& meta = map.Meta(id);
+    meta.AppendZeros(0x40);
+    if (model != 0)
+        PutTagRef(meta, 0x28, map.IsPc() ? "mod2" : "mode", model);
+    return id;
+}
+
+void SetFirstPersonModel(CMapWriter& map, TagId weapon, TagId model) {
+    CBlob& meta = map.Meta(weapon);
+    if (meta.Size() < kWeaponFirstPersonModel + 16)
+        meta.bytes.resize(kWeaponFirstPersonModel + 16);
+    PutTagRef(meta, kWeaponFirstPersonModel, map.IsPc() ? "mod2" : "mode", model);
+}
+
+TagId AddItemCollection(CMapWriter& map, const std::string& path, const std::vector<TagId>& items) {
+    const TagId id = map.AddTag("itmc", "", "", path);
+    CBlob& meta = map.Meta(id);
+    meta.AppendZeros(12);
+    const uint32_t at = meta.AppendZeros(84 * items.size());
+    PutBlockRef(meta, 0, static_cast<uint32_t>(items.size()), at);
+    for (size_t i = 0; i < items.size(); ++i)
+        PutTagRef(meta, at + 84 * static_cast<uint32_t>(i) + 0x24, "item", items[i]);
     return id;
 }
 
 TagId AddScenario(CMapWriter& map, const std::string& path, const ScenarioDesc& scenario) {
     std::vector<TagId> bspTags;
-    for (const BspDesc& bsp : scenario.bsps)
+    for (const BspDesc& bsp : scenario.bsps) {
         bspTags.push_back(map.AddTag("sbsp", "", "", bsp.path));
+        // Custom Edition maps give structure BSP tags no metadata address, as the tools write them.
+        if (map.IsCustomEdition())
+            map.Overrides(bspTags.back()).metaAddress = 0;
+    }
     const TagId id = map.AddTag("scnr", "", "", path);
     CBlob& meta = map.Meta(id);
     meta.AppendZeros(kScenarioHeaderSize);
@@ -228,7 +273,7 @@ TagId AddScenario(CMapWriter& map, const std::string& path, const ScenarioDesc& 
             } else if (objectClass == ObjectClass::MpEquipment) {
                 for (uint32_t f = 0; f < 4; ++f)
                     meta.Put<float>(record + 0x40 + 4 * f, six[f]);
-                PutTagRef(meta, record + 0x50, "item", o.item);
+                PutTagRef(meta, record + 0x50, "itmc", o.item);
             } else {
                 meta.Put<int16_t>(record, o.type);
                 for (uint32_t f = 0; f < 6; ++f)

@@ -48,7 +48,7 @@ struct PlacementDesc {
     float yaw = 0, pitch = 0, roll = 0;
     uint16_t flagType = 0;   // MP flags
     uint16_t flagNumber = 0; // MP flags
-    TagId item = 0;          // MP equipment
+    TagId item = 0;          // MP equipment: an item collection, or an item itself
 };
 
 // One list per object class.
@@ -73,10 +73,21 @@ TagId AddShader(CMapWriter& map, const std::string& path, const std::vector<TagI
                 const std::string& classCode = "soso");
 // A mod2 (PC map) or mode (Xbox map) model tag.
 TagId AddModel(CMapWriter& map, const std::string& path, const ModelDesc& model);
-// An object tag (vehi, scen, weap, ...) referring to its model; the model tag follows it directly
-// in the index, which is where an object's model is looked up.
+// An object tag (vehi, scen, weap, ...) referring to its model at +0x28; the model tag follows it
+// directly in the index.
 TagId AddObject(CMapWriter& map, const std::string& classCode, const std::string& class2,
                 const std::string& path, const ModelDesc* model);
+// An object tag as real maps have them: its class's parent and grandparent (vehi: unit, obje;
+// mach: devi, obje; weap: item, obje; scen: obje), and a model reference at +0x28 to a model tag
+// placed anywhere (0 for none).
+TagId AddObject(CMapWriter& map, const std::string& classCode, const std::string& path,
+                TagId model);
+// The parent and grandparent classes of an object class ("" for none).
+std::array<std::string, 2> ParentsOf(const std::string& classCode);
+// A weapon's first-person model, referenced far into its data (+0x45C).
+void SetFirstPersonModel(CMapWriter& map, TagId weapon, TagId model);
+// An itmc tag whose permutations (84 bytes each) name these items, in order.
+TagId AddItemCollection(CMapWriter& map, const std::string& path, const std::vector<TagId>& items);
 // The scnr tag with every placement block and its structure BSPs.
 TagId AddScenario(CMapWriter& map, const std::string& path, const ScenarioDesc& scenario);
 

@@ -106,7 +106,7 @@ uint32_t CMapWriter::PathAddress(TagId tag) const {
 // Header, index header, entries, paths, metadata in tag order, then raw data and model blocks.
 void CMapWriter::Layout() {
     const uint32_t entries = kHeaderSize + IndexHeaderSize();
-    magic_ = (version_ == 5 || version_ == 7) ? memoryBase_ - kHeaderSize : 0;
+    magic_ = (version_ == 5 || IsPc()) ? memoryBase_ - kHeaderSize : 0;
     uint32_t at = entries + static_cast<uint32_t>(tags_.size()) * kEntrySize;
     for (Tag& tag : tags_) {
         tag.pathOffset = at;
@@ -177,6 +177,10 @@ std::vector<uint8_t> CMapWriter::Emit() {
         put32(at + 0x0C, IdOf(i));
         put32(at + 0x10, tag.overrides.pathAddress.value_or(tag.pathOffset + magic_));
         put32(at + 0x14, tag.overrides.metaAddress.value_or(tag.meta->fileOffset + magic_));
+        if (tag.overrides.resourceIndex) {
+            put32(at + 0x14, *tag.overrides.resourceIndex);
+            put32(at + 0x18, 1);
+        }
         if (tag.overrides.pathBytes)
             std::memcpy(file.data() + tag.pathOffset, tag.overrides.pathBytes->data(),
                         tag.overrides.pathBytes->size());
@@ -192,9 +196,10 @@ std::vector<uint8_t> CMapWriter::Emit() {
 }
 
 bool CMapWriter::WriteBitmapsFile(const std::string& path) const {
+    const std::vector<uint8_t> bytes = bitmapsFile_->Build();
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bitmapsFile_->bytes.data()),
-              static_cast<std::streamsize>(bitmapsFile_->bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
     return static_cast<bool>(out);
 }
 

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "mapwriter/ResourceFile.h"
+
 namespace vexlan::mapwriter {
 
 using TagId = uint32_t;
@@ -53,6 +55,9 @@ struct TagOverrides {
     std::optional<uint32_t> pathAddress;
     std::optional<uint32_t> metaAddress;
     std::optional<std::vector<uint8_t>> pathBytes; // replaces the zero-terminated path
+    // Makes the tag external (Custom Edition): its entry names this resource instead of an
+    // address, and its metadata is not written into the map.
+    std::optional<uint32_t> resourceIndex;
 };
 
 class CMapWriter {
@@ -69,8 +74,10 @@ public:
     CBlob& AddRaw();
     CBlob& ModelVertexBlock() { return *modelVertices_; }
     CBlob& ModelIndexBlock() { return *modelIndices_; }
-    // The bytes of a PC map's separate bitmaps.map; offsets in it are its own file offsets.
-    CBlob& BitmapsFile() { return *bitmapsFile_; }
+    // The PC maps' separate bitmaps.map, a resource file; offsets in it are its own file offsets.
+    CResourceFile& BitmapsFile() { return *bitmapsFile_; }
+    // Writes into the bitmaps.map of `other`, so that maps of both versions share one file.
+    void ShareBitmapsFile(const CMapWriter& other) { bitmapsFile_ = other.bitmapsFile_; }
     bool WriteBitmapsFile(const std::string& path) const;
 
     // Tests that need a broken index set these.
@@ -85,8 +92,11 @@ public:
     bool Write(const std::string& path);
 
     int32_t Version() const { return version_; }
+    // PC retail (7) and Custom Edition (609) maps share the PC layouts.
+    bool IsPc() const { return version_ == 7 || version_ == 609; }
+    bool IsCustomEdition() const { return version_ == 609; }
     uint32_t Magic() const { return magic_; }
-    uint32_t IndexHeaderSize() const { return version_ == 7 ? 40 : 36; }
+    uint32_t IndexHeaderSize() const { return IsPc() ? 40 : 36; }
     uint32_t AddressOf(const CBlob& blob, uint32_t offset) const {
         return blob.fileOffset + offset + magic_;
     }
@@ -115,7 +125,7 @@ private:
     std::vector<std::unique_ptr<CBlob>> raws_;
     std::unique_ptr<CBlob> modelVertices_ = std::make_unique<CBlob>();
     std::unique_ptr<CBlob> modelIndices_ = std::make_unique<CBlob>();
-    std::unique_ptr<CBlob> bitmapsFile_ = std::make_unique<CBlob>();
+    std::shared_ptr<CResourceFile> bitmapsFile_ = std::make_shared<CResourceFile>();
     uint32_t fileLength_ = 0;
     uint32_t metaAlignment_ = 16;
 };

@@ -54,10 +54,13 @@ BitmapDesc Texture(const CMapWriter& map, int size, int format, const std::vecto
 } // namespace
 
 void BuildSampleLevel(CMapWriter& map) {
+    // External in a Custom Edition map: their data is in bitmaps.map.
     const TagId ground = AddBitmap(map, "levels\\sample\\bitmaps\\ground",
-                                   {Texture(map, 32, 14, Checker(32, 8, 0xFF4C7A2E, 0xFF8A6D3B))});
+                                   {Texture(map, 32, 14, Checker(32, 8, 0xFF4C7A2E, 0xFF8A6D3B))},
+                                   BitmapStorage::External);
     const TagId lightmap = AddBitmap(map, "levels\\sample\\bitmaps\\lightmap",
-                                     {Texture(map, 8, 6, Checker(8, 4, 0xFFFFFFFF, 0xFFC0C0C0))});
+                                     {Texture(map, 8, 6, Checker(8, 4, 0xFFFFFFFF, 0xFFC0C0C0))},
+                                     BitmapStorage::External);
     const TagId groundShader = AddShader(map, "levels\\sample\\shaders\\ground", {ground});
     const TagId metal = AddBitmap(map, "levels\\sample\\bitmaps\\metal",
                                   {Texture(map, 16, 11, Checker(16, 2, 0xFF9099A8, 0xFF505866))});

@@ -1,0 +1,34 @@
+#include "format/MapVersionCheck.h"
+
+#include "common/Bytes.h"
+#include "common/Format.h"
+#include "format/MapTypes.h"
+
+namespace vexlan {
+
+namespace {
+constexpr uint32_t kTrialVersionAt = 0x588;
+constexpr int32_t kTrialVersion = 6;
+} // namespace
+
+int32_t HeaderVersion(const uint8_t* header, size_t length) {
+    if (length < kHeaderVersion + 4)
+        return 0;
+    const int32_t version = LoadAt<int32_t>(header, kHeaderVersion);
+    if (LayoutOfVersion(version) != MapLayout::None || length < kTrialVersionAt + 4)
+        return version;
+    // The trial's header is laid out differently, so its word at 0x004 says nothing useful.
+    return LoadAt<int32_t>(header, kTrialVersionAt) == kTrialVersion ? kTrialVersion : version;
+}
+
+Status CheckMapVersion(const uint8_t* header, size_t length) {
+    const int32_t version = HeaderVersion(header, length);
+    if (LayoutOfVersion(version) != MapLayout::None)
+        return Status::Ok();
+    return Status::Failed(Format("Unsupported map version %d.\n", version), kRed,
+                          Format("This map's version (%d) is not supported. Vexlan opens Xbox (5), "
+                                 "PC (7) and Custom Edition (609) maps.",
+                                 version));
+}
+
+} // namespace vexlan
