@@ -154,6 +154,25 @@ TEST_F(Cli, ExportGltfWritesTheLevelAndSaysSo) {
     EXPECT_FALSE(test::ReadFileBytes(dir.File("level.bin")).empty());
 }
 
+// Only drawing needs GL: where no context can be made, the commands that read the map still
+// answer as they do with one, and a drawing command fails with its one line.
+TEST_F(Cli, CommandsThatOnlyReadNeedNoGlContext) {
+    const std::string noGl = "__EGL_VENDOR_LIBRARY_FILENAMES=/nonexistent";
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"info", map},
+                                                 {"log", map},
+                                                 {"textures", map},
+                                                 {"selection", map, "2", "0"}}) {
+        const CliResult withGl = RunCli(args, dir);
+        const CliResult without = test::RunCli(args, dir.File("stderr.txt"), "", noGl);
+        EXPECT_EQ(without.status, 0) << args[0] << " " << without.err;
+        EXPECT_EQ(without.out, withGl.out) << args[0];
+    }
+    const CliResult render =
+        test::RunCli({"render", map, dir.File("x.png")}, dir.File("stderr.txt"), "", noGl);
+    EXPECT_EQ(render.status, 1);
+    EXPECT_NE(render.err.find("cannot create an OpenGL context"), std::string::npos);
+}
+
 TEST_F(Cli, NotAMapFailsWithItsMessage) {
     test::WriteFileBytes(dir.File("junk.map"), {1, 2, 3});
     const CliResult result = RunCli({"info", dir.File("junk.map")}, dir);

@@ -17,21 +17,32 @@ void CStderrMessages::ShowMessage(const std::string& text) {
     std::cerr << "message: " << line << "\n";
 }
 
-CCommandSession::CCommandSession(const CArguments& args, std::ostream* report) {
-    // Opening a map uploads textures, so a GL context must be current from the start.
-    const Status created = gl_.Create(800, 600);
-    if (!created)
-        throw Failure{"cannot create an OpenGL context: " + created.message};
+CCommandSession::CCommandSession(const CArguments& args, std::ostream* report, CommandNeeds needs) {
+    if (needs == CommandNeeds::Drawing) {
+        // Opening a map uploads textures, so the context must be current from the start.
+        const Status created = gl_.Create(800, 600);
+        if (!created)
+            throw Failure{"cannot create an OpenGL context: " + created.message};
+        scene_ = std::make_unique<CHeadlessScene>(Options(report));
+        shell_ = &scene_->shell;
+    } else {
+        dataOnlyShell_ = std::make_unique<CHeadlessShell>(Options(report));
+        shell_ = dataOnlyShell_.get();
+    }
+    session_ = &shell_->session;
+    CSettings& settings = session_->settings;
+    if (const auto bitmaps = args.Option("--bitmaps"))
+        settings.SetBitmapsPath(*bitmaps);
+    settings.SetOverallDrawDistance(args.FloatOption("--far", settings.GetOverallDrawDistance()));
+}
+
+HeadlessOptions CCommandSession::Options(std::ostream* report) {
     HeadlessOptions options;
     options.startDirectory = GetCurrentDirectory();
     options.messages = &messages_;
     options.report = report ? report : &discard_;
     options.errors = &std::cerr;
-    scene_ = std::make_unique<CHeadlessScene>(options);
-    CSettings& settings = Session().settings;
-    if (const auto bitmaps = args.Option("--bitmaps"))
-        settings.SetBitmapsPath(*bitmaps);
-    settings.SetOverallDrawDistance(args.FloatOption("--far", settings.GetOverallDrawDistance()));
+    return options;
 }
 
 void CCommandSession::OpenMap(const std::string& path) {

@@ -17,27 +17,38 @@ public:
     void ShowMessage(const std::string& text) override;
 };
 
-// The components of one command: a headless GL context made current, and the headless scene on
-// it with the default settings in memory, changed by --bitmaps and --far.
+// What a command does with the map: reads it only, or draws it (which needs a GL context).
+enum class CommandNeeds { Data, Drawing };
+
+// The components of one command with the default settings in memory, changed by --bitmaps and
+// --far. A command that draws gets a headless GL context made current first, and its textures
+// are uploaded into it; one that only reads the map runs without GL, with the same output.
 class CCommandSession {
 public:
     // `report` receives the open's diagnostic lines; null discards them.
-    CCommandSession(const CArguments& args, std::ostream* report);
+    CCommandSession(const CArguments& args, std::ostream* report,
+                    CommandNeeds needs = CommandNeeds::Data);
 
     // Runs the open sequence; a map that cannot be opened is a failure.
     void OpenMap(const std::string& path);
-    CSession& Session() { return scene_->session; }
+    CSession& Session() { return *session_; }
+    const CRecordingLog& Log() const { return shell_->log; }
+    // Only for commands that draw.
     CSceneFrame& Frame() { return scene_->frame; }
     CHeadlessGl& Gl() { return gl_; }
-    CNoInput& Input() { return scene_->shell.input; }
+    CNoInput& Input() { return shell_->input; }
     CSelectionInfoText& SelectionInfo() { return scene_->selectionInfo; }
-    const CRecordingLog& Log() const { return scene_->shell.log; }
 
 private:
+    HeadlessOptions Options(std::ostream* report);
+
     CStderrMessages messages_;
     std::ostream discard_{nullptr};
     CHeadlessGl gl_;
-    std::unique_ptr<CHeadlessScene> scene_;
+    std::unique_ptr<CHeadlessScene> scene_;         // commands that draw
+    std::unique_ptr<CHeadlessShell> dataOnlyShell_; // commands that only read
+    CHeadlessShell* shell_ = nullptr;
+    CSession* session_ = nullptr;
 };
 
 } // namespace vexlan::cli

@@ -92,7 +92,7 @@ void DrawFrame(CCommandSession& session, const SceneOptions& options, const std:
 
 void Render(const CArguments& args) {
     const SceneOptions options(args);
-    CCommandSession session(args, nullptr);
+    CCommandSession session(args, nullptr, CommandNeeds::Drawing);
     DrawFrame(session, options, args.At(0));
     const std::vector<uint8_t> pixels = session.Gl().ReadPixels();
     const QImage image(pixels.data(), options.width, options.height, options.width * 4,
@@ -107,7 +107,7 @@ void Pick(const CArguments& args) {
     const double x = args.FloatAt(1);
     const double y = args.FloatAt(2);
     const SceneOptions options(args);
-    CCommandSession session(args, nullptr);
+    CCommandSession session(args, nullptr, CommandNeeds::Drawing);
     DrawFrame(session, options, args.At(0));
     session.SelectionInfo().changed = false;
     session.Frame().Pick(x, y);

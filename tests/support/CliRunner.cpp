@@ -18,10 +18,11 @@ std::string Quote(const std::string& word) {
 } // namespace
 
 CliResult RunCli(const std::vector<std::string>& args, const std::string& errorFile,
-                 const std::string& workingDirectory) {
+                 const std::string& workingDirectory, const std::string& environment) {
     std::string command = workingDirectory.empty() ? "" : "cd " + Quote(workingDirectory) + " && ";
     // A leak check's list of the suppressions it used is not the program's output.
-    command += "LSAN_OPTIONS=\"${LSAN_OPTIONS:-}:print_suppressions=0\" " + Quote(VEXLAN_CLI_PATH);
+    command += "LSAN_OPTIONS=\"${LSAN_OPTIONS:-}:print_suppressions=0\" " + environment + " " +
+               Quote(VEXLAN_CLI_PATH);
     for (const std::string& arg : args)
         command += " " + Quote(arg);
     command += " 2>" + Quote(errorFile);
