@@ -87,8 +87,9 @@ public:
         if (withScenario)
             mapwriter::AddScenario(*writer, "levels\\test\\test", scenario);
         ASSERT_TRUE(writer->Write(dir.File("test.map")));
-        if (withBitmaps)
+        if (withBitmaps) {
             ASSERT_TRUE(writer->WriteBitmapsFile(dir.File("bitmaps.map")));
+        }
         context = std::make_unique<test::CTestContext>(dir.Path().string());
         ASSERT_TRUE(context->session.Open(dir.File("test.map")));
     }
@@ -342,8 +343,9 @@ TEST_P(Textures, AreTheDecodersPixelsWithTheirAlphaUse) {
             // DXT3 keeps 4 bits of alpha, which the decoder writes as n x 16 and glTF wants
             // spread over the whole range.
             const uint32_t alpha = pixel >> 24;
-            if (c.channels == 4)
+            if (c.channels == 4) {
                 ASSERT_EQ(png[3], c.format == bitmapformat::kDxt3 ? alpha / 16 * 17 : alpha) << i;
+            }
         }
     }
     const int undecoded = test::MaterialNamed(model, "shaders\\undecoded");
@@ -612,7 +614,8 @@ TEST_P(Placements, StandWhereTheViewDrawsThem) {
     test::CGlTestContext context(dir.Path().string());
     ASSERT_TRUE(context.session.Open(dir.File("test.map")));
     context.frame.Setup(1000);
-    context.session.perspective.Camera().Set({c.x - 8, c.y - 8, c.z + 6}, {c.x, c.y, c.z}, {0, 0, 1});
+    // Within every class's draw distance (bipeds: 10), so that the view draws the model's box.
+    context.session.perspective.Camera().Set({c.x - 5, c.y - 5, c.z + 4}, {c.x, c.y, c.z}, {0, 0, 1});
     context.frame.Frame();
     const std::vector<Vector3> drawn = DrawnBoxCorners(context);
     ASSERT_EQ(drawn.size(), 8u);

@@ -8,6 +8,7 @@ namespace vexlan::test {
 
 tinygltf::Model ReadGltf(const std::string& path) {
     tinygltf::TinyGLTF loader;
+    loader.SetPreserveImageChannels(true); // RGB stays RGB, as the file has it
     tinygltf::Model model;
     std::string error, warning;
     const bool binary = path.size() > 4 && path.substr(path.size() - 4) == ".glb";
