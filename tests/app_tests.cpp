@@ -253,7 +253,8 @@ private slots:
             QString::fromStdString("Exported " + glb + " (")));
         const std::vector<uint8_t> bytes = test::ReadFileBytes(glb);
         QVERIFY(std::string(bytes.begin(), bytes.end()).find("sample_inside") != std::string::npos);
-        QVERIFY(std::string(bytes.begin(), bytes.end()).find("sample_outside") == std::string::npos);
+        QVERIFY(std::string(bytes.begin(), bytes.end()).find("sample_outside") ==
+                std::string::npos);
         prompts_->files.push_back(dir_->File("level.gltf")); // the separate files
         Frame().ExportLevel();
         QVERIFY(!test::ReadFileBytes(dir_->File("level.bin")).empty());

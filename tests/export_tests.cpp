@@ -10,8 +10,8 @@
 #include <filesystem>
 #include <functional>
 
-#include "demo/CanyonLevel.h"
 #include "common/Format.h"
+#include "demo/CanyonLevel.h"
 #include "export/GltfExporter.h"
 #include "mapwriter/Bitmaps.h"
 #include "support/GlContext.h"
@@ -181,16 +181,18 @@ TEST_P(BspGeometry, IsTheMapsTurnedAndScaled) {
             for (size_t i = 0; i < indices.size(); ++i) {
                 const size_t source = submesh.indices[i];
                 const Vector3 p = test::Transform(world, At(positions, indices[i]));
-                ExpectNear(p, {submesh.Position(source).x * scale, submesh.Position(source).z * scale,
-                               -submesh.Position(source).y * scale},
+                ExpectNear(p,
+                           {submesh.Position(source).x * scale, submesh.Position(source).z * scale,
+                            -submesh.Position(source).y * scale},
                            1e-5f);
                 EXPECT_EQ(uvs[2 * indices[i]], submesh.U(source));
                 EXPECT_EQ(uvs[2 * indices[i] + 1], submesh.V(source));
                 const Vector3 normal = At(normals, indices[i]);
                 EXPECT_NEAR(Length(normal), 1.0f, 1e-6f);
                 // PC vertices bring their own normal; Xbox triangles get their face's.
-                const Vector3 expected = k == 0 ? Vector3{0, 0, 1}
-                                                : Vector3{0, -1 / std::sqrt(2.0f), 1 / std::sqrt(2.0f)};
+                const Vector3 expected =
+                    k == 0 ? Vector3{0, 0, 1}
+                           : Vector3{0, -1 / std::sqrt(2.0f), 1 / std::sqrt(2.0f)};
                 ExpectNear(normal, expected, 1e-6f);
             }
         }
@@ -283,12 +285,12 @@ protected:
         bsp.lightmaps.emplace_back();
         float x = 0;
         for (const FormatCase& c : kFormats) {
-            bsp.lightmaps[0].push_back(test::QuadMaterial(Shader(c.name, Ramp(c, version)), x, 0,
-                                                          x + 1, 1, 0));
+            bsp.lightmaps[0].push_back(
+                test::QuadMaterial(Shader(c.name, Ramp(c, version)), x, 0, x + 1, 1, 0));
             x += 2;
         }
-        bsp.lightmaps[0].push_back(test::QuadMaterial(Shader("dxt1_holes", Dxt1WithHoles()), x, 0,
-                                                      x + 1, 1, 0));
+        bsp.lightmaps[0].push_back(
+            test::QuadMaterial(Shader("dxt1_holes", Dxt1WithHoles()), x, 0, x + 1, 1, 0));
         BitmapDesc undecoded = Plain(version);
         undecoded.format = 4;
         bsp.lightmaps[0].push_back(
@@ -310,9 +312,11 @@ protected:
     }
 
     // The image of a material's base colour texture.
-    const tinygltf::Image& ImageOf(const tinygltf::Model& model, const tinygltf::Material& material) {
+    const tinygltf::Image& ImageOf(const tinygltf::Model& model,
+                                   const tinygltf::Material& material) {
         const int texture = material.pbrMetallicRoughness.baseColorTexture.index;
-        return model.images[static_cast<size_t>(model.textures[static_cast<size_t>(texture)].source)];
+        return model
+            .images[static_cast<size_t>(model.textures[static_cast<size_t>(texture)].source)];
     }
 };
 
@@ -350,9 +354,9 @@ TEST_P(Textures, AreTheDecodersPixelsWithTheirAlphaUse) {
     }
     const int undecoded = test::MaterialNamed(model, "shaders\\undecoded");
     ASSERT_GE(undecoded, 0);
-    EXPECT_EQ(model.materials[static_cast<size_t>(undecoded)]
-                  .pbrMetallicRoughness.baseColorTexture.index,
-              -1);
+    EXPECT_EQ(
+        model.materials[static_cast<size_t>(undecoded)].pbrMetallicRoughness.baseColorTexture.index,
+        -1);
     EXPECT_NE(exportLog.Text().find("Left out 1 textures that could not be read or decoded: "
                                     "bitmaps\\undecoded."),
               std::string::npos)
@@ -392,8 +396,8 @@ ModelDesc BoxModel(TagId shader) {
     ModelDesc model;
     model.shaders = {shader};
     mapwriter::ModelPartDesc part;
-    part.vertices = {{-1, -0.5f, 0, 0, 0}, {2, -0.5f, 0, 1, 0}, {-1, 0.5f, 0, 0, 1},
-                     {2, 0.5f, 0, 1, 1},   {-1, -0.5f, 1.5f, 0, 0}, {2, -0.5f, 1.5f, 1, 0},
+    part.vertices = {{-1, -0.5f, 0, 0, 0},   {2, -0.5f, 0, 1, 0},     {-1, 0.5f, 0, 0, 1},
+                     {2, 0.5f, 0, 1, 1},     {-1, -0.5f, 1.5f, 0, 0}, {2, -0.5f, 1.5f, 1, 0},
                      {-1, 0.5f, 1.5f, 0, 1}, {2, 0.5f, 1.5f, 1, 1}};
     part.strip = {0, 1, 2, 3, 6, 7, 4, 5, 0, 1};
     model.geometries = {{part}};
@@ -615,7 +619,8 @@ TEST_P(Placements, StandWhereTheViewDrawsThem) {
     ASSERT_TRUE(context.session.Open(dir.File("test.map")));
     context.frame.Setup(1000);
     // Within every class's draw distance (bipeds: 10), so that the view draws the model's box.
-    context.session.perspective.Camera().Set({c.x - 5, c.y - 5, c.z + 4}, {c.x, c.y, c.z}, {0, 0, 1});
+    context.session.perspective.Camera().Set({c.x - 5, c.y - 5, c.z + 4}, {c.x, c.y, c.z},
+                                             {0, 0, 1});
     context.frame.Frame();
     const std::vector<Vector3> drawn = DrawnBoxCorners(context);
     ASSERT_EQ(drawn.size(), 8u);
@@ -634,8 +639,8 @@ TEST_P(Placements, StandWhereTheViewDrawsThem) {
     for (int corner = 0; corner < 8; ++corner) {
         const Vector3 local{bounds[corner & 1 ? 3 : 0], bounds[corner & 2 ? 4 : 1],
                             bounds[corner & 4 ? 5 : 2]};
-        const Vector3 p = MapPoint(test::Transform(world, local * kMetresPerWorldUnit),
-                                   kMetresPerWorldUnit);
+        const Vector3 p =
+            MapPoint(test::Transform(world, local * kMetresPerWorldUnit), kMetresPerWorldUnit);
         float nearest = 1e9f;
         for (const Vector3& d : drawn)
             nearest = std::min(nearest, Length(d - p));

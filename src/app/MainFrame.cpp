@@ -254,7 +254,8 @@ void CMainFrame::ExportLevel() {
     // The level as the view shows it: the current BSP with every object.
     options.bsp = session_->bspManager.CurrentBsp();
     const std::string extension = std::filesystem::path(*path).extension().string();
-    options.separateFiles = QString::fromStdString(extension).compare(".gltf", Qt::CaseInsensitive) == 0;
+    options.separateFiles =
+        QString::fromStdString(extension).compare(".gltf", Qt::CaseInsensitive) == 0;
     Status status;
     {
         CWaitScope wait(prompts_);

@@ -10,7 +10,6 @@ namespace vexlan::cli {
 
 namespace {
 
-
 GltfExportOptions OptionsOf(const CArguments& args) {
     GltfExportOptions options;
     options.path = args.At(1);

@@ -7,7 +7,7 @@ namespace vexlan::cli {
 
 const std::vector<std::string>& KnownOptions() {
     static const std::vector<std::string> options = {
-        "--bitmaps", "--far", "--bsp",       "--bitmap", "--mode",  "--size",
+        "--bitmaps", "--far", "--bsp",       "--bitmap", "--mode",   "--size",
         "--eye",     "--at",  "--edit-mode", "--select", "--marker", "--scale"};
     return options;
 }

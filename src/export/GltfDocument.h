@@ -22,8 +22,8 @@ struct GltfNode {
     int mesh = -1;
     std::array<double, 3> translation{};
     std::array<double, 4> rotation{0, 0, 0, 1};
-    std::vector<std::pair<std::string, std::string>> texts;  // extras: key and text
-    std::vector<std::pair<std::string, double>> numbers;     // extras: key and number
+    std::vector<std::pair<std::string, std::string>> texts; // extras: key and text
+    std::vector<std::pair<std::string, double>> numbers;    // extras: key and number
 };
 
 // A glTF 2.0 document being built: one buffer holding every accessor (and, in a binary file,

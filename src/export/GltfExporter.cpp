@@ -33,8 +33,8 @@ std::string SafeFileName(const std::string& text) {
 
 bool WriteWhole(const std::string& path, const std::vector<uint8_t>& bytes) {
     CReplacementFile file(path);
-    return file.Create() && file.File().Write(bytes.data(), bytes.size()) &&
-           file.File().Flush() && file.Commit();
+    return file.Create() && file.File().Write(bytes.data(), bytes.size()) && file.File().Flush() &&
+           file.Commit();
 }
 
 double Finite(float value, bool& allFinite) {
@@ -187,8 +187,8 @@ int CGltfExporter::MaterialFor(const MeshPrimitive& primitive) {
     const auto found = materials_.find(primitive.shader);
     if (found != materials_.end())
         return found->second;
-    std::string name = primitive.shader == 0 ? "no shader"
-                                             : session_.tagRelations.TagNameOf(primitive.shader);
+    std::string name =
+        primitive.shader == 0 ? "no shader" : session_.tagRelations.TagNameOf(primitive.shader);
     if (name.empty())
         name = "shader " + HexId(primitive.shader);
     const auto texture = textures_.find(primitive.texture);
@@ -242,10 +242,12 @@ void CGltfExporter::AddObjectNodes(int root) {
         scenario.GetPlacement(placed.objectClass, placed.index, p);
         const std::string type = scenario.TypeName(placed.objectClass, placed.index);
         GltfNode node;
-        node.name = Format("%s %d", label, placed.index) + (type.empty() ? "" : " " + LastPart(type));
+        node.name =
+            Format("%s %d", label, placed.index) + (type.empty() ? "" : " " + LastPart(type));
         node.mesh = placed.model != nullptr ? meshes[placed.model] : -1;
         bool finite = true;
-        node.translation = {Finite(p.x, finite) * options_.scale, Finite(p.y, finite) * options_.scale,
+        node.translation = {Finite(p.x, finite) * options_.scale,
+                            Finite(p.y, finite) * options_.scale,
                             Finite(p.z, finite) * options_.scale};
         node.rotation = PlacementRotation(Finite(p.yaw, finite), Finite(p.pitch, finite),
                                           Finite(p.roll, finite));
@@ -267,8 +269,9 @@ void CGltfExporter::ReportGaps() {
                           gaps_.triangles),
                    kRed);
     if (gaps_.strips > 0)
-        log_.Print(Format("Left out %d model strips that reach past their vertices.\n", gaps_.strips),
-                   kRed);
+        log_.Print(
+            Format("Left out %d model strips that reach past their vertices.\n", gaps_.strips),
+            kRed);
     if (!unreadTextures_.empty()) {
         std::string names;
         for (size_t i = 0; i < unreadTextures_.size() && i < 3; ++i)

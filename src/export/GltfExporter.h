@@ -55,9 +55,9 @@ private:
     std::vector<const CModel*> models_;                     // in order of first placement
     std::map<const CModel*, std::vector<MeshPrimitive>> modelPrimitives_;
     std::vector<Placed> placed_;
-    std::map<uint32_t, int> textures_;   // texture index to glTF texture
+    std::map<uint32_t, int> textures_;    // texture index to glTF texture
     std::map<uint32_t, AlphaMode> alpha_; // texture index to its alpha use
-    std::map<TagId, int> materials_;     // shader to glTF material
+    std::map<TagId, int> materials_;      // shader to glTF material
     std::vector<std::string> unreadTextures_;
     int unplaceable_ = 0;
 };

@@ -10,12 +10,12 @@ inline constexpr float kMetresPerWorldUnit = 3.048f;
 // What a glTF export writes, and where.
 struct GltfExportOptions {
     std::string path;
-    int bsp = 0;                 // the BSP exported, unless allBsps
-    bool allBsps = false;        // every BSP of the map instead
-    bool objects = true;         // the scenario's placements with their models
-    bool separateFiles = false;  // .gltf beside its .bin and PNG files, instead of one .glb
+    int bsp = 0;                // the BSP exported, unless allBsps
+    bool allBsps = false;       // every BSP of the map instead
+    bool objects = true;        // the scenario's placements with their models
+    bool separateFiles = false; // .gltf beside its .bin and PNG files, instead of one .glb
     float scale = kMetresPerWorldUnit;
-    int threads = 0;             // PNG encoders at once; 0 for one per core
+    int threads = 0; // PNG encoders at once; 0 for one per core
 };
 
 } // namespace vexlan

@@ -20,9 +20,9 @@ bool Finite(Vector3 v) {
 
 // Unit length in double precision, so that the stored floats are as close to 1 as floats get.
 Vector3 Unit(Vector3 v) {
-    const double length = std::sqrt(static_cast<double>(v.x) * v.x +
-                                    static_cast<double>(v.y) * v.y +
-                                    static_cast<double>(v.z) * v.z);
+    const double length =
+        std::sqrt(static_cast<double>(v.x) * v.x + static_cast<double>(v.y) * v.y +
+                  static_cast<double>(v.z) * v.z);
     // A triangle without area points nowhere of its own; up is as good a normal as any.
     if (!(length > 0) || !std::isfinite(length))
         return {0, 0, 1};
@@ -121,7 +121,8 @@ MeshPrimitive SubmeshPrimitive(const Submesh& submesh, MapLayout layout, float s
                        submesh.Position(triangles[t + 2]));
         for (size_t corner = 0; corner < 3; ++corner) {
             const uint32_t v = triangles[t + corner];
-            out.indices.push_back(sink.Add(submesh.Position(v), normal, submesh.U(v), submesh.V(v)));
+            out.indices.push_back(
+                sink.Add(submesh.Position(v), normal, submesh.U(v), submesh.V(v)));
         }
     }
     return out;
@@ -157,8 +158,8 @@ void AddStrip(const CModel& model, const ModelPart& part, CVertexSink& sink, Mes
         }
         const Vector3 normal = FaceNormal(PositionOf(*v[0]), PositionOf(*v[1]), PositionOf(*v[2]));
         for (const ModelVertex* corner : v)
-            out.indices.push_back(sink.Add(PositionOf(*corner), normal,
-                                           corner->u * model.UScale(), corner->v * model.VScale()));
+            out.indices.push_back(sink.Add(PositionOf(*corner), normal, corner->u * model.UScale(),
+                                           corner->v * model.VScale()));
     }
 }
 

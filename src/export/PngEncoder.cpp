@@ -21,8 +21,7 @@ void AppendToVector(png_structp png, png_bytep data, png_size_t length) {
 }
 
 // libpng reports failure by a long jump; everything it touches here is plain data.
-bool Encode(png_structp png, png_infop info, const TextureImage& image,
-            std::vector<uint8_t>& out) {
+bool Encode(png_structp png, png_infop info, const TextureImage& image, std::vector<uint8_t>& out) {
     if (setjmp(png_jmpbuf(png)))
         return false;
     png_set_write_fn(png, &out, AppendToVector, nullptr);

@@ -78,10 +78,22 @@ Matrix LocalMatrix(const tinygltf::Node& node) {
     std::copy(node.rotation.begin(), node.rotation.end(), q.begin());
     std::copy(node.scale.begin(), node.scale.end(), s.begin());
     const double x = q[0], y = q[1], z = q[2], w = q[3];
-    const Matrix rotation = {1 - 2 * (y * y + z * z), 2 * (x * y + z * w), 2 * (x * z - y * w), 0,
-                             2 * (x * y - z * w), 1 - 2 * (x * x + z * z), 2 * (y * z + x * w), 0,
-                             2 * (x * z + y * w), 2 * (y * z - x * w), 1 - 2 * (x * x + y * y), 0,
-                             0, 0, 0, 1};
+    const Matrix rotation = {1 - 2 * (y * y + z * z),
+                             2 * (x * y + z * w),
+                             2 * (x * z - y * w),
+                             0,
+                             2 * (x * y - z * w),
+                             1 - 2 * (x * x + z * z),
+                             2 * (y * z + x * w),
+                             0,
+                             2 * (x * z + y * w),
+                             2 * (y * z - x * w),
+                             1 - 2 * (x * x + y * y),
+                             0,
+                             0,
+                             0,
+                             0,
+                             1};
     Matrix m = rotation;
     for (int column = 0; column < 3; ++column)
         for (int row = 0; row < 3; ++row)

@@ -27,6 +27,7 @@ def main():
     bpy.ops.wm.read_factory_settings(use_empty=True)
     bpy.ops.import_scene.gltf(filepath=source)
     scene = bpy.context.scene
+    print(f"imported {len(scene.objects)} objects, {len(bpy.data.images)} images")
 
     # Blender's importer turns glTF's y-up back into z-up, so map coordinates are Blender's.
     camera = bpy.data.objects.new("Camera", bpy.data.cameras.new("Camera"))
@@ -55,7 +56,8 @@ def main():
 
     scene.render.engine = "CYCLES"
     scene.cycles.device = "CPU"
-    scene.cycles.samples = 24
+    scene.cycles.samples = 32
+    scene.cycles.use_denoising = False  # Debian's Blender is built without a denoiser
     scene.render.resolution_x = 800
     scene.render.resolution_y = 533
     scene.render.filepath = out

@@ -123,14 +123,15 @@ void AddBoxFaces(BspMaterialDesc& material, const Box& b, float tile) {
         const auto base = static_cast<uint16_t>(material.vertices.size());
         const float* p0 = corners[face[0]];
         const float* p1 = corners[face[1]];
-        const float* p2 = corners[face[2]];
         const float* p3 = corners[face[3]];
         const float width = std::hypot(p1[0] - p0[0], p1[1] - p0[1], p1[2] - p0[2]) / tile;
         const float height = std::hypot(p3[0] - p0[0], p3[1] - p0[1], p3[2] - p0[2]) / tile;
         const float uv[4][2] = {{0, 0}, {width, 0}, {width, height}, {0, height}};
-        // Outwards: from the box's middle towards the face's.
-        const Vector3 n = Normalised(p0[0] + p2[0] - b.x0 - b.x1, p0[1] + p2[1] - b.y0 - b.y1,
-                                     p0[2] + p2[2] - b.z0 - b.z1);
+        // The normal the triangles' winding gives, as a map's data has it.
+        const Vector3 n =
+            Normalised((p1[1] - p0[1]) * (p3[2] - p0[2]) - (p1[2] - p0[2]) * (p3[1] - p0[1]),
+                       (p1[2] - p0[2]) * (p3[0] - p0[0]) - (p1[0] - p0[0]) * (p3[2] - p0[2]),
+                       (p1[0] - p0[0]) * (p3[1] - p0[1]) - (p1[1] - p0[1]) * (p3[0] - p0[0]));
         for (int i = 0; i < 4; ++i) {
             const float* p = corners[face[i]];
             material.vertices.push_back({p[0], p[1], p[2], uv[i][0], uv[i][1], n.x, n.y, n.z});
