@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <sstream>
+#include <fstream>
 #include <unistd.h>
 
 namespace vexlan {
@@ -21,6 +21,11 @@ tinygltf::TinyGLTF Writer() {
     tinygltf::TinyGLTF writer;
     writer.SetImageWriter(nullptr, nullptr);
     return writer;
+}
+
+// One name per process: two programs writing the same file never share a temporary.
+std::string TemporaryBeside(const std::string& path) {
+    return path + ".partial-" + std::to_string(::getpid());
 }
 
 uintmax_t FileSize(const std::string& path) {
@@ -194,13 +199,22 @@ void CGltfDocument::DropEmptyBuffer() {
         model_->buffers.clear();
 }
 
-std::vector<uint8_t> CGltfDocument::BinaryBytes() {
+void CGltfDocument::Reserve(size_t bytes) {
+    model_->buffers[0].data.reserve(bytes);
+}
+
+bool CGltfDocument::WriteBinary(const std::string& path) {
     DropEmptyBuffer();
-    std::ostringstream stream;
-    if (!Writer().WriteGltfSceneToStream(model_.get(), stream, false, true))
-        return {};
-    const std::string text = std::move(stream).str();
-    return {text.begin(), text.end()};
+    // Written under a temporary name and moved over `path` only when whole.
+    const std::string temporary = TemporaryBeside(path);
+    std::ofstream stream(temporary, std::ios::binary | std::ios::trunc);
+    bool written =
+        stream.is_open() && Writer().WriteGltfSceneToStream(model_.get(), stream, false, true);
+    stream.close();
+    written = written && !stream.fail() && std::rename(temporary.c_str(), path.c_str()) == 0;
+    if (!written)
+        std::remove(temporary.c_str());
+    return written;
 }
 
 bool CGltfDocument::WriteText(const std::string& path, const std::string& binUri) {
@@ -210,7 +224,7 @@ bool CGltfDocument::WriteText(const std::string& path, const std::string& binUri
         model_->buffers[0].uri = binUri;
     // tinygltf checks neither write, so the sizes on disk are checked instead; the .gltf is written
     // under a temporary name and moved into place only when both are whole.
-    const std::string temporary = path + ".partial-" + std::to_string(::getpid());
+    const std::string temporary = TemporaryBeside(path);
     const bool written =
         Writer().WriteGltfSceneToFile(model_.get(), temporary, false, false, true, false) &&
         FileSize(temporary) > 0 &&

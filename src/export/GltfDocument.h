@@ -53,8 +53,10 @@ public:
     int MaterialCount() const;
     int TextureCount() const;
 
-    // The document as one binary glTF file's bytes.
-    std::vector<uint8_t> BinaryBytes();
+    // Room in the buffer for this many bytes, so that it grows without copying.
+    void Reserve(size_t bytes);
+    // The document as one binary glTF file at `path`; false when it could not be written whole.
+    bool WriteBinary(const std::string& path);
     // The document as a .gltf file at `path` with its buffer in `binUri` beside it; false when
     // either could not be written whole.
     bool WriteText(const std::string& path, const std::string& binUri);

@@ -167,6 +167,7 @@ bool CGltfExporter::AddTextures(IProgress& progress, int total) {
         images.push_back(*image);
     }
     const auto pngs = EncodePngs(images, options_.threads, progress, 1, total);
+    document_.Reserve(BufferBytes(pngs));
     const std::filesystem::path out(options_.path);
     for (size_t i = 0; i < decoded.size(); ++i) {
         const std::string& name = textures.Entry(decoded[i]).name;
@@ -181,6 +182,26 @@ bool CGltfExporter::AddTextures(IProgress& progress, int total) {
         alpha_[decoded[i]] = images[i].alpha;
     }
     return true;
+}
+
+// What the document's buffer will hold: every primitive's attributes and indices, and the
+// images unless they go to files of their own (each view padded to 4 bytes).
+size_t CGltfExporter::BufferBytes(const std::vector<std::vector<uint8_t>>& pngs) const {
+    size_t bytes = 0;
+    auto add = [&](const std::vector<MeshPrimitive>& primitives) {
+        for (const MeshPrimitive& p : primitives)
+            bytes +=
+                (p.positions.size() + p.normals.size() + p.texCoords.size() + p.indices.size()) *
+                    4 +
+                16;
+    };
+    for (const auto& primitives : bspPrimitives_)
+        add(primitives);
+    for (const CModel* model : models_)
+        add(modelPrimitives_.at(model));
+    for (const auto& png : pngs)
+        bytes += options_.separateFiles ? 0 : png.size() + 4;
+    return bytes;
 }
 
 int CGltfExporter::MaterialFor(const MeshPrimitive& primitive) {
@@ -291,7 +312,7 @@ void CGltfExporter::ReportGaps() {
 
 bool CGltfExporter::Write() {
     if (!options_.separateFiles)
-        return WriteWhole(options_.path, document_.BinaryBytes());
+        return document_.WriteBinary(options_.path);
     const std::filesystem::path out(options_.path);
     return document_.WriteText(options_.path, SafeFileName(out.stem().string()) + ".bin");
 }

@@ -39,6 +39,7 @@ private:
     void CollectPlacements();
     std::vector<uint32_t> UsedTextures() const;
     bool AddTextures(IProgress& progress, int total);
+    size_t BufferBytes(const std::vector<std::vector<uint8_t>>& pngs) const;
     int MaterialFor(const MeshPrimitive& primitive);
     int AddMesh(const std::string& name, const std::vector<MeshPrimitive>& primitives);
     void AddBspNodes(int root);

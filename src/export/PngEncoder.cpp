@@ -13,7 +13,7 @@ namespace {
 
 // Fast deflate: the images are decoded block textures, which the slower levels shrink by a few
 // per cent at several times the time.
-constexpr int kCompressionLevel = 3;
+constexpr int kCompressionLevel = 1;
 
 void AppendToVector(png_structp png, png_bytep data, png_size_t length) {
     auto* out = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
@@ -26,6 +26,7 @@ bool Encode(png_structp png, png_infop info, const TextureImage& image, std::vec
         return false;
     png_set_write_fn(png, &out, AppendToVector, nullptr);
     png_set_compression_level(png, kCompressionLevel);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
     png_set_IHDR(png, info, static_cast<png_uint_32>(image.width),
                  static_cast<png_uint_32>(image.height), 8,
                  image.channels == 4 ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB,
