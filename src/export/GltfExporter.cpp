@@ -1,5 +1,6 @@
 #include "export/GltfExporter.h"
 
+#include <cctype>
 #include <cmath>
 #include <filesystem>
 
