@@ -17,12 +17,25 @@ ensure_packages() {
 BUILD_PACKAGES=(cmake ninja-build g++ pkg-config zlib1g-dev libgtest-dev libbenchmark-dev
     libgl-dev libglu1-mesa-dev libegl-dev libgl1-mesa-dri libegl-mesa0
     qt6-base-dev libqt6opengl6-dev xvfb xauth python3 libsquish-dev assimp-utils
-    librsvg2-bin help2man)
+    librsvg2-bin help2man libtinygltf-dev libpng-dev)
 # What scripts/package adds: CPack's Debian generator reads the programs with file and asks
 # dpkg-shlibdeps for their library packages.
 PACKAGE_PACKAGES=(dpkg-dev file)
 # What the tests of the desktop files and the package add: the validators, and xdg-mime with
-# the shared-mime-info database to ask which type a map file is, bash-completion, and the
-# formatter that checks the code.
+# the shared-mime-info database to ask which type a map file is, bash-completion, the
+# formatter that checks the code, and node for the glTF validator.
 TEST_PACKAGES=(desktop-file-utils appstream shared-mime-info xdg-utils libfile-mimeinfo-perl bash-completion
-    clang-format)
+    clang-format nodejs)
+
+# The Khronos glTF validator that the export tests run with node, from the npm registry, kept in
+# the worktree's ignored .cache folder. Debian's nodejs comes without npm; some builds of it
+# bring their own.
+GLTF_VALIDATOR_VERSION=2.0.0-dev.3.10
+ensure_gltf_validator() {
+    local folder=.cache/gltf-validator
+    [ -f "$folder/node_modules/gltf-validator/package.json" ] && return 0
+    command -v npm >/dev/null || ensure_packages npm
+    echo "Installing: gltf-validator $GLTF_VALIDATOR_VERSION (npm)"
+    mkdir -p "$folder"
+    npm install --prefix "$folder" --no-audit --no-fund --silent "gltf-validator@$GLTF_VALIDATOR_VERSION" >/dev/null
+}

@@ -265,6 +265,30 @@ private slots:
         QCOMPARE(prompts_->messages.back(), std::string("Export complete."));
         QVERIFY(Core().scene.DrawingEnabled());
     }
+
+    void exportLevelWritesTheShownBspAndSaysSo() {
+        QCOMPARE(Frame().Action("export-gltf")->text(), QString("Export level to glTF..."));
+        Frame().ExportLevel();
+        QCOMPARE(prompts_->messages.back(), std::string("Could not export: no map is open."));
+        QVERIFY(prompts_->suggestions.empty());
+        OpenSample();
+        Core().bspManager.SetCurrentBsp(1);
+        const std::string glb = dir_->File("level.glb");
+        prompts_->files.push_back(glb);
+        Frame().ExportLevel();
+        QCOMPARE(prompts_->suggestions.back(), std::string("sample.glb"));
+        QCOMPARE(prompts_->messages.back(), std::string("Export complete."));
+        QVERIFY(Frame().OutputPane().toPlainText().contains(
+            QString::fromStdString("Exported " + glb + " (")));
+        const std::vector<uint8_t> bytes = test::ReadFileBytes(glb);
+        QVERIFY(std::string(bytes.begin(), bytes.end()).find("sample_inside") != std::string::npos);
+        QVERIFY(std::string(bytes.begin(), bytes.end()).find("sample_outside") ==
+                std::string::npos);
+        prompts_->files.push_back(dir_->File("level.gltf")); // the separate files
+        Frame().ExportLevel();
+        QVERIFY(!test::ReadFileBytes(dir_->File("level.bin")).empty());
+        QVERIFY(Core().scene.DrawingEnabled());
+    }
 };
 
 int main(int argc, char** argv) {

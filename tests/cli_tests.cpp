@@ -115,6 +115,11 @@ TEST_F(Cli, UsageErrorsAndFailuresHaveTheirOwnStatus) {
         {{"selection", "MAP", "Vehicles", "5"}, 1},
         {{"taginfo", "MAP", "12345678"}, 1},
         {{"meshinfo", "MAP", "0", "--bsp", "9"}, 1},
+        {{"export-gltf", "MAP", "out.glb", "--bsp", "1", "--all-bsps"}, 2},
+        {{"export-gltf", "MAP", "out.glb", "--scale", "0"}, 2},
+        {{"export-gltf", "MAP", "out.glb", "--scale", "inf"}, 2},
+        {{"export-gltf", "MAP", "out.glb", "--bsp", "9"}, 1},
+        {{"export-gltf", "MAP", "/no/such/folder/out.glb"}, 1},
         {{"--help"}, 0},
         {{"move", "--help"}, 0},
         {{"--version"}, 0},
@@ -129,6 +134,25 @@ TEST_F(Cli, UsageErrorsAndFailuresHaveTheirOwnStatus) {
             EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
         }
     }
+}
+
+TEST_F(Cli, ExportGltfWritesTheLevelAndSaysSo) {
+    const std::string glb = dir.File("level.glb");
+    CliResult result = RunCli({"export-gltf", "--no-objects", map, glb, "--all-bsps"}, dir);
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err.find("Exported " + glb + " ("), 0u) << result.err;
+    EXPECT_NE(result.err.find(" 0 objects).\nmessage: Export complete.\n"), std::string::npos)
+        << result.err;
+    const std::vector<uint8_t> bytes = test::ReadFileBytes(glb);
+    ASSERT_GE(bytes.size(), 4u);
+    EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 4), "glTF");
+
+    const std::string gltf = dir.File("level.gltf");
+    result = RunCli({"export-gltf", map, gltf, "--gltf", "--scale", "1"}, dir);
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(test::ReadFileBytes(gltf).front(), '{');
+    EXPECT_FALSE(test::ReadFileBytes(dir.File("level.bin")).empty());
 }
 
 // Only drawing needs GL: where no context can be made, the commands that read the map still

@@ -4,15 +4,18 @@
 #include <QResizeEvent>
 #include <QStatusBar>
 #include <QToolBar>
+#include <filesystem>
 
 #include "app/InfoDialogs.h"
 #include "app/OptionsDlg.h"
 #include "app/OutputPane.h"
 #include "app/PerspectiveView.h"
+#include "app/ProgressDialog.h"
 #include "app/SelectionInfoDlg.h"
 #include "app/ShellPrompts.h"
 #include "app/ToolView.h"
 #include "bsp/ObjImporter.h"
+#include "export/GltfExporter.h"
 #include "gl/SceneFrame.h"
 
 namespace vexlan {
@@ -92,6 +95,9 @@ void CMainFrame::BuildMenus() {
     file->addSeparator();
     AddAction(file, "export", "Export mesh to obj...",
               "Saves the currently loaded map to Wavefront .obj format", &CMainFrame::ExportMesh);
+    AddAction(file, "export-gltf", "Export level to glTF...",
+              "Saves the level with its textures and objects as glTF 2.0",
+              &CMainFrame::ExportLevel);
     AddAction(file, "import", "Import mesh from obj...", "Import a modified mesh to the map",
               &CMainFrame::ImportMesh);
     file->addSeparator();
@@ -227,6 +233,36 @@ void CMainFrame::ExportMesh() {
                                             "*.obj", name.substr(name.find_last_of('\\') + 1));
     if (path && session_->ExportObj(*path))
         prompts_.ShowMessage("Export complete.");
+}
+
+void CMainFrame::ExportLevel() {
+    CNoProgress none;
+    if (!session_->mapFile.IsLoaded()) {
+        session_->Report(ExportGltf(*session_, {}, session_->Shell().log, none)); // says so
+        return;
+    }
+    CDrawingPause pause(session_->scene);
+    const std::string name = std::filesystem::path(session_->mapFile.Path()).stem().string();
+    const auto path = prompts_.SaveFileName(
+        "Export level to glTF",
+        "glTF Binary  (*.glb)|*.glb|glTF with separate files  (*.gltf)|*.gltf|All Files (*.*)|*.*|",
+        "*.glb", name + ".glb");
+    if (!path)
+        return;
+    GltfExportOptions options;
+    options.path = *path;
+    // The level as the view shows it: the current BSP with every object.
+    options.bsp = session_->bspManager.CurrentBsp();
+    const std::string extension = std::filesystem::path(*path).extension().string();
+    options.separateFiles =
+        QString::fromStdString(extension).compare(".gltf", Qt::CaseInsensitive) == 0;
+    Status status;
+    {
+        CWaitScope wait(prompts_);
+        CProgressDialog progress(this, "Exporting the level...");
+        status = ExportGltf(*session_, options, session_->Shell().log, progress);
+    }
+    session_->Report(status);
 }
 
 void CMainFrame::ImportMesh() {

@@ -44,6 +44,7 @@ public:
     void OpenCompressedFile();
     void SaveMapAsCompressed();
     void ExportMesh();
+    void ExportLevel();
     void ImportMesh();
 
 protected:

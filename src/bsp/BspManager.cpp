@@ -20,6 +20,7 @@ void CBspManager::Load(uint32_t listOffset, int32_t count) {
         const uint32_t bspMagic = LoadAt<uint32_t>(entry, 0x08) - fileOffset;
         auto& bsp = bsps_.emplace_back(std::make_unique<CBsp>(reader, log_, tags_));
         names_.push_back(ReadTagPath(reader, LoadAt<uint32_t>(entry, 0x14), map_.Magic()));
+        tagIds_.push_back(LoadAt<uint32_t>(entry, 0x1C));
         uint32_t headerPointer = 0;
         if (!reader.Read(fileOffset, &headerPointer, sizeof headerPointer)) {
             reader.ReportSkipped("structure BSP", fileOffset, 1, 4);
@@ -32,6 +33,7 @@ void CBspManager::Load(uint32_t listOffset, int32_t count) {
 void CBspManager::Reset() {
     bsps_.clear();
     names_.clear();
+    tagIds_.clear();
     current_ = 0;
 }
 
@@ -40,9 +42,13 @@ void CBspManager::SetCurrentBsp(int index) {
 }
 
 const CBsp* CBspManager::Current() const {
-    if (current_ < 0 || current_ >= BspCount())
+    return At(current_);
+}
+
+const CBsp* CBspManager::At(int index) const {
+    if (index < 0 || index >= BspCount())
         return nullptr;
-    return bsps_[static_cast<size_t>(current_)].get();
+    return bsps_[static_cast<size_t>(index)].get();
 }
 
 int CBspManager::GetSubmeshCount() const {

@@ -26,6 +26,10 @@ public:
     const std::vector<std::string>& Names() const { return names_; }
     // The current BSP, or null when there is none.
     const CBsp* Current() const;
+    // BSP `index` of the list, or null when there is none.
+    const CBsp* At(int index) const;
+    // The structure BSP tag of BSP `index`, as the scenario's list names it.
+    TagId TagIdOf(int index) const { return tagIds_[static_cast<size_t>(index)]; }
 
     int GetSubmeshCount() const;
     const Submesh& GetSubmesh(int k) const { return Current()->GetSubmesh(k); }
@@ -40,6 +44,7 @@ private:
     int current_ = 0;
     std::vector<std::unique_ptr<CBsp>> bsps_;
     std::vector<std::string> names_;
+    std::vector<TagId> tagIds_;
 };
 
 } // namespace vexlan

@@ -7,11 +7,14 @@
 namespace vexlan::cli {
 
 CArguments::CArguments(const std::vector<std::string>& args,
-                       const std::vector<std::string>& knownOptions) {
+                       const std::vector<std::string>& knownOptions,
+                       const std::vector<std::string>& knownFlags) {
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         if (arg == "--help" || arg == "-h") {
             help_ = true;
+        } else if (std::find(knownFlags.begin(), knownFlags.end(), arg) != knownFlags.end()) {
+            options_[arg] = "";
         } else if (arg.rfind("--", 0) == 0) {
             if (std::find(knownOptions.begin(), knownOptions.end(), arg) == knownOptions.end())
                 throw UsageError{"unknown option " + arg};

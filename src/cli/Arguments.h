@@ -23,8 +23,10 @@ struct Failure : std::runtime_error {
 // Positional arguments and --options of one command line.
 class CArguments {
 public:
-    // Every option takes the next argument as its value, even one that starts with '-'.
-    CArguments(const std::vector<std::string>& args, const std::vector<std::string>& knownOptions);
+    // Every option takes the next argument as its value, even one that starts with '-'; a flag
+    // takes none.
+    CArguments(const std::vector<std::string>& args, const std::vector<std::string>& knownOptions,
+               const std::vector<std::string>& knownFlags = {});
 
     size_t Count() const { return positional_.size(); }
     const std::string& At(size_t index) const;

@@ -23,8 +23,11 @@ void AddBspCommands(std::vector<Command>& commands);
 void AddTextureCommands(std::vector<Command>& commands);
 void AddSceneCommands(std::vector<Command>& commands);
 void AddConversionCommands(std::vector<Command>& commands);
+void AddExportCommands(std::vector<Command>& commands);
 
 // The options every command accepts.
 const std::vector<std::string>& KnownOptions();
+// The options that take no value.
+const std::vector<std::string>& KnownFlags();
 
 } // namespace vexlan::cli

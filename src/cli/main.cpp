@@ -7,9 +7,14 @@ namespace vexlan::cli {
 
 const std::vector<std::string>& KnownOptions() {
     static const std::vector<std::string> options = {
-        "--bitmaps", "--far", "--bsp",       "--bitmap", "--mode",  "--size",
-        "--eye",     "--at",  "--edit-mode", "--select", "--marker"};
+        "--bitmaps", "--far", "--bsp",       "--bitmap", "--mode",   "--size",
+        "--eye",     "--at",  "--edit-mode", "--select", "--marker", "--scale"};
     return options;
+}
+
+const std::vector<std::string>& KnownFlags() {
+    static const std::vector<std::string> flags = {"--all-bsps", "--no-objects", "--gltf"};
+    return flags;
 }
 
 namespace {
@@ -22,6 +27,7 @@ std::vector<Command> AllCommands() {
     AddTextureCommands(commands);
     AddSceneCommands(commands);
     AddConversionCommands(commands);
+    AddExportCommands(commands);
     return commands;
 }
 
@@ -54,7 +60,7 @@ int Run(const std::vector<std::string>& words) {
     for (const Command& command : commands) {
         if (words[0] != command.name)
             continue;
-        const CArguments args({words.begin() + 1, words.end()}, KnownOptions());
+        const CArguments args({words.begin() + 1, words.end()}, KnownOptions(), KnownFlags());
         if (args.WantsHelp()) {
             std::cout << "usage: vexlan-cli " << command.synopsis << "\n" << command.help << "\n";
             return 0;

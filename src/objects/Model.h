@@ -47,6 +47,7 @@ public:
     float VScale() const { return vScale_; }
     const std::vector<std::vector<ModelPart>>& Geometries() const { return geometries_; }
     const std::vector<uint32_t>& TextureIndices() const { return textureIndices_; }
+    const std::vector<TagId>& Shaders() const { return shaders_; }
     // The texture of a part, or false when its shader index lies outside the shader list.
     bool PartTexture(const ModelPart& part, uint32_t& texture) const;
 

@@ -66,6 +66,11 @@ public:
     // The instance's palette type, -1 when it has none or lies outside its palette.
     int TypeOf(ObjectClass objectClass, int index) const;
     TagId PaletteTag(ObjectClass objectClass, int index) const;
+    // The tag that says what the object is: its palette entry's, or the item an MP equipment
+    // record spawns; 0 for none.
+    TagId TypeTag(ObjectClass objectClass, int index) const;
+    // What the object is in words: its type tag's path, or an MP flag's type name; "" for none.
+    std::string TypeName(ObjectClass objectClass, int index) const;
 
 private:
     const uint8_t* Record(ObjectClass objectClass, int index) const;

@@ -22,6 +22,23 @@ std::string CScenario::MpFlagTypeName(uint32_t type) {
     return Format("unknown (%u)", type);
 }
 
+TagId CScenario::TypeTag(ObjectClass objectClass, int index) const {
+    const uint8_t* record = Record(objectClass, index);
+    if (record == nullptr)
+        return 0;
+    if (objectClass == ObjectClass::MpEquipment)
+        return LoadAt<uint32_t>(record, 0x5C);
+    return PaletteTag(objectClass, index);
+}
+
+std::string CScenario::TypeName(ObjectClass objectClass, int index) const {
+    const uint8_t* record = Record(objectClass, index);
+    if (record != nullptr && objectClass == ObjectClass::MpFlags)
+        return MpFlagTypeName(LoadAt<uint16_t>(record, 0x10));
+    const TagId type = TypeTag(objectClass, index);
+    return type != 0 ? tags_.TagNameOf(type) : std::string();
+}
+
 std::string CScenario::GetModelInfoText(ObjectClass objectClass, int index) const {
     const CModel* model = GetModel(objectClass, index);
     return model != nullptr ? model->GetInfoText() : std::string();

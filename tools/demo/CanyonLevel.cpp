@@ -40,6 +40,22 @@ float GridHeight(int column, int row) {
                         kY0 + kCell * static_cast<float>(row));
 }
 
+struct Vector3 {
+    float x, y, z;
+};
+
+Vector3 Normalised(float x, float y, float z) {
+    const float length = std::sqrt(x * x + y * y + z * z);
+    return {x / length, y / length, z / length};
+}
+
+// The surface's normal at a grid point, from the slopes towards its neighbours.
+Vector3 GridNormal(int column, int row) {
+    const float dx = (GridHeight(column + 1, row) - GridHeight(column - 1, row)) / (2 * kCell);
+    const float dy = (GridHeight(column, row + 1) - GridHeight(column, row - 1)) / (2 * kCell);
+    return Normalised(-dx, -dy, 1.0f);
+}
+
 enum Surface { kSand, kGrass, kRock, kSurfaces };
 
 Surface SurfaceOfCell(int column, int row) {
@@ -71,8 +87,9 @@ std::vector<BspMaterialDesc> TerrainMaterials(const std::array<TagId, kSurfaces>
                         return found->second;
                     const float x = kX0 + kCell * static_cast<float>(column);
                     const float y = kY0 + kCell * static_cast<float>(row);
+                    const Vector3 n = GridNormal(column, row);
                     material.vertices.push_back(
-                        {x, y, GridHeight(column, row), x / 8.0f, y / 8.0f});
+                        {x, y, GridHeight(column, row), x / 8.0f, y / 8.0f, n.x, n.y, n.z});
                     return indexOf[key] = static_cast<uint16_t>(material.vertices.size() - 1);
                 };
                 for (int row = cy * chunkRows; row < (cy + 1) * chunkRows; ++row)
@@ -110,9 +127,14 @@ void AddBoxFaces(BspMaterialDesc& material, const Box& b, float tile) {
         const float width = std::hypot(p1[0] - p0[0], p1[1] - p0[1], p1[2] - p0[2]) / tile;
         const float height = std::hypot(p3[0] - p0[0], p3[1] - p0[1], p3[2] - p0[2]) / tile;
         const float uv[4][2] = {{0, 0}, {width, 0}, {width, height}, {0, height}};
+        // The normal the triangles' winding gives, as a map's data has it.
+        const Vector3 n =
+            Normalised((p1[1] - p0[1]) * (p3[2] - p0[2]) - (p1[2] - p0[2]) * (p3[1] - p0[1]),
+                       (p1[2] - p0[2]) * (p3[0] - p0[0]) - (p1[0] - p0[0]) * (p3[2] - p0[2]),
+                       (p1[0] - p0[0]) * (p3[1] - p0[1]) - (p1[1] - p0[1]) * (p3[0] - p0[0]));
         for (int i = 0; i < 4; ++i) {
             const float* p = corners[face[i]];
-            material.vertices.push_back({p[0], p[1], p[2], uv[i][0], uv[i][1]});
+            material.vertices.push_back({p[0], p[1], p[2], uv[i][0], uv[i][1], n.x, n.y, n.z});
         }
         material.triangles.push_back(
             {base, static_cast<uint16_t>(base + 1), static_cast<uint16_t>(base + 2)});

@@ -107,6 +107,10 @@ CBlob& WriteBsp(CMapWriter& map, const BspDesc& level, uint32_t base) {
                 const float uv[2] = {s.u, s.v};
                 std::memcpy(vertices.data() + v * stride, position, sizeof position);
                 std::memcpy(vertices.data() + v * stride + uvAt, uv, sizeof uv);
+                if (pc) {
+                    const float normal[3] = {s.nx, s.ny, s.nz};
+                    std::memcpy(vertices.data() + v * stride + 0x0C, normal, sizeof normal);
+                }
             }
             const uint32_t verticesAt = AppendArray(bsp, vertices);
             bsp.Put<uint32_t>(at + 0x0C, material.shader);

@@ -15,6 +15,7 @@ namespace vexlan::mapwriter {
 struct VertexDesc {
     float x = 0, y = 0, z = 0;
     float u = 0, v = 0;
+    float nx = 0, ny = 0, nz = 0; // written where PC BSP vertices keep their normal
 };
 
 struct ModelPartDesc {

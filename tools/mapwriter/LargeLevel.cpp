@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "mapwriter/Bitmaps.h"
+
 namespace vexlan::mapwriter {
 
 namespace {
@@ -32,6 +34,26 @@ BspMaterialDesc TerrainPatch(TagId shader, int rows, float x0, float y0) {
     return patch;
 }
 
+// A bitmap with a gradient of its own and grain over it, so that it compresses like a real one.
+TagId TexturedBitmap(CMapWriter& map, const std::string& path, int size, int seed) {
+    std::vector<uint32_t> argb(static_cast<size_t>(size) * static_cast<size_t>(size));
+    uint32_t noise = static_cast<uint32_t>(seed) * 2654435761u + 1;
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            noise = noise * 1664525u + 1013904223u;
+            const uint32_t grain = noise >> 27;
+            const uint32_t r = (static_cast<uint32_t>(x + seed * 13) + grain) & 255;
+            const uint32_t g = (static_cast<uint32_t>(y + seed * 29) + grain) & 255;
+            const uint32_t b = (static_cast<uint32_t>(x ^ y) + grain) & 255;
+            argb[static_cast<size_t>(y * size + x)] = 0xFF000000u | r << 16 | g << 8 | b;
+        }
+    BitmapDesc bitmap;
+    bitmap.width = bitmap.height = static_cast<int16_t>(size);
+    bitmap.format = 14; // DXT1
+    bitmap.pixels = EncodeDxt(argb, size, size, bitmap.format);
+    return AddBitmap(map, path, {bitmap});
+}
+
 ModelDesc RockModel(TagId shader, int segments) {
     ModelDesc model;
     model.shaders = {shader};
@@ -52,7 +74,9 @@ ModelDesc RockModel(TagId shader, int segments) {
 void BuildLargeLevel(CMapWriter& map, const LargeLevelSize& size) {
     std::vector<TagId> shaders;
     for (int i = 0; i < size.bitmaps; ++i) {
-        const TagId bitmap = AddBitmapTag(map, "levels\\large\\bitmaps\\b" + std::to_string(i));
+        const std::string path = "levels\\large\\bitmaps\\b" + std::to_string(i);
+        const TagId bitmap = size.textureSize > 0 ? TexturedBitmap(map, path, size.textureSize, i)
+                                                  : AddBitmapTag(map, path);
         shaders.push_back(
             AddShader(map, "levels\\large\\shaders\\s" + std::to_string(i), {bitmap}));
     }

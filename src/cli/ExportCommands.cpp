@@ -1,0 +1,58 @@
+// The level as glTF 2.0.
+#include <cmath>
+#include <iostream>
+
+#include "cli/CommandSession.h"
+#include "cli/Commands.h"
+#include "export/GltfExporter.h"
+
+namespace vexlan::cli {
+
+namespace {
+
+GltfExportOptions OptionsOf(const CArguments& args) {
+    GltfExportOptions options;
+    options.path = args.At(1);
+    options.allBsps = args.Has("--all-bsps");
+    if (options.allBsps && args.Has("--bsp"))
+        throw UsageError{"--bsp and --all-bsps exclude each other"};
+    options.bsp = args.IntOption("--bsp", 0);
+    options.objects = !args.Has("--no-objects");
+    options.separateFiles = args.Has("--gltf");
+    options.scale = args.FloatOption("--scale", kMetresPerWorldUnit);
+    if (!std::isfinite(options.scale) || options.scale <= 0)
+        throw UsageError{"--scale must be a number above 0"};
+    return options;
+}
+
+void ExportGltf(const CArguments& args) {
+    const GltfExportOptions options = OptionsOf(args);
+    CCommandSession session(args, nullptr);
+    session.OpenMap(args.At(0));
+    const int bsps = session.Session().bspManager.BspCount();
+    if (!options.allBsps && options.bsp != 0 && (options.bsp < 0 || options.bsp >= bsps))
+        throw Failure{"no BSP " + std::to_string(options.bsp) + " in the map"};
+    CRecordingLog log;
+    CNoProgress progress;
+    const Status status = vexlan::ExportGltf(session.Session(), options, log, progress);
+    if (!status.ok) // one line that says what failed
+        throw Failure{status.log.substr(0, status.log.find('\n'))};
+    // The export's own log lines (what it left out, and its summary) are its report.
+    log.Print(status.log, status.colour);
+    std::cerr << log.Text();
+    session.Session().Shell().messages.ShowMessage(status.message);
+}
+
+} // namespace
+
+void AddExportCommands(std::vector<Command>& commands) {
+    commands.push_back(
+        {"export-gltf",
+         "export-gltf MAP OUT.glb [--bsp N | --all-bsps] [--no-objects] [--gltf] [--scale F]",
+         "writes the level as glTF 2.0: BSP N (default 0) or every BSP, the placed objects with "
+         "their models, textures as PNG; --gltf writes OUT as .gltf with .bin and PNG files "
+         "beside it; --scale sets metres per world unit (default 3.048)",
+         2, ExportGltf});
+}
+
+} // namespace vexlan::cli

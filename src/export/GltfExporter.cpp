@@ -1,0 +1,321 @@
+#include "export/GltfExporter.h"
+
+#include <cctype>
+#include <cmath>
+#include <filesystem>
+
+#include "common/Colours.h"
+#include "common/Format.h"
+#include "export/PlacementRotation.h"
+#include "export/PngEncoder.h"
+#include "platform/ReplacementFile.h"
+
+namespace vexlan {
+
+namespace {
+
+// The part of a tag path after its last backslash.
+std::string LastPart(const std::string& path) {
+    return path.substr(path.find_last_of('\\') + 1);
+}
+
+std::string HexId(TagId id) {
+    return Format("%08X", id);
+}
+
+// A name made of letters, digits, '-' and '_' only, so that a tag path can neither leave the
+// output's folder nor need escaping in a URI.
+std::string SafeFileName(const std::string& text) {
+    std::string safe;
+    for (char c : text.substr(0, 64))
+        safe += std::isalnum(static_cast<unsigned char>(c)) || c == '-' ? c : '_';
+    return safe;
+}
+
+bool WriteWhole(const std::string& path, const std::vector<uint8_t>& bytes) {
+    CReplacementFile file(path);
+    return file.Create() && file.File().Write(bytes.data(), bytes.size()) && file.File().Flush() &&
+           file.Commit();
+}
+
+double Finite(float value, bool& allFinite) {
+    allFinite = allFinite && std::isfinite(value);
+    return std::isfinite(value) ? value : 0.0;
+}
+
+} // namespace
+
+CGltfExporter::CGltfExporter(CSession& session, const GltfExportOptions& options, ILogSink& log)
+    : session_(session), options_(options), log_(log),
+      document_(std::string("Vexlan ") + VEXLAN_VERSION) {}
+
+Status ExportGltf(CSession& session, const GltfExportOptions& options, ILogSink& log,
+                  IProgress& progress) {
+    CGltfExporter exporter(session, options, log);
+    return exporter.Export(progress);
+}
+
+std::vector<int> CGltfExporter::ChosenBsps() const {
+    const int count = session_.bspManager.BspCount();
+    std::vector<int> chosen;
+    for (int b = 0; b < count; ++b) {
+        if (options_.allBsps || b == options_.bsp)
+            chosen.push_back(b);
+    }
+    return chosen;
+}
+
+Status CGltfExporter::Export(IProgress& progress) {
+    if (!session_.mapFile.IsLoaded())
+        return Status::Failed("Could not export: no map is open.\n", kRed,
+                              "Could not export: no map is open.");
+    const int bsps = session_.bspManager.BspCount();
+    if (!options_.allBsps && bsps > 0 && (options_.bsp < 0 || options_.bsp >= bsps)) {
+        const std::string text = Format("Could not export: the map has no BSP %d.", options_.bsp);
+        return Status::Failed(text + "\n", kRed, text);
+    }
+    CollectGeometry();
+    CollectPlacements();
+    const int total = static_cast<int>(UsedTextures().size()) + 2;
+    progress.Advance(1, total);
+    if (!AddTextures(progress, total))
+        return Status::Failed(Format("Failed to write %s.\n", options_.path.c_str()), kRed,
+                              "Failed to write the glTF file.");
+    GltfNode rootNode;
+    rootNode.name = std::filesystem::path(session_.mapFile.Path()).stem().string();
+    rootNode.rotation = kZUpToYUp;
+    rootNode.numbers = {{"metres_per_world_unit", options_.scale}};
+    const int root = document_.AddNode(rootNode);
+    document_.SetRoot(root);
+    AddBspNodes(root);
+    AddObjectNodes(root);
+    ReportGaps();
+    const bool written = Write();
+    progress.Advance(total, total);
+    if (!written)
+        return Status::Failed(Format("Failed to write %s.\n", options_.path.c_str()), kRed,
+                              "Failed to write the glTF file.");
+    return Status::Done(Format("Exported %s (%d meshes, %d materials, %d textures, %d objects).\n",
+                               options_.path.c_str(), document_.MeshCount(),
+                               document_.MaterialCount(), document_.TextureCount(),
+                               static_cast<int>(placed_.size())),
+                        kBlue, "Export complete.");
+}
+
+void CGltfExporter::CollectGeometry() {
+    const MapLayout layout = session_.mapFile.Layout();
+    for (int b : ChosenBsps()) {
+        std::vector<MeshPrimitive>& primitives = bspPrimitives_.emplace_back();
+        const CBsp& bsp = *session_.bspManager.At(b);
+        for (int k = 0; k < bsp.SubmeshCount(); ++k) {
+            MeshPrimitive primitive =
+                SubmeshPrimitive(bsp.GetSubmesh(k), layout, options_.scale, gaps_);
+            if (!primitive.indices.empty())
+                primitives.push_back(std::move(primitive));
+        }
+    }
+}
+
+void CGltfExporter::CollectPlacements() {
+    if (!options_.objects)
+        return;
+    for (ObjectClass objectClass : kPlacedClasses) {
+        for (int j = 0; j < session_.scenario.GetObjectCount(objectClass); ++j) {
+            const CModel* model = session_.scenario.GetModel(objectClass, j);
+            placed_.push_back({objectClass, j, model});
+            if (model == nullptr || modelPrimitives_.count(model) != 0)
+                continue;
+            models_.push_back(model);
+            modelPrimitives_[model] = ModelPrimitives(*model, options_.scale, gaps_);
+        }
+    }
+}
+
+// The texture indices that exported primitives use and the texture manager lists, each once.
+std::vector<uint32_t> CGltfExporter::UsedTextures() const {
+    std::vector<uint32_t> used;
+    std::vector<bool> seen(session_.textureManager.Count(), false);
+    auto take = [&](const std::vector<MeshPrimitive>& primitives) {
+        for (const MeshPrimitive& primitive : primitives) {
+            if (primitive.texture < seen.size() && !seen[primitive.texture]) {
+                seen[primitive.texture] = true;
+                used.push_back(primitive.texture);
+            }
+        }
+    };
+    for (const auto& primitives : bspPrimitives_)
+        take(primitives);
+    for (const CModel* model : models_)
+        take(modelPrimitives_.at(model));
+    return used;
+}
+
+// Decodes the base maps in use, encodes them as PNG on every core and adds them to the document
+// (in separate files beside it when asked); false when such a file could not be written.
+bool CGltfExporter::AddTextures(IProgress& progress, int total) {
+    CTextureManager& textures = session_.textureManager;
+    std::vector<uint32_t> decoded;
+    std::vector<TextureImage> images;
+    for (uint32_t index : UsedTextures()) {
+        const TextureEntry& entry = textures.Entry(index);
+        const auto bitmap = entry.RecordCount() > 0 ? textures.Decode(index, 0) : std::nullopt;
+        const auto image = bitmap ? ImageFromBitmap(*bitmap, entry.Record(0)) : std::nullopt;
+        if (!image) {
+            unreadTextures_.push_back(entry.name);
+            continue;
+        }
+        decoded.push_back(index);
+        images.push_back(*image);
+    }
+    const auto pngs = EncodePngs(images, options_.threads, progress, 1, total);
+    document_.Reserve(BufferBytes(pngs));
+    const std::filesystem::path out(options_.path);
+    for (size_t i = 0; i < decoded.size(); ++i) {
+        const std::string& name = textures.Entry(decoded[i]).name;
+        std::string uri;
+        if (options_.separateFiles) {
+            uri = SafeFileName(out.stem().string()) + Format("_%03zu_", i) +
+                  SafeFileName(LastPart(name)) + ".png";
+            if (!WriteWhole((out.parent_path() / uri).string(), pngs[i]))
+                return false;
+        }
+        textures_[decoded[i]] = document_.AddTexture(name, pngs[i], uri);
+        alpha_[decoded[i]] = images[i].alpha;
+    }
+    return true;
+}
+
+// What the document's buffer will hold: every primitive's attributes and indices, and the
+// images unless they go to files of their own (each view padded to 4 bytes).
+size_t CGltfExporter::BufferBytes(const std::vector<std::vector<uint8_t>>& pngs) const {
+    size_t bytes = 0;
+    auto add = [&](const std::vector<MeshPrimitive>& primitives) {
+        for (const MeshPrimitive& p : primitives)
+            bytes +=
+                (p.positions.size() + p.normals.size() + p.texCoords.size() + p.indices.size()) *
+                    4 +
+                16;
+    };
+    for (const auto& primitives : bspPrimitives_)
+        add(primitives);
+    for (const CModel* model : models_)
+        add(modelPrimitives_.at(model));
+    for (const auto& png : pngs)
+        bytes += options_.separateFiles ? 0 : png.size() + 4;
+    return bytes;
+}
+
+int CGltfExporter::MaterialFor(const MeshPrimitive& primitive) {
+    const auto found = materials_.find(primitive.shader);
+    if (found != materials_.end())
+        return found->second;
+    std::string name =
+        primitive.shader == 0 ? "no shader" : session_.tagRelations.TagNameOf(primitive.shader);
+    if (name.empty())
+        name = "shader " + HexId(primitive.shader);
+    const auto texture = textures_.find(primitive.texture);
+    const int material =
+        texture == textures_.end()
+            ? document_.AddMaterial(name, -1, AlphaMode::Opaque)
+            : document_.AddMaterial(name, texture->second, alpha_.at(primitive.texture));
+    materials_[primitive.shader] = material;
+    return material;
+}
+
+int CGltfExporter::AddMesh(const std::string& name, const std::vector<MeshPrimitive>& primitives) {
+    if (primitives.empty())
+        return -1;
+    std::vector<int> materials;
+    for (const MeshPrimitive& primitive : primitives)
+        materials.push_back(MaterialFor(primitive));
+    return document_.AddMesh(name, primitives, materials);
+}
+
+void CGltfExporter::AddBspNodes(int root) {
+    const std::vector<int> chosen = ChosenBsps();
+    for (size_t i = 0; i < chosen.size(); ++i) {
+        const std::string& name = session_.bspManager.Names()[static_cast<size_t>(chosen[i])];
+        GltfNode node;
+        node.name = name;
+        node.mesh = AddMesh(name, bspPrimitives_[i]);
+        node.texts = {{"tag_id", HexId(session_.bspManager.TagIdOf(chosen[i]))},
+                      {"tag_path", name}};
+        if (node.mesh < 0)
+            log_.Print(Format("BSP %s has no triangles to export.\n", name.c_str()), kRed);
+        document_.AddChild(root, document_.AddNode(node));
+    }
+}
+
+void CGltfExporter::AddObjectNodes(int root) {
+    std::map<const CModel*, int> meshes;
+    for (const CModel* model : models_)
+        meshes[model] = AddMesh(model->Name(), modelPrimitives_.at(model));
+    std::map<ObjectClass, int> groups;
+    const CScenario& scenario = session_.scenario;
+    for (const Placed& placed : placed_) {
+        const char* label = LabelOf(placed.objectClass);
+        if (groups.count(placed.objectClass) == 0) {
+            GltfNode group;
+            group.name = label;
+            groups[placed.objectClass] = document_.AddNode(group);
+            document_.AddChild(root, groups[placed.objectClass]);
+        }
+        ObjectPlacement p;
+        scenario.GetPlacement(placed.objectClass, placed.index, p);
+        const std::string type = scenario.TypeName(placed.objectClass, placed.index);
+        GltfNode node;
+        node.name =
+            Format("%s %d", label, placed.index) + (type.empty() ? "" : " " + LastPart(type));
+        node.mesh = placed.model != nullptr ? meshes[placed.model] : -1;
+        bool finite = true;
+        node.translation = {Finite(p.x, finite) * options_.scale,
+                            Finite(p.y, finite) * options_.scale,
+                            Finite(p.z, finite) * options_.scale};
+        node.rotation = PlacementRotation(Finite(p.yaw, finite), Finite(p.pitch, finite),
+                                          Finite(p.roll, finite));
+        unplaceable_ += finite ? 0 : 1;
+        node.texts = {{"class", label}};
+        node.numbers = {{"index", placed.index}};
+        if (const TagId tag = scenario.TypeTag(placed.objectClass, placed.index); tag != 0)
+            node.texts.insert(node.texts.end(), {{"tag_id", HexId(tag)}, {"tag_path", type}});
+        document_.AddChild(groups[placed.objectClass], document_.AddNode(node));
+    }
+}
+
+void CGltfExporter::ReportGaps() {
+    if (!session_.scenario.IsLoaded())
+        log_.Print("The map has no scenario: the export holds no BSP and no objects.\n", kRed);
+    if (gaps_.triangles > 0)
+        log_.Print(Format("Left out %d triangles whose corners lie outside their vertices or are "
+                          "not numbers.\n",
+                          gaps_.triangles),
+                   kRed);
+    if (gaps_.strips > 0)
+        log_.Print(
+            Format("Left out %d model strips that reach past their vertices.\n", gaps_.strips),
+            kRed);
+    if (!unreadTextures_.empty()) {
+        std::string names;
+        for (size_t i = 0; i < unreadTextures_.size() && i < 3; ++i)
+            names += (i ? ", " : "") + unreadTextures_[i];
+        if (unreadTextures_.size() > 3)
+            names += ", ...";
+        log_.Print(Format("Left out %d textures that could not be read or decoded: %s.\n",
+                          static_cast<int>(unreadTextures_.size()), names.c_str()),
+                   kRed);
+    }
+    if (unplaceable_ > 0)
+        log_.Print(Format("%d objects have a position or turn that is not a number: they stand at "
+                          "the origin, unturned.\n",
+                          unplaceable_),
+                   kRed);
+}
+
+bool CGltfExporter::Write() {
+    if (!options_.separateFiles)
+        return document_.WriteBinary(options_.path);
+    const std::filesystem::path out(options_.path);
+    return document_.WriteText(options_.path, SafeFileName(out.stem().string()) + ".bin");
+}
+
+} // namespace vexlan

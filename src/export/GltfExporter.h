@@ -1,0 +1,70 @@
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "common/Progress.h"
+#include "common/Status.h"
+#include "export/GltfDocument.h"
+#include "export/GltfOptions.h"
+#include "export/LevelGeometry.h"
+#include "session/Session.h"
+
+namespace vexlan {
+
+// Writes the open map's level as glTF 2.0: the chosen BSPs, each a node with one mesh of its
+// submeshes; every placement of the scenario as a node turned as the 3D view turns it, sharing
+// one mesh per model; one material per shader with its decoded base map as a PNG; all under one
+// root that turns the map's z-up world into glTF's y-up. What could not be exported goes to the
+// log as it is found; the returned status tells how it ended.
+class CGltfExporter {
+public:
+    CGltfExporter(CSession& session, const GltfExportOptions& options, ILogSink& log);
+    Status Export(IProgress& progress);
+
+private:
+    struct Placed {
+        ObjectClass objectClass;
+        int index;
+        const CModel* model;
+    };
+    struct Material {
+        int index;
+        uint32_t texture;
+    };
+
+    std::vector<int> ChosenBsps() const;
+    void CollectGeometry();
+    void CollectPlacements();
+    std::vector<uint32_t> UsedTextures() const;
+    bool AddTextures(IProgress& progress, int total);
+    size_t BufferBytes(const std::vector<std::vector<uint8_t>>& pngs) const;
+    int MaterialFor(const MeshPrimitive& primitive);
+    int AddMesh(const std::string& name, const std::vector<MeshPrimitive>& primitives);
+    void AddBspNodes(int root);
+    void AddObjectNodes(int root);
+    void ReportGaps();
+    bool Write();
+
+    CSession& session_;
+    GltfExportOptions options_;
+    ILogSink& log_;
+    CGltfDocument document_;
+    GeometryGaps gaps_;
+    std::vector<std::vector<MeshPrimitive>> bspPrimitives_; // per chosen BSP
+    std::vector<const CModel*> models_;                     // in order of first placement
+    std::map<const CModel*, std::vector<MeshPrimitive>> modelPrimitives_;
+    std::vector<Placed> placed_;
+    std::map<uint32_t, int> textures_;    // texture index to glTF texture
+    std::map<uint32_t, AlphaMode> alpha_; // texture index to its alpha use
+    std::map<TagId, int> materials_;      // shader to glTF material
+    std::vector<std::string> unreadTextures_;
+    int unplaceable_ = 0;
+};
+
+// Exports with a fresh exporter; see CGltfExporter.
+Status ExportGltf(CSession& session, const GltfExportOptions& options, ILogSink& log,
+                  IProgress& progress);
+
+} // namespace vexlan

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <vector>
+
+#include "bsp/Submesh.h"
+#include "export/MeshPrimitive.h"
+#include "objects/Model.h"
+
+namespace vexlan {
+
+// What the geometry left out because the map's data could not be followed.
+struct GeometryGaps {
+    int triangles = 0; // corners past the vertices, or positions that are not numbers
+    int strips = 0;    // model strips that reach past their vertices
+};
+
+// The triangles of a BSP submesh that the 3D view draws, as one primitive scaled by `scale`.
+// PC vertices carry their normal; where a layout has none we can read, or a stored one is not
+// of unit length, every triangle gets its own face normal.
+MeshPrimitive SubmeshPrimitive(const Submesh& submesh, MapLayout layout, float scale,
+                               GeometryGaps& gaps);
+
+// Every part of every geometry of a model, one primitive per shader, with the model's texture
+// coordinate scales applied as the 3D view applies them and face normals.
+std::vector<MeshPrimitive> ModelPrimitives(const CModel& model, float scale, GeometryGaps& gaps);
+
+} // namespace vexlan

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstdint>
+#include <limits>
+#include <vector>
+
+#include "format/MapTypes.h"
+
+namespace vexlan {
+
+inline constexpr uint32_t kNoTexture = std::numeric_limits<uint32_t>::max();
+
+// One glTF primitive: indexed triangles over their own vertices, positions in metres and the
+// map's z-up axes (the document's root node turns them), unit normals, texture coordinates as
+// the 3D view applies them.
+struct MeshPrimitive {
+    std::vector<float> positions; // x, y, z per vertex
+    std::vector<float> normals;   // x, y, z per vertex, unit length
+    std::vector<float> texCoords; // u, v per vertex
+    std::vector<uint32_t> indices;
+    TagId shader = 0;              // 0 when the part names no shader
+    uint32_t texture = kNoTexture; // the texture manager's index of the shader's base map
+
+    size_t VertexCount() const { return positions.size() / 3; }
+    size_t TriangleCount() const { return indices.size() / 3; }
+};
+
+} // namespace vexlan

@@ -1,0 +1,85 @@
+#include "export/TextureImage.h"
+
+namespace vexlan {
+
+namespace {
+
+enum class AlphaKind { None, OneBit, Nibble, Full, Undecoded };
+
+AlphaKind KindOf(int format) {
+    using namespace bitmapformat;
+    switch (format) {
+    case kY8:
+    case kR5G6B5:
+    case kX8R8G8B8:
+    case kP8:
+        return AlphaKind::None;
+    case kA1R5G5B5:
+    case kDxt1:
+        return AlphaKind::OneBit;
+    case kDxt3:
+        return AlphaKind::Nibble;
+    case kA8:
+    case kAY8:
+    case kA8Y8:
+    case kA4R4G4B4:
+    case kA8R8G8B8:
+    case kDxt5:
+        return AlphaKind::Full;
+    default:
+        return AlphaKind::Undecoded;
+    }
+}
+
+// The decoder writes DXT3's nibble n as n x 16, so that opaque reads 240; glTF wants 255.
+uint8_t AlphaOf(uint32_t argb, AlphaKind kind) {
+    const uint32_t alpha = argb >> 24;
+    return static_cast<uint8_t>(kind == AlphaKind::Nibble ? alpha / 16 * 17 : alpha);
+}
+
+AlphaMode ModeOf(const DecodedBitmap& bitmap, AlphaKind kind) {
+    if (kind == AlphaKind::None)
+        return AlphaMode::Opaque;
+    for (uint32_t pixel : bitmap.pixels) {
+        if (AlphaOf(pixel, kind) != 255)
+            return kind == AlphaKind::OneBit ? AlphaMode::Mask : AlphaMode::Blend;
+    }
+    return AlphaMode::Opaque;
+}
+
+} // namespace
+
+const char* AlphaModeName(AlphaMode mode) {
+    switch (mode) {
+    case AlphaMode::Mask:
+        return "MASK";
+    case AlphaMode::Blend:
+        return "BLEND";
+    case AlphaMode::Opaque:
+        break;
+    }
+    return "OPAQUE";
+}
+
+std::optional<TextureImage> ImageFromBitmap(const DecodedBitmap& bitmap,
+                                            const BitmapDataRecord& record) {
+    const AlphaKind kind = KindOf(record.format);
+    if (record.type != 0 || kind == AlphaKind::Undecoded)
+        return std::nullopt;
+    TextureImage image;
+    image.width = bitmap.width;
+    image.height = bitmap.height;
+    image.alpha = ModeOf(bitmap, kind);
+    image.channels = image.alpha == AlphaMode::Opaque ? 3 : 4;
+    image.pixels.reserve(bitmap.pixels.size() * static_cast<size_t>(image.channels));
+    for (uint32_t pixel : bitmap.pixels) {
+        image.pixels.push_back(static_cast<uint8_t>(pixel >> 16));
+        image.pixels.push_back(static_cast<uint8_t>(pixel >> 8));
+        image.pixels.push_back(static_cast<uint8_t>(pixel));
+        if (image.channels == 4)
+            image.pixels.push_back(AlphaOf(pixel, kind));
+    }
+    return image;
+}
+
+} // namespace vexlan

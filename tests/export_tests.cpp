@@ -1,0 +1,671 @@
+// The level as glTF 2.0: what the file holds, read back with tinygltf, against what the session
+// loaded and what the 3D view draws; and the Khronos validator's verdict on every export.
+#include <gtest/gtest.h>
+
+#include <GL/gl.h>
+#include <GL/glu.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+
+#include "common/Format.h"
+#include "demo/CanyonLevel.h"
+#include "export/GltfExporter.h"
+#include "mapwriter/Bitmaps.h"
+#include "support/GlContext.h"
+#include "support/GltfReading.h"
+#include "support/TestContext.h"
+
+namespace vexlan {
+namespace {
+
+using mapwriter::BitmapDesc;
+using mapwriter::BspDesc;
+using mapwriter::BspMaterialDesc;
+using mapwriter::CMapWriter;
+using mapwriter::ModelDesc;
+using mapwriter::PlacementDesc;
+using test::CTempDir;
+
+// Back from the document's y-up metres to the map's z-up world units.
+Vector3 MapPoint(Vector3 scene, float scale) {
+    return {scene.x / scale, -scene.z / scale, scene.y / scale};
+}
+
+void ExpectNear(Vector3 actual, Vector3 expected, float tolerance) {
+    EXPECT_NEAR(actual.x, expected.x, tolerance);
+    EXPECT_NEAR(actual.y, expected.y, tolerance);
+    EXPECT_NEAR(actual.z, expected.z, tolerance);
+}
+
+Vector3 At(const std::vector<float>& values, size_t vertex) {
+    return {values[3 * vertex], values[3 * vertex + 1], values[3 * vertex + 2]};
+}
+
+// The validator's report on `files`; its exit status 0 means no error and no warning.
+std::pair<int, std::string> Validate(const std::vector<std::string>& files) {
+    std::string command = "node '" VEXLAN_VALIDATE_SCRIPT "' '" VEXLAN_GLTF_VALIDATOR "'";
+    for (const std::string& file : files)
+        command += " '" + file + "'";
+    command += " 2>&1";
+    std::string output;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr)
+        return {-1, "cannot run node"};
+    char buffer[4096];
+    while (std::fgets(buffer, sizeof buffer, pipe) != nullptr)
+        output += buffer;
+    const int status = pclose(pipe);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
+}
+
+void ExpectValid(const std::vector<std::string>& files) {
+    ASSERT_TRUE(std::filesystem::exists(VEXLAN_GLTF_VALIDATOR))
+        << "the glTF validator is missing: scripts/test installs it into .cache/gltf-validator";
+    const auto [status, report] = Validate(files);
+    EXPECT_EQ(status, 0) << report;
+}
+
+// A level written with the map writer, opened in a headless session and exported; the tables
+// of cases below build their maps with it.
+class Export : public ::testing::Test {
+public:
+    void Begin(int32_t version) {
+        writer = std::make_unique<CMapWriter>(version);
+        scenario = {};
+    }
+
+    TagId Shader(const std::string& name, const BitmapDesc& bitmap) {
+        const TagId tag = mapwriter::AddBitmap(*writer, "bitmaps\\" + name, {bitmap});
+        return mapwriter::AddShader(*writer, "shaders\\" + name, {tag});
+    }
+
+    // Writes the map (and the bitmaps.map of a PC map, unless told not to) and opens it.
+    void Open(bool withScenario = true, bool withBitmaps = true) {
+        if (withScenario)
+            mapwriter::AddScenario(*writer, "levels\\test\\test", scenario);
+        ASSERT_TRUE(writer->Write(dir.File("test.map")));
+        if (withBitmaps) {
+            ASSERT_TRUE(writer->WriteBitmapsFile(dir.File("bitmaps.map")));
+        }
+        context = std::make_unique<test::CTestContext>(dir.Path().string());
+        ASSERT_TRUE(context->session.Open(dir.File("test.map")));
+    }
+
+    Status Run(GltfExportOptions options) {
+        if (options.path.empty())
+            options.path = dir.File("test.glb");
+        exportLog.Clear();
+        CNoProgress progress;
+        return ExportGltf(context->session, options, exportLog, progress);
+    }
+
+    tinygltf::Model Read(const std::string& name = "test.glb") {
+        return test::ReadGltf(dir.File(name));
+    }
+
+    CTempDir dir;
+    std::unique_ptr<CMapWriter> writer;
+    mapwriter::ScenarioDesc scenario;
+    std::unique_ptr<test::CTestContext> context;
+    CRecordingLog exportLog;
+};
+
+// Two BSPs of two submeshes each: flat and sloped quads, PC vertices with their normals.
+BspDesc TwoSubmeshes(const std::string& path, TagId shader, float offset) {
+    BspDesc bsp;
+    bsp.path = path;
+    BspMaterialDesc flat = test::QuadMaterial(shader, offset, 0, offset + 4, 3, 1);
+    for (auto& v : flat.vertices)
+        v.nz = 1;
+    BspMaterialDesc slope;
+    slope.shader = shader;
+    const float n = 1 / std::sqrt(2.0f);
+    slope.vertices = {{offset, 5, 0, 0, 0, 0, -n, n},
+                      {offset + 2, 5, 0, 1, 0, 0, -n, n},
+                      {offset + 2, 7, 2, 1, 1, 0, -n, n},
+                      {offset, 7, 2, 0, 1, 0, -n, n},
+                      {99, 99, 99, 0, 0, 0, 0, 1}}; // used by no triangle
+    slope.triangles = {{0, 1, 2}, {0, 2, 3}};
+    bsp.lightmaps = {{flat}, {slope}};
+    return bsp;
+}
+
+BitmapDesc Plain(int version, uint32_t argb = 0xFF406080) {
+    BitmapDesc bitmap;
+    bitmap.width = bitmap.height = 4;
+    bitmap.format = bitmapformat::kR5G6B5;
+    bitmap.pixels = mapwriter::EncodeUncompressed(std::vector<uint32_t>(16, argb), bitmap.format);
+    if (version == 5)
+        bitmap.pixels = mapwriter::Swizzle(bitmap.pixels, 4, 4, 2);
+    return bitmap;
+}
+
+struct Layout {
+    int32_t version;
+    float scale;
+};
+
+class BspGeometry : public Export, public ::testing::WithParamInterface<Layout> {};
+
+TEST_P(BspGeometry, IsTheMapsTurnedAndScaled) {
+    const auto [version, scale] = GetParam();
+    Begin(version);
+    const TagId shader = Shader("ground", Plain(version));
+    scenario.bsps = {TwoSubmeshes("levels\\test\\first", shader, 0),
+                     TwoSubmeshes("levels\\test\\second", shader, 10)};
+    Open();
+    GltfExportOptions options;
+    options.allBsps = true;
+    options.scale = scale;
+    ASSERT_TRUE(Run(options).ok);
+    const tinygltf::Model model = Read();
+    const CBspManager& bsps = context->session.bspManager;
+    for (int b = 0; b < bsps.BspCount(); ++b) {
+        const int node = test::NodeNamed(model, bsps.Names()[static_cast<size_t>(b)]);
+        ASSERT_GE(node, 0);
+        const test::Matrix world = test::WorldMatrix(model, node);
+        const tinygltf::Mesh& mesh =
+            model.meshes[static_cast<size_t>(model.nodes[static_cast<size_t>(node)].mesh)];
+        ASSERT_EQ(mesh.primitives.size(), 2u);
+        for (size_t k = 0; k < 2; ++k) {
+            const Submesh& submesh = bsps.At(b)->GetSubmesh(static_cast<int>(k));
+            const tinygltf::Primitive& primitive = mesh.primitives[k];
+            const auto positions = test::Floats(model, primitive.attributes.at("POSITION"));
+            const auto normals = test::Floats(model, primitive.attributes.at("NORMAL"));
+            const auto uvs = test::Floats(model, primitive.attributes.at("TEXCOORD_0"));
+            const auto indices = test::Indices(model, primitive.indices);
+            ASSERT_EQ(indices.size(), submesh.indices.size());
+            for (size_t i = 0; i < indices.size(); ++i) {
+                const size_t source = submesh.indices[i];
+                const Vector3 p = test::Transform(world, At(positions, indices[i]));
+                ExpectNear(p,
+                           {submesh.Position(source).x * scale, submesh.Position(source).z * scale,
+                            -submesh.Position(source).y * scale},
+                           1e-5f);
+                EXPECT_EQ(uvs[2 * indices[i]], submesh.U(source));
+                EXPECT_EQ(uvs[2 * indices[i] + 1], submesh.V(source));
+                const Vector3 normal = At(normals, indices[i]);
+                EXPECT_NEAR(Length(normal), 1.0f, 1e-6f);
+                // PC vertices bring their own normal; Xbox triangles get their face's.
+                const Vector3 expected =
+                    k == 0 ? Vector3{0, 0, 1}
+                           : Vector3{0, -1 / std::sqrt(2.0f), 1 / std::sqrt(2.0f)};
+                ExpectNear(normal, expected, 1e-6f);
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, BspGeometry,
+                         ::testing::Values(Layout{7, kMetresPerWorldUnit}, Layout{5, 1.0f},
+                                           Layout{7, 0.5f}),
+                         [](const auto& info) {
+                             return std::string(info.param.version == 7 ? "Pc" : "Xbox") +
+                                    std::to_string(info.index);
+                         });
+
+TEST_F(Export, OneBspUnlessAllAreAsked) {
+    Begin(7);
+    const TagId shader = Shader("ground", Plain(7));
+    scenario.bsps = {TwoSubmeshes("levels\\test\\first", shader, 0),
+                     TwoSubmeshes("levels\\test\\second", shader, 10)};
+    Open();
+    GltfExportOptions options;
+    options.bsp = 1;
+    ASSERT_TRUE(Run(options).ok);
+    tinygltf::Model model = Read();
+    EXPECT_LT(test::NodeNamed(model, "levels\\test\\first"), 0);
+    EXPECT_GE(test::NodeNamed(model, "levels\\test\\second"), 0);
+    options.bsp = 2;
+    const Status missing = Run(options);
+    EXPECT_FALSE(missing.ok);
+    EXPECT_EQ(missing.message, "Could not export: the map has no BSP 2.");
+}
+
+// ---- Materials and their textures ----
+
+struct FormatCase {
+    const char* name;
+    int format;
+    uint32_t alphaOfOddPixels; // the other pixels are opaque
+    const char* alphaMode;
+    int channels;
+};
+
+// An 8 x 8 bitmap in `format`: a colour ramp whose odd pixels carry the given alpha.
+BitmapDesc Ramp(const FormatCase& c, int version) {
+    std::vector<uint32_t> argb(64);
+    for (uint32_t i = 0; i < 64; ++i)
+        argb[i] = (i % 2 ? c.alphaOfOddPixels : 0xFFu) << 24 | (i * 4) << 16 | (255 - i * 3) << 8 |
+                  (i * 7 % 256);
+    BitmapDesc bitmap;
+    bitmap.width = bitmap.height = 8;
+    bitmap.format = static_cast<int16_t>(c.format);
+    if (c.format >= bitmapformat::kDxt1 && c.format <= bitmapformat::kDxt5)
+        bitmap.pixels = mapwriter::EncodeDxt(argb, 8, 8, c.format);
+    else
+        bitmap.pixels = mapwriter::EncodeUncompressed(argb, c.format);
+    if (version == 5 && c.format < bitmapformat::kDxt1)
+        bitmap.pixels =
+            mapwriter::Swizzle(bitmap.pixels, 8, 8, static_cast<int>(bitmap.pixels.size() / 64));
+    return bitmap;
+}
+
+// One DXT1 block in three-colour mode: the top half blue, the bottom half transparent.
+BitmapDesc Dxt1WithHoles() {
+    BitmapDesc bitmap;
+    bitmap.width = bitmap.height = 4;
+    bitmap.format = bitmapformat::kDxt1;
+    bitmap.pixels = {0x1F, 0x00, 0x00, 0xF8, 0x00, 0x00, 0xFF, 0xFF};
+    return bitmap;
+}
+
+const FormatCase kFormats[] = {
+    {"r5g6b5", bitmapformat::kR5G6B5, 0xFF, "OPAQUE", 3},
+    {"x8r8g8b8", bitmapformat::kX8R8G8B8, 0x00, "OPAQUE", 3},
+    {"a8r8g8b8_opaque", bitmapformat::kA8R8G8B8, 0xFF, "OPAQUE", 3},
+    {"a8r8g8b8_blend", bitmapformat::kA8R8G8B8, 0x80, "BLEND", 4},
+    {"a1r5g5b5_mask", bitmapformat::kA1R5G5B5, 0x00, "MASK", 4},
+    {"dxt1", bitmapformat::kDxt1, 0xFF, "OPAQUE", 3},
+    {"dxt3_opaque", bitmapformat::kDxt3, 0xFF, "OPAQUE", 3},
+    {"dxt3_blend", bitmapformat::kDxt3, 0x70, "BLEND", 4},
+    {"dxt5_blend", bitmapformat::kDxt5, 0x00, "BLEND", 4},
+};
+
+class Textures : public Export, public ::testing::WithParamInterface<int32_t> {
+protected:
+    // A floor per format, and one whose bitmap is in a format nothing decodes.
+    void BuildFormats() {
+        const int32_t version = GetParam();
+        Begin(version);
+        BspDesc bsp;
+        bsp.lightmaps.emplace_back();
+        float x = 0;
+        for (const FormatCase& c : kFormats) {
+            bsp.lightmaps[0].push_back(
+                test::QuadMaterial(Shader(c.name, Ramp(c, version)), x, 0, x + 1, 1, 0));
+            x += 2;
+        }
+        bsp.lightmaps[0].push_back(
+            test::QuadMaterial(Shader("dxt1_holes", Dxt1WithHoles()), x, 0, x + 1, 1, 0));
+        BitmapDesc undecoded = Plain(version);
+        undecoded.format = 4;
+        bsp.lightmaps[0].push_back(
+            test::QuadMaterial(Shader("undecoded", undecoded), x + 2, 0, x + 3, 1, 0));
+        scenario.bsps = {bsp};
+        Open();
+    }
+
+    // The decoder's pixels of the bitmap that a shader's texture index names.
+    DecodedBitmap Decoded(const std::string& shaderName) {
+        const CBsp& bsp = *context->session.bspManager.At(0);
+        for (int k = 0; k < bsp.SubmeshCount(); ++k) {
+            const Submesh& submesh = bsp.GetSubmesh(k);
+            if (context->session.tagRelations.TagNameOf(submesh.ShaderId()) == shaderName)
+                return *context->session.textureManager.Decode(submesh.textureIndex, 0);
+        }
+        ADD_FAILURE() << "no submesh of " << shaderName;
+        return {};
+    }
+
+    // The image of a material's base colour texture.
+    const tinygltf::Image& ImageOf(const tinygltf::Model& model,
+                                   const tinygltf::Material& material) {
+        const int texture = material.pbrMetallicRoughness.baseColorTexture.index;
+        return model
+            .images[static_cast<size_t>(model.textures[static_cast<size_t>(texture)].source)];
+    }
+};
+
+TEST_P(Textures, AreTheDecodersPixelsWithTheirAlphaUse) {
+    BuildFormats();
+    ASSERT_TRUE(Run({}).ok);
+    const tinygltf::Model model = Read();
+    std::vector<FormatCase> cases(std::begin(kFormats), std::end(kFormats));
+    cases.push_back({"dxt1_holes", bitmapformat::kDxt1, 0, "MASK", 4});
+    for (const FormatCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int m = test::MaterialNamed(model, std::string("shaders\\") + c.name);
+        ASSERT_GE(m, 0);
+        const tinygltf::Material& material = model.materials[static_cast<size_t>(m)];
+        EXPECT_EQ(material.alphaMode, c.alphaMode);
+        EXPECT_TRUE(material.doubleSided);
+        const tinygltf::Image& image = ImageOf(model, material);
+        EXPECT_EQ(image.component, c.channels);
+        const DecodedBitmap decoded = Decoded(std::string("shaders\\") + c.name);
+        ASSERT_EQ(image.width, decoded.width);
+        ASSERT_EQ(image.height, decoded.height);
+        for (size_t i = 0; i < decoded.pixels.size(); ++i) {
+            const uint32_t pixel = decoded.pixels[i];
+            const unsigned char* png = image.image.data() + i * static_cast<size_t>(c.channels);
+            ASSERT_EQ(png[0], pixel >> 16 & 0xFF) << i;
+            ASSERT_EQ(png[1], pixel >> 8 & 0xFF) << i;
+            ASSERT_EQ(png[2], pixel & 0xFF) << i;
+            // DXT3 keeps 4 bits of alpha, which the decoder writes as n x 16 and glTF wants
+            // spread over the whole range.
+            const uint32_t alpha = pixel >> 24;
+            if (c.channels == 4) {
+                ASSERT_EQ(png[3], c.format == bitmapformat::kDxt3 ? alpha / 16 * 17 : alpha) << i;
+            }
+        }
+    }
+    const int undecoded = test::MaterialNamed(model, "shaders\\undecoded");
+    ASSERT_GE(undecoded, 0);
+    EXPECT_EQ(
+        model.materials[static_cast<size_t>(undecoded)].pbrMetallicRoughness.baseColorTexture.index,
+        -1);
+    EXPECT_NE(exportLog.Text().find("Left out 1 textures that could not be read or decoded: "
+                                    "bitmaps\\undecoded."),
+              std::string::npos)
+        << exportLog.Text();
+}
+
+TEST_P(Textures, SeparateFilesHoldTheSameImages) {
+    BuildFormats();
+    GltfExportOptions options;
+    options.path = dir.File("level one.gltf");
+    options.separateFiles = true;
+    ASSERT_TRUE(Run(options).ok) << exportLog.Text();
+    ASSERT_TRUE(Run({}).ok);
+    const tinygltf::Model separate = Read("level one.gltf");
+    const tinygltf::Model binary = Read();
+    EXPECT_TRUE(std::filesystem::exists(dir.File("level_one.bin")));
+    ASSERT_EQ(separate.images.size(), binary.images.size());
+    for (size_t i = 0; i < separate.images.size(); ++i) {
+        EXPECT_EQ(separate.images[i].uri.find("level_one_"), 0u) << separate.images[i].uri;
+        EXPECT_EQ(separate.images[i].image, binary.images[i].image);
+    }
+    ExpectValid({dir.File("level one.gltf"), dir.File("test.glb")});
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, Textures, ::testing::Values(7, 5),
+                         [](const auto& info) { return info.param == 7 ? "Pc" : "Xbox"; });
+
+// ---- What cannot be exported ----
+
+struct GapCase {
+    const char* name;
+    std::function<void(Export&)> build; // writes and opens the map
+    const char* reported;               // the log line that says what is missing
+};
+
+ModelDesc BoxModel(TagId shader) {
+    ModelDesc model;
+    model.shaders = {shader};
+    mapwriter::ModelPartDesc part;
+    part.vertices = {{-1, -0.5f, 0, 0, 0},   {2, -0.5f, 0, 1, 0},     {-1, 0.5f, 0, 0, 1},
+                     {2, 0.5f, 0, 1, 1},     {-1, -0.5f, 1.5f, 0, 0}, {2, -0.5f, 1.5f, 1, 0},
+                     {-1, 0.5f, 1.5f, 0, 1}, {2, 0.5f, 1.5f, 1, 1}};
+    part.strip = {0, 1, 2, 3, 6, 7, 4, 5, 0, 1};
+    model.geometries = {{part}};
+    return model;
+}
+
+void FloorWithObjects(Export& e, bool withBitmaps) {
+    e.Begin(7);
+    const TagId shader = e.Shader("ground", Plain(7));
+    BspDesc bsp;
+    bsp.lightmaps = {{test::QuadMaterial(shader, 0, 0, 4, 4, 0)}};
+    e.scenario.bsps = {bsp};
+    const ModelDesc box = BoxModel(shader);
+    e.scenario.palettes[ObjectClass::Vehicles] = {
+        mapwriter::AddObject(*e.writer, "vehi", "obje", "vehicles\\box\\box", &box)};
+    PlacementDesc vehicle;
+    vehicle.type = 0;
+    vehicle.x = 1;
+    e.scenario.objects[ObjectClass::Vehicles] = {vehicle};
+    e.Open(true, withBitmaps);
+}
+
+const GapCase kGaps[] = {
+    {"no_bitmaps_map", [](Export& e) { FloorWithObjects(e, false); },
+     "Left out 1 textures that could not be read or decoded: bitmaps\\ground."},
+    {"no_scenario",
+     [](Export& e) {
+         e.Begin(7);
+         e.Shader("ground", Plain(7));
+         e.Open(false);
+     },
+     "The map has no scenario: the export holds no BSP and no objects."},
+    {"damaged_bsp",
+     [](Export& e) {
+         e.Begin(7);
+         const TagId shader = e.Shader("ground", Plain(7));
+         BspMaterialDesc broken = test::QuadMaterial(shader, 0, 0, 4, 4, 0);
+         broken.triangles.push_back({0, 2, 9}); // corner 9 does not exist
+         broken.vertices.push_back({NAN, 0, 0, 0, 0});
+         broken.triangles.push_back({0, 1, 4}); // a corner that is not a number
+         BspDesc bsp;
+         bsp.lightmaps = {{broken}};
+         e.scenario.bsps = {bsp};
+         e.Open();
+     },
+     "Left out 2 triangles whose corners lie outside their vertices or are not numbers."},
+    {"empty_bsp",
+     [](Export& e) {
+         e.Begin(5);
+         BspDesc bsp;
+         bsp.path = "levels\\test\\empty";
+         e.scenario.bsps = {bsp};
+         e.Open();
+     },
+     "BSP levels\\test\\empty has no triangles to export."},
+    {"broken_strip",
+     [](Export& e) {
+         e.Begin(5);
+         const TagId shader = e.Shader("ground", Plain(5));
+         ModelDesc box = BoxModel(shader);
+         box.geometries[0][0].strip.push_back(40);
+         e.scenario.palettes[ObjectClass::Scenery] = {
+             mapwriter::AddObject(*e.writer, "scen", "obje", "scenery\\box\\box", &box)};
+         PlacementDesc scenery;
+         scenery.type = 0;
+         scenery.yaw = NAN;
+         e.scenario.objects[ObjectClass::Scenery] = {scenery};
+         e.Open();
+     },
+     "Left out 1 model strips that reach past their vertices."},
+};
+
+class Gaps : public Export, public ::testing::WithParamInterface<GapCase> {};
+
+TEST_P(Gaps, AreReportedAndTheFileStaysValid) {
+    GetParam().build(*this);
+    const Status status = Run({});
+    EXPECT_TRUE(status.ok);
+    EXPECT_EQ(status.message, "Export complete.");
+    EXPECT_NE(exportLog.Text().find(GetParam().reported), std::string::npos) << exportLog.Text();
+    ExpectValid({dir.File("test.glb")});
+}
+
+INSTANTIATE_TEST_SUITE_P(Maps, Gaps, ::testing::ValuesIn(kGaps),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Export, FailuresSayWhatFailed) {
+    context = std::make_unique<test::CTestContext>(dir.Path().string());
+    Status status = Run({});
+    EXPECT_FALSE(status.ok);
+    EXPECT_EQ(status.message, "Could not export: no map is open.");
+    EXPECT_FALSE(std::filesystem::exists(dir.File("test.glb")));
+
+    FloorWithObjects(*this, true);
+    GltfExportOptions options;
+    options.path = dir.File("no such folder/test.glb");
+    status = Run(options);
+    EXPECT_FALSE(status.ok);
+    EXPECT_EQ(status.log, "Failed to write " + options.path + ".\n");
+    EXPECT_EQ(status.colour, kRed);
+    EXPECT_EQ(status.message, "Failed to write the glTF file.");
+}
+
+TEST_F(Export, SummaryCountsWhatWasWritten) {
+    FloorWithObjects(*this, true);
+    PlacementDesc spawn;
+    scenario.objects[ObjectClass::PlayerSpawns] = {spawn};
+    const Status status = Run({});
+    ASSERT_TRUE(status.ok);
+    EXPECT_EQ(status.log, "Exported " + dir.File("test.glb") +
+                              " (2 meshes, 1 materials, 1 textures, 1 objects).\n");
+    const tinygltf::Model model = Read();
+    EXPECT_EQ(model.asset.generator, std::string("Vexlan ") + VEXLAN_VERSION);
+    const int vehicle = test::NodeNamed(model, "Vehicles 0 box");
+    ASSERT_GE(vehicle, 0);
+    const tinygltf::Value& extras = model.nodes[static_cast<size_t>(vehicle)].extras;
+    EXPECT_EQ(extras.Get("tag_path").Get<std::string>(), "vehicles\\box\\box");
+    EXPECT_EQ(extras.Get("class").Get<std::string>(), "Vehicles");
+    const TagId tag = context->session.scenario.TypeTag(ObjectClass::Vehicles, 0);
+    EXPECT_EQ(extras.Get("tag_id").Get<std::string>(), Format("%08X", tag));
+
+    GltfExportOptions options;
+    options.objects = false;
+    ASSERT_TRUE(Run(options).ok);
+    EXPECT_LT(test::NodeNamed(Read(), "Vehicles 0 box"), 0);
+}
+
+// ---- The validator on whole levels ----
+
+TEST_F(Export, ValidatorPassesTheDemoLevelAndWrittenMaps) {
+    std::vector<std::string> files;
+    for (int32_t version : {7, 5}) {
+        const std::string name = version == 7 ? "canyon" : "canyon-xbox";
+        Begin(version);
+        demo::BuildCanyon(*writer);
+        ASSERT_TRUE(writer->Write(dir.File(name + ".map")));
+        ASSERT_TRUE(writer->WriteBitmapsFile(dir.File("bitmaps.map")));
+        context = std::make_unique<test::CTestContext>(dir.Path().string());
+        ASSERT_TRUE(context->session.Open(dir.File(name + ".map")));
+        for (bool all : {false, true}) {
+            GltfExportOptions options;
+            options.allBsps = all;
+            options.path = dir.File(name + (all ? "-all.glb" : ".glb"));
+            const Status status = Run(options);
+            ASSERT_TRUE(status.ok) << status.log;
+            EXPECT_EQ(exportLog.Text(), "") << "nothing is missing from the demo level";
+            files.push_back(options.path);
+        }
+    }
+    ExpectValid(files);
+}
+
+// ---- Placements against the 3D view ----
+
+struct PlacementCase {
+    ObjectClass objectClass;
+    float x, y, z, yaw, pitch, roll;
+};
+
+class Placements : public test::CGlTest, public ::testing::WithParamInterface<PlacementCase> {};
+
+// The corners of the lines the view draws, in world units: the model's box, as DrawBox draws it.
+std::vector<Vector3> DrawnBoxCorners(test::CGlTestContext& context) {
+    std::vector<GLfloat> feedback(1 << 16);
+    glFeedbackBuffer(static_cast<GLsizei>(feedback.size()), GL_3D, feedback.data());
+    glRenderMode(GL_FEEDBACK);
+    context.frame.RenderScene();
+    const int values = glRenderMode(GL_RENDER);
+    GLdouble modelView[16], projection[16];
+    GLint viewport[4];
+    glGetDoublev(GL_MODELVIEW_MATRIX, modelView);
+    glGetDoublev(GL_PROJECTION_MATRIX, projection);
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    std::vector<Vector3> corners;
+    for (int i = 0; i < values;) {
+        const auto token = static_cast<GLenum>(feedback[static_cast<size_t>(i++)]);
+        int vertices = 0;
+        if (token == GL_LINE_TOKEN || token == GL_LINE_RESET_TOKEN)
+            vertices = 2;
+        else if (token == GL_POLYGON_TOKEN)
+            vertices = -static_cast<int>(feedback[static_cast<size_t>(i++)]);
+        else if (token == GL_POINT_TOKEN)
+            vertices = -1;
+        for (int v = 0; v < std::abs(vertices); ++v, i += 3) {
+            if (vertices < 0)
+                continue; // the model's own faces and points: only the box's lines count
+            double x, y, z;
+            gluUnProject(feedback[static_cast<size_t>(i)], feedback[static_cast<size_t>(i + 1)],
+                         feedback[static_cast<size_t>(i + 2)], modelView, projection, viewport, &x,
+                         &y, &z);
+            const Vector3 p{static_cast<float>(x), static_cast<float>(y), static_cast<float>(z)};
+            bool known = false;
+            for (const Vector3& corner : corners)
+                known = known || Length(corner - p) < 1e-3f;
+            if (!known)
+                corners.push_back(p);
+        }
+    }
+    return corners;
+}
+
+TEST_P(Placements, StandWhereTheViewDrawsThem) {
+    const PlacementCase c = GetParam();
+    CTempDir dir;
+    CMapWriter writer(7);
+    mapwriter::ScenarioDesc level;
+    const TagId shader = mapwriter::AddShader(writer, "shaders\\box", {});
+    const ModelDesc box = BoxModel(shader);
+    level.palettes[c.objectClass] = {
+        mapwriter::AddObject(writer, "scen", "obje", "scenery\\box\\box", &box)};
+    PlacementDesc placed;
+    placed.type = 0;
+    placed.x = c.x, placed.y = c.y, placed.z = c.z;
+    placed.yaw = c.yaw, placed.pitch = c.pitch, placed.roll = c.roll;
+    level.objects[c.objectClass] = {placed};
+    mapwriter::AddScenario(writer, "levels\\test\\test", level);
+    ASSERT_TRUE(writer.Write(dir.File("test.map")));
+    test::CGlTestContext context(dir.Path().string());
+    ASSERT_TRUE(context.session.Open(dir.File("test.map")));
+    context.frame.Setup(1000);
+    // Within every class's draw distance (bipeds: 10), so that the view draws the model's box.
+    context.session.perspective.Camera().Set({c.x - 5, c.y - 5, c.z + 4}, {c.x, c.y, c.z},
+                                             {0, 0, 1});
+    context.frame.Frame();
+    const std::vector<Vector3> drawn = DrawnBoxCorners(context);
+    ASSERT_EQ(drawn.size(), 8u);
+
+    GltfExportOptions options;
+    options.path = dir.File("test.glb");
+    CRecordingLog log;
+    CNoProgress progress;
+    ASSERT_TRUE(ExportGltf(context.session, options, log, progress).ok);
+    const tinygltf::Model model = test::ReadGltf(options.path);
+    const int node = test::NodeNamed(model, std::string(LabelOf(c.objectClass)) + " 0 box");
+    ASSERT_GE(node, 0);
+    const test::Matrix world = test::WorldMatrix(model, node);
+    float bounds[6];
+    context.session.scenario.GetModel(c.objectClass, 0)->GetBounds(bounds);
+    for (int corner = 0; corner < 8; ++corner) {
+        const Vector3 local{bounds[corner & 1 ? 3 : 0], bounds[corner & 2 ? 4 : 1],
+                            bounds[corner & 4 ? 5 : 2]};
+        const Vector3 p =
+            MapPoint(test::Transform(world, local * kMetresPerWorldUnit), kMetresPerWorldUnit);
+        float nearest = 1e9f;
+        for (const Vector3& d : drawn)
+            nearest = std::min(nearest, Length(d - p));
+        EXPECT_LT(nearest, 2e-3f) << "corner " << corner;
+    }
+    // The mesh holds the model's vertices, in metres, in the model's own frame.
+    const tinygltf::Accessor& positions = model.accessors[static_cast<size_t>(
+        model.meshes[static_cast<size_t>(model.nodes[static_cast<size_t>(node)].mesh)]
+            .primitives[0]
+            .attributes.at("POSITION"))];
+    for (int axis = 0; axis < 3; ++axis) {
+        EXPECT_NEAR(positions.minValues[static_cast<size_t>(axis)],
+                    bounds[axis] * kMetresPerWorldUnit, 1e-5);
+        EXPECT_NEAR(positions.maxValues[static_cast<size_t>(axis)],
+                    bounds[axis + 3] * kMetresPerWorldUnit, 1e-5);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Turns, Placements,
+    ::testing::Values(PlacementCase{ObjectClass::Scenery, 0, 0, 0, 0, 0, 0},
+                      PlacementCase{ObjectClass::Scenery, 10, -4, 2, 1.2f, 0, 0},
+                      PlacementCase{ObjectClass::Vehicles, -3, 7, 1, 0.7f, 0.4f, -0.9f},
+                      PlacementCase{ObjectClass::Bipeds, 5, 5, -2, -2.5f, 1.1f, 0.3f},
+                      PlacementCase{ObjectClass::SpDevices, 1, 2, 3, 3.0f, -0.6f, 2.2f}));
+
+} // namespace
+} // namespace vexlan

@@ -1,0 +1,67 @@
+"""Imports a glTF file into an empty Blender scene and renders one picture of it with Cycles:
+    blender -b --factory-startup -P tools/blender/render_gltf.py -- IN.glb OUT.png [EYE TARGET]
+EYE and TARGET are map coordinates "x,y,z" (world units, z up; the export's 3.048 m per unit).
+This is how docs/blender-canyon.png was made from `vexlan-cli export-gltf demo/canyon.map`."""
+import math
+import sys
+
+import bpy
+import numpy
+
+# Blender 3.4's glTF importer still uses numpy.bool, which numpy 1.24 no longer has.
+numpy.bool = bool
+
+METRES_PER_UNIT = 3.048
+
+
+def map_point(text):
+    return [float(v) * METRES_PER_UNIT for v in text.split(",")]
+
+
+def main():
+    args = sys.argv[sys.argv.index("--") + 1:]
+    source, out = args[0], args[1]
+    eye = map_point(args[2] if len(args) > 2 else "45,-75,55")
+    target = map_point(args[3] if len(args) > 3 else "0,25,4")
+
+    bpy.ops.wm.read_factory_settings(use_empty=True)
+    bpy.ops.import_scene.gltf(filepath=source)
+    scene = bpy.context.scene
+    print(f"imported {len(scene.objects)} objects, {len(bpy.data.images)} images")
+
+    # Blender's importer turns glTF's y-up back into z-up, so map coordinates are Blender's.
+    camera = bpy.data.objects.new("Camera", bpy.data.cameras.new("Camera"))
+    camera.data.lens = 28
+    camera.data.clip_end = 5000
+    camera.location = eye
+    aim = bpy.data.objects.new("Aim", None)
+    aim.location = target
+    for thing in (camera, aim):
+        scene.collection.objects.link(thing)
+    track = camera.constraints.new("TRACK_TO")
+    track.target = aim
+    track.track_axis = "TRACK_NEGATIVE_Z"
+    track.up_axis = "UP_Y"
+    scene.camera = camera
+
+    sun = bpy.data.objects.new("Sun", bpy.data.lights.new("Sun", "SUN"))
+    sun.data.energy = 4
+    sun.rotation_euler = (math.radians(40), math.radians(15), math.radians(30))
+    scene.collection.objects.link(sun)
+    world = bpy.data.worlds.new("Sky")
+    world.use_nodes = True
+    world.node_tree.nodes["Background"].inputs[0].default_value = (0.55, 0.7, 0.9, 1)
+    world.node_tree.nodes["Background"].inputs[1].default_value = 0.8
+    scene.world = world
+
+    scene.render.engine = "CYCLES"
+    scene.cycles.device = "CPU"
+    scene.cycles.samples = 32
+    scene.cycles.use_denoising = False  # Debian's Blender is built without a denoiser
+    scene.render.resolution_x = 800
+    scene.render.resolution_y = 533
+    scene.render.filepath = out
+    bpy.ops.render.render(write_still=True)
+
+
+main()
