@@ -1,15 +1,23 @@
 #include "textures/TextureManager.h"
 
+#include <algorithm>
+#include <sstream>
+#include <thread>
+
 #include "common/Bytes.h"
 #include "common/Colours.h"
 #include "common/Format.h"
 #include "format/TagRelations.h"
 #include "platform/FileSystem.h"
+#include "platform/ThreadPool.h"
 
 namespace vexlan {
 
 namespace {
 constexpr uint32_t kBitmapTagHeaderSize = 108;
+// Decoded bitmaps waiting for their upload, per worker: enough to keep every core busy while
+// the uploads go on, few enough that they never pile up in memory.
+constexpr size_t kJobsPerWorker = 2;
 const char* const kMissingBitmapsMessage =
     "Unable to open HaloPC 'bitmaps.map' file.\r\nPlease check Tools->Options... and make sure the "
     "path is set correctly.";
@@ -62,6 +70,7 @@ void CTextureManager::AddBitmap(const std::string& name, uint32_t, uint32_t meta
 }
 
 void CTextureManager::GenerateTextureNames() {
+    ++generation_;
     names_ = uploader_.GenerateNames(entries_.size());
     for (size_t i = 0; i < entries_.size(); ++i)
         entries_[i].textureName = names_[i];
@@ -71,16 +80,82 @@ uint32_t CTextureManager::BitmapUse(size_t index) const {
     return tags_.BitmapUse(entries_[index].id);
 }
 
+unsigned CTextureManager::DefaultDecodeWorkers() {
+    return std::max(1u, std::thread::hardware_concurrency());
+}
+
+bool CTextureManager::UsedWithImage(const TextureEntry& entry) const {
+    return tags_.BitmapUse(entry.id) == bitmapuse::kShader && entry.RecordCount() > 0;
+}
+
+// Bitmaps are decoded on every core, in entry order, a few ahead of the uploads; the uploads
+// (and so every GL call) and the log lines stay on this thread, in entry order. The first entry
+// that would have anything to report stops the decoding ahead: it and every later one are read
+// and decoded here, exactly as one thread does, so the log and the reader's budget see the
+// same sequence either way.
 void CTextureManager::LoadTextures() {
     if (map_.Layout() == MapLayout::Pc && !bitmapsFile_.IsOpen())
         return;
-    for (const TextureEntry& entry : entries_) {
+    std::optional<CThreadPool> pool;
+    if (decodeWorkers_ > 0)
+        pool.emplace(decodeWorkers_);
+    const size_t window = kJobsPerWorker * decodeWorkers_;
+    std::deque<DecodeJob> jobs;
+    size_t next = 0;
+    bool ahead = pool.has_value();
+    for (size_t i = 0; i < entries_.size(); ++i) {
+        for (; ahead && next < entries_.size() && jobs.size() < window; ++next) {
+            if (!UsedWithImage(entries_[next]))
+                continue;
+            auto job = StartDecode(*pool, entries_[next]);
+            if (!job) {
+                ahead = false;
+                break;
+            }
+            jobs.push_back({next, std::move(*job)});
+        }
+        const TextureEntry& entry = entries_[i];
         log_.Print(Format("Loading bitmap %s\n", entry.name.c_str()), kGrey);
-        if (tags_.BitmapUse(entry.id) != bitmapuse::kShader || entry.RecordCount() == 0)
+        if (!UsedWithImage(entry))
             continue;
         uploader_.Bind(entry.textureName);
-        UploadBitmap(entry, 0);
+        if (jobs.empty() || jobs.front().entry != i) {
+            UploadBitmap(entry, 0);
+            continue;
+        }
+        const DecodeResult decoded = jobs.front().result.get();
+        jobs.pop_front();
+        decoder_.Errors() << decoded.errors;
+        uploader_.Upload(decoded.bitmap.width, decoded.bitmap.height, decoded.bitmap.pixels.data());
     }
+}
+
+// Starts decoding record 0 of `entry` on the pool, reading its pixels straight from the mapped
+// file; nothing when any check would have something to say.
+std::optional<std::future<CTextureManager::DecodeResult>>
+CTextureManager::StartDecode(CThreadPool& pool, const TextureEntry& entry) {
+    const BitmapDataRecord record = entry.Record(0);
+    if (record.pixelSize <= 0 || record.width < 0 || record.height < 0)
+        return std::nullopt;
+    const uint64_t pixels = static_cast<uint64_t>(record.DecodedWidth()) *
+                            static_cast<uint64_t>(record.DecodedHeight());
+    if (pixels > 2 * static_cast<uint64_t>(record.pixelSize) + 16)
+        return std::nullopt;
+    const size_t size = static_cast<size_t>(record.pixelSize);
+    const uint8_t* data =
+        PixelSource().ViewQuietly(static_cast<uint32_t>(record.pixelOffset), size);
+    if (data == nullptr)
+        return std::nullopt;
+    const MapLayout layout = map_.Layout();
+    return pool.Run([record, layout, data, size, pixels] {
+        std::ostringstream errors;
+        const CBitmapDecoder decoder(errors);
+        DecodeResult result{
+            {record.DecodedWidth(), record.DecodedHeight(), std::vector<uint32_t>(pixels, 0)}, {}};
+        decoder.DecodeBitmap(record, layout, data, size, result.bitmap.pixels.data());
+        result.errors = errors.str();
+        return result;
+    });
 }
 
 const CMapReader& CTextureManager::PixelSource() const {
@@ -141,6 +216,7 @@ void CTextureManager::Bind(uint32_t textureIndex) {
 }
 
 void CTextureManager::Unload() {
+    ++generation_;
     if (!names_.empty())
         uploader_.DeleteNames(names_);
     names_.clear();
