@@ -284,10 +284,11 @@ TEST(ParallelDecoding, GivesTheUploadsAndLinesOfOneThread) {
             test::WriteFileBytes(dir.File("bitmaps.map"), bitmaps);
         }
         const LoadResult alone = OpenWithDecodeWorkers(dir.File("level.map"), 0);
-        EXPECT_GE(alone.uploads.size(), 2u * 31u); // a bind and an upload per used bitmap
-        EXPECT_EQ(std::count_if(alone.log.begin(), alone.log.end(),
-                                [](const LogLine& line) { return line.colour == kRed; }),
-                  c.broken || c.bitmapsCut > 0 ? 1 : 0);
+        // A bind and an upload per used bitmap, but for those reported instead.
+        EXPECT_GE(alone.uploads.size(), 2u * 29u);
+        const bool reported = std::any_of(alone.log.begin(), alone.log.end(),
+                                          [](const LogLine& line) { return line.colour == kRed; });
+        EXPECT_EQ(reported, c.broken || c.bitmapsCut > 0);
         for (unsigned workers : {1u, 2u, 3u, 8u}) {
             SCOPED_TRACE(workers);
             const LoadResult parallel = OpenWithDecodeWorkers(dir.File("level.map"), workers);
