@@ -68,6 +68,8 @@ void BM_Frame(benchmark::State& state) {
     RealScene& scene = Scene();
     scene.Look(static_cast<int>(state.range(1)));
     scene.core->scene.SetRenderMode(static_cast<RenderMode>(state.range(0)));
+    scene.scene->frame.Frame(); // the display lists of the view are built once, before timing
+    glFinish();
     for (auto _ : state) {
         scene.scene->frame.Frame();
         glFinish();

@@ -1,19 +1,23 @@
-// Opening a texture-heavy level with its textures decoded and uploaded to GL (bitmaps decoded on
-// every core), against the sum of single-thread decode times of the same bitmaps; and the peak
-// memory of that open against the map and the bitmaps it uses. Runs alternate: open, decode
-// sum, open, decode sum, ...
+// Opening a texture-heavy level with its textures decoded on every core and uploaded to GL, against
+// the sum of single-thread decode times of the same bitmaps; the same open with one decoding
+// thread, and both without uploads; and the peak memory of that open, in a fresh process, against
+// the map and the bitmaps it uses. Runs alternate, three rounds.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <unistd.h>
+#include <vector>
 
+#include "gl/GlTextureUploader.h"
 #include "gl/HeadlessGl.h"
-#include "gl/HeadlessScene.h"
 #include "mapwriter/TexturedLevel.h"
+#include "session/HeadlessShell.h"
 
 namespace {
 
@@ -23,23 +27,27 @@ namespace fs = std::filesystem;
 // Hundreds of bitmaps in DXT1, DXT3, DXT5 and 32-bit, about 110 MB of pixel data.
 constexpr mapwriter::TexturedLevelSize kLevel{200, 1000, 50, 240, 800, 220, 1024};
 
+// The level's files; written when `write`, else (in a measuring child) only found.
 struct TexturedLevel {
-    TexturedLevel() {
+    explicit TexturedLevel(bool write) {
         const fs::path folder = fs::temp_directory_path() / "vexlan-bench-textures";
         fs::create_directories(folder);
         map = (folder / "textured.map").string();
-        mapwriter::CMapWriter writer(7);
-        mapwriter::BuildTexturedLevel(writer, kLevel);
-        writer.Write(map);
-        writer.WriteBitmapsFile((folder / "bitmaps.map").string());
+        if (write) {
+            mapwriter::CMapWriter writer(7);
+            mapwriter::BuildTexturedLevel(writer, kLevel);
+            writer.Write(map);
+            writer.WriteBitmapsFile((folder / "bitmaps.map").string());
+        }
         bitmapsBytes = fs::file_size(folder / "bitmaps.map");
     }
     std::string map;
     uint64_t bitmapsBytes = 0;
 };
 
-const TexturedLevel& Level() {
-    static const TexturedLevel level;
+// The first call decides whether the files are written.
+const TexturedLevel& Level(bool write = true) {
+    static const TexturedLevel level(write);
     return level;
 }
 
@@ -67,31 +75,52 @@ uint64_t StatusKb(const std::string& key) {
     return 0;
 }
 
-void ResetPeak() {
-    std::ofstream("/proc/self/clear_refs") << "5";
-}
+// A headless session whose textures are uploaded into the current context (`upload`) or only
+// decoded, with `workers` decoding threads (0: the opening thread alone).
+struct OpeningSession {
+    OpeningSession(unsigned workers, bool upload)
+        : shell(Options(upload ? static_cast<ITextureUploader&>(gl)
+                               : static_cast<ITextureUploader&>(none))),
+          session(shell.session) {
+        session.textureManager.SetDecodeWorkers(workers);
+    }
+    static HeadlessOptions Options(ITextureUploader& uploader) {
+        HeadlessOptions options;
+        options.textures = &uploader;
+        return options;
+    }
+    CGlTextureUploader gl;
+    CNoTextureUploader none;
+    CHeadlessShell shell;
+    CSession& session;
+};
 
+// range(0): decoding threads; range(1): 1 to upload into GL, 0 to decode without uploading (as
+// tools without a context do).
 void BM_OpenWithTextures(benchmark::State& state) {
     Gl();
-    const TexturedLevel& level = Level();
-    CHeadlessScene scene;
-    scene.session.textureManager.SetDecodeWorkers(static_cast<unsigned>(state.range(0)));
-    uint64_t peakGrowthKb = 0;
+    OpeningSession opening(static_cast<unsigned>(state.range(0)), state.range(1) != 0);
     for (auto _ : state) {
         state.PauseTiming();
-        scene.session.Close(); // the previous open's textures go before the measured open
-        const uint64_t before = StatusKb("VmRSS:");
-        ResetPeak();
+        opening.session.Close(); // the previous open's textures go before the measured open
         state.ResumeTiming();
-        if (!scene.session.Open(level.map))
+        if (!opening.session.Open(Level().map))
             state.SkipWithError("the level does not open");
-        state.PauseTiming();
-        peakGrowthKb = std::max(peakGrowthKb, StatusKb("VmHWM:") - before);
-        state.ResumeTiming();
     }
-    // What the open cannot do without: the map, and every used bitmap as pixel data and as the
-    // decoded texture the driver keeps.
-    const CTextureManager& textures = scene.session.textureManager;
+}
+
+// In a fresh process (this program run with --peak-child WORKERS): the peak resident memory the
+// open adds to a process that has its context, against what the open cannot do without: the map,
+// and every used bitmap as pixel data and as the decoded texture the driver keeps.
+int PeakChild(unsigned workers) {
+    Gl();
+    OpeningSession opening(workers, true);
+    const uint64_t before = StatusKb("VmRSS:");
+    std::ofstream("/proc/self/clear_refs") << "5"; // the peak starts again from here
+    if (!opening.session.Open(Level().map))
+        return 1;
+    const uint64_t peak = StatusKb("VmHWM:");
+    const CTextureManager& textures = opening.session.textureManager;
     uint64_t decoded = 0, pixelData = 0;
     for (size_t i = 0; i < textures.Count(); ++i) {
         if (textures.BitmapUse(i) != bitmapuse::kShader || textures.Entry(i).RecordCount() == 0)
@@ -102,11 +131,33 @@ void BM_OpenWithTextures(benchmark::State& state) {
         pixelData += static_cast<uint64_t>(record.pixelSize);
     }
     const double mb = 1024.0 * 1024.0;
-    state.counters["peak_MB"] = static_cast<double>(peakGrowthKb) / 1024.0;
-    state.counters["map_MB"] = static_cast<double>(fs::file_size(level.map)) / mb;
-    state.counters["used_pixels_MB"] = static_cast<double>(pixelData) / mb;
-    state.counters["used_decoded_MB"] = static_cast<double>(decoded) / mb;
-    state.counters["bitmaps_map_MB"] = static_cast<double>(level.bitmapsBytes) / mb;
+    std::printf("%.1f %.1f %.1f %.1f %.1f\n", static_cast<double>(peak - before) / 1024.0,
+                static_cast<double>(fs::file_size(Level().map)) / mb,
+                static_cast<double>(pixelData) / mb, static_cast<double>(decoded) / mb,
+                static_cast<double>(Level().bitmapsBytes) / mb);
+    return 0;
+}
+
+void BM_OpenPeakMemory(benchmark::State& state) {
+    Level(); // written before the child runs
+    const std::string command = "/proc/" + std::to_string(::getpid()) + "/exe --peak-child " +
+                                std::to_string(state.range(0));
+    double growth = 0, map = 0, pixels = 0, decoded = 0, bitmaps = 0;
+    for (auto _ : state) {
+        FILE* child = ::popen(command.c_str(), "r");
+        if (child == nullptr || std::fscanf(child, "%lf %lf %lf %lf %lf", &growth, &map, &pixels,
+                                            &decoded, &bitmaps) != 5)
+            state.SkipWithError("the measuring process failed");
+        if (child != nullptr)
+            ::pclose(child);
+    }
+    state.counters["peak_growth_MB"] = growth;
+    state.counters["map_MB"] = map;
+    state.counters["used_pixels_MB"] = pixels;
+    state.counters["used_decoded_MB"] = decoded;
+    state.counters["bitmaps_map_MB"] = bitmaps;
+    state.counters["ratio_to_map_and_decoded"] = growth / (map + decoded);
+    state.counters["ratio_to_map_and_pixels"] = growth / (map + pixels);
 }
 
 // Every used bitmap read and decoded on this one thread, as the open did before it used every
@@ -149,23 +200,35 @@ void BM_DecodeSum(benchmark::State& state) {
 
 void Register(int round) {
     const std::string suffix = "/round:" + std::to_string(round);
-    const auto add = [&suffix](const std::string& name, auto function, int argument) {
+    const auto add = [&suffix](const std::string& name, auto function,
+                               std::vector<int64_t> arguments) {
         benchmark::RegisterBenchmark((name + suffix).c_str(), function)
-            ->Arg(argument)
+            ->Args(arguments)
             ->Unit(benchmark::kMillisecond)
             ->Iterations(3)
             ->UseRealTime();
     };
-    add("BM_OpenWithTextures/workers:cores", BM_OpenWithTextures,
-        static_cast<int>(std::max(1u, std::thread::hardware_concurrency())));
-    add("BM_DecodeSum/reused", BM_DecodeSum, 0);
-    add("BM_OpenWithTextures/workers:0", BM_OpenWithTextures, 0);
-    add("BM_DecodeSum/fresh", BM_DecodeSum, 1);
+    const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    add("BM_OpenWithTextures/workers:cores/upload", BM_OpenWithTextures, {cores, 1});
+    add("BM_DecodeSum/reused", BM_DecodeSum, {0});
+    add("BM_OpenWithTextures/workers:0/upload", BM_OpenWithTextures, {0, 1});
+    add("BM_DecodeSum/fresh", BM_DecodeSum, {1});
+    add("BM_OpenWithTextures/workers:cores/no_upload", BM_OpenWithTextures, {cores, 0});
+    add("BM_OpenWithTextures/workers:0/no_upload", BM_OpenWithTextures, {0, 0});
+    benchmark::RegisterBenchmark(("BM_OpenPeakMemory/workers:cores" + suffix).c_str(),
+                                 BM_OpenPeakMemory)
+        ->Arg(cores)
+        ->Iterations(1)
+        ->UseRealTime();
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 3 && std::string(argv[1]) == "--peak-child") {
+        Level(false);
+        return PeakChild(static_cast<unsigned>(std::stoul(argv[2])));
+    }
     for (int round = 1; round <= 3; ++round)
         Register(round);
     benchmark::Initialize(&argc, argv);
