@@ -90,9 +90,9 @@ bool CTextureManager::UsedWithImage(const TextureEntry& entry) const {
 
 // Bitmaps are decoded on every core, in entry order, a few ahead of the uploads; the uploads
 // (and so every GL call) and the log lines stay on this thread, in entry order. The first entry
-// that would have anything to report stops the decoding ahead: it and every later one are read
-// and decoded here, exactly as one thread does, so the log and the reader's budget see the
-// same sequence either way.
+// that a check refuses stops the decoding ahead: it and every later one are read and decoded
+// here, exactly as one thread does, so the log and the reader's budget see the same sequence
+// either way.
 void CTextureManager::LoadTextures() {
     if (map_.Layout() == MapLayout::Pc && !bitmapsFile_.IsOpen())
         return;
@@ -131,7 +131,8 @@ void CTextureManager::LoadTextures() {
 }
 
 // Starts decoding record 0 of `entry` on the pool, reading its pixels straight from the mapped
-// file; nothing when any check would have something to say.
+// file; nothing when a check refuses the record or its pixels are not mapped: such an entry (and
+// every later one) takes the one-thread way, which reports what it has to.
 std::optional<std::future<CTextureManager::DecodeResult>>
 CTextureManager::StartDecode(CThreadPool& pool, const TextureEntry& entry) {
     const BitmapDataRecord record = entry.Record(0);
