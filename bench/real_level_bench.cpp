@@ -3,18 +3,22 @@
 // plain-array reference of the same frame: the submeshes that pass the same frustum test and the
 // objects the frame shows as models, each sent from client vertex arrays every frame, textured as
 // the frame textures them, in the mode's line widths and fill offsets; objects beyond their draw
-// distance as the same boxes. Two views: from inside the level with the program's default far
-// distance (100), and over the whole level with a far distance of 1000 (everything in view).
-// Runs alternate: frame, reference, frame, reference, per view and mode.
+// distance as the same boxes (drawn by the program's own box code in both). Two views: from inside
+// the level with the program's default far distance (100), and over the whole level with a far
+// distance of 1000 (everything in view). Runs alternate: frame, reference, frame, reference, per
+// view and mode.
 #include <benchmark/benchmark.h>
 
 #include <GL/gl.h>
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <sys/resource.h>
 
 #include "gl/HeadlessGl.h"
 #include "gl/HeadlessScene.h"
+#include "gl/ModelDrawer.h"
 #include "mapwriter/TexturedLevel.h"
 
 namespace {
@@ -22,6 +26,20 @@ namespace {
 using namespace vexlan;
 
 constexpr int kWidth = 1280, kHeight = 720;
+
+// CPU time of the whole process (the renderer's own threads too), in milliseconds: the work of a
+// frame, less blurred than its wall time on a machine that others share.
+double ProcessCpuMs() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return (static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
+            static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3);
+}
+
+void CountProcessCpu(benchmark::State& state, double startMs) {
+    state.counters["process_cpu_ms"] =
+        (ProcessCpuMs() - startMs) / static_cast<double>(std::max<int64_t>(1, state.iterations()));
+}
 
 struct RealScene {
     RealScene() {
@@ -70,10 +88,12 @@ void BM_Frame(benchmark::State& state) {
     scene.core->scene.SetRenderMode(static_cast<RenderMode>(state.range(0)));
     scene.scene->frame.Frame(); // the display lists of the view are built once, before timing
     glFinish();
+    const double start = ProcessCpuMs();
     for (auto _ : state) {
         scene.scene->frame.Frame();
         glFinish();
     }
+    CountProcessCpu(state, start);
     size_t triangles = 0;
     for (int k = 0; k < scene.core->bspManager.GetSubmeshCount(); ++k)
         triangles += scene.core->bspManager.GetSubmesh(k).TriangleCount();
@@ -175,6 +195,9 @@ void ReferenceModel(CSession& core, const CModel& model) {
 void ReferenceObjects(CSession& core) {
     const ObjectClass scenery = ObjectClass::Scenery;
     const Vector3 eye = core.perspective.GetCameraPosition();
+    // Boxes as the frame draws them (the program's own immediate-mode boxes).
+    const CModelDrawer boxes(core.modelManager, core.textureManager);
+    const Vector3 colour = CObjectLayer::ClassColour(scenery);
     for (int j = 0; j < core.scenario.GetObjectCount(scenery); ++j) {
         const CModel* model = core.scenario.GetModel(scenery, j);
         if (model == nullptr)
@@ -191,18 +214,13 @@ void ReferenceObjects(CSession& core) {
         glPushMatrix();
         glTranslatef(p.x, p.y, p.z);
         glRotatef(p.yaw * 57.29578f, 0, 0, 1);
+        glRotatef(p.pitch * 57.29578f, 1, 0, 0);
+        glRotatef(p.roll * 57.29578f, 0, 1, 0);
         if (Length(Vector3{p.x, p.y, p.z} - eye) < core.settings.GetDrawDistance(scenery)) {
+            boxes.DrawBox(*model, colour);
             ReferenceModel(core, *model);
         } else {
-            float b[6];
-            model->GetBounds(b);
-            glBegin(GL_QUADS);
-            glColor3f(0.6f, 0.6f, 0.6f);
-            for (int face = 0; face < 6; ++face)
-                for (int corner = 0; corner < 4; ++corner)
-                    glVertex3f(b[(face + corner) % 2 ? 3 : 0], b[corner / 2 ? 4 : 1],
-                               b[face / 3 ? 5 : 2]);
-            glEnd();
+            boxes.DrawSolidBox(*model, colour);
         }
         glPopMatrix();
     }
@@ -214,12 +232,15 @@ void BM_Reference(benchmark::State& state) {
     scene.Look(static_cast<int>(state.range(1)));
     scene.core->scene.SetRenderMode(static_cast<RenderMode>(mode));
     scene.scene->frame.Frame(); // camera, matrices and frustum as for the frame
+    glFinish();
+    const double start = ProcessCpuMs();
     for (auto _ : state) {
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         ReferenceObjects(*scene.core);
         ReferenceBsp(*scene.core, mode);
         glFinish();
     }
+    CountProcessCpu(state, start);
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <sys/resource.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -64,6 +65,14 @@ void Gl() {
     static Context context;
 }
 
+// CPU time of the whole process (every thread), in milliseconds.
+double ProcessCpuMs() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return (static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
+            static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3);
+}
+
 // Kilobytes of a /proc/self/status line ("VmHWM:", "VmRSS:").
 uint64_t StatusKb(const std::string& key) {
     std::ifstream status("/proc/self/status");
@@ -100,13 +109,17 @@ struct OpeningSession {
 void BM_OpenWithTextures(benchmark::State& state) {
     Gl();
     OpeningSession opening(static_cast<unsigned>(state.range(0)), state.range(1) != 0);
+    double cpu = 0;
     for (auto _ : state) {
         state.PauseTiming();
         opening.session.Close(); // the previous open's textures go before the measured open
+        const double start = ProcessCpuMs();
         state.ResumeTiming();
         if (!opening.session.Open(Level().map))
             state.SkipWithError("the level does not open");
+        cpu += ProcessCpuMs() - start;
     }
+    state.counters["process_cpu_ms"] = cpu / static_cast<double>(state.iterations());
 }
 
 // In a fresh process (this program run with --peak-child WORKERS): the peak resident memory the
