@@ -8,6 +8,7 @@
 #include "bsp/ObjImporter.h"
 #include "common/Colours.h"
 #include "common/Format.h"
+#include "mapwriter/LargeLevel.h"
 #include "mapwriter/SampleLevel.h"
 #include "support/TestContext.h"
 
@@ -27,12 +28,14 @@ std::vector<uint8_t> WriteSample(const std::string& path, int32_t version = 7) {
 }
 
 // A compressed map made with zlib directly: the header, then one stream of the rest.
-std::vector<uint8_t> CompressWithZlib(const std::vector<uint8_t>& map, uint32_t announced) {
+std::vector<uint8_t> CompressWithZlib(const std::vector<uint8_t>& map, uint32_t announced,
+                                      int level = Z_DEFAULT_COMPRESSION) {
     std::vector<uint8_t> out(map.begin(), map.begin() + 2048);
     std::memcpy(out.data() + 8, &announced, 4);
     uLongf length = compressBound(static_cast<uLong>(map.size() - 2048));
     out.resize(2048 + length);
-    compress(out.data() + 2048, &length, map.data() + 2048, static_cast<uLong>(map.size() - 2048));
+    compress2(out.data() + 2048, &length, map.data() + 2048, static_cast<uLong>(map.size() - 2048),
+              level);
     out.resize(2048 + length);
     out.resize((out.size() / 2048 + 1) * 2048);
     return out;
@@ -102,6 +105,42 @@ TEST(Compression, PythonZlibReadsOursAndWritesOnesWeOpen) {
     EXPECT_FALSE(other.log.HasColour(kRed));
 }
 
+TEST(Compression, MapsCompressedByZlibItselfExpandAtEveryLevel) {
+    CTempDir dir;
+    const std::vector<uint8_t> original = WriteSample(dir.File("level.map"), 5);
+    for (int level : {0, 1, 6, 9}) {
+        SCOPED_TRACE(level);
+        test::WriteFileBytes(
+            dir.File("zlib.map"),
+            CompressWithZlib(original, static_cast<uint32_t>(original.size()), level));
+        CTestContext context(dir.Path().string());
+        ASSERT_TRUE(context.session.OpenCompressed(dir.File("zlib.map")));
+        EXPECT_EQ(context.messages.shown,
+                  std::vector<std::string>{"Successfully decompressed the Halo map file."});
+        const std::vector<uint8_t> expanded = test::ReadFileBytes(dir.File("cache.tmp"));
+        ASSERT_EQ(expanded.size(), original.size() + 2048);
+        EXPECT_TRUE(std::equal(original.begin(), original.end(), expanded.begin()));
+        EXPECT_EQ(context.session.mapFile.Version(), 5);
+    }
+}
+
+TEST(Compression, OursIsAtMostOnePercentLargerThanZlibsDefault) {
+    CTempDir dir;
+    CMapWriter writer(7);
+    mapwriter::BuildLargeLevel(writer, {1, 20000, 40, 40});
+    writer.Write(dir.File("level.map"));
+    const std::vector<uint8_t> original = test::ReadFileBytes(dir.File("level.map"));
+    CTestContext context(dir.Path().string());
+    ASSERT_TRUE(context.session.Open(dir.File("level.map")));
+    ASSERT_TRUE(context.session.Compress(dir.File("packed.map")));
+    const std::vector<uint8_t> ours = test::ReadFileBytes(dir.File("packed.map"));
+    const std::vector<uint8_t> zlibs =
+        CompressWithZlib(original, static_cast<uint32_t>(original.size()));
+    // Both are padded to whole 2048-byte blocks.
+    EXPECT_LE(ours.size(), zlibs.size() + zlibs.size() / 100 + 2048);
+    EXPECT_GT(original.size(), 4 * zlibs.size()); // the level compresses: the check means something
+}
+
 TEST(Compression, FailedDecompressionsKeepThePreviousMap) {
     CTempDir dir;
     const std::vector<uint8_t> original = WriteSample(dir.File("level.map"));
@@ -121,6 +160,14 @@ TEST(Compression, FailedDecompressionsKeepThePreviousMap) {
          }(),
          "Failed to decompress - the file was corrupt."},
         {"header only", std::vector<uint8_t>(original.begin(), original.begin() + 100),
+         "Failed to decompress - the file was corrupt."},
+        {"stream cut short",
+         [&] {
+             std::vector<uint8_t> cut =
+                 CompressWithZlib(original, static_cast<uint32_t>(original.size()));
+             cut.resize(2048 + (cut.size() - 2048) / 2);
+             return cut;
+         }(),
          "Failed to decompress - the file was corrupt."},
     };
     for (const auto& c : cases) {

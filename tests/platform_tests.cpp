@@ -1,13 +1,17 @@
-// Files, mapped files, directories, the installed program's folders and replaced files.
+// Files, mapped files, directories, the installed program's folders, replaced files and the
+// thread pool.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
+#include <stdexcept>
 #include <sys/stat.h>
 
 #include "platform/FileSystem.h"
 #include "platform/MappedFile.h"
 #include "platform/ReplacementFile.h"
 #include "platform/SeekableFile.h"
+#include "platform/ThreadPool.h"
 #include "platform/UserFolders.h"
 #include "support/TestContext.h"
 
@@ -189,6 +193,45 @@ TEST(ReplacementFile, ALinkedTargetIsReplacedWhereItPoints) {
     ASSERT_TRUE(replacement.Commit());
     EXPECT_TRUE(std::filesystem::is_symlink(dir.File("vexlan.dat")));
     EXPECT_EQ(test::ReadFileBytes(dir.File("dotfiles.dat")), std::vector<uint8_t>{2});
+}
+
+TEST(SeekableFile, AFileMappedForWritingIsTheFile) {
+    CTempDir dir;
+    CSeekableFile file;
+    ASSERT_TRUE(file.CreateTruncate(dir.File("f")));
+    EXPECT_EQ(file.MapForWriting(), nullptr); // an empty file has nothing to map
+    ASSERT_TRUE(file.Reserve(5000));
+    uint8_t* view = file.MapForWriting();
+    ASSERT_NE(view, nullptr);
+    view[0] = 7;
+    view[4999] = 9;
+    file.Close();
+    const std::vector<uint8_t> bytes = test::ReadFileBytes(dir.File("f"));
+    ASSERT_EQ(bytes.size(), 5000u);
+    EXPECT_EQ(bytes[0], 7);
+    EXPECT_EQ(bytes[4999], 9);
+}
+
+TEST(ThreadPool, RunsEveryTaskAndHandsBackResultsAndFailures) {
+    for (unsigned threads : {0u, 1u, 3u}) {
+        SCOPED_TRACE(threads);
+        std::atomic<int> ran{0};
+        std::vector<std::future<int>> results;
+        {
+            CThreadPool pool(threads);
+            EXPECT_GE(pool.Size(), 1u);
+            for (int i = 0; i < 100; ++i)
+                results.push_back(pool.Run([i, &ran] { return ++ran, i * i; }));
+            std::future<int> failing =
+                pool.Run([]() -> int { throw std::runtime_error("decoding failed"); });
+            EXPECT_THROW(failing.get(), std::runtime_error);
+            for (int i = 0; i < 100; i += 10)
+                EXPECT_EQ(results[static_cast<size_t>(i)].get(), i * i);
+            for (int i = 0; i < 50; ++i) // queued when the pool goes: still run
+                pool.Submit([&ran] { ++ran; });
+        }
+        EXPECT_EQ(ran, 150);
+    }
 }
 
 } // namespace

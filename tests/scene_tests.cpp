@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <GL/gl.h>
+#include <array>
 #include <map>
 
 #include "common/Format.h"
@@ -198,6 +199,67 @@ TEST_F(Scene, ModelStripsAreDrawnWhole) {
     EXPECT_GT(drawn[4], 500u);
 }
 
+// A level in its own folder (with its bitmaps.map): one BSP per quad of `floors`, each with the
+// texture all `colour`, and a scenery object whose model strip starts at x = `rockX`.
+std::string WriteLevel(const CTempDir& dir, uint32_t colour,
+                       const std::vector<std::array<float, 4>>& floors, float rockX) {
+    CMapWriter writer(7);
+    mapwriter::BitmapDesc texture;
+    texture.width = texture.height = 4;
+    texture.format = bitmapformat::kA8R8G8B8;
+    texture.pixels =
+        mapwriter::EncodeUncompressed(std::vector<uint32_t>(16, colour), texture.format);
+    const TagId shader = mapwriter::AddShader(
+        writer, "shaders\\floor", {mapwriter::AddBitmap(writer, "bitmaps\\floor", {texture})});
+    mapwriter::ScenarioDesc scenario;
+    for (const auto& f : floors) {
+        mapwriter::BspDesc bsp;
+        bsp.lightmaps = {{test::QuadMaterial(shader, f[0], f[1], f[2], f[3], 0)}};
+        scenario.bsps.push_back(bsp);
+    }
+    const mapwriter::ModelDesc model = test::StripModel({shader}, 6, rockX);
+    scenario.palettes[OC::Scenery] = {
+        mapwriter::AddObject(writer, "scen", "obje", "scenery\\rock", &model)};
+    PlacementDesc at;
+    at.type = 0;
+    scenario.objects[OC::Scenery] = {at};
+    mapwriter::AddScenario(writer, "levels\\scene\\scene", scenario);
+    writer.Write(dir.File("level.map"));
+    writer.WriteBitmapsFile(dir.File("bitmaps.map"));
+    return dir.File("level.map");
+}
+
+// What a frame keeps from one load (display lists of submeshes and models) is never drawn for
+// another load or another BSP.
+TEST_F(Scene, ReloadsAndOtherBspsDrawWhatIsLoadedNow) {
+    CTempDir first, second;
+    const std::string a = WriteLevel(first, 0xFF3366CC, {{-5, -5, 5, 5}}, -3);
+    const std::string b = WriteLevel(second, 0xFFCC6633, {{-5, -5, 0, 0}, {0, 0, 5, 5}}, 1);
+    const auto render = [this](test::CGlTestContext& c, int bsp) {
+        c.session.bspManager.SetCurrentBsp(bsp);
+        c.session.scene.SetRenderMode(RenderMode::TexturedMesh);
+        c.frame.Frame();
+        return gl.ReadPixels();
+    };
+    const auto open = [](test::CGlTestContext& c, const std::string& map) {
+        EXPECT_TRUE(c.session.Open(map));
+        c.frame.Setup(100);
+        c.session.perspective.Camera().Set({0, -10, 10}, {0, 0, 0}, {0, 0, 1});
+    };
+    test::CGlTestContext reused;
+    open(reused, a);
+    const std::vector<uint8_t> pictureOfA = render(reused, 0);
+    open(reused, b);
+    for (int bsp : {0, 1, 0}) {
+        SCOPED_TRACE(bsp);
+        test::CGlTestContext fresh;
+        open(fresh, b);
+        const std::vector<uint8_t> expected = render(fresh, bsp);
+        EXPECT_NE(expected, pictureOfA);
+        EXPECT_TRUE(render(reused, bsp) == expected);
+    }
+}
+
 TEST_F(Scene, PickingFollowsTheNearestNamedHit) {
     Build(7);
     PlacementDesc origin;
@@ -283,8 +345,8 @@ TEST_F(Scene, PointModeSendsEveryCornerOnce) {
         ++points;
         i += 4;
     }
-    // Two triangles over four corners: a shared corner would only cover its pixel again. The far
-    // marker is clipped.
+    // Two triangles over four corners: a shared corner would only cover its pixel again. The
+    // far marker is clipped.
     EXPECT_EQ(points, 4);
 }
 

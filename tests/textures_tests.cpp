@@ -3,6 +3,7 @@
 
 #include <GL/gl.h>
 #include <GL/glext.h>
+#include <algorithm>
 
 #include <filesystem>
 #include <functional>
@@ -20,6 +21,7 @@ namespace {
 using mapwriter::BitmapDesc;
 using mapwriter::CMapWriter;
 using test::CGlTestContext;
+using test::CManualCounter;
 using test::CTempDir;
 using test::CTestContext;
 
@@ -309,6 +311,114 @@ TEST(TextureList, RecordsThatCannotBeImagesAreRefused) {
     context.session.tagRelations.ShaderTexture(context.session.mapFile.Entries()[1].id);
     EXPECT_FALSE(context.session.textureManager.Decode(0, 0).has_value());
     EXPECT_TRUE(context.log.HasColour(kRed));
+}
+
+// What a texture load hands to the uploader, in order: names bound and images uploaded.
+class CRecordingUploader : public ITextureUploader {
+public:
+    std::vector<uint32_t> GenerateNames(size_t count) override {
+        return CNoTextureUploader().GenerateNames(count);
+    }
+    void DeleteNames(const std::vector<uint32_t>&) override {}
+    void Bind(uint32_t name) override { calls.push_back({name, 0, 0, {}}); }
+    void Upload(int width, int height, const uint32_t* pixels) override {
+        calls.push_back({0, width, height,
+                         std::vector<uint32_t>(pixels, pixels + static_cast<size_t>(width) *
+                                                                    static_cast<size_t>(height))});
+    }
+    struct Call {
+        uint32_t bound;
+        int width, height;
+        std::vector<uint32_t> pixels;
+        bool operator==(const Call&) const = default;
+    };
+    std::vector<Call> calls;
+};
+
+// Everything a texture load shows: the uploads, the log and the decoder's lines.
+struct LoadResult {
+    std::vector<CRecordingUploader::Call> uploads;
+    std::vector<LogLine> log;
+    std::string errors;
+};
+
+LoadResult OpenWithDecodeWorkers(const std::string& map, unsigned workers) {
+    CRecordingUploader uploader;
+    CManualCounter counter;
+    HeadlessOptions options = test::TestOptions(counter);
+    options.textures = &uploader;
+    CHeadlessShell shell(options);
+    shell.session.textureManager.SetDecodeWorkers(workers);
+    EXPECT_TRUE(shell.session.Open(map));
+    return {uploader.calls, shell.log.Lines(), shell.errors.str()};
+}
+
+// Bitmaps of every kind, each used by a shader of its own BSP material except every fifth;
+// `broken` adds records that are reported instead of decoded, part-way through the list.
+void WriteManyBitmaps(CMapWriter& writer, bool broken) {
+    const int formats[] = {bitmapformat::kDxt1,     bitmapformat::kDxt3,    bitmapformat::kDxt5,
+                           bitmapformat::kA8R8G8B8, bitmapformat::kR5G6B5,  bitmapformat::kP8,
+                           bitmapformat::kA4R4G4B4, bitmapformat::kX8R8G8B8};
+    mapwriter::BspDesc bsp;
+    bsp.lightmaps.emplace_back();
+    for (int i = 0; i < 40; ++i) {
+        const int format = formats[i % 8];
+        BitmapDesc bitmap = Gradient(4 << (i % 4), format, writer.Version() == 5 && format < 14);
+        if (broken && i == 17) { // more pixels than its bytes can hold: one red line
+            bitmap.width = bitmap.height = 32767;
+        }
+        if (broken && i == 23)
+            bitmap.format = 99; // a format the decoder does not know: left blank
+        const TagId tag = mapwriter::AddBitmap(writer, Format("bitmaps\\b%d", i), {bitmap});
+        if (i % 5 == 4)
+            continue;
+        const TagId shader = mapwriter::AddShader(writer, Format("shaders\\s%d", i), {tag});
+        const float x = static_cast<float>(i);
+        bsp.lightmaps.back().push_back(test::QuadMaterial(shader, x, 0, x + 1, 1, 0));
+    }
+    mapwriter::ScenarioDesc scenario;
+    scenario.bsps = {bsp};
+    mapwriter::AddScenario(writer, "levels\\t\\t", scenario);
+}
+
+TEST(ParallelDecoding, GivesTheUploadsAndLinesOfOneThread) {
+    const struct {
+        const char* name;
+        int32_t version;
+        bool broken;
+        size_t bitmapsCut; // bytes cut from the end of bitmaps.map: the last images lie outside
+    } cases[] = {
+        {"pc", 7, false, 0},
+        {"xbox", 5, false, 0},
+        {"pc with broken records", 7, true, 0},
+        {"pc with bitmaps.map cut short", 7, false, 4096 + 600},
+        {"xbox with broken records", 5, true, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CTempDir dir;
+        CMapWriter writer(c.version);
+        WriteManyBitmaps(writer, c.broken);
+        writer.Write(dir.File("level.map"));
+        if (c.version == 7) {
+            std::vector<uint8_t> bitmaps = writer.BitmapsFile().Build();
+            bitmaps.resize(bitmaps.size() - c.bitmapsCut);
+            test::WriteFileBytes(dir.File("bitmaps.map"), bitmaps);
+        }
+        const LoadResult alone = OpenWithDecodeWorkers(dir.File("level.map"), 0);
+        // A bind and an upload per used bitmap, but for those reported instead.
+        EXPECT_GE(alone.uploads.size(), 2u * 29u);
+        const bool reported = std::any_of(alone.log.begin(), alone.log.end(),
+                                          [](const LogLine& line) { return line.colour == kRed; });
+        EXPECT_EQ(reported, c.broken || c.bitmapsCut > 0);
+        for (unsigned workers : {1u, 2u, 3u, 8u}) {
+            SCOPED_TRACE(workers);
+            const LoadResult parallel = OpenWithDecodeWorkers(dir.File("level.map"), workers);
+            EXPECT_TRUE(parallel.uploads == alone.uploads);
+            EXPECT_EQ(parallel.log, alone.log);
+            EXPECT_EQ(parallel.errors, alone.errors);
+        }
+    }
 }
 
 } // namespace

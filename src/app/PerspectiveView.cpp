@@ -72,6 +72,8 @@ void CPerspectiveView::initializeGL() {
         return;
     }
     CSceneFrame::InitialGlState();
+    if (frame_ != nullptr) // a context made anew has none of the old one's display lists
+        frame_->ForgetGlObjects();
 }
 
 void CPerspectiveView::resizeGL(int width, int height) {

@@ -10,6 +10,7 @@ constexpr uint32_t kBspEntrySize = 32;
 }
 
 void CBspManager::Load(uint32_t listOffset, int32_t count) {
+    ++generation_;
     const CMapReader& reader = map_.Reader();
     std::vector<uint8_t> entries;
     if (!reader.ReadBlock(listOffset, count, kBspEntrySize, entries, "structure BSP list"))
@@ -31,6 +32,7 @@ void CBspManager::Load(uint32_t listOffset, int32_t count) {
 }
 
 void CBspManager::Reset() {
+    ++generation_;
     bsps_.clear();
     names_.clear();
     tagIds_.clear();

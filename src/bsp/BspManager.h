@@ -19,6 +19,9 @@ public:
     // `listOffset` is the file offset of the scenario's structure BSP list of `count` entries.
     void Load(uint32_t listOffset, int32_t count);
     void Reset();
+    // Changes whenever the BSPs may have changed, so that what was built from them (GL display
+    // lists) is built again.
+    uint64_t Generation() const { return generation_; }
 
     void SetCurrentBsp(int index);
     int CurrentBsp() const { return current_; }
@@ -42,6 +45,7 @@ private:
     ILogSink& log_;
     CTagRelations& tags_;
     int current_ = 0;
+    uint64_t generation_ = 0;
     std::vector<std::unique_ptr<CBsp>> bsps_;
     std::vector<std::string> names_;
     std::vector<TagId> tagIds_;

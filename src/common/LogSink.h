@@ -18,6 +18,7 @@ public:
 struct LogLine {
     std::string text;
     uint32_t colour = 0;
+    bool operator==(const LogLine&) const = default;
 };
 
 // Keeps every line, for tests and the command-line tool.

@@ -1,20 +1,32 @@
 #include "format/MapConversion.h"
 
 #include <algorithm>
-#include <vector>
-#include <zlib.h>
+#include <libdeflate.h>
+#include <memory>
 
 #include "common/Bytes.h"
 #include "common/Colours.h"
 #include "common/Format.h"
 #include "platform/FileSystem.h"
 #include "platform/MappedFile.h"
+#include "platform/PrefaultAhead.h"
 #include "platform/ReplacementFile.h"
 #include "platform/SeekableFile.h"
 
 namespace vexlan {
 
 namespace {
+
+// Results are reported in zlib's codes, which users know from the messages.
+enum ZlibResult : int {
+    kZOk = 0,
+    kZErrno = -1,
+    kZDataError = -3,
+    kZMemError = -4,
+    kZBufError = -5,
+};
+// libdeflate's level 6 matches zlib's default in size and is several times faster.
+constexpr int kCompressionLevel = 6;
 
 // zlib cannot expand data more than about 1032 times; a header announcing more is not the
 // header of a compressed map, and must not make us create a file of that size.
@@ -39,49 +51,42 @@ Status ExpandFailed() {
     return Status::Failed(kExpandFailedLog, kBlue, kExpandFailedBox);
 }
 constexpr ResultText kDecompressResults[] = {
-    {Z_DATA_ERROR, "Failed to decompress - the file was corrupt.\n",
+    {kZDataError, "Failed to decompress - the file was corrupt.\n",
      "Failed to decompress - the file was corrupt."},
-    {Z_MEM_ERROR, "Failed to decompress - not enough memory.\n",
+    {kZMemError, "Failed to decompress - not enough memory.\n",
      "Failed to decompress - not enough memory."},
-    {Z_BUF_ERROR, "Failed to decompress - output buffer was not large enough.\n",
+    {kZBufError, "Failed to decompress - output buffer was not large enough.\n",
      "Failed to decompress - output buffer was not large enough."},
 };
 
-// zlib's uncompress into `out` from `at`, at most `capacity` bytes, with the same results, but
-// through a small buffer: writing into a file mapping costs a fault per page on this platform,
-// which doubled the time of a conversion.
+struct FreeDecompressor {
+    void operator()(libdeflate_decompressor* d) const { libdeflate_free_decompressor(d); }
+};
+struct FreeCompressor {
+    void operator()(libdeflate_compressor* c) const { libdeflate_free_compressor(c); }
+};
+
+// Inflates the zlib stream at `source` into `out` from `at`, at most `capacity` bytes, with
+// zlib's results. The output is the reserved file's own mapping, so the map is expanded in place
+// without a second copy in memory; a second core readies its pages ahead of the inflater.
 int InflateInto(const uint8_t* source, uint64_t length, uint64_t capacity, CSeekableFile& out,
                 uint64_t at) {
-    if (length > UINT32_MAX)
-        return Z_DATA_ERROR;
-    z_stream stream{};
-    if (inflateInit(&stream) != Z_OK)
-        return Z_MEM_ERROR;
-    stream.next_in = const_cast<uint8_t*>(source);
-    stream.avail_in = static_cast<uInt>(length);
-    std::vector<uint8_t> chunk(1u << 20);
-    uint64_t written = 0;
-    int result = Z_OK;
-    while (result == Z_OK) {
-        const uint64_t room = std::min<uint64_t>(chunk.size(), capacity - written);
-        stream.next_out = chunk.data();
-        stream.avail_out = static_cast<uInt>(room);
-        const int status = room == 0 ? Z_BUF_ERROR : inflate(&stream, Z_NO_FLUSH);
-        const uint64_t produced = room - stream.avail_out;
-        if (produced > 0 && !out.WriteAt(at + written, chunk.data(), produced))
-            result = Z_ERRNO;
-        written += produced;
-        if (status == Z_STREAM_END)
-            break;
-        if (status == Z_NEED_DICT || status == Z_DATA_ERROR)
-            result = Z_DATA_ERROR;
-        else if (status == Z_MEM_ERROR)
-            result = Z_MEM_ERROR;
-        else if (status == Z_BUF_ERROR) // no room left, or the input ended before the stream did
-            result = written == capacity ? Z_BUF_ERROR : Z_DATA_ERROR;
+    std::unique_ptr<libdeflate_decompressor, FreeDecompressor> inflater(
+        libdeflate_alloc_decompressor());
+    uint8_t* view = out.MapForWriting();
+    if (!inflater || view == nullptr || out.Length() < at + capacity)
+        return kZMemError;
+    const CPrefaultAhead prefault(view, at + capacity); // from the page-aligned start
+    size_t produced = 0;
+    switch (libdeflate_zlib_decompress(inflater.get(), source, length, view + at, capacity,
+                                       &produced)) {
+    case LIBDEFLATE_SUCCESS:
+        return kZOk;
+    case LIBDEFLATE_INSUFFICIENT_SPACE:
+        return kZBufError;
+    default: // the stream is damaged or ends early
+        return kZDataError;
     }
-    inflateEnd(&stream);
-    return result;
 }
 
 } // namespace
@@ -110,21 +115,19 @@ Status DecompressMap(const std::string& path, const std::string& target, const C
     if (inUse || !replacement.Create() || !output.Reserve(outputLength))
         return ExpandFailed();
 
-    int result = Z_DATA_ERROR;
+    int result = kZDataError;
     {
         CWaitScope waiting(wait);
         if (plausible && output.WriteAt(0, source.Data(), kHeaderSize))
             result = InflateInto(source.Data() + kHeaderSize, source.Size() - kHeaderSize,
                                  announced, output, kHeaderSize);
     }
-    if (result == Z_ERRNO) // the blocks were reserved, so this is the disk failing
-        return ExpandFailed();
     for (const ResultText& text : kDecompressResults) {
         if (text.code == result)
             return Status::Failed(text.log, kRed, text.box);
     }
     source.Close();
-    if (result != Z_OK)
+    if (result != kZOk)
         return Status::Quiet();
     if (!replacement.Commit())
         return ExpandFailed();
@@ -150,24 +153,31 @@ Status CompressMap(const CMapFile& map, const std::string& path, ILogSink& log, 
     if (IsSameFile(path, map.Path()) || !output.CreateReadWrite(path, capacity + kHeaderSize))
         return Status::Failed(kCreateFailedLog, kBlue, kCreateFailedBox);
 
-    int result = Z_OK;
-    uLongf written = static_cast<uLongf>(capacity);
+    int result = kZOk;
+    uint64_t written = capacity;
     {
         CWaitScope waiting(wait);
         std::copy(map.Header().begin(), map.Header().end(), output.MutableData());
         // Never read past the map itself, whatever its header announces.
         const uint64_t announced = LoadAt<uint32_t>(source.Data(), kHeaderDecompressedLength);
         const uint64_t end = std::clamp<uint64_t>(announced, kHeaderSize, source.Size());
-        result = compress(output.MutableData() + kHeaderSize, &written, source.Data() + kHeaderSize,
-                          static_cast<uLong>(end - kHeaderSize));
-        if (result != Z_OK)
-            written = static_cast<uLongf>(capacity);
+        std::unique_ptr<libdeflate_compressor, FreeCompressor> deflater(
+            libdeflate_alloc_compressor(kCompressionLevel));
+        const size_t packed =
+            deflater ? libdeflate_zlib_compress(deflater.get(), source.Data() + kHeaderSize,
+                                                end - kHeaderSize,
+                                                output.MutableData() + kHeaderSize, capacity)
+                     : 0;
+        // libdeflate says only "did not fit" (zlib's buffer error) or gives the length.
+        result = !deflater ? kZMemError : packed == 0 ? kZBufError : kZOk;
+        if (result == kZOk)
+            written = packed;
     }
     output.Unmap();
     const uint64_t n = written + uint64_t{kHeaderSize};
-    if (!output.SetLength(n - n % kHeaderSize + kHeaderSize) && result == Z_OK)
-        result = Z_ERRNO;
-    if (result != Z_OK)
+    if (!output.SetLength(n - n % kHeaderSize + kHeaderSize) && result == kZOk)
+        result = kZErrno;
+    if (result != kZOk)
         return Status::Failed(Format("Compress returned %i!\n", result), kRed,
                               "Compress Map Failed.");
     return Status::Ok();

@@ -54,6 +54,14 @@ bool CMapReader::ReadBlock(uint64_t offset, int64_t count, uint64_t recordSize,
     return true;
 }
 
+const uint8_t* CMapReader::ViewQuietly(uint64_t offset, uint64_t length) const {
+    const uint8_t* view = Fits(offset, length) ? file_.View(offset, length) : nullptr;
+    if (view == nullptr || length > budget_)
+        return nullptr;
+    budget_ -= length;
+    return view;
+}
+
 bool CMapReader::Spend(uint64_t bytes, const char* what) const {
     if (bytes <= budget_) {
         budget_ -= bytes;

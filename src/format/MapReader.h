@@ -65,6 +65,10 @@ public:
         return Read(offset, out.data(), out.size() * sizeof(T)) || (out.clear(), false);
     }
     void ReportSkipped(const char* what, uint64_t offset, int64_t count, uint64_t recordSize) const;
+    // The mapped bytes of [offset, offset + length) when they fit the file, are mapped and the
+    // budget allows them (which they then spend); otherwise null, with nothing spent or logged,
+    // so that the caller can take ReadBlock's way, which reports.
+    const uint8_t* ViewQuietly(uint64_t offset, uint64_t length) const;
 
     // Writes inside the file only; false when out of range or when the write failed.
     bool Write(uint64_t offset, const void* buffer, size_t length);

@@ -43,6 +43,10 @@ void BoxOf(const Submesh& submesh, float box[6]) {
     box[3] = submesh.boxMax.x, box[4] = submesh.boxMax.y, box[5] = submesh.boxMax.z;
 }
 
+size_t SlotOf(int k, size_t kind, size_t perSubmesh) {
+    return static_cast<size_t>(k) * perSubmesh + kind;
+}
+
 // Fills sit a little behind lines drawn over them, so outlines and mesh edges are never
 // half hidden in the fill of their own surface.
 class CFillOffset {
@@ -58,6 +62,8 @@ public:
 
 void CBspDrawer::Draw(RenderMode mode, bool picking) {
     const int count = bsps_.GetSubmeshCount();
+    // The lists hold the current BSP as loaded: a new load or another BSP builds them again.
+    lists_.Prepare(bsps_.Generation() << 20 ^ static_cast<uint64_t>(bsps_.CurrentBsp()));
     colours_.Reset();
     const bool cycled = mode == RenderMode::Point || mode == RenderMode::Wireframe ||
                         mode == RenderMode::ShadedWireframe;
@@ -71,7 +77,7 @@ void CBspDrawer::Draw(RenderMode mode, bool picking) {
             continue;
         if (picking)
             glPushName(static_cast<GLuint>(k));
-        DrawSubmesh(submesh, mode);
+        DrawSubmesh(k, submesh, mode);
         if (picking)
             glPopName();
     }
@@ -79,55 +85,66 @@ void CBspDrawer::Draw(RenderMode mode, bool picking) {
         glLineWidth(3.0f);
         glColor3f(0.5f, 0.5f, 0.5f);
         for (int k = 0; k < count; ++k)
-            DrawWireframe(bsps_.GetSubmesh(k));
+            DrawWireframe(k, bsps_.GetSubmesh(k));
     }
 }
 
-void CBspDrawer::DrawSubmesh(const Submesh& submesh, RenderMode mode) {
+void CBspDrawer::DrawSubmesh(int k, const Submesh& submesh, RenderMode mode) {
     const Vector3 colour = colours_.Current();
     switch (mode) {
     case RenderMode::Point:
         glColor3f(colour.x, colour.y, colour.z);
-        DrawPoints(submesh);
+        DrawPoints(k, submesh);
         break;
     case RenderMode::Wireframe:
         glColor3f(colour.x, colour.y, colour.z);
         glLineWidth(1.0f);
-        DrawWireframe(submesh);
+        DrawWireframe(k, submesh);
         break;
     case RenderMode::ShadedWireframe:
         glColor3f(colour.x, colour.y, colour.z);
-        DrawFilled(submesh);
+        DrawFilled(k, submesh);
         break;
     case RenderMode::Textured:
-        DrawTextured(submesh, mode);
+        DrawTextured(k, submesh, mode);
         break;
     case RenderMode::TexturedMesh:
         glLineWidth(2.0f);
-        DrawTextured(submesh, mode);
+        DrawTextured(k, submesh, mode);
         glColor3f(0.5f, 0.5f, 0.5f);
-        DrawWireframe(submesh);
+        DrawWireframe(k, submesh);
         break;
     }
 }
 
-void CBspDrawer::DrawPoints(const Submesh& submesh) {
-    CSubmeshArrays arrays(submesh, false);
-    DrawIndexed(GL_POINTS, submesh.DrawablePoints());
+void CBspDrawer::DrawPoints(int k, const Submesh& submesh) {
+    lists_.Call(SlotOf(k, kPoints, kKindsPerSubmesh), [&submesh] {
+        CSubmeshArrays arrays(submesh, false);
+        DrawIndexed(GL_POINTS, submesh.DrawablePoints());
+    });
 }
 
-void CBspDrawer::DrawWireframe(const Submesh& submesh) {
-    CSubmeshArrays arrays(submesh, false);
-    DrawIndexed(GL_LINES, submesh.DrawableEdges());
+void CBspDrawer::DrawWireframe(int k, const Submesh& submesh) {
+    lists_.Call(SlotOf(k, kEdges, kKindsPerSubmesh), [&submesh] {
+        CSubmeshArrays arrays(submesh, false);
+        DrawIndexed(GL_LINES, submesh.DrawableEdges());
+    });
 }
 
-void CBspDrawer::DrawFilled(const Submesh& submesh) {
+// The triangles carry their texture coordinates, which untextured fills leave unused.
+void CBspDrawer::CallTriangles(int k, const Submesh& submesh) {
+    lists_.Call(SlotOf(k, kTriangles, kKindsPerSubmesh), [&submesh] {
+        CSubmeshArrays arrays(submesh, true);
+        DrawIndexed(GL_TRIANGLES, submesh.DrawableTriangles());
+    });
+}
+
+void CBspDrawer::DrawFilled(int k, const Submesh& submesh) {
     CFillOffset offset;
-    CSubmeshArrays arrays(submesh, false);
-    DrawIndexed(GL_TRIANGLES, submesh.DrawableTriangles());
+    CallTriangles(k, submesh);
 }
 
-void CBspDrawer::DrawTextured(const Submesh& submesh, RenderMode mode) {
+void CBspDrawer::DrawTextured(int k, const Submesh& submesh, RenderMode mode) {
     textures_.Bind(submesh.textureIndex);
     glEnable(GL_TEXTURE_2D);
     glColor3f(1, 1, 1);
@@ -136,8 +153,7 @@ void CBspDrawer::DrawTextured(const Submesh& submesh, RenderMode mode) {
         std::optional<CFillOffset> offset;
         if (mode == RenderMode::TexturedMesh)
             offset.emplace();
-        CSubmeshArrays arrays(submesh, true);
-        DrawIndexed(GL_TRIANGLES, submesh.DrawableTriangles());
+        CallTriangles(k, submesh);
     }
     glDisable(GL_TEXTURE_2D);
 }

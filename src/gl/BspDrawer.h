@@ -2,6 +2,7 @@
 
 #include "bsp/BspManager.h"
 #include "gl/ColourCycle.h"
+#include "gl/DisplayLists.h"
 #include "textures/TextureManager.h"
 #include "view/Frustum.h"
 #include "view/RenderMode.h"
@@ -17,18 +18,24 @@ public:
 
     void Draw(RenderMode mode, bool picking);
     const CColourCycle& Colours() const { return colours_; }
+    // The GL context was replaced: the lists it held are gone.
+    void ForgetGlObjects() { lists_.Forget(); }
 
 private:
-    void DrawSubmesh(const Submesh& submesh, RenderMode mode);
-    void DrawPoints(const Submesh& submesh);
-    void DrawWireframe(const Submesh& submesh);
-    void DrawFilled(const Submesh& submesh);
-    void DrawTextured(const Submesh& submesh, RenderMode mode);
+    // Each submesh's triangles (with texture coordinates), edges and points are display lists.
+    enum ListKind : size_t { kTriangles, kEdges, kPoints, kKindsPerSubmesh };
+    void DrawSubmesh(int k, const Submesh& submesh, RenderMode mode);
+    void DrawPoints(int k, const Submesh& submesh);
+    void DrawWireframe(int k, const Submesh& submesh);
+    void DrawFilled(int k, const Submesh& submesh);
+    void DrawTextured(int k, const Submesh& submesh, RenderMode mode);
+    void CallTriangles(int k, const Submesh& submesh);
 
     const CBspManager& bsps_;
     const CFrustum& frustum_;
     CTextureManager& textures_;
     CColourCycle colours_;
+    CDisplayLists lists_;
 };
 
 } // namespace vexlan

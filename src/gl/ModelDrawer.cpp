@@ -15,6 +15,17 @@ void Corner(const float bounds[6], int digits) {
 } // namespace
 
 void CModelDrawer::Draw(const CModel& model) const {
+    // The lists hold texture names and the models' geometry as loaded.
+    const uint64_t key = models_.Generation() << 32 ^ textures_.Generation();
+    if (key != key_)
+        slots_.clear();
+    key_ = key;
+    lists_.Prepare(key);
+    const size_t slot = slots_.try_emplace(&model, slots_.size()).first->second;
+    lists_.Call(slot, [this, &model] { Send(model); });
+}
+
+void CModelDrawer::Send(const CModel& model) const {
     for (const std::vector<ModelPart>& geometry : model.Geometries()) {
         glEnable(GL_TEXTURE_2D);
         for (const ModelPart& part : geometry) {

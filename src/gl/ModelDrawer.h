@@ -1,7 +1,11 @@
 #pragma once
 
+#include <unordered_map>
+
 #include "common/Vector3.h"
+#include "gl/DisplayLists.h"
 #include "objects/Model.h"
+#include "objects/ModelManager.h"
 #include "textures/TextureManager.h"
 
 namespace vexlan {
@@ -10,14 +14,24 @@ namespace vexlan {
 // solid (for objects beyond their draw distance).
 class CModelDrawer {
 public:
-    explicit CModelDrawer(CTextureManager& textures) : textures_(textures) {}
+    CModelDrawer(const CModelManager& models, CTextureManager& textures)
+        : models_(models), textures_(textures) {}
 
+    // Each model is a display list, built on its first draw after the models or textures change.
     void Draw(const CModel& model) const;
+    // The GL context was replaced: the lists it held are gone.
+    void ForgetGlObjects() { lists_.Forget(), slots_.clear(); }
     void DrawBox(const CModel& model, Vector3 colour) const;
     void DrawSolidBox(const CModel& model, Vector3 colour) const;
 
 private:
+    void Send(const CModel& model) const;
+
+    const CModelManager& models_;
     CTextureManager& textures_;
+    mutable CDisplayLists lists_;
+    mutable std::unordered_map<const CModel*, size_t> slots_;
+    mutable uint64_t key_ = ~uint64_t{0};
 };
 
 } // namespace vexlan

@@ -12,7 +12,8 @@ constexpr int kXboxModelSlot = 20;
 }
 
 CSceneFrame::CSceneFrame(CSession& session, ISelectionInfoView& selectionInfo)
-    : session_(session), selectionInfo_(selectionInfo), models_(session.textureManager),
+    : session_(session), selectionInfo_(selectionInfo),
+      models_(session.modelManager, session.textureManager),
       bsp_(session.bspManager, session.frustum, session.textureManager),
       objects_(session.objectLayer, session.scenario, session.settings, session.frustum,
                session.perspective, models_) {}
@@ -41,6 +42,11 @@ void CSceneFrame::ApplyViewSettings(float far, bool invertMouse) {
 void CSceneFrame::Setup(float far) {
     InitialGlState();
     ApplyViewSettings(far, false);
+}
+
+void CSceneFrame::ForgetGlObjects() {
+    bsp_.ForgetGlObjects();
+    models_.ForgetGlObjects();
 }
 
 void CSceneFrame::Frame() {

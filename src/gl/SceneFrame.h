@@ -24,6 +24,8 @@ public:
     void ApplyViewSettings(float far, bool invertMouse);
     // A view just created: its initial state and its projection, mouse look not inverted.
     void Setup(float far);
+    // The view's context was replaced (and the display lists of the old one went with it).
+    void ForgetGlObjects();
     void Frame();
     void RenderScene();
     // Selects what lies under client point (x, y) (origin top left, device pixels) and shows its

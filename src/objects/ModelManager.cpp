@@ -8,6 +8,7 @@ CModelManager::CModelManager(const CMapFile& map, CTagRelations& tags)
     : map_(map), tags_(tags), pcSlots_(kModelSlots), xboxSlots_(kModelSlots) {}
 
 void CModelManager::LoadModels() {
+    ++generation_;
     for (const TagEntry& entry : map_.Entries()) {
         if (entry.external)
             continue; // its data is not in this map
@@ -48,6 +49,7 @@ const CXboxModel* CModelManager::XboxModel(ModelSlot slot) const {
 }
 
 void CModelManager::ResolveShaders() {
+    ++generation_;
     for (int i = 0; i < pcCount_; ++i)
         pcSlots_[static_cast<size_t>(i)].ResolveShaders(tags_);
     for (int i = 0; i < xboxCount_; ++i)
@@ -55,6 +57,7 @@ void CModelManager::ResolveShaders() {
 }
 
 void CModelManager::Clear() {
+    ++generation_;
     for (int i = 0; i < pcCount_; ++i)
         pcSlots_[static_cast<size_t>(i)].Clear();
     for (int i = 0; i < xboxCount_; ++i)

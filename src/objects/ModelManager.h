@@ -22,6 +22,9 @@ public:
     void LoadModels();
     void ResolveShaders();
     void Clear();
+    // Changes whenever the models or their textures may have changed, so that what was built
+    // from them (GL display lists) is built again.
+    uint64_t Generation() const { return generation_; }
 
     int PcCount() const { return pcCount_; }
     int XboxCount() const { return xboxCount_; }
@@ -38,6 +41,7 @@ private:
 
     const CMapFile& map_;
     CTagRelations& tags_;
+    uint64_t generation_ = 0;
     std::vector<CPcModel> pcSlots_;
     std::vector<CXboxModel> xboxSlots_;
     int pcCount_ = 0;

@@ -116,6 +116,19 @@ bool CSeekableFile::MapForReading() {
     return true;
 }
 
+uint8_t* CSeekableFile::MapForWriting() {
+    Unmap();
+    const uint64_t length = Length();
+    if (fd_ < 0 || length == 0)
+        return nullptr;
+    void* view = ::mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_SHARED, fd_, 0);
+    if (view == MAP_FAILED)
+        return nullptr;
+    view_ = static_cast<const uint8_t*>(view);
+    viewSize_ = length;
+    return static_cast<uint8_t*>(view);
+}
+
 void CSeekableFile::Unmap() {
     if (view_ != nullptr)
         ::munmap(const_cast<uint8_t*>(view_), viewSize_);

@@ -36,6 +36,8 @@ public:
     // Maps the whole file for reading, so that reads become copies from memory instead of
     // system calls; writes still go to the file and show in the view. False when it cannot.
     bool MapForReading();
+    // Maps the whole file for writing (reserve it first); null when it cannot be mapped.
+    uint8_t* MapForWriting();
     // The mapped bytes of [offset, offset + count), or null when they are not mapped.
     const uint8_t* View(uint64_t offset, size_t count) const {
         return view_ != nullptr && offset <= viewSize_ && count <= viewSize_ - offset

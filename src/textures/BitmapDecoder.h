@@ -52,6 +52,7 @@ public:
                      int flags, MapLayout layout, uint32_t* out) const;
     // Bytes of one level of the image; 0, and a line on the error stream, for unknown codes.
     size_t GetImageSize(int format, int width, int height) const;
+    std::ostream& Errors() const { return errors_; }
 
 private:
     std::ostream& errors_;

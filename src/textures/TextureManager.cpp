@@ -1,11 +1,16 @@
 #include "textures/TextureManager.h"
 
+#include <algorithm>
+#include <sstream>
+#include <thread>
+
 #include "common/Bytes.h"
 #include "common/Colours.h"
 #include "common/Format.h"
 #include "format/ResourceFile.h"
 #include "format/TagRelations.h"
 #include "platform/FileSystem.h"
+#include "platform/ThreadPool.h"
 
 namespace vexlan {
 
@@ -14,6 +19,9 @@ constexpr uint32_t kBitmapTagHeaderSize = 108;
 constexpr uint32_t kRecordCountAt = 96;
 constexpr uint32_t kRecordsAddressAt = 100;
 constexpr int16_t kExternalPixelsFlag = 0x100;
+// Decoded bitmaps waiting for their upload, per worker: enough to keep every core busy while
+// the uploads go on, few enough that they never pile up in memory.
+constexpr size_t kJobsPerWorker = 2;
 const char* const kMissingBitmapsMessage =
     "Unable to open HaloPC 'bitmaps.map' file.\r\nPlease check Tools->Options... and make sure the "
     "path is set correctly.";
@@ -107,6 +115,7 @@ void CTextureManager::ReadExternalRecords(TextureEntry& entry, uint32_t resource
 }
 
 void CTextureManager::GenerateTextureNames() {
+    ++generation_;
     names_ = uploader_.GenerateNames(entries_.size());
     for (size_t i = 0; i < entries_.size(); ++i)
         entries_[i].textureName = names_[i];
@@ -116,18 +125,87 @@ uint32_t CTextureManager::BitmapUse(size_t index) const {
     return tags_.BitmapUse(entries_[index].id);
 }
 
+unsigned CTextureManager::DefaultDecodeWorkers() {
+    return std::max(1u, std::thread::hardware_concurrency());
+}
+
+bool CTextureManager::UsedWithImage(const TextureEntry& entry) const {
+    return tags_.BitmapUse(entry.id) == bitmapuse::kShader && entry.RecordCount() > 0;
+}
+
+// Bitmaps are decoded on every core, in entry order, a few ahead of the uploads; the uploads
+// (and so every GL call) and the log lines stay on this thread, in entry order. The first entry
+// that a check refuses stops the decoding ahead: it and every later one are read and decoded
+// here, exactly as one thread does, so the log and the reader's budget see the same sequence
+// either way.
 void CTextureManager::LoadTextures() {
     // Without bitmaps.map a PC map has no pixels at all; a Custom Edition map still has those
     // kept in the map itself.
     if (map_.Layout() == MapLayout::Pc && !map_.IsCustomEdition() && !bitmapsFile_.IsOpen())
         return;
-    for (const TextureEntry& entry : entries_) {
+    std::optional<CThreadPool> pool;
+    if (decodeWorkers_ > 0)
+        pool.emplace(decodeWorkers_);
+    const size_t window = kJobsPerWorker * decodeWorkers_;
+    std::deque<DecodeJob> jobs;
+    size_t next = 0;
+    bool ahead = pool.has_value();
+    for (size_t i = 0; i < entries_.size(); ++i) {
+        for (; ahead && next < entries_.size() && jobs.size() < window; ++next) {
+            if (!UsedWithImage(entries_[next]))
+                continue;
+            auto job = StartDecode(*pool, entries_[next]);
+            if (!job) {
+                ahead = false;
+                break;
+            }
+            jobs.push_back({next, std::move(*job)});
+        }
+        const TextureEntry& entry = entries_[i];
         log_.Print(Format("Loading bitmap %s\n", entry.name.c_str()), kGrey);
-        if (tags_.BitmapUse(entry.id) != bitmapuse::kShader || entry.RecordCount() == 0)
+        if (!UsedWithImage(entry))
             continue;
         uploader_.Bind(entry.textureName);
-        UploadBitmap(entry, 0);
+        if (jobs.empty() || jobs.front().entry != i) {
+            UploadBitmap(entry, 0);
+            continue;
+        }
+        const DecodeResult decoded = jobs.front().result.get();
+        jobs.pop_front();
+        decoder_.Errors() << decoded.errors;
+        uploader_.Upload(decoded.bitmap.width, decoded.bitmap.height, decoded.bitmap.pixels.data());
     }
+}
+
+// Starts decoding record 0 of `entry` on the pool, reading its pixels straight from the mapped
+// file; nothing when a check refuses the record or its pixels are not mapped: such an entry (and
+// every later one) takes the one-thread way, which reports what it has to.
+std::optional<std::future<CTextureManager::DecodeResult>>
+CTextureManager::StartDecode(CThreadPool& pool, const TextureEntry& entry) {
+    const BitmapDataRecord record = entry.Record(0);
+    if (record.pixelSize <= 0 || record.width < 0 || record.height < 0)
+        return std::nullopt;
+    const uint64_t pixels = static_cast<uint64_t>(record.DecodedWidth()) *
+                            static_cast<uint64_t>(record.DecodedHeight());
+    if (pixels > 2 * static_cast<uint64_t>(record.pixelSize) + 16)
+        return std::nullopt;
+    const size_t size = static_cast<size_t>(record.pixelSize);
+    const CMapReader& source = PixelSource(record);
+    if (!source.IsOpen())
+        return std::nullopt;
+    const uint8_t* data = source.ViewQuietly(static_cast<uint32_t>(record.pixelOffset), size);
+    if (data == nullptr)
+        return std::nullopt;
+    const MapLayout layout = map_.Layout();
+    return pool.Run([record, layout, data, size, pixels] {
+        std::ostringstream errors;
+        const CBitmapDecoder decoder(errors);
+        DecodeResult result{
+            {record.DecodedWidth(), record.DecodedHeight(), std::vector<uint32_t>(pixels, 0)}, {}};
+        decoder.DecodeBitmap(record, layout, data, size, result.bitmap.pixels.data());
+        result.errors = errors.str();
+        return result;
+    });
 }
 
 // A Custom Edition record says where its pixels are: flag 0x100 for bitmaps.map, else the map.
@@ -191,6 +269,7 @@ void CTextureManager::Bind(uint32_t textureIndex) {
 }
 
 void CTextureManager::Unload() {
+    ++generation_;
     if (!names_.empty())
         uploader_.DeleteNames(names_);
     names_.clear();

@@ -2,6 +2,8 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
+#include <future>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -41,6 +43,8 @@ struct DecodedBitmap {
     std::vector<uint32_t> pixels;
 };
 
+class CThreadPool;
+
 // The open map's textures: every bitm tag listed, the bitmaps that shaders use decoded from
 // bitmaps.map (PC maps) or the map itself (Xbox maps) and uploaded. Custom Edition maps take each
 // bitmap's pixels from where its record says.
@@ -58,10 +62,15 @@ public:
     void AddBitmap(const std::string& name, const TagEntry& tag);
     void GenerateTextureNames();
     void LoadTextures();
+    // Threads that decode bitmaps while LoadTextures uploads: one per core unless set; 0 decodes
+    // each bitmap on the calling thread in its turn.
+    void SetDecodeWorkers(unsigned workers) { decodeWorkers_ = workers; }
     void CloseBitmapsMap();
     void Bind(uint32_t textureIndex);
     void Unload();
 
+    // Changes whenever texture names may have changed.
+    uint64_t Generation() const { return generation_; }
     size_t Count() const { return entries_.size(); }
     const TextureEntry& Entry(size_t index) const { return entries_[index]; }
     uint32_t BitmapUse(size_t index) const;
@@ -70,6 +79,18 @@ public:
     const CBitmapDecoder& Decoder() const { return decoder_; }
 
 private:
+    // A bitmap decoded on a worker, with the decoder's lines, waiting for its entry's turn.
+    struct DecodeResult {
+        DecodedBitmap bitmap;
+        std::string errors;
+    };
+    struct DecodeJob {
+        size_t entry;
+        std::future<DecodeResult> result;
+    };
+    bool UsedWithImage(const TextureEntry& entry) const;
+    std::optional<std::future<DecodeResult>> StartDecode(CThreadPool& pool,
+                                                         const TextureEntry& entry);
     bool TryOpenBitmaps(const std::string& path);
     bool OpenBitmapsQuietly();
     void ReadRecords(TextureEntry& entry, uint32_t metaOffset);
@@ -88,6 +109,9 @@ private:
     std::string configuredBitmapsPath_;
     std::vector<uint32_t> names_;
     std::vector<TextureEntry> entries_;
+    unsigned decodeWorkers_ = DefaultDecodeWorkers();
+    uint64_t generation_ = 0;
+    static unsigned DefaultDecodeWorkers();
 };
 
 } // namespace vexlan

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "mapwriter/Content.h"
+
+namespace vexlan::mapwriter {
+
+struct TexturedLevelSize {
+    int submeshes = 200;
+    int trianglesPerSubmesh = 1000;
+    int models = 50;
+    int trianglesPerModel = 240;
+    int objects = 800;
+    int bitmaps = 50;
+    int bitmapSize = 256; // of the largest bitmaps; the others are a half and a quarter of it
+};
+
+// A level of the size of the largest real ones, with real pixel data in bitmaps.map (PC) for
+// every bitmap, in DXT1, DXT3, DXT5 and 32-bit formats; every bitmap is used by a shader of a
+// submesh or a model. The BSP is one terrain of patches in a grid; objects are scenery placed
+// over it. Pixels are patterned noise: decoding costs what real images cost.
+void BuildTexturedLevel(CMapWriter& map, const TexturedLevelSize& size = {});
+
+// Width of the terrain along x (it starts at the origin); its depth along y is the same.
+float TexturedLevelExtent(const TexturedLevelSize& size);
+
+} // namespace vexlan::mapwriter
