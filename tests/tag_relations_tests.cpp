@@ -145,7 +145,7 @@ TEST(TagRelations, InfoTextOfAnObjectDescribesItsModel) {
     const TagRelation& vehicle = m.context.session.tagRelations.Record(0);
     const TagRelation& mod2 = m.context.session.tagRelations.Record(1);
     const std::string hyphens(54, '-');
-    const std::string none("\xFF\xFF\xFF\xFF", 4);
+    const std::string none = "none"; // the empty class codes, stored as 0xFFFFFFFF
     const std::string expected =
         hyphens + "\r\n" + Format("Tag ID: %08X vehi  obje  obje  vehicles\\hog\r\n", object) +
         Format("Meta Offset: %08X\r\nMeta Size: %08X\r\n", vehicle.metaOffset, vehicle.metaSize) +

@@ -4,6 +4,7 @@
 #include "common/Colours.h"
 #include "common/Format.h"
 #include "format/TagPath.h"
+#include "platform/FileCopy.h"
 
 namespace vexlan {
 
@@ -17,30 +18,58 @@ uint32_t CMapFile::TagIndexOffset() const {
     return LoadAt<uint32_t>(header_.data(), kHeaderIndexOffset);
 }
 
-Status CMapFile::OpenFile(const std::string& path) {
+Status CMapFile::OpenFile(const std::string& path, bool mapped) {
     Release();
     if (!file_.OpenReadWrite(path)) {
         // Users would otherwise see only the title fall back to "Untitled".
         return Status::Failed(Format("Could not open %s for reading and writing.\n", path.c_str()),
                               kRed);
     }
-    reader_.Attach();
+    reader_.Attach(mapped);
     path_ = path;
+    known_ = file_.Identity();
     return Status::Ok();
 }
 
+DiskChange CMapFile::CheckOnDisk() const {
+    if (!file_.IsOpen())
+        return DiskChange::None;
+    const FileIdentity open = file_.Identity();
+    if (open.size < known_.size || file_.MappingDamaged() || reader_.WasCutShort())
+        return DiskChange::CutShort;
+    const FileIdentity atPath = IdentityOf(path_);
+    if (!atPath.exists)
+        return DiskChange::Removed;
+    if (!atPath.SameFile(open))
+        return DiskChange::Replaced;
+    return open == known_ ? DiskChange::None : DiskChange::Changed;
+}
+
+bool CMapFile::CopyTo(const std::string& target) const {
+    return CopyFileTo(file_, target);
+}
+
 Status CMapFile::ReadIndex() {
-    if (ReadIndexBlocks()) {
+    if (ReadHeaders() && ReadEntries()) {
         loaded_ = true;
         return Status::Ok();
     }
+    return NotAMap();
+}
+
+Status CMapFile::CheckIndex() {
+    entries_.clear();
+    return ReadHeaders() ? Status::Ok() : NotAMap();
+}
+
+Status CMapFile::NotAMap() {
     const std::string text = Format(
         "%s is not a map file: its header or tag index lies outside the file.", path_.c_str());
     Release();
     return Status::Failed(text + "\n", kRed, text);
 }
 
-bool CMapFile::ReadIndexBlocks() {
+bool CMapFile::ReadHeaders() {
     entries_.clear();
     if (!reader_.Read(0, header_.data(), header_.size()))
         return false;
@@ -62,12 +91,17 @@ bool CMapFile::ReadIndexBlocks() {
         indexHeader_.modelIndexOffset -= magic_;
     }
 
-    std::vector<uint8_t> raws;
     const uint64_t entriesAt = static_cast<uint64_t>(TagIndexOffset()) + headerSize;
-    if (indexHeader_.tagCount < 0 ||
-        !reader_.FitsRecords(entriesAt, static_cast<uint64_t>(indexHeader_.tagCount),
-                             kTagEntrySize))
-        return false;
+    return indexHeader_.tagCount >= 0 &&
+           reader_.FitsRecords(entriesAt, static_cast<uint64_t>(indexHeader_.tagCount),
+                               kTagEntrySize);
+}
+
+bool CMapFile::ReadEntries() {
+    const uint32_t headerSize =
+        LayoutOfVersion(Version()) == MapLayout::Pc ? kPcIndexHeaderSize : kIndexHeaderSize;
+    const uint64_t entriesAt = static_cast<uint64_t>(TagIndexOffset()) + headerSize;
+    std::vector<uint8_t> raws;
     raws.resize(static_cast<size_t>(indexHeader_.tagCount) * kTagEntrySize);
     if (!raws.empty() && !reader_.Read(entriesAt, raws.data(), raws.size()))
         return false;
@@ -104,6 +138,7 @@ void CMapFile::Release() {
     reader_.Detach();
     magic_ = 0;
     loaded_ = false;
+    known_ = {};
 }
 
 std::string CMapFile::GetTagName(int index) const {

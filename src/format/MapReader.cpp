@@ -13,8 +13,30 @@ bool CMapReader::FitsRecords(uint64_t offset, uint64_t count, uint64_t recordSiz
     return Fits(offset, count * recordSize);
 }
 
+bool CMapReader::Readable(uint64_t offset, uint64_t length) const {
+    if (!Fits(offset, length))
+        return false;
+    const uint64_t now = file_.Length();
+    if (now >= length_ && !file_.MappingDamaged())
+        return true;
+    NoteCutShort(now);
+    return Fits(offset, length);
+}
+
+void CMapReader::NoteCutShort(uint64_t now) const {
+    if (now < length_)
+        length_ = now;
+    if (cutReported_)
+        return;
+    cutReported_ = true;
+    log_.Print(Format("The file was cut short on disk while it was open: only %llu bytes are left, "
+                      "and nothing past them is read.\n",
+                      static_cast<unsigned long long>(now)),
+               kRed);
+}
+
 bool CMapReader::Read(uint64_t offset, void* buffer, size_t length) const {
-    if (!Fits(offset, length) || file_.ReadAt(offset, buffer, length) != length) {
+    if (!Readable(offset, length) || file_.ReadAt(offset, buffer, length) != length) {
         std::memset(buffer, 0, length);
         return false;
     }
@@ -23,6 +45,7 @@ bool CMapReader::Read(uint64_t offset, void* buffer, size_t length) const {
 
 void CMapReader::ReadPadded(uint64_t offset, void* buffer, size_t length) const {
     std::memset(buffer, 0, length);
+    Readable(0, 0); // a file cut short reads as its shorter self
     if (offset >= length_)
         return;
     const uint64_t available = length_ - offset;
@@ -41,9 +64,14 @@ bool CMapReader::ReadBlock(uint64_t offset, int64_t count, uint64_t recordSize,
     const size_t length = static_cast<size_t>(count) * recordSize;
     if (!Spend(length, what))
         return false;
+    if (!Readable(offset, length)) {
+        ReportSkipped(what, offset, count, recordSize);
+        return false;
+    }
     if (const uint8_t* view = file_.View(offset, length)) {
         out.assign(view, view + length);
-        return true;
+        if (!file_.MappingDamaged())
+            return true; // else cut short while we copied: read again from the file itself
     }
     out.resize(length);
     if (!Read(offset, out.data(), out.size())) {
@@ -59,6 +87,7 @@ bool CMapReader::Spend(uint64_t bytes, const char* what) const {
         budget_ -= bytes;
         return true;
     }
+    ++skipped_;
     if (!budgetReported_) {
         budgetReported_ = true;
         log_.Print(
@@ -69,8 +98,14 @@ bool CMapReader::Spend(uint64_t bytes, const char* what) const {
     return false;
 }
 
+void CMapReader::ReportSkipped(const std::string& line) const {
+    ++skipped_;
+    log_.Print(line, kRed);
+}
+
 void CMapReader::ReportSkipped(const char* what, uint64_t offset, int64_t count,
                                uint64_t recordSize) const {
+    ++skipped_;
     log_.Print(Format("Skipped %s: %lld x %llu bytes at 0x%08llX lie outside the file.\n", what,
                       static_cast<long long>(count), static_cast<unsigned long long>(recordSize),
                       static_cast<unsigned long long>(offset)),
@@ -78,7 +113,7 @@ void CMapReader::ReportSkipped(const char* what, uint64_t offset, int64_t count,
 }
 
 bool CMapReader::Write(uint64_t offset, const void* buffer, size_t length) {
-    return Fits(offset, length) && file_.WriteAt(offset, buffer, length);
+    return Readable(offset, length) && file_.WriteAt(offset, buffer, length);
 }
 
 } // namespace vexlan

@@ -192,8 +192,8 @@ void CTagRelations::DescribeTag(TagId id, std::set<int>& described, std::string&
         return;
     const TagRelation& record = records_[static_cast<size_t>(index)];
     text += kHyphenLine;
-    text += Format("Tag ID: %08X ", id) + ClassText(record.classCode) + "  " +
-            ClassText(record.class2) + "  " + ClassText(record.class3) + "  " + TagNameOf(id) +
+    text += Format("Tag ID: %08X ", id) + ClassLabel(record.classCode) + "  " +
+            ClassLabel(record.class2) + "  " + ClassLabel(record.class3) + "  " + TagNameOf(id) +
             "\r\n";
     text += Format("Meta Offset: %08X\r\n", record.metaOffset);
     text += Format("Meta Size: %08X\r\n", record.metaSize);
