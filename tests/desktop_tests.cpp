@@ -2,6 +2,7 @@
 // it draws and picks at a scale factor (run at 1, 1.5 and 2 through QT_SCALE_FACTOR), and how
 // its log reads on light and dark palettes.
 #include <QApplication>
+#include <QSettings>
 #include <QSurfaceFormat>
 #include <QTest>
 #include <QTextBlock>
@@ -275,6 +276,10 @@ int main(int argc, char** argv) {
     format.setDepthBufferSize(16);
     QSurfaceFormat::setDefaultFormat(format);
     QApplication application(argc, argv);
+    // The desktop options of these tests, never the user's own.
+    test::CTempDir options;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                       QString::fromStdString(options.Path().string()));
     DesktopTests tests;
     return QTest::qExec(&tests, argc, argv);
 }
