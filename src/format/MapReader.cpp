@@ -13,17 +13,14 @@ bool CMapReader::FitsRecords(uint64_t offset, uint64_t count, uint64_t recordSiz
     return Fits(offset, count * recordSize);
 }
 
-bool CMapReader::Readable(uint64_t offset, uint64_t length) const {
-    if (!Fits(offset, length))
-        return false;
+// A file cut short under its mapping makes the read of the cut part fault; the mapping guard
+// completes it and marks the mapping damaged, and the file then reads from disk, short. So a
+// failed or damaged read is the moment to look at the length: not every read, which would cost a
+// system call each (five times the time of opening a large map).
+void CMapReader::CheckCutShort() const {
     const uint64_t now = file_.Length();
     if (now >= length_ && !file_.MappingDamaged())
-        return true;
-    NoteCutShort(now);
-    return Fits(offset, length);
-}
-
-void CMapReader::NoteCutShort(uint64_t now) const {
+        return;
     if (now < length_)
         length_ = now;
     if (cutReported_)
@@ -36,20 +33,21 @@ void CMapReader::NoteCutShort(uint64_t now) const {
 }
 
 bool CMapReader::Read(uint64_t offset, void* buffer, size_t length) const {
-    if (!Readable(offset, length) || file_.ReadAt(offset, buffer, length) != length) {
-        std::memset(buffer, 0, length);
-        return false;
-    }
-    return true;
+    if (Fits(offset, length) && file_.ReadAt(offset, buffer, length) == length)
+        return true;
+    std::memset(buffer, 0, length);
+    CheckCutShort();
+    return false;
 }
 
 void CMapReader::ReadPadded(uint64_t offset, void* buffer, size_t length) const {
     std::memset(buffer, 0, length);
-    Readable(0, 0); // a file cut short reads as its shorter self
     if (offset >= length_)
         return;
     const uint64_t available = length_ - offset;
-    file_.ReadAt(offset, buffer, available < length ? static_cast<size_t>(available) : length);
+    const size_t wanted = available < length ? static_cast<size_t>(available) : length;
+    if (file_.ReadAt(offset, buffer, wanted) != wanted || file_.MappingDamaged())
+        CheckCutShort(); // what the file no longer has reads as zero, as past its end
 }
 
 bool CMapReader::ReadBlock(uint64_t offset, int64_t count, uint64_t recordSize,
@@ -64,10 +62,6 @@ bool CMapReader::ReadBlock(uint64_t offset, int64_t count, uint64_t recordSize,
     const size_t length = static_cast<size_t>(count) * recordSize;
     if (!Spend(length, what))
         return false;
-    if (!Readable(offset, length)) {
-        ReportSkipped(what, offset, count, recordSize);
-        return false;
-    }
     if (const uint8_t* view = file_.View(offset, length)) {
         out.assign(view, view + length);
         if (!file_.MappingDamaged())
@@ -113,7 +107,9 @@ void CMapReader::ReportSkipped(const char* what, uint64_t offset, int64_t count,
 }
 
 bool CMapReader::Write(uint64_t offset, const void* buffer, size_t length) {
-    return Readable(offset, length) && file_.WriteAt(offset, buffer, length);
+    // Never past the file's end as it is now: a write there would grow a file cut short again.
+    return Fits(offset, length) && offset + length <= file_.Length() &&
+           file_.WriteAt(offset, buffer, length);
 }
 
 } // namespace vexlan

@@ -91,10 +91,9 @@ private:
     static constexpr uint64_t kBudgetFactor = 8;
     static constexpr uint64_t kBudgetSlack = 16u << 20;
     bool Spend(uint64_t bytes, const char* what) const;
-    // Fits the file as attached, and still lies inside it now: another program may have cut the
-    // file short since, and a read past its new end must fail here, not fault.
-    bool Readable(uint64_t offset, uint64_t length) const;
-    void NoteCutShort(uint64_t now) const;
+    // Another program may have cut the file short since it was attached: from then on the
+    // reader's length is the file's new one, said once in a red line.
+    void CheckCutShort() const;
 
     CSeekableFile& file_;
     ILogSink& log_;
