@@ -2,6 +2,7 @@
 // it draws and picks at a scale factor (run at 1, 1.5 and 2 through QT_SCALE_FACTOR), and how
 // its log reads on light and dark palettes.
 #include <QApplication>
+#include <QScreen>
 #include <QSettings>
 #include <QSurfaceFormat>
 #include <QTest>
@@ -245,6 +246,10 @@ private slots:
         app.Start("");
         QVERIFY(QTest::qWaitForWindowExposed(&app.Frame()));
         const char* scale = std::getenv("QT_SCALE_FACTOR");
+        // At any scale factor the window fits the screen it opens on.
+        const QRect screen = app.Frame().screen()->availableGeometry();
+        QVERIFY(app.Frame().frameGeometry().width() <= screen.width());
+        QVERIFY(app.Frame().frameGeometry().height() <= screen.height());
         CPerspectiveView& view = app.Frame().PerspectiveView();
         QCOMPARE(view.devicePixelRatioF(), scale != nullptr ? std::atof(scale) : 1.0);
 
