@@ -119,6 +119,11 @@ Status DecompressMap(const std::string& path, const std::string& target, const C
     }
     if (result == Z_ERRNO) // the blocks were reserved, so this is the disk failing
         return ExpandFailed();
+    if (source.Damaged()) // cut short while it was read: what was inflated is not the map
+        return Status::Failed(
+            Format("Failed to decompress - %s was cut short on disk while it was read.\n",
+                   path.c_str()),
+            kRed, "Failed to decompress - the file was cut short on disk while it was read.");
     for (const ResultText& text : kDecompressResults) {
         if (text.code == result)
             return Status::Failed(text.log, kRed, text.box);
@@ -164,6 +169,8 @@ Status CompressMap(const CMapFile& map, const std::string& path, ILogSink& log, 
             written = static_cast<uLongf>(capacity);
     }
     output.Unmap();
+    if (source.Damaged()) // cut short while it was read: the output holds zeros for the rest
+        result = Z_DATA_ERROR;
     const uint64_t n = written + uint64_t{kHeaderSize};
     if (!output.SetLength(n - n % kHeaderSize + kHeaderSize) && result == Z_OK)
         result = Z_ERRNO;
