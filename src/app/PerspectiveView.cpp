@@ -121,7 +121,10 @@ void CPerspectiveView::paintGL() {
 }
 
 void CPerspectiveView::keyPressEvent(QKeyEvent* event) {
-    if (const auto key = KeyOf(event->key())) {
+    // Keys pressed for a shortcut (Shift of Ctrl+Shift+Z) do not fly the camera.
+    const bool shortcut =
+        event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    if (const auto key = shortcut ? std::nullopt : KeyOf(event->key())) {
         held_.insert(*key);
         tapped_.insert(*key);
         if (smooth_ && !event->isAutoRepeat())

@@ -192,7 +192,9 @@ bool CSession::Reload() {
         return false;
     const CCamera camera = perspective.Camera();
     const int bsp = bspManager.CurrentBsp();
-    if (!OpenFrom(mapFile.Path(), compressedSource_))
+    const std::string path = mapFile.Path();
+    const std::string source = compressedSource_;
+    if (!OpenFrom(path, source))
         return false;
     if (bsp >= 0 && bsp < bspManager.BspCount())
         bspManager.SetCurrentBsp(bsp);
