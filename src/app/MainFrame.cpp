@@ -468,7 +468,13 @@ void CMainFrame::CheckDisk() {
     if (session_ == nullptr || !session_->IsMapOpen() || checkingDisk_)
         return;
     if (QApplication::activeModalWidget() != nullptr) {
-        QTimer::singleShot(kRetryMs, this, [this] { CheckDisk(); }); // after the dialog
+        if (!retryPending_) { // asked once the dialog is gone
+            retryPending_ = true;
+            QTimer::singleShot(kRetryMs, this, [this] {
+                retryPending_ = false;
+                CheckDisk();
+            });
+        }
         return;
     }
     const DiskChange change = session_->CheckOnDisk();

@@ -109,6 +109,7 @@ private:
     DiskChange toldChange_ = DiskChange::None;
     bool panesPlaced_ = false;
     bool checkingDisk_ = false;
+    bool retryPending_ = false;
 };
 
 } // namespace vexlan
