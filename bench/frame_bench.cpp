@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QKeyEvent>
+#include <QScreen>
 #include <QSettings>
 #include <QSurfaceFormat>
 #include <QTimer>
@@ -69,8 +70,13 @@ public:
         app->Frame().activateWindow();
         RunEventsFor(500);
         View().setFocus();
-        QObject::connect(&View(), &QOpenGLWidget::frameSwapped,
-                         [this] { swaps.push_back(clock_.nsecsElapsed()); });
+        // The window is composed again for other widgets too: only swaps of a new frame count.
+        QObject::connect(&View(), &QOpenGLWidget::frameSwapped, [this] {
+            if (View().FrameCount() == lastFrame_)
+                return;
+            lastFrame_ = View().FrameCount();
+            swaps.push_back(clock_.nsecsElapsed());
+        });
         clock_.start();
     }
     ~CWindowRig() {
@@ -96,6 +102,7 @@ private:
     std::filesystem::path folder_;
     CSilentPrompts prompts_;
     QElapsedTimer clock_;
+    int lastFrame_ = -1;
 };
 
 // Made at the first benchmark, and let go before the application it lives in.
@@ -132,6 +139,8 @@ void BM_HeldKeyFrames(benchmark::State& state) {
         RunEventsFor(200);
     }
     state.counters["frames/s"] = static_cast<double>(frames) / seconds;
+    state.counters["display_hz"] =
+        rig.View().screen() != nullptr ? rig.View().screen()->refreshRate() : 0.0;
     if (gaps.empty())
         return;
     std::sort(gaps.begin(), gaps.end());
