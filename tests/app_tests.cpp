@@ -4,11 +4,18 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QMenu>
+#include <QMimeData>
 #include <QPlainTextEdit>
+#include <QScreen>
+#include <QScrollBar>
+#include <QSettings>
 #include <QSurfaceFormat>
 #include <QTest>
 #include <QTimer>
+#include <QUrl>
 #include <deque>
+#include <filesystem>
 
 #include "app/MainFrame.h"
 #include "app/OptionsDlg.h"
@@ -18,6 +25,7 @@
 #include "app/ToolView.h"
 #include "app/VexlanApp.h"
 #include "common/Bytes.h"
+#include "common/Colours.h"
 #include "demo/DemoFiles.h"
 #include "mapwriter/SampleLevel.h"
 #include "support/TestContext.h"
@@ -48,6 +56,11 @@ public:
         questions.push_back(question);
         return yes;
     }
+    SaveChoice AskSaveChanges(const std::string& question) override {
+        saveQuestions.push_back(question);
+        return choice;
+    }
+    void SetStartFolder(const std::string& folder) override { startFolder = folder; }
     std::optional<std::string> Next() {
         if (files.empty())
             return std::nullopt;
@@ -56,9 +69,28 @@ public:
         return file;
     }
     std::deque<std::optional<std::string>> files;
-    std::vector<std::string> messages, filters, suggestions, questions;
+    std::vector<std::string> messages, filters, suggestions, questions, saveQuestions;
     bool yes = true;
+    SaveChoice choice = SaveChoice::Cancel;
+    std::string startFolder;
 };
+
+bool Contains(const QString& text, const std::string& part) {
+    return text.contains(QString::fromStdString(part));
+}
+
+// The map at `path` dropped on `target` from a file manager; whether the drag was taken.
+bool Drop(QWidget& target, const std::string& path) {
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(QString::fromStdString(path))});
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&target, &enter);
+    if (!enter.isAccepted())
+        return false;
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&target, &drop);
+    return true;
+}
 
 } // namespace
 
@@ -79,19 +111,57 @@ private:
         Frame().OpenCacheFile();
     }
 
+    // The title as the window shows it: Qt's [*] becomes * while the map is modified.
+    QString ShownTitle() {
+        QString title = Frame().windowTitle();
+        return title.replace("[*]", Frame().isWindowModified() ? "*" : "");
+    }
+
+    // One move of the first player spawn, as a key-hold makes it.
+    void MakeEdit() {
+        CObjectLayer& layer = Core().objectLayer;
+        layer.SetMode(ObjectClass::PlayerSpawns);
+        layer.Select(0);
+        layer.MoveSelected(1, 0, 0, 0, 0, 0);
+        layer.EndMove();
+        Frame().RefreshEditState();
+    }
+
+    float SpawnX() { return Core().scenario.EditedPlacement(ObjectClass::PlayerSpawns, 0).x; }
+
+    void StartApp() {
+        app_ = std::make_unique<CVexlanApp>(
+            FileLocations{dir_->Path().string(), dir_->Path().string()}, *prompts_);
+        app_->Start("");
+        QVERIFY(QTest::qWaitForWindowExposed(&Frame()));
+    }
+
+    // Holds `key` in the 3D view over several frames.
+    void HoldKey(Qt::Key key) {
+        CPerspectiveView& view = Frame().PerspectiveView();
+        Frame().activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&Frame()));
+        view.setFocus();
+        QTRY_VERIFY(view.hasFocus());
+        QTest::keyPress(&view, key);
+        QTest::qWait(300);
+        QTest::keyRelease(&view, key);
+        QTest::qWait(100);
+    }
+
 private slots:
     void init() {
         dir_ = std::make_unique<test::CTempDir>();
+        // The desktop options of this test only, never the user's own.
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                           QString::fromStdString(dir_->File("config")));
         map_ = dir_->File("sample.map");
         mapwriter::CMapWriter writer(7);
         mapwriter::BuildSampleLevel(writer);
         writer.Write(map_);
         writer.WriteBitmapsFile(dir_->File("bitmaps.map"));
         prompts_ = std::make_unique<CScriptedPrompts>();
-        app_ = std::make_unique<CVexlanApp>(
-            FileLocations{dir_->Path().string(), dir_->Path().string()}, *prompts_);
-        app_->Start("");
-        QVERIFY(QTest::qWaitForWindowExposed(&Frame()));
+        StartApp();
     }
 
     void cleanup() {
@@ -133,9 +203,31 @@ private slots:
                  Frame().InnerSplitter()->width());
     }
 
+    // The sizes the user drags the panes to survive a resize and a new start, and the window fits
+    // the screen.
+    void panesKeepTheUsersSizesAndTheWindowFitsTheScreen() {
+        const QRect screen = Frame().screen()->availableGeometry();
+        QVERIFY(Frame().frameGeometry().width() <= screen.width());
+        QVERIFY(Frame().frameGeometry().height() <= screen.height());
+        QSplitter* outer = Frame().OuterSplitter();
+        QSplitter* inner = Frame().InnerSplitter();
+        outer->setSizes({outer->height() - 220 - outer->handleWidth(), 220});
+        inner->setSizes({inner->width() - 350 - inner->handleWidth(), 350});
+        Frame().resize(950, 700);
+        QApplication::processEvents();
+        QCOMPARE(outer->sizes().at(1), 220);
+        QCOMPARE(inner->sizes().at(1), 350);
+        QVERIFY(Frame().close());
+        app_.reset();
+        StartApp();
+        QTRY_COMPARE(Frame().OuterSplitter()->sizes().at(1), 220);
+        QCOMPARE(Frame().InnerSplitter()->sizes().at(1), 350);
+        QCOMPARE(Frame().size(), QSize(950, 700));
+    }
+
     void openingAMapFillsTitleLogAndBspList() {
         OpenSample();
-        QCOMPARE(Frame().windowTitle(), QString::fromStdString(map_ + " - Vexlan"));
+        QCOMPARE(ShownTitle(), QString::fromStdString(map_ + " - Vexlan"));
         QVERIFY(Frame().OutputPane().toPlainText().contains(
             QString::fromStdString("Opening file: " + map_)));
         QCOMPARE(Frame().ToolView().navigate->bspList->count(), 2);
@@ -145,52 +237,38 @@ private slots:
                  std::string("Halo Cache Files  (*.map)|*.map|All Files  (*.*)|*.*|"));
         QVERIFY(Core().scene.DrawingEnabled());
 
+        // A file that does not open leaves the open map, title and all.
         prompts_->files.push_back(dir_->File("missing.map"));
         Frame().OpenCacheFile();
-        QCOMPARE(Frame().windowTitle(), QString("Untitled - Vexlan"));
+        QCOMPARE(ShownTitle(), QString::fromStdString(map_ + " - Vexlan"));
+        QCOMPARE(Frame().ToolView().navigate->bspList->count(), 2);
     }
 
-    // The demo's Custom Edition map, whose level bitmaps are external, opens textured: every
-    // bitmap a shader uses has its image in the view's context.
-    void customEditionDemoOpensTextured() {
-        QVERIFY(demo::WriteDemoLevel(dir_->Path() / "demo"));
-        const std::string map = dir_->File("demo/canyon-ce.map");
-        prompts_->files.push_back(map);
-        Frame().OpenCacheFile();
-        QCOMPARE(Frame().windowTitle(), QString::fromStdString(map + " - Vexlan"));
-        QVERIFY(prompts_->messages.empty());
-        QVERIFY(!Frame().OutputPane().toPlainText().contains("Skipped"));
-        CTextureManager& textures = Core().textureManager;
-        QCOMPARE(textures.Count(), size_t{11});
-        std::vector<GLint> widths;
-        Frame().PerspectiveView().WithContext([&] {
-            for (size_t i = 0; i < textures.Count(); ++i) {
-                GLint width = 0;
-                textures.Bind(static_cast<uint32_t>(i));
-                glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
-                if (textures.BitmapUse(i) == bitmapuse::kShader)
-                    widths.push_back(width);
-            }
-        });
-        QCOMPARE(widths.size(), size_t{10}); // all but the lightmap
-        for (GLint width : widths)
-            QVERIFY(width >= 32);
-    }
-
-    void closeAsksAndEmptiesTheViewButKeepsTheTitle() {
+    // Close asks, then leaves nothing of the closed map: no BSPs, no mode, no title, no marker, no
+    // Selection Info text, and nothing to save into.
+    void closeAsksAndLeavesNothingOfTheMap() {
         OpenSample();
         prompts_->yes = false;
         Frame().CloseMap();
         QCOMPARE(Core().bspManager.BspCount(), 2);
         prompts_->yes = true;
         Core().objectLayer.SetMode(ObjectClass::Scenery);
+        Core().scene.SetMarker(1, 2, 3);
+        Frame().SelectionInfo().SetText("Object 0 out of 2 objects");
         Frame().CloseMap();
         QCOMPARE(prompts_->questions.back(),
                  std::string("Are you sure you want to close this file?"));
         QCOMPARE(Core().bspManager.BspCount(), 0);
         QCOMPARE(Core().objectLayer.Mode(), ObjectClass::None);
         QCOMPARE(Frame().ToolView().navigate->bspList->count(), 0);
-        QCOMPARE(Frame().windowTitle(), QString::fromStdString(map_ + " - Vexlan"));
+        QCOMPARE(ShownTitle(), QString("Untitled - Vexlan"));
+        QVERIFY(Core().scene.Marker().x > 9999.0f);
+        QVERIFY(Frame().SelectionInfo().text->toPlainText().isEmpty());
+        const std::vector<uint8_t> before = test::ReadFileBytes(map_);
+        Frame().SaveChanges();
+        QCOMPARE(prompts_->messages.back(), std::string("No map is open."));
+        QVERIFY(test::ReadFileBytes(map_) == before);
+        QVERIFY(!std::filesystem::exists(map_ + ".bak"));
     }
 
     void aClickSelectsAndKeysMoveWhatSaveStores() {
@@ -219,6 +297,7 @@ private slots:
 
         Frame().SaveChanges();
         QCOMPARE(prompts_->messages.back(), std::string("Changes saved."));
+        QVERIFY(Core().perspective.SmoothFrames()); // the default
         test::CTestContext reopened;
         QVERIFY(reopened.session.Open(map_));
         ObjectPlacement stored;
@@ -251,6 +330,330 @@ private slots:
         QCOMPARE(LoadAt<int32_t>(after.data(), 0x148), 1);
     }
 
+    // Moves, undo, redo and saves through the window: each key-hold one step, named in the Edit
+    // menu; the file holds exactly what the applied steps made, and saving keeps the history.
+    void moveUndoRedoSaveRoundTrip() {
+        const std::vector<uint8_t> original = test::ReadFileBytes(map_);
+        OpenSample();
+        Core().objectLayer.SetMode(ObjectClass::PlayerSpawns);
+        Core().objectLayer.Select(0);
+        QVERIFY(!Frame().Action("undo")->isEnabled());
+        HoldKey(Qt::Key_Left);
+        const float moved = SpawnX();
+        QVERIFY(moved > 0.0f);
+        HoldKey(Qt::Key_Up);
+        QCOMPARE(Frame().Action("undo")->text(), QString("Undo Move Player Spawn 0"));
+        QVERIFY(Frame().isWindowModified());
+        QVERIFY(ShownTitle().endsWith("* - Vexlan"));
+
+        QTest::keySequence(&Frame(), QKeySequence("Ctrl+Z"));
+        QCOMPARE(SpawnX(), moved);
+        QVERIFY(Core().history.CanUndo()); // the Up hold was its own step
+        Frame().Action("undo")->trigger();
+        QCOMPARE(SpawnX(), 0.0f);
+        QVERIFY(!Frame().isWindowModified());
+        QCOMPARE(Frame().Action("redo")->text(), QString("Redo Move Player Spawn 0"));
+        QTest::keySequence(&Frame(), QKeySequence("Ctrl+Y"));
+        QCOMPARE(SpawnX(), moved);
+
+        Frame().Action("save")->trigger();
+        QVERIFY(!Frame().isWindowModified());
+        QVERIFY(test::ReadFileBytes(map_ + ".bak") == original); // made before the first write
+        test::CTestContext reopened;
+        QVERIFY(reopened.session.Open(map_));
+        QCOMPARE(reopened.session.scenario.EditedPlacement(ObjectClass::PlayerSpawns, 0).x, moved);
+
+        Frame().Action("undo")->trigger(); // the history outlives the save
+        QVERIFY(Frame().isWindowModified());
+        Frame().Action("save")->trigger();
+        QVERIFY(test::ReadFileBytes(map_) == original); // every byte as it was
+        QVERIFY(test::ReadFileBytes(map_ + ".bak") == original);
+        QTest::keySequence(&Frame(), QKeySequence("Ctrl+Shift+Z"));
+        QCOMPARE(SpawnX(), moved);
+    }
+
+    void guardedCommandsAskSaveDiscardCancel_data() {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<int>("choice");
+        const char* names[] = {"save", "discard", "cancel"};
+        for (const char* command :
+             {"close", "exit", "open", "open-compressed", "drop", "reload", "recent"}) {
+            for (int choice = 0; choice < 3; ++choice)
+                QTest::newRow((std::string(command) + " " + names[choice]).c_str())
+                    << QString(command) << choice;
+        }
+    }
+
+    // Every command that would let go of unsaved edits asks first: Save saves them and goes on,
+    // Discard goes on without, Cancel leaves everything as it was.
+    void guardedCommandsAskSaveDiscardCancel() {
+        QFETCH(QString, command);
+        QFETCH(int, choice);
+        const std::string other = dir_->File("other.map");
+        std::filesystem::copy_file(map_, other);
+        {
+            test::CTestContext packer(dir_->Path().string());
+            QVERIFY(packer.session.Open(map_));
+            QVERIFY(packer.session.Compress(dir_->File("packed.map")));
+        }
+        QVERIFY(Frame().OpenMap(other)); // remembered among the recent maps
+        OpenSample();
+        const std::vector<uint8_t> before = test::ReadFileBytes(map_);
+        MakeEdit();
+        QVERIFY(Frame().isWindowModified());
+        prompts_->choice = static_cast<SaveChoice>(choice);
+
+        if (command == "close") {
+            Frame().CloseMap();
+        } else if (command == "exit") {
+            Frame().close();
+        } else if (command == "open") {
+            prompts_->files.push_back(other);
+            Frame().OpenCacheFile();
+        } else if (command == "open-compressed") {
+            prompts_->files.push_back(dir_->File("packed.map"));
+            Frame().OpenCompressedFile();
+        } else if (command == "drop") {
+            QVERIFY(Drop(Frame(), other));
+            QTest::qWait(50);
+        } else if (command == "reload") {
+            Frame().ReloadMap();
+        } else {
+            Frame().RecentMenu()->actions().at(1)->trigger();
+        }
+
+        QCOMPARE(prompts_->saveQuestions.size(), size_t{1});
+        QCOMPARE(prompts_->saveQuestions[0],
+                 std::string("The changes to sample.map are not saved. Save them?"));
+        QCOMPARE(test::ReadFileBytes(map_) != before, choice == int(SaveChoice::Save));
+        if (choice == int(SaveChoice::Cancel)) {
+            QCOMPARE(Core().mapFile.Path(), map_);
+            QVERIFY(Core().IsModified());
+            QVERIFY(Frame().isVisible());
+            return;
+        }
+        if (command == "close")
+            QVERIFY(!Core().IsMapOpen());
+        else if (command == "exit")
+            QVERIFY(!Frame().isVisible());
+        else if (command == "open-compressed")
+            QCOMPARE(Core().mapFile.Path(), dir_->File("cache.tmp"));
+        else if (command == "reload")
+            QCOMPARE(Core().mapFile.Path(), map_);
+        else
+            QCOMPARE(Core().mapFile.Path(), other);
+        if (command != "close" && command != "exit")
+            QVERIFY(!Core().IsModified());
+        if (command == "reload")
+            QCOMPARE(SpawnX(), choice == int(SaveChoice::Save) ? 0.01f : 0.0f);
+    }
+
+    // A file that is no map, chosen after giving up the edits, does not open: the open map and its
+    // edits stay, and can still be saved.
+    void failedOpenKeepsTheMapAndItsEdits() {
+        test::WriteFileBytes(dir_->File("broken.map"),
+                             {'n', 'o', 't', ' ', 'a', ' ', 'm', 'a', 'p'});
+        OpenSample();
+        MakeEdit();
+        prompts_->choice = SaveChoice::Discard;
+        prompts_->files.push_back(dir_->File("broken.map"));
+        Frame().OpenCacheFile();
+        QCOMPARE(Core().mapFile.Path(), map_);
+        QVERIFY(Frame().isWindowModified());
+        QCOMPARE(SpawnX(), 0.01f);
+        QCOMPARE(ShownTitle(), QString::fromStdString(map_ + "* - Vexlan"));
+        QCOMPARE(Frame().Action("undo")->text(), QString("Undo Move Player Spawn 0"));
+        Frame().SaveChanges();
+        QCOMPARE(prompts_->messages.back(), std::string("Changes saved."));
+    }
+
+    // A backup that cannot be made cancels the save, says why, and the edits stay unsaved.
+    void aFailedBackupCancelsTheSave() {
+        OpenSample();
+        std::filesystem::create_directory(map_ + ".bak");
+        const std::vector<uint8_t> before = test::ReadFileBytes(map_);
+        MakeEdit();
+        Frame().SaveChanges();
+        QVERIFY(test::ReadFileBytes(map_) == before);
+        QVERIFY(Frame().isWindowModified());
+        QVERIFY(prompts_->messages.back().find("nothing was saved") != std::string::npos);
+        QVERIFY(Contains(Frame().OutputPane().toPlainText(), map_ + ".bak"));
+    }
+
+    // Another program cuts the open map short, then writes it anew, then replaces it: nothing
+    // faults, reads of the cut part fail, the user is told and offered a reload, and the reload
+    // keeps the camera.
+    void aMapCutShortOrReplacedWhileOpen() {
+        OpenSample();
+        const std::vector<uint8_t> original = test::ReadFileBytes(map_);
+        prompts_->yes = false;
+        std::filesystem::resize_file(map_, 4096);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            Contains(Frame().OutputPane().toPlainText(), map_ + " was cut short on disk"), 5000);
+        QCOMPARE(prompts_->questions.back(), map_ + " has changed on disk. Reload the map now?");
+        uint8_t buffer[64];
+        QVERIFY(!Core().mapFile.Reader().Read(original.size() - 64, buffer, sizeof buffer));
+        Frame().PerspectiveView().update();
+        QTest::qWait(100); // frames go on
+        MakeEdit();
+        Frame().SaveChanges(); // into a map that is no longer the one read: refused
+        QCOMPARE(std::filesystem::file_size(map_), uintmax_t{4096});
+        QVERIFY(prompts_->messages.back().find("has changed on disk") != std::string::npos);
+
+        test::WriteFileBytes(map_, original); // the other program is done
+        Core().perspective.Camera().Set({1, 2, 3}, {4, 5, 6}, {0, 0, 1});
+        prompts_->choice = SaveChoice::Discard;
+        Frame().ReloadMap();
+        QCOMPARE(Core().perspective.Camera().GetPosition().y, 2.0f);
+        QVERIFY(!Frame().isWindowModified());
+        QCOMPARE(Core().CheckOnDisk(), DiskChange::None);
+        QCOMPARE(Core().scenario.GetObjectCount(ObjectClass::Scenery), 2);
+
+        // Replaced by a rebuilt map, reloaded without a question when there is nothing to lose.
+        app_->Options().SetReloadAutomatically(true);
+        const std::string rebuilt = dir_->File("rebuilt.map");
+        std::filesystem::copy_file(map_, rebuilt);
+        {
+            test::CTestContext tool;
+            QVERIFY(tool.session.Open(rebuilt));
+            tool.session.scenario.MovePlacement(ObjectClass::Scenery, 0, {100, 0, 0, 0, 0, 0});
+            QVERIFY(tool.session.SaveChanges());
+        }
+        const float expected = Core().scenario.EditedPlacement(ObjectClass::Scenery, 0).x + 100;
+        const size_t questions = prompts_->questions.size();
+        std::filesystem::rename(rebuilt, map_);
+        QTRY_COMPARE_WITH_TIMEOUT(Core().scenario.EditedPlacement(ObjectClass::Scenery, 0).x,
+                                  expected, 5000);
+        QCOMPARE(prompts_->questions.size(), questions);
+        QVERIFY(Contains(Frame().OutputPane().toPlainText(),
+                         map_ + " was replaced on disk by another file."));
+        QCOMPARE(Core().perspective.Camera().GetPosition().y, 2.0f);
+    }
+
+    // The last eight maps, newest first, kept across starts; a dropped map opens; the file
+    // dialogs start in the last map's folder.
+    void recentMapsDropsAndTheDialogsFolder() {
+        std::filesystem::create_directories(dir_->Path() / "maps");
+        std::vector<std::string> maps;
+        for (int i = 0; i < 10; ++i) {
+            maps.push_back(dir_->File("maps/level" + std::to_string(i) + ".map"));
+            std::filesystem::copy_file(map_, maps.back());
+            QVERIFY(Frame().OpenMap(maps.back()));
+        }
+        QCOMPARE(prompts_->startFolder, dir_->File("maps"));
+        QList<QAction*> recent = Frame().RecentMenu()->actions();
+        QCOMPARE(recent.size(), 8);
+        QVERIFY(Contains(recent.at(0)->text(), maps[9]));
+        QVERIFY(Contains(recent.at(7)->text(), maps[2]));
+        recent.at(3)->trigger();
+        QCOMPARE(Core().mapFile.Path(), maps[6]);
+        QVERIFY(Contains(Frame().RecentMenu()->actions().at(0)->text(), maps[6]));
+
+        QVERIFY(!Drop(Frame(), dir_->File("notes.txt"))); // not a map: not taken
+        QVERIFY(Drop(Frame(), map_));
+        QTRY_COMPARE(Core().mapFile.Path(), map_);
+
+        app_.reset();
+        StartApp();
+        QCOMPARE(Frame().RecentMenu()->actions().size(), 8);
+        QVERIFY(Contains(Frame().RecentMenu()->actions().at(0)->text(), map_));
+        QCOMPARE(prompts_->startFolder, dir_->Path().string());
+    }
+
+    // The Selection Info dialog opens where it was left, and showing it leaves the keys with the
+    // 3D view, so that the arrow keys go on moving the selection.
+    void selectionInfoOpensWhereItWasLeftAndLeavesTheKeys() {
+        app_.reset();
+        SettingsRecord record = DefaultSettings();
+        record.infoLeft = 210;
+        record.infoTop = 230;
+        record.infoRight = 610;
+        record.infoBottom = 530;
+        test::WriteFileBytes(dir_->File("vexlan.dat"),
+                             std::vector<uint8_t>(reinterpret_cast<uint8_t*>(&record),
+                                                  reinterpret_cast<uint8_t*>(&record + 1)));
+        StartApp();
+        QCOMPARE(Frame().SelectionInfo().pos(), QPoint(210, 230));
+        QCOMPARE(Frame().SelectionInfo().size(), QSize(400, 300));
+        OpenSample();
+        Frame().activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&Frame()));
+        Frame().ToolView().edit->viewInfo->click();
+        QVERIFY(Frame().SelectionInfo().isVisible());
+        QTRY_VERIFY(Frame().PerspectiveView().hasFocus());
+    }
+
+    // Another BSP is another level: the camera goes where a newly opened map puts it.
+    void switchingBspResetsTheCamera() {
+        OpenSample();
+        Core().perspective.Camera().Set({500, 500, 500}, {0, 0, 0}, {0, 0, 1});
+        emit Frame().ToolView().navigate->bspList->activated(1);
+        QCOMPARE(Core().bspManager.CurrentBsp(), 1);
+        const Vector3 centroid = Core().bspManager.GetCentroid();
+        QCOMPARE(Core().perspective.Camera().GetPosition().x, centroid.x + 20);
+        QCOMPARE(Core().perspective.Camera().ViewPoint().z, centroid.z);
+    }
+
+    // The newest line of the log is always in sight.
+    void theLogFollowsItsNewestLine() {
+        for (int i = 0; i < 300; ++i)
+            Frame().OutputPane().Print("line\n", kBlue);
+        Frame().OutputPane().Print("The newest line\n", kRed);
+        QApplication::processEvents();
+        QScrollBar* bar = Frame().OutputPane().verticalScrollBar();
+        QVERIFY(bar->maximum() > 0);
+        QCOMPARE(bar->value(), bar->maximum());
+    }
+
+    // With smooth frames nothing is drawn while nothing moves; a key tap shorter than a frame
+    // still moves the camera; with the classic loop the frames keep coming.
+    void smoothFramesRestWhenNothingMoves() {
+        OpenSample();
+        CPerspectiveView& view = Frame().PerspectiveView();
+        QVERIFY(view.SmoothFrames());
+        Frame().activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&Frame()));
+        view.setFocus();
+        QTRY_VERIFY(view.hasFocus());
+        QTest::qWait(300);
+        const int idle = view.FrameCount();
+        QTest::qWait(500);
+        QCOMPARE(view.FrameCount(), idle);
+
+        const Vector3 before = Core().perspective.Camera().GetPosition();
+        QTest::keyClick(&view, Qt::Key_W); // pressed and let go before any frame
+        QTRY_VERIFY(Core().perspective.Camera().GetPosition().x != before.x);
+
+        app_->Options().SetSmoothFrames(false);
+        Frame().ApplyOptions();
+        const int classic = view.FrameCount();
+        QTRY_VERIFY(view.FrameCount() > classic + 3);
+    }
+
+    // The desktop options sit in the Options dialog beside vexlan.dat's, and Browse picks the
+    // bitmaps.map path.
+    void optionsHoldTheDesktopOptionsAndBrowseForBitmaps() {
+        CDesktopOptions& options = app_->Options();
+        COptionsDlg dialog(
+            Core().settings, *prompts_, [](float, bool) {}, &Frame(), &options);
+        QVERIFY(dialog.backup->isChecked());
+        QVERIFY(!dialog.reload->isChecked());
+        QVERIFY(dialog.smooth->isChecked());
+        prompts_->files.push_back(dir_->File("bitmaps.map"));
+        dialog.browse->click();
+        QCOMPARE(dialog.path->text(), QString::fromStdString(dir_->File("bitmaps.map")));
+        dialog.backup->setChecked(false);
+        dialog.reload->setChecked(true);
+        dialog.smooth->setChecked(false);
+        dialog.accept();
+        QVERIFY(!options.BackupBeforeSave());
+        QVERIFY(options.ReloadAutomatically());
+        QVERIFY(!options.SmoothFrames());
+        QCOMPARE(Core().settings.GetBitmapsPath(), dir_->File("bitmaps.map"));
+        QCOMPARE(test::ReadFileBytes(dir_->File("vexlan.dat")).size(), size_t{332});
+        QVERIFY(Contains(options.FilePath(), dir_->File("config")));
+    }
+
     void exportNeedsABspAndSuggestsItsName() {
         Frame().ExportMesh();
         QCOMPARE(prompts_->messages.back(), std::string("No BSP loaded"));
@@ -264,6 +667,33 @@ private slots:
         Frame().ExportMesh();
         QCOMPARE(prompts_->messages.back(), std::string("Export complete."));
         QVERIFY(Core().scene.DrawingEnabled());
+    }
+
+    // The demo's Custom Edition map, whose level bitmaps are external, opens textured: every
+    // bitmap a shader uses has its image in the view's context.
+    void customEditionDemoOpensTextured() {
+        QVERIFY(demo::WriteDemoLevel(dir_->Path() / "demo"));
+        const std::string map = dir_->File("demo/canyon-ce.map");
+        prompts_->files.push_back(map);
+        Frame().OpenCacheFile();
+        QCOMPARE(ShownTitle(), QString::fromStdString(map + " - Vexlan"));
+        QVERIFY(prompts_->messages.empty());
+        QVERIFY(!Frame().OutputPane().toPlainText().contains("Skipped"));
+        CTextureManager& textures = Core().textureManager;
+        QCOMPARE(textures.Count(), size_t{11});
+        std::vector<GLint> widths;
+        Frame().PerspectiveView().WithContext([&] {
+            for (size_t i = 0; i < textures.Count(); ++i) {
+                GLint width = 0;
+                textures.Bind(static_cast<uint32_t>(i));
+                glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
+                if (textures.BitmapUse(i) == bitmapuse::kShader)
+                    widths.push_back(width);
+            }
+        });
+        QCOMPARE(widths.size(), size_t{10}); // all but the lightmap
+        for (GLint width : widths)
+            QVERIFY(width >= 32);
     }
 
     void exportLevelWritesTheShownBspAndSaysSo() {
@@ -298,6 +728,7 @@ int main(int argc, char** argv) {
     format.setDepthBufferSize(16);
     QSurfaceFormat::setDefaultFormat(format);
     QApplication application(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false); // tests close the window and go on
     AppTests tests;
     return QTest::qExec(&tests, argc, argv);
 }

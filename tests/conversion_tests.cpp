@@ -79,6 +79,76 @@ TEST(Compression, RoundTripGivesTheSameMap) {
     EXPECT_EQ(context.session.scenario.GetObjectCount(ObjectClass::Scenery), 2);
 }
 
+// A compressed map's textures come from the bitmaps.map beside the compressed file, before the
+// configured one and the one beside cache.tmp.
+TEST(Compression, TheExpandedMapFindsTheBitmapsBesideTheCompressedFile) {
+    CTempDir dir;
+    std::filesystem::create_directories(dir.Path() / "maps");
+    std::filesystem::create_directories(dir.Path() / "configured");
+    std::filesystem::create_directories(dir.Path() / "work");
+    CMapWriter writer(7);
+    mapwriter::BuildSampleLevel(writer);
+    writer.Write(dir.File("level.map"));
+    for (const char* folder : {"maps", "configured", "work"})
+        writer.WriteBitmapsFile(dir.File(std::string(folder) + "/bitmaps.map"));
+    const std::vector<uint8_t> level = test::ReadFileBytes(dir.File("level.map"));
+    test::WriteFileBytes(dir.File("maps/packed.map"),
+                         CompressWithZlib(level, static_cast<uint32_t>(level.size())));
+    CTestContext context(dir.File("work"));
+    context.session.settings.SetBitmapsPath(dir.File("configured/bitmaps.map"));
+    ASSERT_TRUE(context.session.OpenCompressed(dir.File("maps/packed.map")));
+    EXPECT_EQ(context.session.textureManager.BitmapsPathInUse(), dir.File("maps/bitmaps.map"));
+    EXPECT_EQ(context.session.mapFile.Path(), dir.File("work/cache.tmp"));
+    ASSERT_TRUE(context.session.Reload()); // the same search when it is opened again
+    EXPECT_EQ(context.session.textureManager.BitmapsPathInUse(), dir.File("maps/bitmaps.map"));
+
+    // cache.tmp is not replaced while it is the open map: closed first.
+    std::filesystem::remove(dir.File("maps/bitmaps.map"));
+    context.session.Close();
+    ASSERT_TRUE(context.session.OpenCompressed(dir.File("maps/packed.map")));
+    EXPECT_EQ(context.session.textureManager.BitmapsPathInUse(),
+              dir.File("configured/bitmaps.map"));
+    context.session.settings.SetBitmapsPath(dir.File("nowhere/bitmaps.map"));
+    context.session.Close();
+    ASSERT_TRUE(context.session.OpenCompressed(dir.File("maps/packed.map")));
+    EXPECT_EQ(context.session.textureManager.BitmapsPathInUse(), dir.File("work/bitmaps.map"));
+}
+
+// Reload opens the file as it is on disk now and keeps the camera, the BSP shown and the render
+// mode.
+TEST(Reload, KeepsCameraBspAndRenderMode) {
+    CTempDir dir;
+    WriteSample(dir.File("level.map"));
+    CTestContext context(dir.Path().string());
+    CSession& session = context.session;
+    ASSERT_TRUE(session.Open(dir.File("level.map")));
+    ASSERT_EQ(session.bspManager.BspCount(), 2);
+    session.bspManager.SetCurrentBsp(1);
+    session.perspective.Camera().Set({1, 2, 3}, {4, 5, 6}, {0, 0, 1});
+    session.scene.SetRenderMode(RenderMode::Wireframe);
+    session.scenario.MovePlacement(ObjectClass::Scenery, 0, {5, 0, 0, 0, 0, 0});
+    ObjectPlacement stored;
+    CTestContext other;
+    ASSERT_TRUE(other.session.Open(dir.File("level.map")));
+    other.session.scenario.MovePlacement(ObjectClass::Scenery, 1, {7, 0, 0, 0, 0, 0});
+    ASSERT_TRUE(other.session.SaveChanges()); // another program writes the map
+
+    ASSERT_TRUE(session.Reload());
+    EXPECT_EQ(session.bspManager.CurrentBsp(), 1);
+    EXPECT_EQ(session.perspective.Camera().GetPosition().y, 2.0f);
+    EXPECT_EQ(session.perspective.Camera().ViewPoint().z, 6.0f);
+    EXPECT_EQ(session.scene.GetRenderMode(), RenderMode::Wireframe);
+    EXPECT_FALSE(session.IsModified());
+    other.session.scenario.GetPlacement(ObjectClass::Scenery, 1, stored);
+    ObjectPlacement reloaded;
+    session.scenario.GetPlacement(ObjectClass::Scenery, 1, reloaded);
+    EXPECT_EQ(reloaded.x, stored.x); // what the other program wrote
+    session.scenario.GetPlacement(ObjectClass::Scenery, 0, reloaded);
+    other.session.scenario.GetPlacement(ObjectClass::Scenery, 0, stored);
+    EXPECT_EQ(reloaded.x, stored.x); // and not the edit given up
+    EXPECT_EQ(session.CheckOnDisk(), DiskChange::None);
+}
+
 TEST(Compression, PythonZlibReadsOursAndWritesOnesWeOpen) {
     CTempDir dir;
     const std::vector<uint8_t> original = WriteSample(dir.File("level.map"));
@@ -229,13 +299,16 @@ TEST(Compression, TwoProgramsExpandingIntoOneCacheKeepTheirOwnMaps) {
     ASSERT_TRUE(first.session.OpenCompressed(dir.File("pc-packed.map")));
     ASSERT_TRUE(second.session.OpenCompressed(dir.File("xbox-packed.map")));
 
-    // The first program still reads the map it expanded, whole, and saves into it.
+    // The first program still reads the map it expanded, whole; but a save would land in a file
+    // that no name leads to any more, and is refused instead of said to be done.
     const CMapReader& reader = first.session.mapFile.Reader();
     ASSERT_EQ(reader.Length(), pc.size() + 2048); // the header is counted in the announced length
     std::vector<uint8_t> read(pc.size());
     reader.ReadPadded(0, read.data(), read.size());
     EXPECT_EQ(read, pc);
-    EXPECT_TRUE(first.session.SaveChanges());
+    EXPECT_EQ(first.session.CheckOnDisk(), DiskChange::Replaced);
+    EXPECT_FALSE(first.session.SaveChanges());
+    EXPECT_NE(first.messages.shown.back().find("has changed on disk"), std::string::npos);
     EXPECT_EQ(second.session.mapFile.Version(), 5);
     const std::vector<uint8_t> expanded = test::ReadFileBytes(cache + "/cache.tmp");
     ASSERT_EQ(expanded.size(), xbox.size() + 2048);

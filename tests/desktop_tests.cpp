@@ -2,6 +2,8 @@
 // it draws and picks at a scale factor (run at 1, 1.5 and 2 through QT_SCALE_FACTOR), and how
 // its log reads on light and dark palettes.
 #include <QApplication>
+#include <QScreen>
+#include <QSettings>
 #include <QSurfaceFormat>
 #include <QTest>
 #include <QTextBlock>
@@ -244,6 +246,10 @@ private slots:
         app.Start("");
         QVERIFY(QTest::qWaitForWindowExposed(&app.Frame()));
         const char* scale = std::getenv("QT_SCALE_FACTOR");
+        // At any scale factor the window fits the screen it opens on.
+        const QRect screen = app.Frame().screen()->availableGeometry();
+        QVERIFY(app.Frame().frameGeometry().width() <= screen.width());
+        QVERIFY(app.Frame().frameGeometry().height() <= screen.height());
         CPerspectiveView& view = app.Frame().PerspectiveView();
         QCOMPARE(view.devicePixelRatioF(), scale != nullptr ? std::atof(scale) : 1.0);
 
@@ -275,6 +281,10 @@ int main(int argc, char** argv) {
     format.setDepthBufferSize(16);
     QSurfaceFormat::setDefaultFormat(format);
     QApplication application(argc, argv);
+    // The desktop options of these tests, never the user's own.
+    test::CTempDir options;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                       QString::fromStdString(options.Path().string()));
     DesktopTests tests;
     return QTest::qExec(&tests, argc, argv);
 }

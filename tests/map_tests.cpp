@@ -2,6 +2,10 @@
 #include <gtest/gtest.h>
 
 #include "common/Bytes.h"
+#include <filesystem>
+#include <functional>
+#include <unistd.h>
+
 #include "common/Colours.h"
 #include "common/Format.h"
 #include "format/TagPath.h"
@@ -87,10 +91,18 @@ TEST(MapFile, OtherVersionsAreRefusedWithTheirNumber) {
                       "This map's version (%d) is not supported. Vexlan opens Xbox (5), PC (7) "
                       "and Custom Edition (609) maps.",
                       c.version)});
-        EXPECT_FALSE(context.session.mapFile.IsLoaded());
-        EXPECT_EQ(context.session.mapFile.Layout(), MapLayout::None);
-        EXPECT_EQ(context.session.tagRelations.Count(), 0u);
-        EXPECT_EQ(context.session.textureManager.Count(), 0u);
+        // The map open before stays open, as it was.
+        EXPECT_TRUE(context.session.mapFile.IsLoaded());
+        EXPECT_EQ(context.session.mapFile.Path(), dir.File("good.map"));
+        EXPECT_EQ(context.session.tagRelations.Count(), 1u);
+        EXPECT_EQ(context.session.textureManager.Count(), 1u);
+        // With no map open, nothing of the refused one is loaded.
+        CTestContext fresh;
+        EXPECT_FALSE(fresh.session.Open(dir.File("other.map")));
+        EXPECT_FALSE(fresh.session.mapFile.IsLoaded());
+        EXPECT_EQ(fresh.session.mapFile.Layout(), MapLayout::None);
+        EXPECT_EQ(fresh.session.tagRelations.Count(), 0u);
+        EXPECT_EQ(fresh.session.textureManager.Count(), 0u);
     }
 }
 
@@ -312,6 +324,170 @@ TEST(MapReader, BlocksOutsideTheFileAreEmptyAndReportedOnce) {
     reader.ReadPadded(96, padded, sizeof padded);
     EXPECT_EQ(padded[3], 7);
     EXPECT_EQ(padded[4], 0);
+}
+
+// Another program cuts the file short after it was opened: our own reads of the cut part fail
+// as reads outside the file do, with one red line that says why, and never fault.
+TEST(MapReader, ReadsOfAFileCutShortFailCleanly) {
+    CTempDir dir;
+    const size_t page = static_cast<size_t>(::sysconf(_SC_PAGESIZE));
+    test::WriteFileBytes(dir.File("f.bin"), std::vector<uint8_t>(page * 4, 7));
+    CSeekableFile file;
+    ASSERT_TRUE(file.OpenReadWrite(dir.File("f.bin")));
+    CRecordingLog log;
+    CMapReader reader(file, log);
+    reader.Attach();
+    ASSERT_EQ(::truncate(dir.File("f.bin").c_str(), static_cast<off_t>(page)), 0);
+
+    uint8_t buffer[16];
+    EXPECT_FALSE(reader.Read(page * 2, buffer, sizeof buffer));
+    EXPECT_EQ(buffer[0], 0);
+    EXPECT_TRUE(reader.WasCutShort());
+    EXPECT_EQ(reader.Length(), page);
+    ASSERT_EQ(log.Lines().size(), 1u);
+    EXPECT_EQ(log.Lines()[0].colour, kRed);
+    EXPECT_NE(log.Lines()[0].text.find("cut short"), std::string::npos);
+    EXPECT_TRUE(reader.Read(page - 16, buffer, sizeof buffer)); // what is left still reads
+    EXPECT_EQ(buffer[15], 7);
+    std::vector<uint8_t> out;
+    EXPECT_FALSE(reader.ReadBlock(page, 2, 8, out, "cut block"));
+    EXPECT_FALSE(reader.Write(page * 3, buffer, sizeof buffer)); // and nothing grows the file again
+    EXPECT_EQ(std::filesystem::file_size(dir.File("f.bin")), page);
+    EXPECT_EQ(log.Lines().size(), 2u);
+    EXPECT_EQ(reader.SkippedCount(), 1);
+}
+
+struct DiskCase {
+    const char* what;
+    std::function<void(const CTempDir&)> change;
+    DiskChange expected;
+};
+
+// Whatever another program does to the open map's file is seen, and our own saves are not.
+TEST(MapFile, ChangesOnDiskAreToldApartFromOurOwnSaves) {
+    const std::vector<DiskCase> cases = {
+        {"nothing", [](const CTempDir&) {}, DiskChange::None},
+        {"written in place",
+         [](const CTempDir& dir) {
+             auto bytes = test::ReadFileBytes(dir.File("m.map"));
+             bytes.push_back(0);
+             test::WriteFileBytes(dir.File("m.map"), bytes);
+         },
+         DiskChange::Changed},
+        {"cut short",
+         [](const CTempDir& dir) {
+             std::filesystem::resize_file(dir.File("m.map"),
+                                          std::filesystem::file_size(dir.File("m.map")) / 2);
+         },
+         DiskChange::CutShort},
+        {"replaced",
+         [](const CTempDir& dir) {
+             std::filesystem::copy_file(dir.File("m.map"), dir.File("new.map"));
+             std::filesystem::rename(dir.File("new.map"), dir.File("m.map"));
+         },
+         DiskChange::Replaced},
+        {"removed", [](const CTempDir& dir) { std::filesystem::remove(dir.File("m.map")); },
+         DiskChange::Removed},
+    };
+    for (const DiskCase& change : cases) {
+        SCOPED_TRACE(change.what);
+        CTempDir dir;
+        CMapWriter writer(7);
+        mapwriter::AddBitmapTag(writer, "some\\bitmap");
+        writer.Write(dir.File("m.map"));
+        CTestContext context;
+        ASSERT_TRUE(context.session.Open(dir.File("m.map")));
+        ASSERT_TRUE(context.session.SaveChanges());
+        EXPECT_EQ(context.session.CheckOnDisk(), DiskChange::None);
+        change.change(dir);
+        EXPECT_EQ(context.session.CheckOnDisk(), change.expected);
+        EXPECT_EQ(context.session.ChangedFile(), dir.File("m.map"));
+        // A save into a file that is not the one read would write into another program's map.
+        EXPECT_EQ(context.session.SaveChanges(), change.expected == DiskChange::None);
+    }
+}
+
+// The new file is checked before the open map is let go: one that is no map leaves the map, its
+// edits and its history as they were.
+TEST(MapFile, AFailedOpenKeepsTheOpenMapAndItsEdits) {
+    CTempDir dir;
+    CMapWriter writer(7);
+    mapwriter::ScenarioDesc scenario;
+    mapwriter::PlacementDesc spawn;
+    scenario.objects[ObjectClass::PlayerSpawns] = {spawn};
+    mapwriter::AddScenario(writer, "levels\\test\\test", scenario);
+    writer.Write(dir.File("m.map"));
+    test::WriteFileBytes(dir.File("bad.map"), {'n', 'o', 't', ' ', 'a', ' ', 'm', 'a', 'p'});
+    CTestContext context;
+    ASSERT_TRUE(context.session.Open(dir.File("m.map")));
+    context.counter.AdvanceSeconds(1); // a first press: the smallest step
+    CObjectLayer& layer = context.session.objectLayer;
+    layer.SetMode(ObjectClass::PlayerSpawns);
+    layer.Select(0);
+    layer.MoveSelected(1, 0, 0, 0, 0, 0);
+    layer.EndMove();
+    ASSERT_TRUE(context.session.IsModified());
+
+    for (const char* path : {"bad.map", "missing.map"}) {
+        SCOPED_TRACE(path);
+        EXPECT_FALSE(context.session.Open(dir.File(path)));
+        EXPECT_EQ(context.session.mapFile.Path(), dir.File("m.map"));
+        EXPECT_TRUE(context.session.IsModified());
+        EXPECT_EQ(context.session.history.UndoLabel(), "Move Player Spawn 0");
+        EXPECT_EQ(context.session.objectLayer.Mode(), ObjectClass::PlayerSpawns);
+        EXPECT_FLOAT_EQ(context.session.scenario.EditedPlacement(ObjectClass::PlayerSpawns, 0).x,
+                        0.01f);
+    }
+    EXPECT_TRUE(context.session.SaveChanges()); // still the map it was, and saved into it
+    CTestContext reopened;
+    ASSERT_TRUE(reopened.session.Open(dir.File("m.map")));
+    EXPECT_FLOAT_EQ(reopened.session.scenario.EditedPlacement(ObjectClass::PlayerSpawns, 0).x,
+                    0.01f);
+}
+
+// An open that skipped damaged blocks ends with one line that says so, and a warning box.
+TEST(MapFile, AnOpenThatSkippedBlocksEndsWithASummaryAndAWarning) {
+    CTempDir dir;
+    CMapWriter writer(5); // an Xbox map: no bitmaps.map to miss
+    for (const char* path : {"bitmaps\\a", "bitmaps\\b"}) {
+        const TagId bitmap = mapwriter::AddBitmapTag(writer, path);
+        writer.Meta(bitmap).Put<int32_t>(96, 1000000); // records far past the end of the file
+    }
+    writer.Write(dir.File("m.map"));
+    struct CWarnings : public CRecordingMessages {
+        void ShowWarning(const std::string& text) override { warnings.push_back(text); }
+        std::vector<std::string> warnings;
+    } boxes;
+    test::CManualCounter counter;
+    HeadlessOptions options = test::TestOptions(counter);
+    options.messages = &boxes;
+    CHeadlessShell shell(options);
+    ASSERT_TRUE(shell.session.Open(dir.File("m.map")));
+    const std::string summary = "The map opened with 2 damaged blocks skipped; see the log.";
+    EXPECT_EQ(shell.log.Lines().back().text, summary + "\n");
+    EXPECT_EQ(boxes.warnings, std::vector<std::string>{summary});
+    EXPECT_TRUE(boxes.shown.empty());
+
+    CMapWriter whole(5);
+    mapwriter::AddBitmapTag(whole, "bitmaps\\a");
+    whole.Write(dir.File("whole.map"));
+    boxes.warnings.clear();
+    ASSERT_TRUE(shell.session.Open(dir.File("whole.map")));
+    EXPECT_TRUE(boxes.warnings.empty());
+}
+
+TEST(Status, FailuresAndWarningsShowAsSuch) {
+    struct CKinds : public IMessageBox {
+        void ShowMessage(const std::string& text) override { shown.push_back("info " + text); }
+        void ShowWarning(const std::string& text) override { shown.push_back("warning " + text); }
+        void ShowError(const std::string& text) override { shown.push_back("error " + text); }
+        std::vector<std::string> shown;
+    } boxes;
+    CRecordingLog log;
+    EXPECT_TRUE(ReportStatus(Status::Done({}, kBlue, "a"), log, boxes));
+    EXPECT_TRUE(ReportStatus(Status::Warning({}, kBlue, "b"), log, boxes));
+    EXPECT_FALSE(ReportStatus(Status::Failed({}, kRed, "c"), log, boxes));
+    EXPECT_EQ(boxes.shown, (std::vector<std::string>{"info a", "warning b", "error c"}));
 }
 
 } // namespace

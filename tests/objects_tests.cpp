@@ -1,6 +1,8 @@
 // Scenario placements, models, selection texts and keyboard moves.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "common/Colours.h"
 #include "common/Format.h"
 #include "support/TestContext.h"
@@ -212,9 +214,64 @@ TEST(Scenario, SaveWritesPlacementsAndNothingElse) {
 TEST(Scenario, SaveReportsAMissingMapAndFailedWrites) {
     CTestContext context;
     EXPECT_FALSE(context.session.SaveChanges());
-    EXPECT_EQ(context.messages.shown,
-              std::vector<std::string>{"Could not save changes: no map is open."});
+    EXPECT_EQ(context.messages.shown, std::vector<std::string>{"No map is open."});
     EXPECT_TRUE(context.log.HasColour(kRed));
+}
+
+// The first save after an open copies the map to NAME.map.bak first; later saves leave that copy.
+TEST(Scenario, TheFirstSaveAfterAnOpenMakesABackup) {
+    ObjectMap m;
+    m.scenario.objects[OC::Scenery] = {At(-1, 1, 2, 3)};
+    m.Open();
+    const std::string map = m.dir.File("m.map");
+    const std::vector<uint8_t> original = test::ReadFileBytes(map);
+    CSession& session = m.context.session;
+    EXPECT_TRUE(session.SaveChanges()); // backups are the desktop program's choice: off here
+    EXPECT_FALSE(std::filesystem::exists(map + ".bak"));
+
+    session.SetBackupBeforeFirstSave(true);
+    test::WriteFileBytes(map + ".bak", {1, 2, 3}); // an older backup is replaced
+    m.Scenario().MovePlacement(OC::Scenery, 0, {1, 0, 0, 0, 0, 0});
+    ASSERT_TRUE(session.SaveChanges());
+    EXPECT_EQ(test::ReadFileBytes(map + ".bak"), original);
+    const std::vector<uint8_t> first = test::ReadFileBytes(map);
+    EXPECT_NE(first, original);
+    m.Scenario().MovePlacement(OC::Scenery, 0, {1, 0, 0, 0, 0, 0});
+    ASSERT_TRUE(session.SaveChanges());
+    EXPECT_EQ(test::ReadFileBytes(map + ".bak"), original); // the state before this open's edits
+
+    ASSERT_TRUE(session.Open(map)); // a new open, a new backup at its first save
+    const std::vector<uint8_t> reopened = test::ReadFileBytes(map);
+    m.Scenario().MovePlacement(OC::Scenery, 0, {1, 0, 0, 0, 0, 0});
+    ASSERT_TRUE(session.SaveChanges());
+    EXPECT_EQ(test::ReadFileBytes(map + ".bak"), reopened);
+}
+
+// A backup that cannot be written cancels the save: the map keeps every byte, and the user learns
+// why and what to do.
+TEST(Scenario, AFailedBackupCancelsTheSave) {
+    ObjectMap m;
+    m.scenario.objects[OC::Scenery] = {At(-1, 1, 2, 3)};
+    m.Open();
+    const std::string map = m.dir.File("m.map");
+    std::filesystem::create_directory(map + ".bak"); // where the backup would go
+    const std::vector<uint8_t> before = test::ReadFileBytes(map);
+    CSession& session = m.context.session;
+    session.SetBackupBeforeFirstSave(true);
+    session.objectLayer.SetMode(OC::Scenery);
+    session.objectLayer.Select(0);
+    session.objectLayer.MoveSelected(1, 0, 0, 0, 0, 0);
+    m.context.messages.shown.clear();
+    EXPECT_FALSE(session.SaveChanges());
+    EXPECT_EQ(test::ReadFileBytes(map), before);
+    EXPECT_TRUE(session.IsModified());
+    ASSERT_EQ(m.context.messages.shown.size(), 1u);
+    EXPECT_NE(m.context.messages.shown[0].find(map + ".bak"), std::string::npos);
+    EXPECT_NE(m.context.messages.shown[0].find("nothing was saved"), std::string::npos);
+    std::filesystem::remove(map + ".bak");
+    EXPECT_TRUE(session.SaveChanges());
+    EXPECT_FALSE(session.IsModified());
+    EXPECT_EQ(test::ReadFileBytes(map + ".bak"), before);
 }
 
 TEST(SelectionInfo, ObjectTextNamesPlacementModelAndTag) {
@@ -378,6 +435,141 @@ TEST(ObjectLayer, HeldKeysAccelerateUpToTheTranslateRate) {
     ObjectPlacement p;
     m.Scenario().GetPlacement(OC::PlayerSpawns, 0, p);
     EXPECT_NEAR(p.yaw, 0.0017453292f, 1e-7);
+}
+
+struct HistoryCase {
+    const char* what;
+    std::vector<char> actions; // r: record, u: undo, d: redo, s: save
+    bool modified;
+    std::string undo;
+    std::string redo;
+};
+
+// The history knows what to undo and redo and whether the placements differ from the file's.
+TEST(PlacementHistory, UndoRedoAndTheSavedState) {
+    const std::vector<HistoryCase> cases = {
+        {"fresh", {}, false, "", ""},
+        {"one edit", {'r'}, true, "Step 1", ""},
+        {"undone", {'r', 'u'}, false, "", "Step 1"},
+        {"redone", {'r', 'u', 'd'}, true, "Step 1", ""},
+        {"saved", {'r', 's'}, false, "Step 1", ""},
+        {"undone after saving", {'r', 's', 'u'}, true, "", "Step 1"},
+        {"redone to the saved state", {'r', 's', 'u', 'd'}, false, "Step 1", ""},
+        {"a new edit drops the redo", {'r', 'r', 'u', 'r'}, true, "Step 3", ""},
+        {"the saved state dropped for good", {'r', 's', 'u', 'r', 'u'}, true, "", "Step 2"},
+        {"nothing to undo", {'u', 'u'}, false, "", ""},
+    };
+    for (const HistoryCase& test : cases) {
+        SCOPED_TRACE(test.what);
+        CPlacementHistory history;
+        int recorded = 0;
+        for (char action : test.actions) {
+            if (action == 'r')
+                history.Record({OC::Vehicles, 0, {}, {}, "Step " + std::to_string(++recorded)});
+            else if (action == 'u')
+                history.Undo();
+            else if (action == 'd')
+                history.Redo();
+            else
+                history.MarkSaved();
+        }
+        EXPECT_EQ(history.IsModified(), test.modified);
+        EXPECT_EQ(history.UndoLabel(), test.undo);
+        EXPECT_EQ(history.RedoLabel(), test.redo);
+        EXPECT_EQ(history.CanUndo(), !test.undo.empty());
+        EXPECT_EQ(history.CanRedo(), !test.redo.empty());
+    }
+}
+
+// A key held over many polls is one step, named after what it did; undo and redo put back exactly
+// the fields the moves changed, an equipment's pitch and roll too.
+TEST(ObjectLayer, EachKeyHoldIsOneStepThatUndoPutsBack) {
+    ObjectMap m;
+    m.scenario.objects[OC::Vehicles] = {At(-1, 0, 0, 0), At(-1, 5, 5, 5, 0.1f, 0.2f, 0.3f)};
+    m.scenario.objects[OC::Equipment] = {At(-1, 1, 2, 3, 0.4f, 0.5f, 0.6f)};
+    m.Open();
+    CSession& session = m.context.session;
+    CObjectLayer& layer = session.objectLayer;
+    const struct {
+        ObjectClass objectClass;
+        int index;
+        float keys[6];
+        const char* label;
+    } holds[] = {{OC::Vehicles, 1, {1, 0, 0, 0, 0, 0}, "Move Vehicle 1"},
+                 {OC::Vehicles, 1, {0, 0, 0, 0, 0.0174f, 0}, "Turn Vehicle 1"},
+                 {OC::Equipment, 0, {0, 1, 0, 0, 0, 0.0174f}, "Move and Turn Equipment 0"}};
+    std::vector<ObjectPlacement> before;
+    for (const auto& hold : holds) {
+        layer.SetMode(hold.objectClass);
+        layer.Select(hold.index);
+        before.push_back(m.Scenario().EditedPlacement(hold.objectClass, hold.index));
+        for (int poll = 0; poll < 8; ++poll) {
+            const float* k = hold.keys;
+            layer.MoveSelected(k[0], k[1], k[2], k[3], k[4], k[5]);
+            m.context.counter.AdvanceSeconds(0.05);
+        }
+        EXPECT_TRUE(session.IsModified()); // while the key is still down
+        layer.EndMove();
+        EXPECT_EQ(session.history.UndoLabel(), hold.label);
+    }
+    layer.SetMode(OC::PlayerSpawns); // a class without objects: nothing moves, no step
+    layer.MoveSelected(1, 0, 0, 0, 0, 0);
+    layer.EndMove();
+    EXPECT_EQ(session.history.UndoLabel(), "Move and Turn Equipment 0");
+
+    const ObjectPlacement moved = m.Scenario().EditedPlacement(OC::Equipment, 0);
+    for (size_t i = std::size(holds); i-- > 0;) {
+        ASSERT_TRUE(session.Undo());
+        EXPECT_EQ(m.Scenario().EditedPlacement(holds[i].objectClass, holds[i].index), before[i]);
+    }
+    EXPECT_FALSE(session.Undo());
+    EXPECT_FALSE(session.IsModified());
+    for (size_t i = 0; i < std::size(holds); ++i)
+        ASSERT_TRUE(session.Redo());
+    EXPECT_EQ(m.Scenario().EditedPlacement(OC::Equipment, 0), moved);
+    EXPECT_EQ(m.Scenario().EditedPlacement(OC::Vehicles, 0), ObjectPlacement{});
+}
+
+// Smooth moves go as fast per second at any frame rate as the classic 50 ms polls, and the first
+// move of a hold is a whole classic step, so that a tap shorter than a frame moves too.
+TEST(ObjectLayer, SmoothMovesKeepTheClassicSpeedAtAnyFrameRate) {
+    ObjectMap m;
+    m.scenario.objects[OC::PlayerSpawns] = {At(-1, 0, 0, 0)};
+    m.Open();
+    CObjectLayer& layer = m.context.session.objectLayer;
+    layer.SetTranslateRate(0.5f);
+    layer.SetMode(OC::PlayerSpawns);
+    layer.Select(0);
+    // Holds the key for two seconds of frames; the ground covered in all and in the second second,
+    // once the step has grown to the Translate Rate.
+    auto hold = [&](double frame) {
+        m.context.counter.AdvanceSeconds(1.0);
+        const float start = m.Scenario().EditedPlacement(OC::PlayerSpawns, 0).x;
+        float atOneSecond = start;
+        const int frames = static_cast<int>(2.0 / frame + 0.5);
+        for (int i = 0; i < frames; ++i) {
+            if (i == frames / 2)
+                atOneSecond = m.Scenario().EditedPlacement(OC::PlayerSpawns, 0).x;
+            layer.MoveSelected(1, 0, 0, 0, 0, 0);
+            m.context.counter.now += static_cast<int64_t>(frame * 1000.0 + 0.5);
+        }
+        layer.EndMove();
+        const float end = m.Scenario().EditedPlacement(OC::PlayerSpawns, 0).x;
+        return std::make_pair(end - start, end - atOneSecond);
+    };
+    const auto classic = hold(0.05);
+    EXPECT_NEAR(classic.second, 10.0f, 1e-3); // twenty polls at the full step of 0.5
+    layer.SetSmoothMoves(true);
+    for (double frame : {0.05, 0.02, 0.01}) {
+        SCOPED_TRACE(frame);
+        const auto smooth = hold(frame);
+        EXPECT_NEAR(smooth.second, classic.second, 1e-2);
+        EXPECT_NEAR(smooth.first, classic.first, classic.first * 0.05); // the speeding up too
+    }
+    m.context.counter.AdvanceSeconds(1.0);
+    const float before = m.Scenario().EditedPlacement(OC::PlayerSpawns, 0).x;
+    layer.MoveSelected(1, 0, 0, 0, 0, 0); // a tap, polled once
+    EXPECT_NEAR(m.Scenario().EditedPlacement(OC::PlayerSpawns, 0).x - before, 0.01f, 1e-4);
 }
 
 TEST(ObjectLayer, ModeChangesAndClosingClearTheSelection) {

@@ -1,12 +1,6 @@
 // Files, mapped files, directories, the installed program's folders, replaced files and the
 // thread pool.
-#include <gtest/gtest.h>
-
-#include <atomic>
-#include <filesystem>
-#include <stdexcept>
-#include <sys/stat.h>
-
+#include "platform/FileCopy.h"
 #include "platform/FileSystem.h"
 #include "platform/MappedFile.h"
 #include "platform/ReplacementFile.h"
@@ -14,6 +8,15 @@
 #include "platform/ThreadPool.h"
 #include "platform/UserFolders.h"
 #include "support/TestContext.h"
+#include <atomic>
+#include <cstdio>
+#include <fcntl.h>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <stdexcept>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace vexlan {
 namespace {
@@ -232,6 +235,101 @@ TEST(ThreadPool, RunsEveryTaskAndHandsBackResultsAndFailures) {
         }
         EXPECT_EQ(ran, 150);
     }
+}
+
+// Another program cuts a mapped file short (a map tool rebuilding the open map): reads of the cut
+// pages, even straight from the mapping as drawing code may make them, neither fault nor see stale
+// bytes, and the file says it was damaged.
+TEST(MappingGuard, AFileCutShortUnderItsMappingReadsAsZerosWithoutAFault) {
+    CTempDir dir;
+    const size_t page = static_cast<size_t>(::sysconf(_SC_PAGESIZE));
+    test::WriteFileBytes(dir.File("f"), std::vector<uint8_t>(page * 4, 0xAB));
+    for (bool readOnly : {true, false}) {
+        SCOPED_TRACE(readOnly ? "mapped file" : "seekable file");
+        CMappedFile mappedFile;
+        CSeekableFile seekable;
+        const volatile uint8_t* mapped = nullptr;
+        if (readOnly) {
+            ASSERT_TRUE(mappedFile.OpenReadOnly(dir.File("f")));
+            mapped = mappedFile.Data();
+        } else {
+            ASSERT_TRUE(seekable.OpenReadOnly(dir.File("f")));
+            ASSERT_TRUE(seekable.MapForReading());
+            mapped = seekable.View(0, page * 4);
+        }
+        ASSERT_NE(mapped, nullptr);
+        ASSERT_EQ(::truncate(dir.File("f").c_str(), static_cast<off_t>(page)), 0);
+        EXPECT_EQ(mapped[page - 1], 0xAB); // still in the file
+        EXPECT_EQ(mapped[page * 3 + 5], 0);
+        EXPECT_EQ(mapped[page + 1], 0);
+        EXPECT_TRUE(readOnly ? mappedFile.Damaged() : seekable.MappingDamaged());
+        if (!readOnly) {
+            // From now on reads go to the file itself: what it still holds, and no more.
+            EXPECT_EQ(seekable.View(0, 16), nullptr);
+            uint8_t buffer[16] = {};
+            EXPECT_EQ(seekable.ReadAt(page - 8, buffer, sizeof buffer), 8u);
+            EXPECT_EQ(buffer[7], 0xAB);
+        }
+        test::WriteFileBytes(dir.File("f"), std::vector<uint8_t>(page * 4, 0xAB));
+    }
+}
+
+// Only the guarded mappings are guarded: any other bus error still ends the program.
+TEST(MappingGuardDeathTest, FaultsOutsideGuardedMappingsStillEndTheProgram) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    CTempDir dir;
+    const size_t page = static_cast<size_t>(::sysconf(_SC_PAGESIZE));
+    test::WriteFileBytes(dir.File("guarded"), std::vector<uint8_t>(page, 1));
+    test::WriteFileBytes(dir.File("plain"), std::vector<uint8_t>(page * 2, 1));
+    EXPECT_DEATH(
+        {
+            CMappedFile guarded; // installs the handler
+            guarded.OpenReadOnly(dir.File("guarded"));
+            const int fd = ::open(dir.File("plain").c_str(), O_RDWR);
+            auto* plain = static_cast<volatile uint8_t*>(
+                ::mmap(nullptr, page * 2, PROT_READ, MAP_SHARED, fd, 0));
+            if (::ftruncate(fd, 0) == 0)
+                std::printf("%d\n", plain[page]);
+        },
+        "");
+}
+
+TEST(FileCopy, AWholeCopyOrNoneAndTheOlderCopyStays) {
+    CTempDir dir;
+    std::vector<uint8_t> bytes(3 << 20);
+    for (size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<uint8_t>(i * 7);
+    test::WriteFileBytes(dir.File("map"), bytes);
+    CSeekableFile source;
+    ASSERT_TRUE(source.OpenReadWrite(dir.File("map")));
+    ASSERT_TRUE(source.MapForReading());
+    ASSERT_TRUE(CopyFileTo(source, dir.File("map.bak")));
+    EXPECT_EQ(test::ReadFileBytes(dir.File("map.bak")), bytes);
+
+    std::filesystem::create_directory(dir.File("folder.bak"));
+    EXPECT_FALSE(CopyFileTo(source, dir.File("folder.bak"))); // a folder is not replaced
+    EXPECT_FALSE(CopyFileTo(source, dir.File("missing/map.bak")));
+    EXPECT_FALSE(CopyFileTo(CSeekableFile(), dir.File("map.bak")));
+    EXPECT_EQ(test::ReadFileBytes(dir.File("map.bak")), bytes);
+    for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
+        EXPECT_EQ(entry.path().string().find("partial"), std::string::npos) << entry.path();
+}
+
+TEST(FileSystem, IdentityTellsChangesReplacementsAndRemovals) {
+    CTempDir dir;
+    test::WriteFileBytes(dir.File("a"), {1, 2, 3});
+    const FileIdentity first = IdentityOf(dir.File("a"));
+    EXPECT_TRUE(first.exists);
+    EXPECT_EQ(first, IdentityOf(dir.File("a")));
+    test::WriteFileBytes(dir.File("a"), {1, 2, 3, 4}); // written in place
+    const FileIdentity written = IdentityOf(dir.File("a"));
+    EXPECT_TRUE(written.SameFile(first));
+    EXPECT_NE(written, first);
+    test::WriteFileBytes(dir.File("b"), {1, 2, 3, 4});
+    std::filesystem::rename(dir.File("b"), dir.File("a"));
+    EXPECT_FALSE(IdentityOf(dir.File("a")).SameFile(first));
+    std::filesystem::remove(dir.File("a"));
+    EXPECT_FALSE(IdentityOf(dir.File("a")).exists);
 }
 
 } // namespace

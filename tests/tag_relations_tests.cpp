@@ -260,6 +260,12 @@ TEST(TagRelations, InfoTextOfAnObjectDescribesItsModel) {
         "  vehicles\\hog\r\n" +
         Format("Meta Offset: %08X\r\nMeta Size: %08X\r\n", mod2.metaOffset, mod2.metaSize);
     EXPECT_EQ(m.context.session.tagRelations.TagInfoText(object), expected);
+    // People read the empty codes as "none"; everything else stays as it is.
+    std::string readable = expected;
+    for (size_t at = readable.find(none); at != std::string::npos; at = readable.find(none))
+        readable.replace(at, 4, "none");
+    EXPECT_EQ(WithReadableClassCodes(expected), readable);
+    EXPECT_EQ(WithReadableClassCodes("Tag ID: 1234"), "Tag ID: 1234"); // cut short: left alone
 }
 
 TEST(TagRelations, InfoTextEndsOnReferenceCycles) {

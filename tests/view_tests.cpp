@@ -98,6 +98,42 @@ TEST(Perspective, HeldKeysRampTheSpeedUp) {
         EXPECT_NEAR(steps[i], expected[i], 1e-4) << i;
 }
 
+// With smooth frames the camera flies as fast per second as with the classic 50 ms polls, at any
+// frame rate; a tap is one classic step.
+TEST(Perspective, SmoothFramesKeepTheClassicSpeed) {
+    ViewRig rig;
+    auto fly = [&](double frame) {
+        rig.perspective.Camera().Set({0, 0, 0}, {1, 0, 0}, {0, 0, 1});
+        rig.keys.held = {Key::W};
+        rig.context.counter.AdvanceSeconds(1);
+        float atOneSecond = 0;
+        const int frames = static_cast<int>(2.0 / frame + 0.5);
+        for (int i = 0; i < frames; ++i) {
+            if (i == frames / 2)
+                atOneSecond = rig.perspective.Camera().GetPosition().x;
+            rig.perspective.PollKeyboard();
+            rig.context.counter.now += static_cast<int64_t>(frame * 1000.0 + 0.5);
+        }
+        rig.keys.held.clear();
+        const float end = rig.perspective.Camera().GetPosition().x;
+        return std::make_pair(end, end - atOneSecond);
+    };
+    const auto classic = fly(0.05);
+    EXPECT_NEAR(classic.second, 30.0f, 1e-3); // twenty polls of speed factor 1.5 at full speed
+    rig.perspective.SetSmoothFrames(true);
+    for (double frame : {0.05, 0.02, 0.01}) {
+        SCOPED_TRACE(frame);
+        const auto smooth = fly(frame);
+        EXPECT_NEAR(smooth.second, classic.second, 1e-2);
+        EXPECT_NEAR(smooth.first, classic.first, classic.first * 0.05);
+    }
+    rig.perspective.Camera().Set({0, 0, 0}, {1, 0, 0}, {0, 0, 1});
+    rig.keys.held = {Key::W};
+    rig.context.counter.AdvanceSeconds(1);
+    rig.perspective.PollKeyboard();
+    EXPECT_NEAR(rig.perspective.Camera().GetPosition().x, 0.45f, 1e-5);
+}
+
 TEST(Perspective, ObjectKeysAndFocus) {
     ViewRig rig;
     rig.keys.held = {Key::Left, Key::Right, Key::PageUp};

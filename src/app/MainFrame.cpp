@@ -1,12 +1,21 @@
 #include "app/MainFrame.h"
 
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFileInfo>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QResizeEvent>
+#include <QScreen>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolBar>
+#include <QUrl>
 #include <filesystem>
 
+#include "app/DesktopOptions.h"
 #include "app/InfoDialogs.h"
+#include "app/MapWatcher.h"
 #include "app/OptionsDlg.h"
 #include "app/OutputPane.h"
 #include "app/PerspectiveView.h"
@@ -15,6 +24,7 @@
 #include "app/ShellPrompts.h"
 #include "app/ToolView.h"
 #include "bsp/ObjImporter.h"
+#include "common/Colours.h"
 #include "export/GltfExporter.h"
 #include "gl/SceneFrame.h"
 
@@ -24,24 +34,66 @@ namespace {
 
 constexpr int kToolWidth = 300;
 constexpr int kLogHeight = 150;
+constexpr int kRetryMs = 500;
 
-// Scene drawing stays off while a dialog and the work it starts run, and comes back on
-// however they end.
-class CDrawingPause {
+// Around a dialog and the work it starts: scene drawing off (unless the command never paused it)
+// and back as it was however they end; then the keyboard goes back to the 3D view, so that its
+// keys work at once.
+class CDialogScope {
 public:
-    explicit CDrawingPause(CSceneState& scene) : scene_(scene) { scene_.EnableDrawing(false); }
-    ~CDrawingPause() { scene_.EnableDrawing(true); }
-    CDrawingPause(const CDrawingPause&) = delete;
-    CDrawingPause& operator=(const CDrawingPause&) = delete;
+    CDialogScope(CSceneState& scene, QWidget& view, bool pauseDrawing = true)
+        : scene_(scene), view_(view), wasDrawing_(scene.DrawingEnabled()) {
+        if (pauseDrawing)
+            scene_.EnableDrawing(false);
+    }
+    ~CDialogScope() {
+        scene_.EnableDrawing(wasDrawing_);
+        view_.setFocus();
+        view_.update();
+    }
+    CDialogScope(const CDialogScope&) = delete;
+    CDialogScope& operator=(const CDialogScope&) = delete;
 
 private:
     CSceneState& scene_;
+    QWidget& view_;
+    bool wasDrawing_;
 };
+
+QString Text(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+std::string WhatHappened(DiskChange change) {
+    switch (change) {
+    case DiskChange::Changed:
+        return " has changed on disk.\n";
+    case DiskChange::CutShort:
+        return " was cut short on disk; what was cut can no longer be read.\n";
+    case DiskChange::Replaced:
+        return " was replaced on disk by another file.\n";
+    case DiskChange::Removed:
+        return " was removed from disk.\n";
+    case DiskChange::None:
+        break;
+    }
+    return {};
+}
+
+// The one local map file a drag carries, if it carries one.
+std::optional<std::string> DroppedMap(const QMimeData* data) {
+    if (data == nullptr || !data->hasUrls() || data->urls().size() != 1)
+        return std::nullopt;
+    const QUrl url = data->urls().front();
+    if (!url.isLocalFile() || !url.toLocalFile().endsWith(".map", Qt::CaseInsensitive))
+        return std::nullopt;
+    return url.toLocalFile().toStdString();
+}
 
 } // namespace
 
 CMainFrame::CMainFrame(IShellPrompts& prompts) : prompts_(prompts) {
-    setWindowTitle("Untitled - Vexlan");
+    SetTitleFor("");
     outer_ = new QSplitter(Qt::Vertical);
     inner_ = new QSplitter(Qt::Horizontal);
     view_ = new CPerspectiveView;
@@ -51,18 +103,55 @@ CMainFrame::CMainFrame(IShellPrompts& prompts) : prompts_(prompts) {
     outer_->addWidget(output_);
     setCentralWidget(outer_);
     statusBar()->showMessage("Ready");
+    setAcceptDrops(true);
+    watcher_ = std::make_unique<CMapWatcher>([this] { CheckDisk(); });
 }
 
-void CMainFrame::Attach(CSession& session, CSceneFrame& frame) {
+CMainFrame::~CMainFrame() = default;
+
+void CMainFrame::Attach(CSession& session, CSceneFrame& frame, CDesktopOptions& options) {
     session_ = &session;
+    options_ = &options;
     selectionInfo_ = new CSelectionInfoDlg(session.settings, this);
     selectionInfo_->hide();
     tools_ = new CToolView(session, prompts_, view_, selectionInfo_);
     inner_->addWidget(tools_);
+    // A larger or smaller window changes the 3D view; the log and the tool panel keep the sizes
+    // the user gave them.
+    outer_->setStretchFactor(0, 1);
+    outer_->setStretchFactor(1, 0);
+    inner_->setStretchFactor(0, 1);
+    inner_->setStretchFactor(1, 0);
     frame_ = &frame;
     view_->Attach(session, frame);
+    view_->SetAfterFrame([this] {
+        RefreshEditState();
+        if (view_->SmoothFrames())
+            tools_->ShowStatus();
+    });
     BuildMenus();
     BuildToolbar();
+    ApplyOptions();
+    RebuildRecentMenu();
+    RefreshEditState();
+}
+
+void CMainFrame::ApplyOptions() {
+    session_->SetBackupBeforeFirstSave(options_->BackupBeforeSave());
+    view_->SetSmoothFrames(options_->SmoothFrames());
+    // With smooth frames an idle window draws nothing, and its status has nothing new to show.
+    tools_->FollowFrames(options_->SmoothFrames());
+    prompts_.SetStartFolder(options_->LastFolder().toStdString());
+}
+
+void CMainFrame::RestoreWindow() {
+    // The classic 1024 x 768, but never larger than the screen at any scale factor.
+    const QSize available =
+        screen() != nullptr ? screen()->availableGeometry().size() * 0.9 : QSize(1024, 768);
+    resize(QSize(1024, 768).boundedTo(available));
+    const QByteArray geometry = options_->WindowGeometry();
+    if (!geometry.isEmpty())
+        restoreGeometry(geometry);
 }
 
 QAction* CMainFrame::AddAction(QMenu* menu, const std::string& name, const char* text,
@@ -86,6 +175,10 @@ void CMainFrame::BuildMenus() {
     AddAction(file, "close", "Close", nullptr, &CMainFrame::CloseMap);
     AddAction(file, "open-compressed", "Open Compressed File...",
               "Opens a compressed Halo cache file", &CMainFrame::OpenCompressedFile);
+    recent_ = file->addMenu("Recent Maps");
+    AddAction(file, "reload", "Reload", "Opens the map again as it is on disk now",
+              &CMainFrame::ReloadMap)
+        ->setShortcut(QKeySequence("F5"));
     AddAction(file, "save", "Save Changes", "Saves edits to the currently open map file",
               &CMainFrame::SaveChanges)
         ->setShortcut(QKeySequence("Ctrl+S"));
@@ -107,6 +200,8 @@ void CMainFrame::BuildMenus() {
     connect(exit, &QAction::triggered, this, &QWidget::close);
     actions_["exit"] = exit;
 
+    BuildEditMenu();
+
     QMenu* tools = menuBar()->addMenu("Tools");
     AddAction(tools, "options", "Options...", nullptr, &CMainFrame::Options);
     AddAction(tools, "offsets", "Save Offset List...", nullptr, nullptr);
@@ -115,19 +210,37 @@ void CMainFrame::BuildMenus() {
     QAction* controls = help->addAction("Controls...");
     controls->setStatusTip("Explains how to use the Vexlan controls");
     connect(controls, &QAction::triggered, this, [this] {
-        CDrawingPause pause(session_->scene);
+        CDialogScope scope(session_->scene, *view_);
         ShowControlsDialog(this);
     });
     actions_["controls"] = controls;
     QAction* about = help->addAction("&About Vexlan...");
     about->setStatusTip("Display program information, version number and copyright");
-    connect(about, &QAction::triggered, this, [this] { ShowAboutDialog(this); });
+    connect(about, &QAction::triggered, this, [this] {
+        CDialogScope scope(session_->scene, *view_, false);
+        ShowAboutDialog(this);
+    });
     actions_["about"] = about;
+}
+
+void CMainFrame::BuildEditMenu() {
+    QMenu* edit = menuBar()->addMenu("&Edit");
+    AddAction(edit, "undo", "Undo", "Takes back the last move or turn of an object",
+              &CMainFrame::Undo)
+        ->setShortcut(QKeySequence("Ctrl+Z"));
+    AddAction(edit, "redo", "Redo", "Does again the move or turn last taken back",
+              &CMainFrame::Redo)
+        ->setShortcuts({QKeySequence("Ctrl+Shift+Z"), QKeySequence("Ctrl+Y")});
 }
 
 void CMainFrame::BuildToolbar() {
     QToolBar* toolbar = addToolBar("Standard");
     toolbar->setMovable(true);
+    actions_["open"]->setIcon(style()->standardIcon(QStyle::SP_DialogOpenButton));
+    actions_["save"]->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
+    toolbar->addAction(actions_["open"]);
+    toolbar->addAction(actions_["save"]);
+    toolbar->addSeparator();
     QAction* copy = toolbar->addAction(style()->standardIcon(QStyle::SP_FileIcon), "Copy");
     copy->setEnabled(false);
     toolbar->addSeparator();
@@ -138,15 +251,74 @@ void CMainFrame::BuildToolbar() {
     actions_["toolbar-copy"] = copy;
 }
 
+void CMainFrame::RebuildRecentMenu() {
+    recent_->clear();
+    const QStringList maps = options_->RecentMaps();
+    for (int i = 0; i < maps.size(); ++i) {
+        QString shown = maps[i];
+        QAction* action =
+            recent_->addAction(QString("&%1 %2").arg(i + 1).arg(shown.replace("&", "&&")));
+        connect(action, &QAction::triggered, this,
+                [this, path = maps[i].toStdString()] { OpenMapAsked(path); });
+    }
+    recent_->setEnabled(!maps.isEmpty());
+}
+
+void CMainFrame::PlacePanes() {
+    const int log =
+        options_ != nullptr && options_->LogHeight() > 0 ? options_->LogHeight() : kLogHeight;
+    const int tools =
+        options_ != nullptr && options_->ToolWidth() > 0 ? options_->ToolWidth() : kToolWidth;
+    // The handle between two panes takes its own few pixels out of the first pane.
+    outer_->setSizes({outer_->height() - log - outer_->handleWidth(), log});
+    inner_->setSizes({inner_->width() - tools - inner_->handleWidth(), tools});
+}
+
+// The panes are placed until the window is first shown at its size; from then on the splitters
+// keep the sizes the user drags.
 void CMainFrame::resizeEvent(QResizeEvent* event) {
     QMainWindow::resizeEvent(event);
-    if (windowState() & Qt::WindowMinimized)
+    if (!panesPlaced_ && !(windowState() & Qt::WindowMinimized))
+        PlacePanes();
+}
+
+void CMainFrame::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (!panesPlaced_) {
+        PlacePanes();
+        panesPlaced_ = true;
+    }
+}
+
+void CMainFrame::closeEvent(QCloseEvent* event) {
+    if (session_ != nullptr && !MayLetGoOfChanges()) {
+        event->ignore();
         return;
-    const int width = outer_->width();
-    const int height = outer_->height();
-    // The handle between two panes takes its own few pixels out of the first pane.
-    outer_->setSizes({height - kLogHeight - outer_->handleWidth(), kLogHeight});
-    inner_->setSizes({width - kToolWidth - inner_->handleWidth(), kToolWidth});
+    }
+    if (options_ != nullptr)
+        options_->SetWindow(saveGeometry(), outer_->sizes().value(1), inner_->sizes().value(1));
+    QMainWindow::closeEvent(event);
+}
+
+void CMainFrame::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    // Back from the program that rebuilt the map: look at once, whatever the watch has seen.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        QTimer::singleShot(0, this, [this] { CheckDisk(); });
+}
+
+void CMainFrame::dragEnterEvent(QDragEnterEvent* event) {
+    if (DroppedMap(event->mimeData()))
+        event->acceptProposedAction();
+}
+
+void CMainFrame::dropEvent(QDropEvent* event) {
+    const auto path = DroppedMap(event->mimeData());
+    if (!path)
+        return;
+    event->acceptProposedAction();
+    // Opened once the drop is over: the program it came from waits for its end.
+    QTimer::singleShot(0, this, [this, path = *path] { OpenMapAsked(path); });
 }
 
 void CMainFrame::RefreshForMap() {
@@ -159,61 +331,201 @@ void CMainFrame::MapShown() {
 }
 
 void CMainFrame::SetTitleFor(const std::string& path) {
-    setWindowTitle(path.empty() ? "Untitled - Vexlan" : QString::fromStdString(path + " - Vexlan"));
+    setWindowTitle(path.empty() ? "Untitled - Vexlan" : Text(path + "[*] - Vexlan"));
+}
+
+void CMainFrame::RefreshEditState() {
+    if (session_ == nullptr)
+        return;
+    setWindowModified(session_->IsMapOpen() && session_->IsModified());
+    const CPlacementHistory& history = session_->history;
+    QAction* undo = actions_.at("undo");
+    undo->setText(history.CanUndo() ? Text("Undo " + history.UndoLabel()) : "Undo");
+    undo->setEnabled(history.CanUndo());
+    QAction* redo = actions_.at("redo");
+    redo->setText(history.CanRedo() ? Text("Redo " + history.RedoLabel()) : "Redo");
+    redo->setEnabled(history.CanRedo());
+    actions_.at("reload")->setEnabled(session_->IsMapOpen());
+}
+
+bool CMainFrame::MayLetGoOfChanges() {
+    session_->objectLayer.EndMove();
+    RefreshEditState();
+    if (!session_->IsMapOpen() || !session_->IsModified())
+        return true;
+    CDialogScope scope(session_->scene, *view_);
+    const std::string name = QFileInfo(Text(shownPath_)).fileName().toStdString();
+    switch (prompts_.AskSaveChanges("The changes to " + name + " are not saved. Save them?")) {
+    case SaveChoice::Save: {
+        const bool saved = session_->SaveChanges();
+        RefreshEditState();
+        return saved;
+    }
+    case SaveChoice::Discard:
+        return true;
+    case SaveChoice::Cancel:
+        break;
+    }
+    return false;
+}
+
+void CMainFrame::Opened(const std::string& shownPath, bool remember) {
+    shownPath_ = shownPath;
+    SetTitleFor(shownPath);
+    toldChange_ = DiskChange::None;
+    const QFileInfo file(Text(shownPath));
+    options_->SetLastFolder(file.absolutePath());
+    prompts_.SetStartFolder(file.absolutePath().toStdString());
+    if (remember) {
+        options_->AddRecentMap(file.absoluteFilePath());
+        RebuildRecentMenu();
+    }
+    WatchOpenMap();
+}
+
+void CMainFrame::WatchOpenMap() {
+    if (!session_->IsMapOpen()) {
+        watcher_->Watch({});
+        return;
+    }
+    watcher_->Watch(
+        {Text(session_->mapFile.Path()), Text(session_->textureManager.BitmapsPathInUse())});
 }
 
 void CMainFrame::OpenCacheFile() {
-    CDrawingPause pause(session_->scene);
+    CDialogScope scope(session_->scene, *view_);
     const auto path = prompts_.OpenFileName(
         "Open Cache File", "Halo Cache Files  (*.map)|*.map|All Files  (*.*)|*.*|", "*.*");
     if (path)
-        OpenMap(*path);
+        OpenMapAsked(*path);
 }
 
-void CMainFrame::OpenMap(const std::string& path) {
+void CMainFrame::OpenMapAsked(const std::string& path) {
+    if (MayLetGoOfChanges())
+        OpenMap(path);
+}
+
+bool CMainFrame::OpenMap(const std::string& path) {
     bool opened = false;
     {
         CWaitScope wait(prompts_);
         view_->WithContext([&] { opened = session_->Open(path); });
     }
-    SetTitleFor(opened ? path : "");
+    // A file that did not open leaves the map open before, title and all.
+    if (opened)
+        Opened(path, true);
+    RefreshEditState();
+    return opened;
 }
 
 void CMainFrame::CloseMap() {
-    if (!prompts_.AskYesNo("Are you sure you want to close this file?"))
+    session_->objectLayer.EndMove();
+    if (session_->IsMapOpen() && session_->IsModified()) {
+        if (!MayLetGoOfChanges())
+            return;
+    } else if (!prompts_.AskYesNo("Are you sure you want to close this file?")) {
         return;
+    }
     view_->WithContext([this] { session_->Close(); });
     tools_->ClearForClose();
+    selectionInfo_->SetText({});
+    shownPath_.clear();
+    SetTitleFor("");
+    toldChange_ = DiskChange::None;
+    WatchOpenMap();
+    RefreshEditState();
+    view_->update();
 }
 
 void CMainFrame::SaveChanges() {
-    CDrawingPause pause(session_->scene);
+    CDialogScope scope(session_->scene, *view_);
     session_->SaveChanges(); // says itself whether the changes were saved
+    RefreshEditState();
+}
+
+void CMainFrame::Undo() {
+    session_->Undo();
+    RefreshEditState();
+    view_->update();
+}
+
+void CMainFrame::Redo() {
+    session_->Redo();
+    RefreshEditState();
+    view_->update();
+}
+
+void CMainFrame::ReloadMap() {
+    if (!session_->IsMapOpen() || !MayLetGoOfChanges())
+        return;
+    bool reloaded = false;
+    {
+        CWaitScope wait(prompts_);
+        view_->WithContext([&] { reloaded = session_->Reload(); });
+    }
+    if (reloaded) {
+        tools_->navigate->bspList->setCurrentIndex(session_->bspManager.CurrentBsp());
+        Opened(shownPath_, false);
+    }
+    RefreshEditState();
+}
+
+void CMainFrame::CheckDisk() {
+    if (session_ == nullptr || !session_->IsMapOpen() || checkingDisk_)
+        return;
+    if (QApplication::activeModalWidget() != nullptr) {
+        if (!retryPending_) { // asked once the dialog is gone
+            retryPending_ = true;
+            QTimer::singleShot(kRetryMs, this, [this] {
+                retryPending_ = false;
+                CheckDisk();
+            });
+        }
+        return;
+    }
+    const DiskChange change = session_->CheckOnDisk();
+    if (change == DiskChange::None || change == toldChange_)
+        return;
+    toldChange_ = change;
+    checkingDisk_ = true;
+    const std::string file = session_->ChangedFile();
+    output_->Print(file + WhatHappened(change), kRed);
+    if (options_->ReloadAutomatically() && !session_->IsModified())
+        ReloadMap();
+    else if (prompts_.AskYesNo(file + " has changed on disk. Reload the map now?"))
+        ReloadMap();
+    checkingDisk_ = false;
 }
 
 void CMainFrame::Options() {
-    CDrawingPause pause(session_->scene);
+    CDialogScope scope(session_->scene, *view_);
     COptionsDlg dialog(
         session_->settings, prompts_,
         [this](float far, bool invert) {
             view_->WithContext([&] { frame_->ApplyViewSettings(far, invert); });
         },
-        this);
-    dialog.exec();
+        this, options_);
+    if (dialog.exec() == QDialog::Accepted)
+        ApplyOptions();
+    prompts_.SetStartFolder(options_->LastFolder().toStdString()); // Browse may have moved it
 }
 
 void CMainFrame::OpenCompressedFile() {
-    CDrawingPause pause(session_->scene);
+    CDialogScope scope(session_->scene, *view_);
     const auto path = prompts_.OpenFileName(
         "Open Compressed File", "Halo Compressed Files  (*.map)|*.map|All Files (*.*)|*.*|", "*.*");
-    if (!path)
+    if (!path || !MayLetGoOfChanges())
         return;
-    SetTitleFor(*path);
-    view_->WithContext([&] { session_->OpenCompressed(*path); });
+    bool opened = false;
+    view_->WithContext([&] { opened = session_->OpenCompressed(*path); });
+    // The title names the compressed file, once it did open.
+    if (opened)
+        Opened(*path, false);
+    RefreshEditState();
 }
 
 void CMainFrame::SaveMapAsCompressed() {
-    CDrawingPause pause(session_->scene);
+    CDialogScope scope(session_->scene, *view_);
     const auto path =
         prompts_.SaveFileName("Save Map as Compressed",
                               "Halo Cache Files  (*.map)|*.map|All Files  (*.*)|*.*|", "*.*", "");
@@ -224,9 +536,10 @@ void CMainFrame::SaveMapAsCompressed() {
 void CMainFrame::ExportMesh() {
     if (session_->bspManager.BspCount() == 0) {
         prompts_.ShowMessage("No BSP loaded");
+        view_->setFocus();
         return;
     }
-    CDrawingPause pause(session_->scene);
+    CDialogScope scope(session_->scene, *view_);
     const std::string name = session_->bspManager.GetBspName();
     const auto path = prompts_.SaveFileName("Export mesh to obj",
                                             "Wavefront Model  (*.obj)|*.obj|All Files (*.*)|*.*|",
@@ -241,7 +554,7 @@ void CMainFrame::ExportLevel() {
         session_->Report(ExportGltf(*session_, {}, session_->Shell().log, none)); // says so
         return;
     }
-    CDrawingPause pause(session_->scene);
+    CDialogScope scope(session_->scene, *view_);
     const std::string name = std::filesystem::path(session_->mapFile.Path()).stem().string();
     const auto path = prompts_.SaveFileName(
         "Export level to glTF",
@@ -266,6 +579,7 @@ void CMainFrame::ExportLevel() {
 }
 
 void CMainFrame::ImportMesh() {
+    CDialogScope scope(session_->scene, *view_, false); // the import never paused drawing
     const auto path = prompts_.OpenFileName(
         "Import mesh from obj", "Wavefront Model  (*.obj)|*.obj|All Files  (*.*)|*.*|", "*.obj");
     if (!path)

@@ -1,12 +1,16 @@
 #include "app/OptionsDlg.h"
 
 #include <QDialogButtonBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QVBoxLayout>
 #include <cstring>
 
+#include "app/DesktopOptions.h"
+#include "app/ShellPrompts.h"
 #include "settings/Settings.h"
 
 namespace vexlan {
@@ -17,9 +21,11 @@ QString Shown(float value) {
 }
 } // namespace
 
-COptionsDlg::COptionsDlg(CSettings& settings, IMessageBox& messages,
-                         std::function<void(float, bool)> applyView, QWidget* parent)
-    : QDialog(parent), settings_(settings), messages_(messages), applyView_(std::move(applyView)) {
+COptionsDlg::COptionsDlg(CSettings& settings, IShellPrompts& prompts,
+                         std::function<void(float, bool)> applyView, QWidget* parent,
+                         CDesktopOptions* options)
+    : QDialog(parent), settings_(settings), prompts_(prompts), applyView_(std::move(applyView)),
+      options_(options) {
     setWindowTitle("Vexlan Options");
     SettingsRecord record;
     settings.CopyRecord(record);
@@ -35,9 +41,15 @@ COptionsDlg::COptionsDlg(CSettings& settings, IMessageBox& messages,
     equipment = new QLineEdit(Shown(record.equipmentDistance));
     overall = new QLineEdit(Shown(record.overallDistance));
 
+    browse = new QPushButton("Browse...");
+    connect(browse, &QPushButton::clicked, this, [this] { BrowseBitmaps(); });
+
     auto* layout = new QVBoxLayout(this);
     auto* top = new QFormLayout;
-    top->addRow("Bitmaps.map path:", path);
+    auto* pathRow = new QHBoxLayout;
+    pathRow->addWidget(path, 1);
+    pathRow->addWidget(browse);
+    top->addRow("Bitmaps.map path:", pathRow);
     layout->addLayout(top);
     auto* camera = new QGroupBox("Camera");
     (new QVBoxLayout(camera))->addWidget(invert);
@@ -62,6 +74,8 @@ COptionsDlg::COptionsDlg(CSettings& settings, IMessageBox& messages,
     }
     distances->addRow("Overall Draw Distance:", overall);
     layout->addWidget(performance);
+    if (options_ != nullptr)
+        AddDesktopOptions(layout);
     // Installed and build-tree runs keep the file in different folders: the dialog says which.
     location =
         new QLabel(QString("Settings file: %1").arg(QString::fromStdString(settings.FilePath())));
@@ -73,11 +87,40 @@ COptionsDlg::COptionsDlg(CSettings& settings, IMessageBox& messages,
     layout->addWidget(buttons);
 }
 
+void COptionsDlg::AddDesktopOptions(QLayout* layout) {
+    backup = new QCheckBox("Back up the map (NAME.map.bak) before the first save");
+    backup->setChecked(options_->BackupBeforeSave());
+    reload = new QCheckBox("Reload automatically");
+    reload->setToolTip("Opens the map again when another program changes it, unless there are "
+                       "unsaved changes");
+    reload->setChecked(options_->ReloadAutomatically());
+    smooth = new QCheckBox("Smooth frames");
+    smooth->setToolTip("Draws at the display's rate while something moves, and not at all "
+                       "while nothing does");
+    smooth->setChecked(options_->SmoothFrames());
+    auto* group = new QGroupBox("Editing and viewing");
+    auto* rows = new QVBoxLayout(group);
+    rows->addWidget(backup);
+    rows->addWidget(reload);
+    rows->addWidget(smooth);
+    layout->addWidget(group);
+}
+
+void COptionsDlg::BrowseBitmaps() {
+    const QFileInfo current(path->text());
+    if (current.absoluteDir().exists())
+        prompts_.SetStartFolder(current.absolutePath().toStdString());
+    const auto chosen = prompts_.OpenFileName(
+        "Bitmaps.map path", "bitmaps.map|bitmaps.map|All Files  (*.*)|*.*|", "*.map");
+    if (chosen)
+        path->setText(QString::fromStdString(*chosen));
+}
+
 bool COptionsDlg::TakeFloat(QLineEdit* field, float& value) {
     bool ok = false;
     value = field->text().trimmed().toFloat(&ok);
     if (!ok) {
-        messages_.ShowMessage("Please enter a number.");
+        prompts_.ShowWarning("Please enter a number.");
         field->setFocus();
     }
     return ok;
@@ -95,7 +138,7 @@ void COptionsDlg::accept() {
         !TakeFloat(overall, record.overallDistance))
         return;
     if (record.overallDistance < 1.0f || record.overallDistance > 10000.0f) {
-        messages_.ShowMessage("Please enter a number between 1 and 10000.");
+        prompts_.ShowWarning("Please enter a number between 1 and 10000.");
         overall->setFocus();
         return;
     }
@@ -103,8 +146,13 @@ void COptionsDlg::accept() {
         return;
     const Status saved = settings_.Apply(record);
     if (!saved.message.empty())
-        messages_.ShowMessage(saved.message);
+        prompts_.ShowError(saved.message);
     applyView_(record.overallDistance, record.invertMouse != 0);
+    if (options_ != nullptr) {
+        options_->SetBackupBeforeSave(backup->isChecked());
+        options_->SetReloadAutomatically(reload->isChecked());
+        options_->SetSmoothFrames(smooth->isChecked());
+    }
     QDialog::accept();
 }
 

@@ -4,23 +4,31 @@
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <functional>
 
 namespace vexlan {
 
+class CDesktopOptions;
 class CSettings;
-class IMessageBox;
+class IShellPrompts;
 
-// "Vexlan Options": the bitmaps.map path, the draw distances and mouse inversion.
+// "Vexlan Options": the bitmaps.map path, the draw distances and mouse inversion (vexlan.dat),
+// and the desktop program's own options: backups, reloading, smooth frames.
 class COptionsDlg : public QDialog {
 public:
     // `applyView` gives the 3D view the new far plane and inversion (it needs the view's GL
-    // context).
-    COptionsDlg(CSettings& settings, IMessageBox& messages,
-                std::function<void(float, bool)> applyView, QWidget* parent);
+    // context). Without `options` the dialog shows vexlan.dat's settings alone.
+    COptionsDlg(CSettings& settings, IShellPrompts& prompts,
+                std::function<void(float, bool)> applyView, QWidget* parent,
+                CDesktopOptions* options = nullptr);
     void accept() override;
 
     QLineEdit* path;
+    QPushButton* browse;
+    QCheckBox* backup = nullptr;
+    QCheckBox* reload = nullptr;
+    QCheckBox* smooth = nullptr;
     QCheckBox* invert;
     QLineEdit* vehicle;
     QLineEdit* scenery;
@@ -33,9 +41,12 @@ public:
 
 private:
     bool TakeFloat(QLineEdit* field, float& value);
+    void BrowseBitmaps();
+    void AddDesktopOptions(QLayout* layout);
     CSettings& settings_;
-    IMessageBox& messages_;
+    IShellPrompts& prompts_;
     std::function<void(float, bool)> applyView_;
+    CDesktopOptions* options_;
 };
 
 } // namespace vexlan

@@ -37,8 +37,12 @@ void COutputPane::Print(const std::string& text, uint32_t colour) {
     QTextBlockFormat block = cursor.blockFormat();
     block.setAlignment(Qt::AlignLeft);
     cursor.setBlockFormat(block);
-    // One line per call, whatever the text held.
-    verticalScrollBar()->setValue(verticalScrollBar()->value() + verticalScrollBar()->singleStep());
+    // The newest line is the one to read: a red failure must not wait below the fold.
+    QTextCursor end = textCursor();
+    end.movePosition(QTextCursor::End);
+    setTextCursor(end);
+    ensureCursorVisible();
+    verticalScrollBar()->setValue(verticalScrollBar()->maximum());
 }
 
 void COutputPane::Flush() {

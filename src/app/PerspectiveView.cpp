@@ -3,6 +3,7 @@
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QOpenGLContext>
+#include <QScreen>
 #include <map>
 
 #include "gl/SceneFrame.h"
@@ -44,7 +45,34 @@ CPerspectiveView::CPerspectiveView(QWidget* parent) : QOpenGLWidget(parent) {
 void CPerspectiveView::Attach(CSession& session, CSceneFrame& frame) {
     session_ = &session;
     frame_ = &frame;
-    frameTimer_.start();
+    SetSmoothFrames(smooth_);
+}
+
+void CPerspectiveView::SetSmoothFrames(bool smooth) {
+    smooth_ = smooth;
+    if (session_ != nullptr)
+        session_->perspective.SetSmoothFrames(smooth);
+    frameTimer_.stop();
+    if (!smooth) {
+        frameTimer_.setTimerType(Qt::CoarseTimer);
+        frameTimer_.setInterval(50); // the classic loop: a frame every 50 ms, moving or not
+        frameTimer_.start();
+        return;
+    }
+    const double rate = screen() != nullptr ? screen()->refreshRate() : 60.0;
+    frameTimer_.setTimerType(Qt::PreciseTimer);
+    frameTimer_.setInterval(std::max(1, qRound(1000.0 / (rate > 1.0 ? rate : 60.0))));
+    update();
+    KeepDrawing();
+}
+
+void CPerspectiveView::KeepDrawing() {
+    if (!smooth_)
+        return;
+    if (held_.empty() && tapped_.empty())
+        frameTimer_.stop();
+    else if (!frameTimer_.isActive())
+        frameTimer_.start();
 }
 
 void CPerspectiveView::OuterSize(int& width, int& height) const {
@@ -84,33 +112,63 @@ void CPerspectiveView::resizeGL(int width, int height) {
 }
 
 void CPerspectiveView::paintGL() {
-    if (frame_ != nullptr)
-        frame_->Frame();
+    if (frame_ == nullptr)
+        return;
+    frame_->Frame();
+    ++frames_;
+    tapped_.clear(); // polled once
+    if (afterFrame_)
+        afterFrame_();
+    KeepDrawing();
 }
 
 void CPerspectiveView::keyPressEvent(QKeyEvent* event) {
-    if (const auto key = KeyOf(event->key()))
+    // Keys pressed for a shortcut (Shift of Ctrl+Shift+Z) do not fly the camera.
+    const bool shortcut =
+        event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    if (const auto key = shortcut ? std::nullopt : KeyOf(event->key())) {
         held_.insert(*key);
+        tapped_.insert(*key);
+        if (smooth_ && !event->isAutoRepeat())
+            update(); // the first step at once, not a frame later
+        KeepDrawing();
+    }
     QOpenGLWidget::keyPressEvent(event);
 }
 
 void CPerspectiveView::keyReleaseEvent(QKeyEvent* event) {
     if (event->isAutoRepeat())
         return;
-    if (const auto key = KeyOf(event->key()))
+    if (const auto key = KeyOf(event->key())) {
         held_.erase(*key);
+        if (smooth_)
+            update(); // one more frame, which ends the move the key made
+    }
     QOpenGLWidget::keyReleaseEvent(event);
 }
 
 void CPerspectiveView::focusOutEvent(QFocusEvent* event) {
     held_.clear(); // keys released elsewhere never reach us
+    tapped_.clear();
+    if (smooth_)
+        update();
     QOpenGLWidget::focusOutEvent(event);
 }
 
+void CPerspectiveView::focusInEvent(QFocusEvent* event) {
+    if (smooth_)
+        update();
+    QOpenGLWidget::focusInEvent(event);
+}
+
 void CPerspectiveView::mouseMoveEvent(QMouseEvent* event) {
-    if (session_ != nullptr)
-        session_->perspective.MouseMove(event->buttons() & Qt::RightButton, event->pos().x(),
-                                        event->pos().y());
+    if (session_ == nullptr)
+        return;
+    const bool turning = (event->buttons() & Qt::RightButton) || session_->perspective.LookMode();
+    session_->perspective.MouseMove(event->buttons() & Qt::RightButton, event->pos().x(),
+                                    event->pos().y());
+    if (smooth_ && turning)
+        update();
 }
 
 void CPerspectiveView::mouseReleaseEvent(QMouseEvent* event) {
@@ -118,6 +176,7 @@ void CPerspectiveView::mouseReleaseEvent(QMouseEvent* event) {
         const double ratio = devicePixelRatioF();
         WithContext(
             [&] { frame_->Pick(event->position().x() * ratio, event->position().y() * ratio); });
+        update(); // the selection shows at once
     }
     QOpenGLWidget::mouseReleaseEvent(event);
 }
@@ -125,6 +184,7 @@ void CPerspectiveView::mouseReleaseEvent(QMouseEvent* event) {
 void CPerspectiveView::mouseDoubleClickEvent(QMouseEvent* event) {
     if (session_ != nullptr && event->button() == Qt::RightButton)
         session_->perspective.RightDoubleClick();
+    update();
     QOpenGLWidget::mouseDoubleClickEvent(event);
 }
 

@@ -2,6 +2,7 @@
 
 #include <QOpenGLWidget>
 #include <QTimer>
+#include <functional>
 #include <set>
 
 #include "view/Input.h"
@@ -11,14 +12,23 @@ namespace vexlan {
 class CSceneFrame;
 class CSession;
 
-// The live 3D view: a compatibility-profile GL widget drawing one frame every 50 ms, with the
-// keys held tracked from its key events and the mouse handed to the camera and the picker.
+// The live 3D view: a compatibility-profile GL widget with the keys held tracked from its key
+// events and the mouse handed to the camera and the picker. It draws one frame every 50 ms, or,
+// with smooth frames, frames at the display's rate while something moves and none at all while
+// nothing does.
 class CPerspectiveView : public QOpenGLWidget, public IKeyState, public IViewWindow {
 public:
     explicit CPerspectiveView(QWidget* parent = nullptr);
     void Attach(CSession& session, CSceneFrame& frame);
+    void SetSmoothFrames(bool smooth);
+    bool SmoothFrames() const { return smooth_; }
+    // Runs after every frame (the window shows what the frame changed).
+    void SetAfterFrame(std::function<void()> afterFrame) { afterFrame_ = std::move(afterFrame); }
+    // Frames drawn since the view was made.
+    int FrameCount() const { return frames_; }
 
-    bool IsHeld(Key key) const override { return held_.count(key) != 0; }
+    // A key pressed and let go between two frames still counts once as held.
+    bool IsHeld(Key key) const override { return held_.count(key) != 0 || tapped_.count(key) != 0; }
     bool HasFocus() const override { return hasFocus(); }
     void OuterSize(int& width, int& height) const override;
     void ClientSize(int& width, int& height) const override;
@@ -41,12 +51,19 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
 
 private:
+    // With smooth frames: keeps frames coming while a key is held, and stops them when none is.
+    void KeepDrawing();
     CSession* session_ = nullptr;
     CSceneFrame* frame_ = nullptr;
     QTimer frameTimer_;
     std::set<Key> held_;
+    std::set<Key> tapped_;
+    std::function<void()> afterFrame_;
+    bool smooth_ = false;
+    int frames_ = 0;
 };
 
 } // namespace vexlan

@@ -1,5 +1,6 @@
 #include "app/SelectionInfoDlg.h"
 
+#include "format/TagRelations.h"
 #include "settings/Settings.h"
 
 namespace vexlan {
@@ -11,13 +12,18 @@ CSelectionInfoDlg::CSelectionInfoDlg(CSettings& settings, QWidget* parent)
     setProperty("shown", false);
     text = new QPlainTextEdit(this);
     text->setReadOnly(true);
+    RestoreRect();
+}
+
+void CSelectionInfoDlg::RestoreRect() {
     int32_t left, top, right, bottom;
-    settings.GetSelectionInfoRect(left, top, right, bottom);
-    setGeometry(left, top, std::max(right - left, 100), std::max(bottom - top, 80));
+    settings_.GetSelectionInfoRect(left, top, right, bottom);
+    move(left, top); // where the window's frame starts
+    resize(std::max(right - left, 100), std::max(bottom - top, 80));
 }
 
 void CSelectionInfoDlg::SetText(const std::string& value) {
-    std::string plain = value;
+    std::string plain = WithReadableClassCodes(value);
     std::erase(plain, '\r');
     text->setPlainText(QString::fromLatin1(plain.data(), static_cast<qsizetype>(plain.size())));
 }
@@ -34,10 +40,12 @@ void CSelectionInfoDlg::moveEvent(QMoveEvent* event) {
         StoreRect();
 }
 
+// The frame's corner and the inside's size: restored the same way, the window never creeps by
+// the size of its decorations from one run to the next.
 void CSelectionInfoDlg::StoreRect() {
-    const QRect frame = frameGeometry();
-    settings_.SetSelectionInfoRect(frame.left(), frame.top(), frame.right() + 1,
-                                   frame.bottom() + 1);
+    const QPoint corner = frameGeometry().topLeft();
+    settings_.SetSelectionInfoRect(corner.x(), corner.y(), corner.x() + width(),
+                                   corner.y() + height());
 }
 
 } // namespace vexlan

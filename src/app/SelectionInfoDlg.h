@@ -14,6 +14,8 @@ class CSelectionInfoDlg : public QDialog, public ISelectionInfoView {
 public:
     CSelectionInfoDlg(CSettings& settings, QWidget* parent);
     void SetText(const std::string& text) override;
+    // Puts the dialog where the settings say it was; run once they are read.
+    void RestoreRect();
     QPlainTextEdit* text;
 
 protected:

@@ -10,6 +10,23 @@ void CQtPrompts::ShowMessage(const std::string& text) {
     QMessageBox::information(parent_, "Vexlan", QString::fromStdString(text));
 }
 
+void CQtPrompts::ShowWarning(const std::string& text) {
+    QMessageBox::warning(parent_, "Vexlan", QString::fromStdString(text));
+}
+
+void CQtPrompts::ShowError(const std::string& text) {
+    QMessageBox::critical(parent_, "Vexlan", QString::fromStdString(text));
+}
+
+SaveChoice CQtPrompts::AskSaveChanges(const std::string& question) {
+    const auto answer = QMessageBox::warning(
+        parent_, "Vexlan", QString::fromStdString(question),
+        QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save);
+    return answer == QMessageBox::Save      ? SaveChoice::Save
+           : answer == QMessageBox::Discard ? SaveChoice::Discard
+                                            : SaveChoice::Cancel;
+}
+
 void CQtPrompts::BeginWait() {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
@@ -41,9 +58,9 @@ std::string QtFilter(const std::string& filter) {
 
 std::optional<std::string> CQtPrompts::OpenFileName(const std::string& title,
                                                     const std::string& filter, const std::string&) {
-    const QString path =
-        QFileDialog::getOpenFileName(parent_, QString::fromStdString(title), QString(),
-                                     QString::fromStdString(QtFilter(filter)));
+    const QString path = QFileDialog::getOpenFileName(parent_, QString::fromStdString(title),
+                                                      QString::fromStdString(startFolder_),
+                                                      QString::fromStdString(QtFilter(filter)));
     return path.isEmpty() ? std::nullopt : std::optional(path.toStdString());
 }
 
@@ -52,7 +69,9 @@ std::optional<std::string> CQtPrompts::SaveFileName(const std::string& title,
                                                     const std::string& defaultExtension,
                                                     const std::string& suggestedName) {
     QFileDialog dialog(parent_, QString::fromStdString(title),
-                       QString::fromStdString(suggestedName),
+                       QString::fromStdString(startFolder_.empty() || suggestedName.empty()
+                                                  ? startFolder_ + suggestedName
+                                                  : startFolder_ + "/" + suggestedName),
                        QString::fromStdString(QtFilter(filter)));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     const std::string suffix = defaultExtension.substr(defaultExtension.find_last_of('.') + 1);

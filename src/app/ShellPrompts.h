@@ -9,9 +9,16 @@ class QWidget;
 
 namespace vexlan {
 
+// The answers to "save the changes first?".
+enum class SaveChoice { Save, Discard, Cancel };
+
 // The file dialogs and questions of the commands; tests answer them without a user.
 class IShellPrompts : public IMessageBox, public IWaitCursor {
 public:
+    // Asked before unsaved changes would be let go. Shells that cannot ask keep the changes.
+    virtual SaveChoice AskSaveChanges(const std::string&) { return SaveChoice::Cancel; }
+    // The folder the file dialogs start in from now on.
+    virtual void SetStartFolder(const std::string&) {}
     virtual std::optional<std::string> OpenFileName(const std::string& title,
                                                     const std::string& filter,
                                                     const std::string& defaultExtension) = 0;
@@ -27,6 +34,10 @@ class CQtPrompts : public IShellPrompts {
 public:
     void SetParent(QWidget* parent) { parent_ = parent; }
     void ShowMessage(const std::string& text) override;
+    void ShowWarning(const std::string& text) override;
+    void ShowError(const std::string& text) override;
+    SaveChoice AskSaveChanges(const std::string& question) override;
+    void SetStartFolder(const std::string& folder) override { startFolder_ = folder; }
     void BeginWait() override;
     void EndWait() override;
     std::optional<std::string> OpenFileName(const std::string& title, const std::string& filter,
@@ -38,6 +49,7 @@ public:
 
 private:
     QWidget* parent_ = nullptr;
+    std::string startFolder_;
 };
 
 // Turns a filter of the form "Name  (*.map)|*.map|All Files  (*.*)|*.*|" into Qt's form.

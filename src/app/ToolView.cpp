@@ -48,8 +48,13 @@ CToolTabNavigate::CToolTabNavigate(CSession& session, IMessageBox& messages, QWi
     layout->addRow(findCoord);
     layout->addRow(resetCamera);
 
-    connect(bspList, &QComboBox::activated, this,
-            [this](int index) { session_.bspManager.SetCurrentBsp(index); });
+    // Another BSP is another level: the camera goes where it goes for a newly opened one.
+    connect(bspList, &QComboBox::activated, this, [this](int index) {
+        session_.bspManager.SetCurrentBsp(index);
+        session_.perspective.ResetCamera();
+        view_->setFocus();
+        view_->update();
+    });
     connect(renderModes, &QComboBox::activated, this, [this](int index) {
         session_.scene.SetRenderMode(kRenderModes[static_cast<size_t>(index)].value);
         view_->setFocus();
@@ -58,9 +63,14 @@ CToolTabNavigate::CToolTabNavigate(CSession& session, IMessageBox& messages, QWi
     // The speed is taken when the mouse lets go of the slider, not while it moves.
     connect(cameraSpeed, &QSlider::sliderReleased, this,
             [this] { session_.perspective.SetSpeedFactor(kSpeedFactors[cameraSpeed->value()]); });
-    connect(findCoord, &QPushButton::clicked, this, [this] { FindCoord(); });
-    connect(resetCamera, &QPushButton::clicked, this,
-            [this] { session_.perspective.ResetCamera(); });
+    connect(findCoord, &QPushButton::clicked, this, [this] {
+        FindCoord();
+        view_->update();
+    });
+    connect(resetCamera, &QPushButton::clicked, this, [this] {
+        session_.perspective.ResetCamera();
+        view_->update();
+    });
     RefreshBspList();
 }
 
@@ -71,7 +81,7 @@ void CToolTabNavigate::FindCoord() {
         bool ok = false;
         values[i] = fields[i]->text().trimmed().toFloat(&ok);
         if (!ok) {
-            messages_.ShowMessage("Please enter a number.");
+            messages_.ShowWarning("Please enter a number.");
             fields[i]->setFocus();
             return;
         }
@@ -86,7 +96,8 @@ void CToolTabNavigate::RefreshBspList() {
     bspList->setCurrentIndex(bspList->count() > 0 ? 0 : -1);
 }
 
-CToolTabEdit::CToolTabEdit(CSession& session, QWidget* selectionInfo) : session_(session) {
+CToolTabEdit::CToolTabEdit(CSession& session, QWidget* selectionInfo, QWidget* view)
+    : session_(session) {
     auto* layout = new QFormLayout(this);
     modes = new QComboBox;
     for (const ObjectClassInfo& mode : kObjectClasses)
@@ -99,16 +110,22 @@ CToolTabEdit::CToolTabEdit(CSession& session, QWidget* selectionInfo) : session_
     layout->addRow("Translate Rate:", translateRate);
     layout->addRow(new QLabel("Object Properties"));
     layout->addRow(viewInfo);
-    connect(modes, &QComboBox::activated, this, [this](int index) {
+    connect(modes, &QComboBox::activated, this, [this, view](int index) {
         session_.objectLayer.SetMode(kObjectClasses[static_cast<size_t>(index)].value);
+        view->update();
     });
     connect(translateRate, &QSlider::sliderReleased, this, [this] {
         session_.objectLayer.SetTranslateRate(kTranslateRates[translateRate->value()]);
     });
-    connect(viewInfo, &QPushButton::clicked, this, [selectionInfo] {
+    // The dialog shows beside the window without taking the keyboard: the arrow keys go on
+    // moving the selected object.
+    connect(viewInfo, &QPushButton::clicked, this, [selectionInfo, view] {
         selectionInfo->setProperty("shown", true);
+        selectionInfo->setAttribute(Qt::WA_ShowWithoutActivating);
         selectionInfo->show();
         selectionInfo->raise();
+        view->window()->activateWindow();
+        view->setFocus();
     });
 }
 
@@ -124,7 +141,7 @@ CToolView::CToolView(CSession& session, IMessageBox& messages, QWidget* view,
     camera = new QLabel("Camera:");
     auto* sheet = new QTabWidget;
     navigate = new CToolTabNavigate(session, messages, view);
-    edit = new CToolTabEdit(session, selectionInfo);
+    edit = new CToolTabEdit(session, selectionInfo, view);
     sheet->addTab(navigate, "Navigate");
     sheet->addTab(edit, "Edit");
     layout->addWidget(frameRate);
@@ -140,6 +157,13 @@ void CToolView::ShowStatus() {
     camera->setText(QString::fromStdString(Format("CameraLoc: %.2f, %.2f, %.2f", p.x, p.y, p.z)));
     frameRate->setText(
         QString::fromStdString(Format("FrameRate: %.2f", session_.scene.GetFrameRate())));
+}
+
+void CToolView::FollowFrames(bool follow) {
+    if (follow)
+        statusTimer_.stop();
+    else
+        statusTimer_.start();
 }
 
 void CToolView::RefreshForMap() {

@@ -38,7 +38,7 @@ private:
 // The Edit page: the object class to edit, the move step, the Selection Info dialog.
 class CToolTabEdit : public QWidget {
 public:
-    CToolTabEdit(CSession& session, QWidget* selectionInfo);
+    CToolTabEdit(CSession& session, QWidget* selectionInfo, QWidget* view);
     void ResetMode();
     QComboBox* modes;
     QSlider* translateRate;
@@ -56,13 +56,16 @@ public:
     void RefreshForMap();
     // After Close nothing may offer the closed map's BSPs.
     void ClearForClose();
+    // The frame rate and camera position as they are now.
+    void ShowStatus();
+    // Shown after every frame instead of every 50 ms (smooth frames draw none while idle).
+    void FollowFrames(bool follow);
     QLabel* frameRate;
     QLabel* camera;
     CToolTabNavigate* navigate;
     CToolTabEdit* edit;
 
 private:
-    void ShowStatus();
     CSession& session_;
     QTimer statusTimer_;
 };

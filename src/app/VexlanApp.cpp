@@ -21,7 +21,7 @@ CVexlanApp::CVexlanApp(const FileLocations& files, IShellPrompts& prompts)
         ShellServices{files, frame.OutputPane(), prompts, prompts, frame, std::cout, std::cerr,
                       counter_, uploader_, frame.PerspectiveView(), frame.PerspectiveView()});
     scene_ = std::make_unique<CSceneFrame>(*session_, selection_);
-    frame.Attach(*session_, *scene_);
+    frame.Attach(*session_, *scene_, options_);
     selection_.Forward(&frame.SelectionInfo());
 }
 
@@ -38,7 +38,8 @@ CVexlanApp::~CVexlanApp() {
 void CVexlanApp::Start(const std::string& mapPath) {
     ReportStatus(session_->settings.Load(), frame_->OutputPane(), prompts_);
     session_->perspective.SetInvertMouse(session_->settings.GetInvertMouse());
-    frame_->resize(1024, 768);
+    frame_->SelectionInfo().RestoreRect(); // made before the settings were read
+    frame_->RestoreWindow();
     frame_->show();
     frame_->OutputPane().Print("Vexlan Version 2.5 Release Candidate 3\n", kBlue);
     // Installed and build-tree runs keep their settings in different places: say which.

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "app/DesktopOptions.h"
 #include "app/MainFrame.h"
 #include "app/ShellPrompts.h"
 #include "gl/GlTextureUploader.h"
@@ -27,9 +28,11 @@ public:
     CMainFrame& Frame() { return *frame_; }
     CSession& Session() { return *session_; }
     CSceneFrame& SceneFrame() { return *scene_; }
+    CDesktopOptions& Options() { return options_; }
 
 private:
     IShellPrompts& prompts_;
+    CDesktopOptions options_;
     CSteadyCounter counter_;
     CGlTextureUploader uploader_;
     CSelectionInfoForward selection_;

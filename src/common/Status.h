@@ -17,10 +17,14 @@ struct Status {
     std::string log;         // one log line with its line end; empty for none
     uint32_t colour = kBlue; // of the log line
     std::string message;     // the text of a message box; empty for none
+    bool warning = false;    // done, but the box warns of something the user must look at
 
     static Status Ok() { return {}; }
     static Status Done(std::string log, uint32_t colour, std::string message = {}) {
         return {true, std::move(log), colour, std::move(message)};
+    }
+    static Status Warning(std::string log, uint32_t colour, std::string message) {
+        return {true, std::move(log), colour, std::move(message), true};
     }
     static Status Failed(std::string log, uint32_t colour, std::string message = {}) {
         return {false, std::move(log), colour, std::move(message)};

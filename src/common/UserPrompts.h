@@ -9,6 +9,10 @@ class IMessageBox {
 public:
     virtual ~IMessageBox() = default;
     virtual void ShowMessage(const std::string& text) = 0;
+    // A box that marks what it says as a problem (the work went on) or a failure; shells
+    // without icons show it as any other.
+    virtual void ShowWarning(const std::string& text) { ShowMessage(text); }
+    virtual void ShowError(const std::string& text) { ShowMessage(text); }
 };
 
 // Shown while long work blocks the user interface.

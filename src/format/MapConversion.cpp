@@ -122,6 +122,11 @@ Status DecompressMap(const std::string& path, const std::string& target, const C
             result = InflateInto(source.Data() + kHeaderSize, source.Size() - kHeaderSize,
                                  announced, output, kHeaderSize);
     }
+    if (source.Damaged()) // cut short while it was read: what was inflated is not the map
+        return Status::Failed(
+            Format("Failed to decompress - %s was cut short on disk while it was read.\n",
+                   path.c_str()),
+            kRed, "Failed to decompress - the file was cut short on disk while it was read.");
     for (const ResultText& text : kDecompressResults) {
         if (text.code == result)
             return Status::Failed(text.log, kRed, text.box);
@@ -174,6 +179,8 @@ Status CompressMap(const CMapFile& map, const std::string& path, ILogSink& log, 
             written = packed;
     }
     output.Unmap();
+    if (source.Damaged()) // cut short while it was read: the output holds zeros for the rest
+        result = kZDataError;
     const uint64_t n = written + uint64_t{kHeaderSize};
     if (!output.SetLength(n - n % kHeaderSize + kHeaderSize) && result == kZOk)
         result = kZErrno;

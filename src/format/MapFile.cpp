@@ -7,6 +7,7 @@
 #include "common/Format.h"
 #include "format/MapVersionCheck.h"
 #include "format/TagPath.h"
+#include "platform/FileCopy.h"
 
 namespace vexlan {
 
@@ -20,42 +21,68 @@ uint32_t CMapFile::TagIndexOffset() const {
     return LoadAt<uint32_t>(header_.data(), kHeaderIndexOffset);
 }
 
-Status CMapFile::OpenFile(const std::string& path) {
+Status CMapFile::OpenFile(const std::string& path, bool mapped) {
     Release();
     if (!file_.OpenReadWrite(path)) {
         // Users would otherwise see only the title fall back to "Untitled".
         return Status::Failed(Format("Could not open %s for reading and writing.\n", path.c_str()),
                               kRed);
     }
-    reader_.Attach();
+    reader_.Attach(mapped);
     path_ = path;
+    known_ = file_.Identity();
     return Status::Ok();
 }
 
+DiskChange CMapFile::CheckOnDisk() const {
+    if (!file_.IsOpen())
+        return DiskChange::None;
+    const FileIdentity open = file_.Identity();
+    if (open.size < known_.size || file_.MappingDamaged() || reader_.WasCutShort())
+        return DiskChange::CutShort;
+    const FileIdentity atPath = IdentityOf(path_);
+    if (!atPath.exists)
+        return DiskChange::Removed;
+    if (!atPath.SameFile(open))
+        return DiskChange::Replaced;
+    return open == known_ ? DiskChange::None : DiskChange::Changed;
+}
+
+bool CMapFile::CopyTo(const std::string& target) const {
+    return CopyFileTo(file_, target);
+}
+
 Status CMapFile::ReadIndex() {
+    if (const Status checked = CheckIndex(); !checked)
+        return checked;
+    if (!ReadEntries())
+        return NotAMap();
+    MeasureMetadata();
+    loaded_ = true;
+    return Status::Ok();
+}
+
+Status CMapFile::CheckIndex() {
     entries_.clear();
     metaSizes_.clear();
-    const bool header = reader_.Read(0, header_.data(), header_.size());
-    if (header) {
-        // A version read in another layout would give nonsense, so it is refused before reading on.
-        const Status version = CheckMapVersion(header_.data(), header_.size());
-        if (!version) {
-            Release();
-            return version;
-        }
+    if (!reader_.Read(0, header_.data(), header_.size()))
+        return NotAMap();
+    // A version read in another layout would give nonsense, so it is refused before reading on.
+    if (const Status version = CheckMapVersion(header_.data(), header_.size()); !version) {
+        Release();
+        return version;
     }
-    if (header && ReadIndexBlocks()) {
-        MeasureMetadata();
-        loaded_ = true;
-        return Status::Ok();
-    }
+    return ReadIndexHeader() ? Status::Ok() : NotAMap();
+}
+
+Status CMapFile::NotAMap() {
     const std::string text = Format(
         "%s is not a map file: its header or tag index lies outside the file.", path_.c_str());
     Release();
     return Status::Failed(text + "\n", kRed, text);
 }
 
-bool CMapFile::ReadIndexBlocks() {
+bool CMapFile::ReadIndexHeader() {
     uint8_t raw[kIndexHeaderSize];
     if (!reader_.Read(TagIndexOffset(), raw, sizeof raw))
         return false;
@@ -65,25 +92,30 @@ bool CMapFile::ReadIndexBlocks() {
     indexHeader_.modelIndexOffset = LoadAt<uint32_t>(raw, 0x1C);
 
     const MapLayout layout = LayoutOfVersion(Version());
-    const uint32_t headerSize = layout == MapLayout::Pc ? kPcIndexHeaderSize : kIndexHeaderSize;
-    const uint32_t entriesOffset = TagIndexOffset() + headerSize;
+    const uint32_t entriesOffset = TagIndexOffset() + IndexHeaderSize();
     if (layout != MapLayout::None)
         magic_ = indexHeader_.tagArrayAddress - entriesOffset;
     if (layout == MapLayout::Xbox) {
         indexHeader_.modelDataOffset -= magic_;
         indexHeader_.modelIndexOffset -= magic_;
     }
+    return indexHeader_.tagCount >= 0 &&
+           reader_.FitsRecords(EntriesOffset(), static_cast<uint64_t>(indexHeader_.tagCount),
+                               kTagEntrySize);
+}
 
-    std::vector<uint8_t> raws;
-    const uint64_t entriesAt = static_cast<uint64_t>(TagIndexOffset()) + headerSize;
-    if (indexHeader_.tagCount < 0 ||
-        !reader_.FitsRecords(entriesAt, static_cast<uint64_t>(indexHeader_.tagCount),
-                             kTagEntrySize))
-        return false;
-    raws.resize(static_cast<size_t>(indexHeader_.tagCount) * kTagEntrySize);
-    if (!raws.empty() && !reader_.Read(entriesAt, raws.data(), raws.size()))
-        return false;
+uint32_t CMapFile::IndexHeaderSize() const {
+    return LayoutOfVersion(Version()) == MapLayout::Pc ? kPcIndexHeaderSize : kIndexHeaderSize;
+}
 
+uint64_t CMapFile::EntriesOffset() const {
+    return static_cast<uint64_t>(TagIndexOffset()) + IndexHeaderSize();
+}
+
+bool CMapFile::ReadEntries() {
+    std::vector<uint8_t> raws(static_cast<size_t>(indexHeader_.tagCount) * kTagEntrySize);
+    if (!raws.empty() && !reader_.Read(EntriesOffset(), raws.data(), raws.size()))
+        return false;
     entries_.resize(static_cast<size_t>(indexHeader_.tagCount));
     names_.assign(entries_.size(), {});
     for (size_t i = 0; i < entries_.size(); ++i)
@@ -142,6 +174,7 @@ void CMapFile::Release() {
     reader_.Detach();
     magic_ = 0;
     loaded_ = false;
+    known_ = {};
 }
 
 std::string CMapFile::GetTagName(int index) const {

@@ -13,6 +13,15 @@
 
 namespace vexlan {
 
+// What became of the open map's file on disk since it was opened or last saved here.
+enum class DiskChange {
+    None,
+    Changed,  // written to by another program
+    CutShort, // made shorter than it was: part of what was read is gone
+    Replaced, // its path now names another file
+    Removed,  // its path names nothing
+};
+
 // The one open map: its file, header, tag index and address translation, and the one
 // bounds-checked reader over it that every other component reads (and the scenario writes)
 // through.
@@ -22,14 +31,26 @@ public:
     CMapFile(const CMapFile&) = delete;
     CMapFile& operator=(const CMapFile&) = delete;
 
-    // Releases the open map, then opens `path` for reading and writing.
-    Status OpenFile(const std::string& path);
+    // Releases the open map, then opens `path` for reading and writing (mapped for the many
+    // reads of an open, unless `mapped` is false).
+    Status OpenFile(const std::string& path, bool mapped = true);
     // Reads the header and the tag index of the file just opened; a file that is not a map, or a
     // map of a version this program does not read, is released again.
     Status ReadIndex();
+    // Whether the file just opened is a map of a version this program reads (its header and tag
+    // index lie inside it), reading only the headers: the check made before an open lets go of
+    // the map open until then.
+    Status CheckIndex();
     void Release();
     // Writes what the reader wrote through to the file itself.
     bool Flush() { return reader_.Flush(); }
+
+    // Compares the file and its path with what they were at open and after our own saves.
+    DiskChange CheckOnDisk() const;
+    // Our own writes are no change on disk.
+    void NoteSaved() { known_ = file_.Identity(); }
+    // Writes every byte of the open file to `target` (a backup); false when that fails.
+    bool CopyTo(const std::string& target) const;
 
     bool IsOpen() const { return file_.IsOpen(); }
     bool IsLoaded() const { return loaded_; }
@@ -55,9 +76,13 @@ public:
     const CMapReader& Reader() const { return reader_; }
 
 private:
-    bool ReadIndexBlocks();
+    bool ReadIndexHeader();
+    bool ReadEntries();
     void ReadEntry(const uint8_t* raw, TagEntry& entry, std::string& name) const;
     void MeasureMetadata();
+    Status NotAMap();
+    uint32_t IndexHeaderSize() const;
+    uint64_t EntriesOffset() const;
 
     CSeekableFile file_;
     CMapReader reader_;
@@ -69,6 +94,7 @@ private:
     std::vector<std::string> names_;
     uint32_t magic_ = 0;
     bool loaded_ = false;
+    FileIdentity known_;
 };
 
 } // namespace vexlan

@@ -13,12 +13,31 @@ bool CMapReader::FitsRecords(uint64_t offset, uint64_t count, uint64_t recordSiz
     return Fits(offset, count * recordSize);
 }
 
+// A file cut short under its mapping makes the read of the cut part fault; the mapping guard
+// completes it and marks the mapping damaged, and the file then reads from disk, short. So a
+// failed or damaged read is the moment to look at the length: not every read, which would cost a
+// system call each (five times the time of opening a large map).
+void CMapReader::CheckCutShort() const {
+    const uint64_t now = file_.Length();
+    if (now >= length_ && !file_.MappingDamaged())
+        return;
+    if (now < length_)
+        length_ = now;
+    if (cutReported_)
+        return;
+    cutReported_ = true;
+    log_.Print(Format("The file was cut short on disk while it was open: only %llu bytes are left, "
+                      "and nothing past them is read.\n",
+                      static_cast<unsigned long long>(now)),
+               kRed);
+}
+
 bool CMapReader::Read(uint64_t offset, void* buffer, size_t length) const {
-    if (!Fits(offset, length) || file_.ReadAt(offset, buffer, length) != length) {
-        std::memset(buffer, 0, length);
-        return false;
-    }
-    return true;
+    if (Fits(offset, length) && file_.ReadAt(offset, buffer, length) == length)
+        return true;
+    std::memset(buffer, 0, length);
+    CheckCutShort();
+    return false;
 }
 
 void CMapReader::ReadPadded(uint64_t offset, void* buffer, size_t length) const {
@@ -26,7 +45,9 @@ void CMapReader::ReadPadded(uint64_t offset, void* buffer, size_t length) const 
     if (offset >= length_)
         return;
     const uint64_t available = length_ - offset;
-    file_.ReadAt(offset, buffer, available < length ? static_cast<size_t>(available) : length);
+    const size_t wanted = available < length ? static_cast<size_t>(available) : length;
+    if (file_.ReadAt(offset, buffer, wanted) != wanted || file_.MappingDamaged())
+        CheckCutShort(); // what the file no longer has reads as zero, as past its end
 }
 
 bool CMapReader::ReadBlock(uint64_t offset, int64_t count, uint64_t recordSize,
@@ -43,7 +64,8 @@ bool CMapReader::ReadBlock(uint64_t offset, int64_t count, uint64_t recordSize,
         return false;
     if (const uint8_t* view = file_.View(offset, length)) {
         out.assign(view, view + length);
-        return true;
+        if (!file_.MappingDamaged())
+            return true; // else cut short while we copied: read again from the file itself
     }
     out.resize(length);
     if (!Read(offset, out.data(), out.size())) {
@@ -67,6 +89,7 @@ bool CMapReader::Spend(uint64_t bytes, const char* what) const {
         budget_ -= bytes;
         return true;
     }
+    ++skipped_;
     if (!budgetReported_) {
         budgetReported_ = true;
         log_.Print(
@@ -77,8 +100,14 @@ bool CMapReader::Spend(uint64_t bytes, const char* what) const {
     return false;
 }
 
+void CMapReader::ReportSkipped(const std::string& line) const {
+    ++skipped_;
+    log_.Print(line, kRed);
+}
+
 void CMapReader::ReportSkipped(const char* what, uint64_t offset, int64_t count,
                                uint64_t recordSize) const {
+    ++skipped_;
     log_.Print(Format("Skipped %s: %lld x %llu bytes at 0x%08llX lie outside the file.\n", what,
                       static_cast<long long>(count), static_cast<unsigned long long>(recordSize),
                       static_cast<unsigned long long>(offset)),
@@ -86,7 +115,9 @@ void CMapReader::ReportSkipped(const char* what, uint64_t offset, int64_t count,
 }
 
 bool CMapReader::Write(uint64_t offset, const void* buffer, size_t length) {
-    return Fits(offset, length) && file_.WriteAt(offset, buffer, length);
+    // Never past the file's end as it is now: a write there would grow a file cut short again.
+    return Fits(offset, length) && offset + length <= file_.Length() &&
+           file_.WriteAt(offset, buffer, length);
 }
 
 } // namespace vexlan

@@ -17,12 +17,16 @@ class CMapReader {
 public:
     CMapReader(CSeekableFile& file, ILogSink& log) : file_(file), log_(log) {}
 
-    // Takes the current length of the file; called whenever the file is (re)opened.
-    void Attach() {
+    // Takes the current length of the file; called whenever the file is (re)opened. Unmapped,
+    // every read is a system call: for a few reads only.
+    void Attach(bool mapped = true) {
         length_ = file_.IsOpen() ? file_.Length() : 0;
-        file_.MapForReading(); // reading without a view still works, only slower
+        if (mapped)
+            file_.MapForReading(); // reading without a view still works, only slower
         budget_ = kBudgetFactor * length_ + kBudgetSlack;
         budgetReported_ = false;
+        cutReported_ = false;
+        skipped_ = 0;
     }
     void Detach() { length_ = 0; }
     bool IsOpen() const { return file_.IsOpen(); }
@@ -62,13 +66,23 @@ public:
         if (!Spend(static_cast<uint64_t>(count) * recordSize, what))
             return false;
         out.resize(static_cast<size_t>(count) * recordSize / sizeof(T));
-        return Read(offset, out.data(), out.size() * sizeof(T)) || (out.clear(), false);
+        if (Read(offset, out.data(), out.size() * sizeof(T)))
+            return true;
+        out.clear();
+        ReportSkipped(what, offset, count, recordSize);
+        return false;
     }
     void ReportSkipped(const char* what, uint64_t offset, int64_t count, uint64_t recordSize) const;
     // The mapped bytes of [offset, offset + length) when they fit the file, are mapped and the
     // budget allows them (which they then spend); otherwise null, with nothing spent or logged,
     // so that the caller can take ReadBlock's way, which reports.
     const uint8_t* ViewQuietly(uint64_t offset, uint64_t length) const;
+    // A block skipped for a reason of the caller's own, in the caller's words (one red line).
+    void ReportSkipped(const std::string& line) const;
+    // How many blocks were skipped since the file was attached.
+    int SkippedCount() const { return skipped_; }
+    // True once the file was found shorter than when it was attached: another program cut it.
+    bool WasCutShort() const { return cutReported_; }
 
     // Writes inside the file only; false when out of range or when the write failed.
     bool Write(uint64_t offset, const void* buffer, size_t length);
@@ -81,12 +95,17 @@ private:
     static constexpr uint64_t kBudgetFactor = 8;
     static constexpr uint64_t kBudgetSlack = 16u << 20;
     bool Spend(uint64_t bytes, const char* what) const;
+    // Another program may have cut the file short since it was attached: from then on the
+    // reader's length is the file's new one, said once in a red line.
+    void CheckCutShort() const;
 
     CSeekableFile& file_;
     ILogSink& log_;
-    uint64_t length_ = 0;
+    mutable uint64_t length_ = 0;
     mutable uint64_t budget_ = 0;
     mutable bool budgetReported_ = false;
+    mutable bool cutReported_ = false;
+    mutable int skipped_ = 0;
 };
 
 } // namespace vexlan

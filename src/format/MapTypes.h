@@ -33,6 +33,9 @@ inline constexpr uint32_t kItmc = MakeClass("itmc");
 
 // The four characters of a class code in reading order.
 std::string ClassText(uint32_t code);
+// The same for people to read: "none" for a code that is not four printable characters (an
+// empty parent class is stored as 0xFFFFFFFF, which would show as "ÿÿÿÿ").
+std::string ClassLabel(uint32_t code);
 
 // The versions of map this program reads (the int32 at header offset 4). Custom Edition maps are
 // read as PC maps, with external tags and a resource-format bitmaps.map besides.

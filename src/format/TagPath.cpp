@@ -47,4 +47,13 @@ std::string ClassText(uint32_t code) {
     return text;
 }
 
+std::string ClassLabel(uint32_t code) {
+    for (int i = 0; i < 4; ++i) {
+        const uint32_t byte = (code >> (8 * i)) & 0xFF;
+        if (byte < 0x20 || byte > 0x7E)
+            return "none";
+    }
+    return ClassText(code);
+}
+
 } // namespace vexlan

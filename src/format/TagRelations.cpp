@@ -288,4 +288,28 @@ void CTagRelations::DescribeTag(TagId id, std::set<int>& described, std::string&
         DescribeTag(record.shaderTag, described, text);
 }
 
+// The "Tag ID:" lines hold each class code as its four stored bytes, fixed in place after the
+// id: "Tag ID: XXXXXXXX cccc  cccc  cccc  path".
+std::string WithReadableClassCodes(std::string text) {
+    static constexpr char kLead[] = "Tag ID: ";
+    static constexpr size_t kFirstCode = sizeof kLead - 1 + 9;
+    size_t line = 0;
+    while (line < text.size()) {
+        if (text.compare(line, sizeof kLead - 1, kLead) == 0) {
+            for (size_t field = 0; field < 3; ++field) {
+                const size_t at = line + kFirstCode + field * 6;
+                if (at + 4 > text.size())
+                    break;
+                uint32_t code = 0;
+                for (size_t i = 0; i < 4; ++i)
+                    code |= static_cast<uint32_t>(static_cast<uint8_t>(text[at + i])) << (8 * i);
+                text.replace(at, 4, ClassLabel(code)); // four characters either way
+            }
+        }
+        const size_t end = text.find('\n', line);
+        line = end == std::string::npos ? text.size() : end + 1;
+    }
+    return text;
+}
+
 } // namespace vexlan

@@ -95,4 +95,9 @@ private:
     std::vector<uint8_t> scanBuffer_; // reused for every scanned tag
 };
 
+// A tag info text as people read it: class codes that are not four printable characters (an
+// empty parent class is stored as 0xFFFFFFFF) become "none". The text the program builds, which
+// vexlan-cli prints as it stands, keeps the stored bytes.
+std::string WithReadableClassCodes(std::string text);
+
 } // namespace vexlan

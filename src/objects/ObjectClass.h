@@ -62,6 +62,7 @@ constexpr bool IsPlaced(ObjectClass objectClass) {
 struct ObjectPlacement {
     float x = 0, y = 0, z = 0;
     float yaw = 0, pitch = 0, roll = 0;
+    bool operator==(const ObjectPlacement&) const = default;
 };
 
 } // namespace vexlan

@@ -156,6 +156,30 @@ void CScenario::MovePlacement(ObjectClass objectClass, int index, const ObjectPl
         StoreAt<float>(at, f * 4u, LoadAt<float>(at, f * 4u) + deltas[f]);
 }
 
+ObjectPlacement CScenario::EditedPlacement(ObjectClass objectClass, int index) const {
+    const uint8_t* record = Record(objectClass, index);
+    float fields[6] = {};
+    if (record != nullptr) {
+        const ClassLayout& layout = *LayoutOf(objectClass);
+        for (int f = 0; f < (layout.sixFields ? 6 : 4); ++f)
+            fields[f] = LoadAt<float>(record + layout.placementAt, f * 4u);
+    }
+    return {fields[0], fields[1], fields[2], fields[3], fields[4], fields[5]};
+}
+
+void CScenario::SetEditedPlacement(ObjectClass objectClass, int index,
+                                   const ObjectPlacement& placement) {
+    const uint8_t* record = Record(objectClass, index);
+    if (record == nullptr)
+        return;
+    const ClassLayout& layout = *LayoutOf(objectClass);
+    uint8_t* at = const_cast<uint8_t*>(record) + layout.placementAt;
+    const float fields[6] = {placement.x,   placement.y,     placement.z,
+                             placement.yaw, placement.pitch, placement.roll};
+    for (int f = 0; f < (layout.sixFields ? 6 : 4); ++f)
+        StoreAt<float>(at, f * 4u, fields[f]);
+}
+
 int CScenario::TypeOf(ObjectClass objectClass, int index) const {
     const ClassLayout* layout = LayoutOf(objectClass);
     const uint8_t* record = Record(objectClass, index);

@@ -51,6 +51,11 @@ public:
     int32_t GetObjectCount(ObjectClass objectClass) const;
     void GetPlacement(ObjectClass objectClass, int index, ObjectPlacement& out) const;
     void MovePlacement(ObjectClass objectClass, int index, const ObjectPlacement& delta);
+    // Every field that moves change, as the record holds it (GetPlacement reports an
+    // equipment's pitch and roll as 0, although moves turn them); classes with a facing only
+    // keep it in yaw. SetEditedPlacement writes the same fields back, for undo and redo.
+    ObjectPlacement EditedPlacement(ObjectClass objectClass, int index) const;
+    void SetEditedPlacement(ObjectClass objectClass, int index, const ObjectPlacement& placement);
     // The object's model in the map's layout, or null when it has none.
     const CModel* GetModel(ObjectClass objectClass, int index) const;
 

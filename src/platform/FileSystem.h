@@ -1,6 +1,9 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
+
+struct stat;
 
 namespace vexlan {
 
@@ -16,5 +19,21 @@ std::string DirectoryOf(const std::string& path);
 
 // True when both paths name the same existing file (same device and inode).
 bool IsSameFile(const std::string& first, const std::string& second);
+
+// Which file a path or an open file is, how long it is and when its contents last changed: two
+// equal identities mean nothing has touched the file in between.
+struct FileIdentity {
+    bool exists = false;
+    uint64_t device = 0;
+    uint64_t inode = 0;
+    uint64_t size = 0;
+    int64_t modified = 0; // nanoseconds
+    bool SameFile(const FileIdentity& other) const {
+        return exists && other.exists && device == other.device && inode == other.inode;
+    }
+    bool operator==(const FileIdentity&) const = default;
+};
+FileIdentity IdentityOf(const std::string& path);
+FileIdentity IdentityFromStat(const struct stat& info);
 
 } // namespace vexlan

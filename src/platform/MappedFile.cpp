@@ -29,6 +29,7 @@ bool CMappedFile::OpenReadOnly(const std::string& path) {
         return false;
     }
     data_ = static_cast<uint8_t*>(view);
+    guard_.Guard(data_, size_, false); // another program may cut the file short meanwhile
     return true;
 }
 
@@ -52,10 +53,12 @@ bool CMappedFile::CreateReadWrite(const std::string& path, uint64_t size) {
         return false;
     }
     data_ = static_cast<uint8_t*>(view);
+    guard_.Guard(data_, size_, true);
     return true;
 }
 
 void CMappedFile::Unmap() {
+    guard_.Release();
     if (data_ != nullptr)
         ::munmap(data_, size_);
     data_ = nullptr;

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/MappingGuard.h"
+
 namespace vexlan {
 
 // A whole file mapped into memory, read-only or read-write at a chosen size.
@@ -26,12 +28,15 @@ public:
     const uint8_t* Data() const { return data_; }
     uint8_t* MutableData() { return writable_ ? data_ : nullptr; }
     uint64_t Size() const { return size_; }
+    // True once the file was found cut short under the mapping (the cut part read as zeros).
+    bool Damaged() const { return guard_.Damaged(); }
 
 private:
     int fd_ = -1;
     uint8_t* data_ = nullptr;
     uint64_t size_ = 0;
     bool writable_ = false;
+    CMappingGuard guard_;
 };
 
 } // namespace vexlan

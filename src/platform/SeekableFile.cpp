@@ -61,9 +61,11 @@ size_t CSeekableFile::Read(void* buffer, size_t count) {
 size_t CSeekableFile::ReadAt(uint64_t offset, void* buffer, size_t count) const {
     if (fd_ < 0)
         return 0;
-    if (view_ != nullptr && offset <= viewSize_ && count <= viewSize_ - offset) {
-        std::memcpy(buffer, view_ + offset, count);
-        return count;
+    if (const uint8_t* mapped = View(offset, count)) {
+        std::memcpy(buffer, mapped, count);
+        if (!guard_.Damaged())
+            return count;
+        // Cut short while we copied: what the file still holds comes from the file itself.
     }
     size_t done = 0;
     auto* bytes = static_cast<char*>(buffer);
@@ -113,6 +115,8 @@ bool CSeekableFile::MapForReading() {
         return false;
     view_ = static_cast<const uint8_t*>(view);
     viewSize_ = length;
+    // Another program may cut the file short while it is mapped: reads must not fault then.
+    guard_.Guard(view_, viewSize_, false);
     return true;
 }
 
@@ -130,6 +134,7 @@ uint8_t* CSeekableFile::MapForWriting() {
 }
 
 void CSeekableFile::Unmap() {
+    guard_.Release();
     if (view_ != nullptr)
         ::munmap(const_cast<uint8_t*>(view_), viewSize_);
     view_ = nullptr;
@@ -142,6 +147,13 @@ bool CSeekableFile::Reserve(uint64_t length) {
 
 bool CSeekableFile::Flush() {
     return fd_ >= 0 && ::fsync(fd_) == 0;
+}
+
+FileIdentity CSeekableFile::Identity() const {
+    struct stat info {};
+    if (fd_ < 0 || ::fstat(fd_, &info) != 0)
+        return {};
+    return IdentityFromStat(info);
 }
 
 uint64_t CSeekableFile::Length() const {

@@ -4,6 +4,9 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/FileSystem.h"
+#include "platform/MappingGuard.h"
+
 namespace vexlan {
 
 // A seekable binary file. A failed open is a result (false), never an exception.
@@ -38,9 +41,15 @@ public:
     bool MapForReading();
     // Maps the whole file for writing (reserve it first); null when it cannot be mapped.
     uint8_t* MapForWriting();
+    // True once a read of the mapping found the file cut short under it (and read zeros).
+    bool MappingDamaged() const { return guard_.Damaged(); }
+    // Which file is open, how long it is and when it last changed, as the system tells now.
+    FileIdentity Identity() const;
     // The mapped bytes of [offset, offset + count), or null when they are not mapped.
+    // Once the mapping is damaged, its cut part holds zeros: reads then go to the file itself.
     const uint8_t* View(uint64_t offset, size_t count) const {
-        return view_ != nullptr && offset <= viewSize_ && count <= viewSize_ - offset
+        return view_ != nullptr && offset <= viewSize_ && count <= viewSize_ - offset &&
+                       !guard_.Damaged()
                    ? view_ + offset
                    : nullptr;
     }
@@ -52,6 +61,7 @@ private:
     uint64_t position_ = 0;
     const uint8_t* view_ = nullptr;
     uint64_t viewSize_ = 0;
+    CMappingGuard guard_;
 };
 
 } // namespace vexlan

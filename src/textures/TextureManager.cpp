@@ -37,19 +37,30 @@ CTextureManager::~CTextureManager() {
 }
 
 bool CTextureManager::TryOpenBitmaps(const std::string& path) {
-    if (!bitmapsFile_.OpenReadOnly(path))
+    if (path.empty() || !bitmapsFile_.OpenReadOnly(path))
         return false;
     bitmaps_.Attach();
+    bitmapsInUse_ = path;
     return true;
 }
 
 bool CTextureManager::OpenBitmapsQuietly() {
-    return TryOpenBitmaps(configuredBitmapsPath_) ||
-           TryOpenBitmaps(JoinPath(DirectoryOf(map_.Path()), "bitmaps.map"));
+    for (const std::string& path : bitmapsCandidates_) {
+        if (TryOpenBitmaps(path))
+            return true;
+    }
+    return false;
 }
 
-Status CTextureManager::OpenBitmapsMap(const std::string& configuredPath) {
-    configuredBitmapsPath_ = configuredPath;
+Status CTextureManager::OpenBitmapsMap(const std::string& configuredPath,
+                                       const std::string& firstFolder) {
+    bitmapsCandidates_.clear();
+    if (!firstFolder.empty())
+        bitmapsCandidates_.push_back(JoinPath(firstFolder, "bitmaps.map"));
+    bitmapsCandidates_.push_back(configuredPath);
+    bitmapsCandidates_.push_back(JoinPath(DirectoryOf(map_.Path()), "bitmaps.map"));
+    bitmapsInUse_.clear();
+    skipped_ = 0;
     if (map_.Layout() == MapLayout::Pc && !OpenBitmapsQuietly())
         return Status::Failed({}, kRed, kMissingBitmapsMessage);
     return Status::Ok();
@@ -238,6 +249,7 @@ std::optional<DecodedBitmap> CTextureManager::ReadAndDecode(const TextureEntry& 
     const uint64_t pixels = static_cast<uint64_t>(record.DecodedWidth()) *
                             static_cast<uint64_t>(record.DecodedHeight());
     if (pixels > 2 * static_cast<uint64_t>(record.pixelSize) + 16) {
+        ++skipped_;
         log_.Print(Format("Skipped bitmap %s: %d x %d pixels cannot come from %d bytes.\n",
                           entry.name.c_str(), record.width, record.height, record.pixelSize),
                    kRed);
@@ -274,6 +286,7 @@ void CTextureManager::Unload() {
         uploader_.DeleteNames(names_);
     names_.clear();
     entries_.clear();
+    bitmapsInUse_.clear();
 }
 
 } // namespace vexlan

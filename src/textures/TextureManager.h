@@ -55,8 +55,13 @@ public:
     ~CTextureManager();
 
     // Opens bitmaps.map for a PC map: the configured path, then the one beside the map. Fails,
-    // with the message the user needs, when neither opens.
-    Status OpenBitmapsMap(const std::string& configuredPath);
+    // with the message the user needs, when neither opens. A map expanded from a compressed one
+    // looks beside the compressed file (`firstFolder`) before both.
+    Status OpenBitmapsMap(const std::string& configuredPath, const std::string& firstFolder = {});
+    // The bitmaps.map the open map's textures came from; empty when none was opened.
+    const std::string& BitmapsPathInUse() const { return bitmapsInUse_; }
+    // Blocks of the map or bitmaps.map skipped while the textures were read.
+    int SkippedCount() const { return bitmaps_.SkippedCount() + skipped_; }
     // Lists one bitm tag; an external one (Custom Edition) is read from its resource in
     // bitmaps.map.
     void AddBitmap(const std::string& name, const TagEntry& tag);
@@ -106,7 +111,9 @@ private:
     CSeekableFile bitmapsFile_;
     CMapReader bitmaps_;
     CBitmapDecoder decoder_;
-    std::string configuredBitmapsPath_;
+    std::vector<std::string> bitmapsCandidates_;
+    std::string bitmapsInUse_;
+    int skipped_ = 0;
     std::vector<uint32_t> names_;
     std::vector<TextureEntry> entries_;
     unsigned decodeWorkers_ = DefaultDecodeWorkers();

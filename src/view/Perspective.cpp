@@ -9,25 +9,49 @@ namespace vexlan {
 
 namespace {
 constexpr float kOneDegree = 0.017453292f;
+// The classic loop polls every 50 ms; a pause of twice that starts a new hold.
+constexpr double kClassicPoll = 0.05;
+constexpr double kPause = 0.1;
+} // namespace
+
+void CPerspective::SetSmoothFrames(bool smooth) {
+    smooth_ = smooth;
+    objects_.SetSmoothMoves(smooth);
 }
 
-void CPerspective::PollKeyboard() {
-    if (movementTimer_.Elapsed() < 0.1) {
-        ++repeats_;
-    } else {
+// Holding keys speeds the camera up after six quick polls, to the maximum; a pause drops it back.
+// Smooth frames follow the same curve in time and move by the time since the previous moving
+// poll; the first poll of a hold moves a whole classic step, so a short tap still moves.
+float CPerspective::CameraStep() {
+    const double sincePrevious = movementTimer_.Elapsed();
+    double polls = 1.0;
+    if (sincePrevious >= kPause) {
         repeats_ = 0;
         currentSpeed_ = 0.3f;
+        holdTimer_.Start();
+    } else if (smooth_) {
+        polls = sincePrevious / kClassicPoll;
+        const double held = holdTimer_.Elapsed() / kClassicPoll;
+        currentSpeed_ = held > 5 ? 0.3f + static_cast<float>(held - 5) * speedFactor_ * 0.1f : 0.3f;
+    } else {
+        ++repeats_;
     }
-    if (repeats_ > 5)
+    if (!smooth_ && repeats_ > 5)
         currentSpeed_ += speedFactor_ * 0.1f;
     if (currentSpeed_ > maximumSpeed_)
         currentSpeed_ = maximumSpeed_;
-    if (!keys_.HasFocus())
+    return speedFactor_ * currentSpeed_ * static_cast<float>(polls);
+}
+
+void CPerspective::PollKeyboard() {
+    const float step = CameraStep();
+    if (!keys_.HasFocus()) {
+        objects_.EndMove(); // the keys of a move cannot be held without the focus
         return;
+    }
     if (keys_.IsHeld(Key::Escape))
         lookMode_ = false;
 
-    const float step = speedFactor_ * currentSpeed_;
     bool moved = false;
     const struct {
         Key key;
@@ -55,6 +79,8 @@ void CPerspective::PollKeyboard() {
     const float dz = axis(Key::PageUp, Key::PageDown);
     if (dx != 0 || dy != 0 || dz != 0 || yaw != 0 || pitch != 0 || roll != 0)
         objects_.MoveSelected(dx, dy, dz, yaw, pitch, roll);
+    else
+        objects_.EndMove(); // every key of the move let go: the hold is one step
     objects_.SetMoveDirection({dx, dy, dz});
     if (moved)
         movementTimer_.Start();

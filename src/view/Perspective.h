@@ -16,11 +16,17 @@ class CPerspective {
 public:
     CPerspective(const ICounter& counter, IKeyState& keys, IViewWindow& window,
                  CObjectLayer& objects, const CBspManager& bsps)
-        : movementTimer_(counter), keys_(keys), window_(window), objects_(objects), bsps_(bsps) {
+        : movementTimer_(counter), holdTimer_(counter), keys_(keys), window_(window),
+          objects_(objects), bsps_(bsps) {
         movementTimer_.Start();
+        holdTimer_.Start();
     }
 
     void PollKeyboard();
+    // Frames at the display's rate: each poll moves by the time since the previous one, so that
+    // speeds per second are those of the classic 50 ms loop. Off, every poll is one classic step.
+    void SetSmoothFrames(bool smooth);
+    bool SmoothFrames() const { return smooth_; }
     void MouseMove(bool rightButtonHeld, int x, int y);
     void RightDoubleClick() { lookMode_ = !lookMode_; }
     void ResetCamera();
@@ -37,8 +43,12 @@ public:
     float CurrentSpeed() const { return currentSpeed_; }
 
 private:
+    // The camera's step of this poll (speed bookkeeping included).
+    float CameraStep();
+
     CCamera camera_;
     CPerfTimer movementTimer_;
+    CPerfTimer holdTimer_;
     IKeyState& keys_;
     IViewWindow& window_;
     CObjectLayer& objects_;
@@ -51,6 +61,7 @@ private:
     float currentSpeed_ = 0.3f;
     float maximumSpeed_ = 1.0f;
     float speedFactor_ = 1.5f;
+    bool smooth_ = false;
 };
 
 } // namespace vexlan

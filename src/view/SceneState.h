@@ -20,6 +20,8 @@ public:
     void EnableDrawing(bool enabled) { drawingEnabled_ = enabled; }
     bool DrawingEnabled() const { return drawingEnabled_; }
     void SetMarker(float x, float y, float z) { marker_ = {x, y, z}; }
+    // Back where no level reaches: no marker shows.
+    void ClearMarker() { marker_ = kNoMarker; }
     Vector3 Marker() const { return marker_; }
 
     void StartFrameTimer() { frameTimer_.Start(); }
@@ -29,7 +31,8 @@ public:
 private:
     RenderMode renderMode_ = RenderMode::TexturedMesh;
     bool drawingEnabled_ = true;
-    Vector3 marker_{10000, 10000, 10000};
+    static constexpr Vector3 kNoMarker{10000, 10000, 10000};
+    Vector3 marker_ = kNoMarker;
     CPerfTimer frameTimer_;
     std::array<float, 10> frameTimes_{};
     int frameIndex_ = 0;

@@ -1,0 +1,68 @@
+#include "app/DesktopOptions.h"
+
+namespace vexlan {
+
+CDesktopOptions::CDesktopOptions()
+    : settings_(QSettings::NativeFormat, QSettings::UserScope, "vexlan", "vexlan") {}
+
+void CDesktopOptions::Set(const char* key, const QVariant& value) {
+    settings_.setValue(key, value);
+    settings_.sync(); // on disk at once: a crash or a second window must not lose it
+}
+
+bool CDesktopOptions::BackupBeforeSave() const {
+    return settings_.value("edit/backup", true).toBool();
+}
+void CDesktopOptions::SetBackupBeforeSave(bool backup) {
+    Set("edit/backup", backup);
+}
+
+bool CDesktopOptions::ReloadAutomatically() const {
+    return settings_.value("files/reloadAutomatically", false).toBool();
+}
+void CDesktopOptions::SetReloadAutomatically(bool reload) {
+    Set("files/reloadAutomatically", reload);
+}
+
+bool CDesktopOptions::SmoothFrames() const {
+    return settings_.value("view/smoothFrames", true).toBool();
+}
+void CDesktopOptions::SetSmoothFrames(bool smooth) {
+    Set("view/smoothFrames", smooth);
+}
+
+QStringList CDesktopOptions::RecentMaps() const {
+    return settings_.value("files/recent").toStringList().mid(0, kRecentLimit);
+}
+
+void CDesktopOptions::AddRecentMap(const QString& path) {
+    QStringList recent = RecentMaps();
+    recent.removeAll(path);
+    recent.prepend(path);
+    Set("files/recent", recent.mid(0, kRecentLimit));
+}
+
+QString CDesktopOptions::LastFolder() const {
+    return settings_.value("files/lastFolder").toString();
+}
+void CDesktopOptions::SetLastFolder(const QString& folder) {
+    Set("files/lastFolder", folder);
+}
+
+QByteArray CDesktopOptions::WindowGeometry() const {
+    return settings_.value("window/geometry").toByteArray();
+}
+int CDesktopOptions::LogHeight() const {
+    return settings_.value("window/logHeight", 0).toInt();
+}
+int CDesktopOptions::ToolWidth() const {
+    return settings_.value("window/toolWidth", 0).toInt();
+}
+
+void CDesktopOptions::SetWindow(const QByteArray& geometry, int logHeight, int toolWidth) {
+    settings_.setValue("window/geometry", geometry);
+    settings_.setValue("window/logHeight", logHeight);
+    Set("window/toolWidth", toolWidth);
+}
+
+} // namespace vexlan

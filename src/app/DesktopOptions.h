@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QSettings>
+#include <QString>
+#include <QStringList>
+
+namespace vexlan {
+
+// The desktop program's own options and what it remembers between runs: backups, reloading,
+// smooth frames, the recent maps, the last folder, the window and its panes. They live in a Qt
+// settings file of the user's config folder (~/.config/vexlan/vexlan.conf), so that vexlan.dat
+// keeps its 332 bytes as they are.
+class CDesktopOptions {
+public:
+    CDesktopOptions();
+    QString FilePath() const { return settings_.fileName(); }
+
+    bool BackupBeforeSave() const;
+    void SetBackupBeforeSave(bool backup);
+    bool ReloadAutomatically() const;
+    void SetReloadAutomatically(bool reload);
+    bool SmoothFrames() const;
+    void SetSmoothFrames(bool smooth);
+
+    // The maps opened last, newest first, at most eight.
+    QStringList RecentMaps() const;
+    void AddRecentMap(const QString& path);
+    // The folder of the map opened last, where the file dialogs start.
+    QString LastFolder() const;
+    void SetLastFolder(const QString& folder);
+
+    QByteArray WindowGeometry() const;
+    // The log's height and the tool panel's width the user left them at; 0 for none saved.
+    int LogHeight() const;
+    int ToolWidth() const;
+    void SetWindow(const QByteArray& geometry, int logHeight, int toolWidth);
+
+    static constexpr int kRecentLimit = 8;
+
+private:
+    void Set(const char* key, const QVariant& value);
+    QSettings settings_;
+};
+
+} // namespace vexlan
