@@ -2,12 +2,19 @@
 //   canyon.map and bitmaps.map (PC), canyon-ce.map (Custom Edition, the same bitmaps.map),
 //   canyon-xbox.map (Xbox), canyon-compressed.map (PC, compressed)
 #include <iostream>
+#include <string_view>
 
 #include "demo/DemoFiles.h"
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::cerr << "usage: vexlan-demo FOLDER\n";
+    const std::string_view usage = "usage: vexlan-demo FOLDER\n";
+    if (argc == 2 && (std::string_view(argv[1]) == "--help" || std::string_view(argv[1]) == "-h")) {
+        std::cout << usage;
+        return 0;
+    }
+    // An option is never a folder name: "vexlan-demo --help" once filled a folder called --help.
+    if (argc != 2 || argv[1][0] == '-') {
+        std::cerr << usage;
         return 2;
     }
     if (!vexlan::demo::WriteDemoLevel(argv[1])) {
