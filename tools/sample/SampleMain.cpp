@@ -7,8 +7,14 @@
 #include "mapwriter/SampleLevel.h"
 
 int main(int argc, char** argv) {
-    if (argc < 2) {
-        std::cerr << "usage: vexlan-sample OUT.map [--xbox]\n";
+    const char* usage = "usage: vexlan-sample OUT.map [--xbox]\n";
+    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+        std::cout << usage;
+        return 0;
+    }
+    // An option is never the output name: "vexlan-sample --help" once wrote a map called --help.
+    if (argc < 2 || argv[1][0] == '-') {
+        std::cerr << usage;
         return 2;
     }
     const bool xbox = argc > 2 && std::strcmp(argv[2], "--xbox") == 0;
