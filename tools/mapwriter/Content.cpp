@@ -1,5 +1,7 @@
 #include "mapwriter/Content.h"
 
+#include <cmath>
+
 namespace vexlan::mapwriter {
 
 namespace {
@@ -148,6 +150,31 @@ ScenarioBlock ScenarioBlockOf(ObjectClass objectClass) {
     default:
         return {0, 0, -1};
     }
+}
+
+BspMaterialDesc TerrainPatch(TagId shader, int rows, float x0, float y0,
+                             const TerrainShape& shape) {
+    BspMaterialDesc patch;
+    patch.shader = shader;
+    for (int r = 0; r <= rows; ++r)
+        for (int c = 0; c <= shape.columns; ++c) {
+            const float x = x0 + static_cast<float>(c);
+            const float y = y0 + static_cast<float>(r);
+            patch.vertices.push_back(
+                {x, y,
+                 shape.amplitude * std::sin(x * shape.frequencyX) * std::cos(y * shape.frequencyY),
+                 x * shape.uvScale, y * shape.uvScale});
+        }
+    const int stride = shape.columns + 1;
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < shape.columns; ++c) {
+            const auto corner = static_cast<uint16_t>(r * stride + c);
+            patch.triangles.push_back({corner, static_cast<uint16_t>(corner + 1),
+                                       static_cast<uint16_t>(corner + stride + 1)});
+            patch.triangles.push_back({corner, static_cast<uint16_t>(corner + stride + 1),
+                                       static_cast<uint16_t>(corner + stride)});
+        }
+    return patch;
 }
 
 TagId AddBitmapTag(CMapWriter& map, const std::string& path) {

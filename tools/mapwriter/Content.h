@@ -68,6 +68,16 @@ struct ScenarioDesc {
 };
 
 // A bitm tag with no bitmap records (pixel data comes with the texture builders).
+// The rolling ground of a synthetic level: rows x columns unit quads with their corner at (x0, y0),
+// height = amplitude * sin(x * frequencyX) * cos(y * frequencyY), texture coordinates x and y
+// times uvScale.
+struct TerrainShape {
+    int columns = 1;
+    float amplitude = 0, frequencyX = 0, frequencyY = 0;
+    float uvScale = 1;
+};
+BspMaterialDesc TerrainPatch(TagId shader, int rows, float x0, float y0, const TerrainShape& shape);
+
 TagId AddBitmapTag(CMapWriter& map, const std::string& path);
 // A shader whose metadata carries the given bitmap ids, the first being its base map.
 TagId AddShader(CMapWriter& map, const std::string& path, const std::vector<TagId>& bitmaps,

@@ -11,28 +11,7 @@ namespace {
 constexpr int kGridColumns = 50; // quads per row of a terrain patch
 constexpr int kMaterials = 20;   // submeshes per BSP
 
-// A rolling terrain patch of rows x kGridColumns quads with its corner at (x0, y0).
-BspMaterialDesc TerrainPatch(TagId shader, int rows, float x0, float y0) {
-    BspMaterialDesc patch;
-    patch.shader = shader;
-    for (int r = 0; r <= rows; ++r)
-        for (int c = 0; c <= kGridColumns; ++c) {
-            const float x = x0 + static_cast<float>(c);
-            const float y = y0 + static_cast<float>(r);
-            patch.vertices.push_back(
-                {x, y, 2.0f * std::sin(x * 0.1f) * std::cos(y * 0.1f), x * 0.25f, y * 0.25f});
-        }
-    const int stride = kGridColumns + 1;
-    for (int r = 0; r < rows; ++r)
-        for (int c = 0; c < kGridColumns; ++c) {
-            const auto corner = static_cast<uint16_t>(r * stride + c);
-            patch.triangles.push_back({corner, static_cast<uint16_t>(corner + 1),
-                                       static_cast<uint16_t>(corner + stride + 1)});
-            patch.triangles.push_back({corner, static_cast<uint16_t>(corner + stride + 1),
-                                       static_cast<uint16_t>(corner + stride)});
-        }
-    return patch;
-}
+constexpr TerrainShape kTerrain{kGridColumns, 2.0f, 0.1f, 0.1f, 0.25f};
 
 // A bitmap with a gradient of its own and grain over it, so that it compresses like a real one.
 TagId TexturedBitmap(CMapWriter& map, const std::string& path, int size, int seed) {
@@ -101,7 +80,7 @@ void BuildLargeLevel(CMapWriter& map, const LargeLevelSize& size) {
             const float x0 = static_cast<float>((m % 4) * kGridColumns);
             const float y0 = static_cast<float>((m / 4) * rowsPerMaterial);
             bsp.lightmaps.back().push_back(
-                TerrainPatch(shaders[static_cast<size_t>(m)], rowsPerMaterial, x0, y0));
+                TerrainPatch(shaders[static_cast<size_t>(m)], rowsPerMaterial, x0, y0, kTerrain));
         }
         scenario.bsps.push_back(bsp);
     }

@@ -43,27 +43,7 @@ BitmapDesc NoiseBitmap(int index, int fullSize, uint32_t& seed) {
     return bitmap;
 }
 
-BspMaterialDesc Patch(TagId shader, int rows, float x0, float y0) {
-    BspMaterialDesc patch;
-    patch.shader = shader;
-    for (int r = 0; r <= rows; ++r)
-        for (int c = 0; c <= kPatchColumns; ++c) {
-            const float x = x0 + static_cast<float>(c);
-            const float y = y0 + static_cast<float>(r);
-            patch.vertices.push_back(
-                {x, y, 3.0f * std::sin(x * 0.07f) * std::cos(y * 0.05f), x * 0.125f, y * 0.125f});
-        }
-    const int stride = kPatchColumns + 1;
-    for (int r = 0; r < rows; ++r)
-        for (int c = 0; c < kPatchColumns; ++c) {
-            const auto corner = static_cast<uint16_t>(r * stride + c);
-            patch.triangles.push_back({corner, static_cast<uint16_t>(corner + 1),
-                                       static_cast<uint16_t>(corner + stride + 1)});
-            patch.triangles.push_back({corner, static_cast<uint16_t>(corner + stride + 1),
-                                       static_cast<uint16_t>(corner + stride)});
-        }
-    return patch;
-}
+constexpr TerrainShape kTerrain{kPatchColumns, 3.0f, 0.07f, 0.05f, 0.125f};
 
 // A tapering column of rings, each ring one strip: about `triangles` triangles.
 ModelDesc Column(TagId shader, int triangles, float radius, float height) {
@@ -136,7 +116,7 @@ void BuildTexturedLevel(CMapWriter& map, const TexturedLevelSize& size) {
     for (int k = 0; k < size.submeshes; ++k) {
         const float x0 = static_cast<float>((k % perRow) * kPatchColumns);
         const float y0 = static_cast<float>((k / perRow) * rows);
-        bsp.lightmaps.back().push_back(Patch(shader(k), rows, x0, y0));
+        bsp.lightmaps.back().push_back(TerrainPatch(shader(k), rows, x0, y0, kTerrain));
     }
     scenario.bsps.push_back(bsp);
     AddScenario(map, "levels\\real\\real", scenario);
