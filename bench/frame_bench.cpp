@@ -11,7 +11,6 @@
 #include <QKeyEvent>
 #include <QScreen>
 #include <QSettings>
-#include <QSurfaceFormat>
 #include <QTimer>
 #include <algorithm>
 #include <cstdlib>
@@ -22,6 +21,7 @@
 #include <vector>
 
 #include "app/PerspectiveView.h"
+#include "app/SurfaceFormat.h"
 #include "app/VexlanApp.h"
 
 namespace {
@@ -184,12 +184,7 @@ BENCHMARK(BM_IdleFrames)
 } // namespace
 
 int main(int argc, char** argv) {
-    QSurfaceFormat format;
-    format.setProfile(QSurfaceFormat::CompatibilityProfile);
-    format.setVersion(2, 1);
-    format.setDepthBufferSize(16);
-    format.setSwapBehavior(QSurfaceFormat::DoubleBuffer);
-    QSurfaceFormat::setDefaultFormat(format);
+    UseRendererSurfaceFormat();
     QApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -10,7 +10,6 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QSettings>
-#include <QSurfaceFormat>
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
@@ -22,6 +21,7 @@
 #include "app/OutputPane.h"
 #include "app/PerspectiveView.h"
 #include "app/SelectionInfoDlg.h"
+#include "app/SurfaceFormat.h"
 #include "app/ToolView.h"
 #include "app/VexlanApp.h"
 #include "common/Bytes.h"
@@ -722,11 +722,7 @@ private slots:
 };
 
 int main(int argc, char** argv) {
-    QSurfaceFormat format;
-    format.setProfile(QSurfaceFormat::CompatibilityProfile);
-    format.setVersion(2, 1);
-    format.setDepthBufferSize(16);
-    QSurfaceFormat::setDefaultFormat(format);
+    UseRendererSurfaceFormat();
     QApplication application(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false); // tests close the window and go on
     AppTests tests;

@@ -4,7 +4,6 @@
 #include <QApplication>
 #include <QScreen>
 #include <QSettings>
-#include <QSurfaceFormat>
 #include <QTest>
 #include <QTextBlock>
 #include <cstdlib>
@@ -21,6 +20,7 @@
 #include "app/OptionsDlg.h"
 #include "app/OutputPane.h"
 #include "app/PerspectiveView.h"
+#include "app/SurfaceFormat.h"
 #include "app/VexlanApp.h"
 #include "common/Colours.h"
 #include "mapwriter/SampleLevel.h"
@@ -275,11 +275,7 @@ private slots:
 };
 
 int main(int argc, char** argv) {
-    QSurfaceFormat format;
-    format.setProfile(QSurfaceFormat::CompatibilityProfile);
-    format.setVersion(2, 1);
-    format.setDepthBufferSize(16);
-    QSurfaceFormat::setDefaultFormat(format);
+    UseRendererSurfaceFormat();
     QApplication application(argc, argv);
     // The desktop options of these tests, never the user's own.
     test::CTempDir options;

@@ -1,10 +1,10 @@
 // Vexlan: the desktop viewer and editor of Halo map cache files.
 #include <QApplication>
-#include <QSurfaceFormat>
 #include <iostream>
 
 #include "app/CommandLine.h"
 #include "app/DesktopScheme.h"
+#include "app/SurfaceFormat.h"
 #include "app/VexlanApp.h"
 #include "platform/FileSystem.h"
 
@@ -12,13 +12,7 @@ int main(int argc, char** argv) {
     if (const std::optional<int> status = vexlan::AnswerInformationRequest(argc, argv, std::cout))
         return *status;
 
-    // The renderer speaks OpenGL 1.1: a compatibility context, double-buffered, 16-bit depth.
-    QSurfaceFormat format;
-    format.setProfile(QSurfaceFormat::CompatibilityProfile);
-    format.setVersion(2, 1);
-    format.setDepthBufferSize(16);
-    format.setSwapBehavior(QSurfaceFormat::DoubleBuffer);
-    QSurfaceFormat::setDefaultFormat(format);
+    vexlan::UseRendererSurfaceFormat();
 
     QApplication application(argc, argv);
     application.setApplicationName("Vexlan");
