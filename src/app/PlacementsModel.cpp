@@ -75,7 +75,8 @@ int CPlacementsModel::columnCount(const QModelIndex& parent) const {
 }
 
 QVariant CPlacementsModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole))
+    const bool typeTip = role == Qt::ToolTipRole && index.column() == TypeColumn;
+    if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole && !typeTip))
         return {};
     const Row& row = rows_.at(static_cast<size_t>(index.row()));
     switch (index.column()) {

@@ -41,6 +41,15 @@ public:
     }
 };
 
+// Wide enough at first for the class, index, type and x columns beside a 1024-pixel window's view;
+// the user widens or narrows the dock from there.
+class CPaneBody : public QWidget {
+public:
+    QSize sizeHint() const override {
+        return {fontMetrics().horizontalAdvance('0') * 44, QWidget::sizeHint().height()};
+    }
+};
+
 } // namespace
 
 CPlacementsPane::CPlacementsPane(CSession& session, CToolView& tools,
@@ -48,7 +57,7 @@ CPlacementsPane::CPlacementsPane(CSession& session, CToolView& tools,
     : QDockWidget("Placements", parent), session_(session), tools_(tools),
       selectionInfo_(selectionInfo), view_(view) {
     setObjectName("placements"); // the window's saved state knows the dock by it
-    auto* inside = new QWidget;
+    auto* inside = new CPaneBody;
     auto* layout = new QVBoxLayout(inside);
     classes = new QComboBox;
     classes->addItem("All classes");
@@ -64,7 +73,8 @@ CPlacementsPane::CPlacementsPane(CSession& session, CToolView& tools,
     table->setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed |
                            QAbstractItemView::AnyKeyPressed);
     table->verticalHeader()->hide();
-    table->horizontalHeader()->setStretchLastSection(true);
+    table->setWordWrap(false);
+    SizeColumns();
     layout->addWidget(classes);
     layout->addWidget(table, 1);
     setWidget(inside);
@@ -78,6 +88,19 @@ CPlacementsPane::CPlacementsPane(CSession& session, CToolView& tools,
     connect(table, &QAbstractItemView::doubleClicked, this,
             [this](const QModelIndex& index) { GoTo(model_->RefAt(index.row())); });
     model_->SetOnEdited([this] { view_.update(); });
+}
+
+// Compact rows and columns as wide as their usual contents, set once: measuring thousands of
+// rows on every map would cost more than it shows.
+void CPlacementsPane::SizeColumns() {
+    const QFontMetrics metrics = table->fontMetrics();
+    table->verticalHeader()->setDefaultSectionSize(metrics.height() + 6);
+    const int padding = 3 * metrics.horizontalAdvance(' ') + 6;
+    const char* const widest[CPlacementsModel::ColumnCount] = {
+        "MP Equipment", "Index",    "vehicles\\warthog", "-0000.000", "-0000.000",
+        "-0000.000",    "-000.000", "-000.000",          "-000.000"};
+    for (int column = 0; column < CPlacementsModel::ColumnCount; ++column)
+        table->setColumnWidth(column, metrics.horizontalAdvance(widest[column]) + padding);
 }
 
 std::optional<ObjectClass> CPlacementsPane::ClassShown() const {

@@ -34,6 +34,7 @@ public:
     QTableView* table;
 
 private:
+    void SizeColumns();
     void Select(PlacementRef object);
     // The row of what the object layer has selected, without selecting it again.
     void ShowSelectedRow();
