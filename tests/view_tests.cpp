@@ -254,6 +254,10 @@ TEST(ObjectFraming, TheObjectFillsHalfTheViewFromTheCurrentHeading) {
         EXPECT_NEAR(look.x / flat, c.heading.x, 1e-5); // ... along the heading
         EXPECT_NEAR(look.y / flat, c.heading.y, 1e-5);
     }
+    // No farther than the object is drawn, and still no nearer than the least distance.
+    const ObjectSphere big{{0, 0, 0}, 40};
+    EXPECT_FLOAT_EQ(Length(FramingPose(big, {0, 0, 0}, {1, 0, 0}, 45).eye), 45.0f);
+    EXPECT_FLOAT_EQ(Length(FramingPose(big, {0, 0, 0}, {1, 0, 0}, 1).eye), 3.0f);
 }
 
 TEST(ObjectFraming, SpheresHoldTheModelAnyWayItIsTurned) {

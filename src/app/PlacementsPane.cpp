@@ -6,6 +6,7 @@
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 #include <QValidator>
+#include <algorithm>
 
 #include "app/ToolView.h"
 #include "objects/SelectionInfoView.h"
@@ -15,6 +16,8 @@
 namespace vexlan {
 
 namespace {
+
+constexpr float kWithinDrawing = 0.9f;
 
 // Lets through only what can become a number as it is typed: letters and a second point are
 // refused at the key, and Enter keeps the editor open until the text is a whole number.
@@ -88,6 +91,10 @@ CPlacementsPane::CPlacementsPane(CSession& session, CToolView& tools,
     connect(table, &QAbstractItemView::doubleClicked, this,
             [this](const QModelIndex& index) { GoTo(model_->RefAt(index.row())); });
     model_->SetOnEdited([this] { view_.update(); });
+    connect(this, &QDockWidget::visibilityChanged, this, [this](bool visible) {
+        if (visible)
+            FollowScene();
+    });
 }
 
 // Compact rows and columns as wide as their usual contents, set once: measuring thousands of
@@ -119,6 +126,8 @@ void CPlacementsPane::RefreshForMap() {
 }
 
 void CPlacementsPane::FollowScene() {
+    if (!isVisible())
+        return; // caught up with when shown
     model_->Refresh();
     ShowSelectedRow();
 }
@@ -165,7 +174,12 @@ void CPlacementsPane::GoTo(PlacementRef object) {
         return;
     Select(object);
     CCamera& camera = session_.perspective.Camera();
-    const CameraPose pose = FramingPose(*sphere, camera.GetPosition(), camera.ViewPoint());
+    // Within the distance the object is drawn at, and the view's far plane.
+    const CSettings& settings = session_.settings;
+    const float farthest = kWithinDrawing * std::min(settings.GetDrawDistance(object.objectClass),
+                                                     settings.GetOverallDrawDistance());
+    const CameraPose pose =
+        FramingPose(*sphere, camera.GetPosition(), camera.ViewPoint(), farthest);
     camera.Set(pose.eye, pose.at, {0, 0, 1});
     // The keys go to the view at once: fly on, or move the object.
     view_.setFocus();

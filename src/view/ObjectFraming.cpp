@@ -35,13 +35,13 @@ std::optional<ObjectSphere> SphereOf(const CScenario& scenario, PlacementRef obj
     return sphere;
 }
 
-CameraPose FramingPose(const ObjectSphere& sphere, Vector3 eye, Vector3 at) {
+CameraPose FramingPose(const ObjectSphere& sphere, Vector3 eye, Vector3 at, float farthest) {
     Vector3 heading{at.x - eye.x, at.y - eye.y, 0};
     const float length = Length(heading);
     heading =
         length > 1e-6f && std::isfinite(length) ? heading * (1.0f / length) : Vector3{1, 0, 0};
-    const float distance =
-        std::max(sphere.radius / (kFill * std::tan(kHalfView)), kMinimumDistance);
+    const float ideal = std::min(sphere.radius / (kFill * std::tan(kHalfView)), farthest);
+    const float distance = std::max(ideal, kMinimumDistance);
     const Vector3 back = heading * (-std::cos(kLookDown) * distance);
     const Vector3 up{0, 0, std::sin(kLookDown) * distance};
     return {sphere.centre + back + up, sphere.centre};

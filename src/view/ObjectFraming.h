@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <optional>
 
 #include "common/Vector3.h"
@@ -28,7 +29,9 @@ std::optional<ObjectSphere> SphereOf(const CScenario& scenario, PlacementRef obj
 
 // A view of `sphere` that keeps the heading the camera has now (eye towards at), looks down on it
 // from a little above and stands far enough back that the sphere fills about half of the view's
-// 45-degree height, and never closer than a few units.
-CameraPose FramingPose(const ObjectSphere& sphere, Vector3 eye, Vector3 at);
+// 45-degree height, but no farther than `farthest` (where the object would no longer be drawn)
+// and never closer than a few units.
+CameraPose FramingPose(const ObjectSphere& sphere, Vector3 eye, Vector3 at,
+                       float farthest = INFINITY);
 
 } // namespace vexlan
