@@ -593,5 +593,103 @@ TEST(ObjectLayer, ModeChangesAndClosingClearTheSelection) {
     layer.MoveSelected(1, 1, 1, 0, 0, 0); // nothing selected: nothing moves, nothing breaks
 }
 
+TEST(PlacementEdit, TypedNumbersAreReadAndEverythingElseRefused) {
+    const struct {
+        const char* text;
+        std::optional<float> value;
+    } cases[] = {{"12.5", 12.5f},         {" -3 ", -3.0f},
+                 {"+0.25", 0.25f},        {".5", 0.5f},
+                 {"-.5", -0.5f},          {"1e3", 1000.0f},
+                 {"2E-1", 0.2f},          {"0", 0.0f},
+                 {"", std::nullopt},      {"  ", std::nullopt},
+                 {"-", std::nullopt},     {"1,5", std::nullopt},
+                 {"12abc", std::nullopt}, {"abc", std::nullopt},
+                 {"inf", std::nullopt},   {"-inf", std::nullopt},
+                 {"nan", std::nullopt},   {"1e99", std::nullopt},
+                 {"0x10", std::nullopt},  {"1 2", std::nullopt},
+                 {"++1", std::nullopt},   {"+-1", std::nullopt}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(ParsePlacementValue(c.text), c.value);
+    }
+}
+
+TEST(PlacementEdit, EveryPlacementIsListedInClassOrderOrByClass) {
+    ObjectMap m;
+    m.scenario.objects[OC::Bipeds] = {At(-1, 0, 0, 0)};
+    m.scenario.objects[OC::Vehicles] = {At(-1, 0, 0, 0), At(-1, 1, 1, 1)};
+    m.scenario.objects[OC::MpFlags] = {At(-1, 2, 2, 2)};
+    m.Open();
+    const std::vector<PlacementRef> all = ListPlacements(m.Scenario());
+    const std::vector<PlacementRef> expected = {
+        {OC::Vehicles, 0}, {OC::Vehicles, 1}, {OC::MpFlags, 0}, {OC::Bipeds, 0}};
+    EXPECT_EQ(all, expected);
+    EXPECT_EQ(ListPlacements(m.Scenario(), OC::Vehicles),
+              (std::vector<PlacementRef>{{OC::Vehicles, 0}, {OC::Vehicles, 1}}));
+    EXPECT_TRUE(ListPlacements(m.Scenario(), OC::Scenery).empty());
+    m.context.session.Close();
+    EXPECT_TRUE(ListPlacements(m.Scenario()).empty());
+}
+
+// A typed value is one step that undo takes back, and only values that Save Changes writes can be
+// typed: the facing of spawns, flags and MP equipment, and no pitch or roll of equipment.
+TEST(PlacementEdit, ATypedValueIsOneStepOfTheHistory) {
+    ObjectMap m;
+    m.scenario.objects[OC::Vehicles] = {At(-1, 1, 2, 3, 0.1f, 0.2f, 0.3f)};
+    m.scenario.objects[OC::Equipment] = {At(-1, 1, 2, 3, 0.4f, 0.5f, 0.6f)};
+    m.scenario.objects[OC::PlayerSpawns] = {At(-1, 4, 5, 6, 0.7f)};
+    m.Open();
+    CSession& session = m.context.session;
+    CObjectLayer& layer = session.objectLayer;
+    using PF = PlacementField;
+    const struct {
+        PlacementRef object;
+        PlacementField field;
+        bool takes;
+        const char* label;
+    } cases[] = {{{OC::Vehicles, 0}, PF::X, true, "Move Vehicle 0"},
+                 {{OC::Vehicles, 0}, PF::Roll, true, "Turn Vehicle 0"},
+                 {{OC::Equipment, 0}, PF::Yaw, true, "Turn Equipment 0"},
+                 {{OC::Equipment, 0}, PF::Pitch, false, nullptr},
+                 {{OC::PlayerSpawns, 0}, PF::Z, true, "Move Player Spawn 0"},
+                 {{OC::PlayerSpawns, 0}, PF::Yaw, true, "Turn Player Spawn 0"},
+                 {{OC::PlayerSpawns, 0}, PF::Pitch, false, nullptr},
+                 {{OC::PlayerSpawns, 1}, PF::X, false, nullptr},
+                 {{OC::Scenery, 0}, PF::X, false, nullptr}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << LabelOf(c.object.objectClass) << " " << c.object.index
+                                        << " field " << IndexOf(c.field));
+        const ObjectPlacement before =
+            m.Scenario().EditedPlacement(c.object.objectClass, c.object.index);
+        const bool wasModified = session.IsModified();
+        EXPECT_EQ(layer.SetPlacementField(c.object, c.field, 42.0f), c.takes);
+        ObjectPlacement expected = before;
+        if (c.takes) {
+            SetFieldOf(expected, c.field, 42.0f);
+            EXPECT_EQ(session.history.UndoLabel(), c.label);
+            EXPECT_TRUE(session.IsModified());
+        } else {
+            EXPECT_EQ(session.IsModified(), wasModified);
+        }
+        EXPECT_EQ(m.Scenario().EditedPlacement(c.object.objectClass, c.object.index), expected);
+        if (c.takes) {
+            EXPECT_FALSE(layer.SetPlacementField(c.object, c.field, 42.0f)); // no change: no step
+            ASSERT_TRUE(session.Undo());
+            EXPECT_EQ(m.Scenario().EditedPlacement(c.object.objectClass, c.object.index), before);
+            ASSERT_TRUE(session.Redo());
+            EXPECT_EQ(m.Scenario().EditedPlacement(c.object.objectClass, c.object.index), expected);
+        }
+    }
+    // A key-hold under way becomes its own step first.
+    layer.SetMode(OC::Vehicles);
+    layer.Select(0);
+    layer.MoveSelected(0, 1, 0, 0, 0, 0);
+    EXPECT_TRUE(layer.SetPlacementField({OC::Vehicles, 0}, PF::Z, -1.0f));
+    EXPECT_EQ(session.history.UndoLabel(), "Move Vehicle 0");
+    ASSERT_TRUE(session.Undo());
+    EXPECT_EQ(m.Scenario().EditedPlacement(OC::Vehicles, 0).z, 3.0f);
+    EXPECT_EQ(session.history.UndoLabel(), "Move Vehicle 0"); // the hold
+}
+
 } // namespace
 } // namespace vexlan

@@ -328,6 +328,50 @@ TEST_F(Scene, MeshInfoModePicksSubmeshes) {
     EXPECT_EQ(layer.SelectedIndex(), -1);
 }
 
+// The picked submesh is outlined in yellow over the level in every render mode, and only it.
+TEST_F(Scene, TheSubmeshPickedForMeshInfoIsOutlined) {
+    Build(7);
+    mapwriter::BitmapDesc green;
+    green.width = green.height = 4;
+    green.format = bitmapformat::kA8R8G8B8;
+    green.pixels =
+        mapwriter::EncodeUncompressed(std::vector<uint32_t>(16, 0xFF00AA00), green.format);
+    const TagId other = mapwriter::AddShader(
+        *writer, "shaders\\grass", {mapwriter::AddBitmap(*writer, "bitmaps\\grass", {green})});
+    scenario.bsps[0].lightmaps[0].push_back(test::QuadMaterial(other, -5, 6, 5, 16, 0));
+    Open();
+    CObjectLayer& layer = context->session.objectLayer;
+    const Rgb yellow{255, 255, 0};
+    // Where the first quad lies on screen, from a frame that fills it in one colour.
+    const std::vector<uint8_t> plain = Draw(RenderMode::Textured);
+    int top = gl.Height(), bottom = -1;
+    for (int y = 0; y < gl.Height(); ++y) {
+        if (At(plain, gl.Width() / 2, y) == Rgb{0x33, 0x66, 0xCC}) {
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+        }
+    }
+    layer.SetMode(OC::BspMeshInfo);
+    for (RenderMode mode :
+         {RenderMode::Textured, RenderMode::TexturedMesh, RenderMode::Wireframe}) {
+        SCOPED_TRACE(static_cast<int>(mode));
+        layer.Select(-1);
+        EXPECT_EQ(Count(Draw(mode), yellow), 0u);
+        layer.Select(0);
+        const std::vector<uint8_t> pixels = Draw(mode);
+        EXPECT_GT(Count(pixels, yellow), 200u);
+        size_t outside = 0; // yellow beyond the first quad's rows, a line's width of slack
+        for (int y = 0; y < gl.Height(); ++y)
+            for (int x = 0; x < gl.Width(); ++x)
+                outside += At(pixels, x, y) == yellow && (y < top - 2 || y > bottom + 2);
+        EXPECT_EQ(outside, 0u);
+        layer.Select(1);
+        EXPECT_GT(Count(Draw(mode), yellow), 100u);
+    }
+    layer.SetMode(OC::Vehicles); // other modes outline nothing
+    EXPECT_EQ(Count(Draw(RenderMode::Textured), yellow), 0u);
+}
+
 TEST_F(Scene, PointModeSendsEveryCornerOnce) {
     Build(7);
     Open();

@@ -6,6 +6,7 @@
 
 #include "gl/ColourCycle.h"
 #include "support/TestContext.h"
+#include "view/ObjectFraming.h"
 
 namespace vexlan {
 namespace {
@@ -218,6 +219,81 @@ TEST(SceneState, FrameRateMeter) {
         renderer.StartFrameTimer();
     }
     EXPECT_NEAR(renderer.GetFrameRate(), 20.0f, 0.01f);
+}
+
+// Go to: the object sits in the middle of the view, seen from above along the camera's heading,
+// from a distance that grows with its size and never falls below a few units.
+TEST(ObjectFraming, TheObjectFillsHalfTheViewFromTheCurrentHeading) {
+    const struct {
+        ObjectSphere sphere;
+        Vector3 eye, at;
+        Vector3 heading; // expected, on the ground plane
+    } cases[] = {
+        {{{10, 20, 5}, 4}, {0, 0, 0}, {0, 1, 0}, {0, 1, 0}},
+        {{{-3, 0, 0}, 20}, {5, 5, 50}, {6, 4, 40}, {0.70710677f, -0.70710677f, 0}},
+        {{{0, 0, 0}, 0.1f}, {1, 1, 9}, {1, 1, 0}, {1, 0, 0}}, // straight down: any heading
+        {{{0, 0, 0}, 1}, {NAN, 0, 0}, {0, 0, 0}, {1, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sphere.radius);
+        const CameraPose pose = FramingPose(c.sphere, c.eye, c.at);
+        EXPECT_FLOAT_EQ(pose.at.x, c.sphere.centre.x);
+        EXPECT_FLOAT_EQ(pose.at.y, c.sphere.centre.y);
+        EXPECT_FLOAT_EQ(pose.at.z, c.sphere.centre.z);
+        const Vector3 look = pose.at - pose.eye;
+        const float distance = Length(look);
+        EXPECT_GE(distance, 3.0f);
+        // Half the view's height: the sphere's angular radius is half the 22.5-degree half view.
+        if (c.sphere.radius > 1.0f) {
+            EXPECT_NEAR(std::atan(c.sphere.radius / distance), std::atan(0.5f * std::tan(0.3927f)),
+                        1e-3);
+        }
+        EXPECT_GT(look.z, 0.0f - distance); // looks down ...
+        EXPECT_LT(look.z, 0.0f);
+        const float flat = std::hypot(look.x, look.y);
+        EXPECT_NEAR(look.x / flat, c.heading.x, 1e-5); // ... along the heading
+        EXPECT_NEAR(look.y / flat, c.heading.y, 1e-5);
+    }
+    // No farther than the object is drawn, and still no nearer than the least distance.
+    const ObjectSphere big{{0, 0, 0}, 40};
+    EXPECT_FLOAT_EQ(Length(FramingPose(big, {0, 0, 0}, {1, 0, 0}, 45).eye), 45.0f);
+    EXPECT_FLOAT_EQ(Length(FramingPose(big, {0, 0, 0}, {1, 0, 0}, 1).eye), 3.0f);
+}
+
+TEST(ObjectFraming, SpheresHoldTheModelAnyWayItIsTurned) {
+    test::CTempDir dir;
+    mapwriter::CMapWriter writer(7);
+    const mapwriter::ModelDesc model = test::StripModel({}, 10, 5.0f); // x from 5 to 14
+    const mapwriter::TagId hog =
+        mapwriter::AddObject(writer, "vehi", "obje", "vehicles\\hog", &model);
+    mapwriter::ScenarioDesc scenario;
+    scenario.palettes[ObjectClass::Vehicles] = {hog};
+    mapwriter::PlacementDesc placed;
+    placed.type = 0;
+    placed.x = 100, placed.y = -50, placed.z = 2;
+    mapwriter::PlacementDesc spawn;
+    spawn.x = 7;
+    scenario.objects[ObjectClass::Vehicles] = {placed};
+    scenario.objects[ObjectClass::PlayerSpawns] = {spawn};
+    mapwriter::AddScenario(writer, "levels\\test\\test", scenario);
+    writer.Write(dir.File("m.map"));
+    CTestContext context;
+    ASSERT_TRUE(context.session.Open(dir.File("m.map")));
+    const CScenario& s = context.session.scenario;
+
+    const auto hog0 = SphereOf(s, {ObjectClass::Vehicles, 0});
+    ASSERT_TRUE(hog0);
+    EXPECT_FLOAT_EQ(hog0->centre.x, 100.0f);
+    EXPECT_FLOAT_EQ(hog0->centre.y, -50.0f);
+    // The farthest point of the model from its place, turned anyhow, lies inside.
+    EXPECT_GE(hog0->radius, std::hypot(14.0f, 1.0f, 1.0f));
+    EXPECT_LT(hog0->radius, 2 * std::hypot(14.0f, 1.0f, 1.0f));
+    const auto spawn0 = SphereOf(s, {ObjectClass::PlayerSpawns, 0});
+    ASSERT_TRUE(spawn0);
+    EXPECT_FLOAT_EQ(spawn0->centre.x, 7.0f);
+    EXPECT_GT(spawn0->radius, 0.0f);
+    EXPECT_FALSE(SphereOf(s, {ObjectClass::PlayerSpawns, 1}));
+    EXPECT_FALSE(SphereOf(s, {ObjectClass::Scenery, 0}));
 }
 
 } // namespace

@@ -19,6 +19,7 @@
 #include "app/OptionsDlg.h"
 #include "app/OutputPane.h"
 #include "app/PerspectiveView.h"
+#include "app/PlacementsPane.h"
 #include "app/ProgressDialog.h"
 #include "app/SelectionInfoDlg.h"
 #include "app/ShellPrompts.h"
@@ -116,6 +117,9 @@ void CMainFrame::Attach(CSession& session, CSceneFrame& frame, CDesktopOptions& 
     selectionInfo_->hide();
     tools_ = new CToolView(session, prompts_, view_, selectionInfo_);
     inner_->addWidget(tools_);
+    placements_ = new CPlacementsPane(session, *tools_, *selectionInfo_, *view_, this);
+    addDockWidget(Qt::RightDockWidgetArea, placements_);
+    placements_->hide(); // until View > Placements shows it
     // A larger or smaller window changes the 3D view; the log and the tool panel keep the sizes
     // the user gave them.
     outer_->setStretchFactor(0, 1);
@@ -152,6 +156,7 @@ void CMainFrame::RestoreWindow() {
     const QByteArray geometry = options_->WindowGeometry();
     if (!geometry.isEmpty())
         restoreGeometry(geometry);
+    restoreState(options_->DockState());
 }
 
 QAction* CMainFrame::AddAction(QMenu* menu, const std::string& name, const char* text,
@@ -201,6 +206,7 @@ void CMainFrame::BuildMenus() {
     actions_["exit"] = exit;
 
     BuildEditMenu();
+    BuildViewMenu();
 
     QMenu* tools = menuBar()->addMenu("Tools");
     AddAction(tools, "options", "Options...", nullptr, &CMainFrame::Options);
@@ -233,8 +239,25 @@ void CMainFrame::BuildEditMenu() {
         ->setShortcuts({QKeySequence("Ctrl+Shift+Z"), QKeySequence("Ctrl+Y")});
 }
 
+void CMainFrame::BuildViewMenu() {
+    QMenu* menu = menuBar()->addMenu("&View");
+    QAction* placements = placements_->toggleViewAction();
+    placements->setText("Placements");
+    placements->setStatusTip("Shows every placed object in a table");
+    menu->addAction(placements);
+    actions_["placements"] = placements;
+    QAction* goTo =
+        AddAction(menu, "goto", "Go to Selection", "Brings the camera to the selected object",
+                  &CMainFrame::GoToSelection);
+    // F is the 3D view's own key: elsewhere it is typed as a letter.
+    goTo->setShortcut(QKeySequence("F"));
+    goTo->setShortcutContext(Qt::WidgetShortcut);
+    view_->addAction(goTo);
+}
+
 void CMainFrame::BuildToolbar() {
     QToolBar* toolbar = addToolBar("Standard");
+    toolbar->setObjectName("standard"); // the window's saved state knows it by this
     toolbar->setMovable(true);
     actions_["open"]->setIcon(style()->standardIcon(QStyle::SP_DialogOpenButton));
     actions_["save"]->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
@@ -297,6 +320,8 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
     }
     if (options_ != nullptr)
         options_->SetWindow(saveGeometry(), outer_->sizes().value(1), inner_->sizes().value(1));
+    if (options_ != nullptr)
+        options_->SetDockState(saveState());
     QMainWindow::closeEvent(event);
 }
 
@@ -324,6 +349,8 @@ void CMainFrame::dropEvent(QDropEvent* event) {
 void CMainFrame::RefreshForMap() {
     if (tools_ != nullptr)
         tools_->RefreshForMap();
+    if (placements_ != nullptr)
+        placements_->RefreshForMap();
 }
 
 void CMainFrame::MapShown() {
@@ -346,6 +373,7 @@ void CMainFrame::RefreshEditState() {
     redo->setText(history.CanRedo() ? Text("Redo " + history.RedoLabel()) : "Redo");
     redo->setEnabled(history.CanRedo());
     actions_.at("reload")->setEnabled(session_->IsMapOpen());
+    placements_->FollowScene();
 }
 
 bool CMainFrame::MayLetGoOfChanges() {
@@ -428,6 +456,7 @@ void CMainFrame::CloseMap() {
     }
     view_->WithContext([this] { session_->Close(); });
     tools_->ClearForClose();
+    placements_->RefreshForMap();
     selectionInfo_->SetText({});
     shownPath_.clear();
     SetTitleFor("");
@@ -576,6 +605,10 @@ void CMainFrame::ExportLevel() {
         status = ExportGltf(*session_, options, session_->Shell().log, progress);
     }
     session_->Report(status);
+}
+
+void CMainFrame::GoToSelection() {
+    placements_->GoToSelection();
 }
 
 void CMainFrame::ImportMesh() {

@@ -15,6 +15,7 @@ namespace vexlan {
 class CDesktopOptions;
 class CMapWatcher;
 class COutputPane;
+class CPlacementsPane;
 class CPerspectiveView;
 class CSceneFrame;
 class CSelectionInfoDlg;
@@ -38,6 +39,7 @@ public:
     CPerspectiveView& PerspectiveView() { return *view_; }
     CSelectionInfoDlg& SelectionInfo() { return *selectionInfo_; }
     CToolView& ToolView() { return *tools_; }
+    CPlacementsPane& Placements() { return *placements_; }
     QAction* Action(const std::string& name) const { return actions_.at(name); }
     QMenu* RecentMenu() const { return recent_; }
     QSplitter* OuterSplitter() const { return outer_; }
@@ -63,6 +65,8 @@ public:
     void ExportMesh();
     void ExportLevel();
     void ImportMesh();
+    // The camera to the object selected in the 3D view (F there).
+    void GoToSelection();
     // Looks whether another program changed the open map or its bitmaps.map, and offers a reload.
     void CheckDisk();
     // The title's modified mark, the Undo and Redo texts and what can be chosen now.
@@ -81,6 +85,7 @@ protected:
 private:
     void BuildMenus();
     void BuildEditMenu();
+    void BuildViewMenu();
     void BuildToolbar();
     void RebuildRecentMenu();
     QAction* AddAction(QMenu* menu, const std::string& name, const char* text, const char* prompt,
@@ -103,6 +108,7 @@ private:
     COutputPane* output_;
     CToolView* tools_ = nullptr;
     CSelectionInfoDlg* selectionInfo_ = nullptr;
+    CPlacementsPane* placements_ = nullptr;
     QMenu* recent_ = nullptr;
     std::unique_ptr<CMapWatcher> watcher_;
     std::map<std::string, QAction*> actions_;

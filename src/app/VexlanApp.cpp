@@ -22,7 +22,8 @@ CVexlanApp::CVexlanApp(const FileLocations& files, IShellPrompts& prompts)
                       counter_, uploader_, frame.PerspectiveView(), frame.PerspectiveView()});
     scene_ = std::make_unique<CSceneFrame>(*session_, selection_);
     frame.Attach(*session_, *scene_, options_);
-    selection_.Forward(&frame.SelectionInfo());
+    meshHeading_ = std::make_unique<CMeshInfoHeading>(*session_, frame.SelectionInfo());
+    selection_.Forward(meshHeading_.get());
 }
 
 CVexlanApp::~CVexlanApp() {

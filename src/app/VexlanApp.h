@@ -6,6 +6,7 @@
 
 #include "app/DesktopOptions.h"
 #include "app/MainFrame.h"
+#include "app/MeshInfoHeading.h"
 #include "app/ShellPrompts.h"
 #include "gl/GlTextureUploader.h"
 #include "gl/SceneFrame.h"
@@ -39,6 +40,7 @@ private:
     std::unique_ptr<CMainFrame> frame_;
     std::unique_ptr<CSession> session_;
     std::unique_ptr<CSceneFrame> scene_;
+    std::unique_ptr<CMeshInfoHeading> meshHeading_;
 };
 
 } // namespace vexlan

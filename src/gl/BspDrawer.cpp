@@ -89,6 +89,18 @@ void CBspDrawer::Draw(RenderMode mode, bool picking) {
     }
 }
 
+void CBspDrawer::DrawOutline(int k) {
+    if (k < 0 || k >= bsps_.GetSubmeshCount())
+        return;
+    glPushAttrib(GL_ENABLE_BIT | GL_LINE_BIT | GL_CURRENT_BIT);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_TEXTURE_2D);
+    glLineWidth(2.0f);
+    glColor3f(1, 1, 0);
+    DrawWireframe(k, bsps_.GetSubmesh(k));
+    glPopAttrib();
+}
+
 void CBspDrawer::DrawSubmesh(int k, const Submesh& submesh, RenderMode mode) {
     const Vector3 colour = colours_.Current();
     switch (mode) {

@@ -17,6 +17,9 @@ public:
         : bsps_(bsps), frustum_(frustum), textures_(textures) {}
 
     void Draw(RenderMode mode, bool picking);
+    // The edges of submesh `k` of the current BSP in bright yellow over everything else, so that
+    // a BSP Mesh Info pick shows wherever it lies; nothing for an index outside the BSP.
+    void DrawOutline(int k);
     const CColourCycle& Colours() const { return colours_; }
     // The GL context was replaced: the lists it held are gone.
     void ForgetGlObjects() { lists_.Forget(); }

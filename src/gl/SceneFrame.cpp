@@ -77,6 +77,9 @@ void CSceneFrame::DrawScene(bool picking) {
         return;
     objects_.Draw();
     bsp_.Draw(session_.scene.GetRenderMode(), picking);
+    const CObjectLayer& layer = session_.objectLayer;
+    if (!picking && layer.Mode() == ObjectClass::BspMeshInfo)
+        bsp_.DrawOutline(layer.SelectedIndex());
     if (layout == MapLayout::Xbox)
         models_.Draw(session_.modelManager.XboxSlot(kXboxModelSlot));
     DrawMarker();

@@ -96,6 +96,27 @@ void CObjectLayer::BeginMove(bool translates, bool turns) {
     moving_->turns |= turns;
 }
 
+bool CObjectLayer::SetPlacementField(PlacementRef object, PlacementField field, float value) {
+    EndMove(); // a key-hold under way is a step of its own, before this one
+    const ObjectClass objectClass = object.objectClass;
+    if (object.index < 0 || object.index >= scenario_.GetObjectCount(objectClass) ||
+        static_cast<int>(IndexOf(field)) >= CScenario::SavedFieldCount(objectClass))
+        return false;
+    PlacementStep step;
+    step.objectClass = objectClass;
+    step.index = object.index;
+    step.before = scenario_.EditedPlacement(objectClass, object.index);
+    step.after = step.before;
+    SetFieldOf(step.after, field, value);
+    if (step.after == step.before)
+        return false;
+    scenario_.SetEditedPlacement(objectClass, object.index, step.after);
+    step.label =
+        std::string(IsAngle(field) ? "Turn " : "Move ") + ObjectName(objectClass, object.index);
+    history_.Record(std::move(step));
+    return true;
+}
+
 void CObjectLayer::EndMove() {
     if (!moving_)
         return;

@@ -7,6 +7,7 @@
 #include "common/PerfTimer.h"
 #include "common/Vector3.h"
 #include "objects/ObjectClass.h"
+#include "objects/PlacementEdit.h"
 #include "objects/PlacementHistory.h"
 
 namespace vexlan {
@@ -31,6 +32,10 @@ public:
     void EndMove();
     bool MoveInProgress() const { return moving_.has_value(); }
     void SetTranslateRate(float rate);
+    // One typed-in value of any object's placement (angles in radians), as one history step
+    // ("Move Vehicle 3", "Turn Vehicle 3"). False when nothing changed: the object does not
+    // exist, its class does not save that value, or it holds that value already.
+    bool SetPlacementField(PlacementRef object, PlacementField field, float value);
     // Moves scaled by the time between frames, for frames at any rate; off, every call is one
     // step of the classic 50 ms loop.
     void SetSmoothMoves(bool smooth) { smooth_ = smooth; }

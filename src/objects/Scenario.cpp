@@ -120,6 +120,11 @@ uint32_t CScenario::RecordSize(ObjectClass objectClass) {
     return layout != nullptr ? layout->recordSize : 0;
 }
 
+int CScenario::SavedFieldCount(ObjectClass objectClass) {
+    const ClassLayout* layout = LayoutOf(objectClass);
+    return layout != nullptr ? static_cast<int>(layout->savedBytes / sizeof(float)) : 0;
+}
+
 int32_t CScenario::GetObjectCount(ObjectClass objectClass) const {
     if (IndexOf(objectClass) >= kObjectClassCount)
         return 0;

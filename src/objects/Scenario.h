@@ -68,6 +68,9 @@ public:
     // Where a class's records lie in the map, and how long each is (0 for classes without).
     uint32_t BlockOffset(ObjectClass objectClass) const;
     static uint32_t RecordSize(ObjectClass objectClass);
+    // How many of x, y, z, yaw, pitch, roll Save Changes writes for a class (0, 4 or 6): the
+    // values a person may type in.
+    static int SavedFieldCount(ObjectClass objectClass);
     // The instance's palette type, -1 when it has none or lies outside its palette.
     int TypeOf(ObjectClass objectClass, int index) const;
     TagId PaletteTag(ObjectClass objectClass, int index) const;

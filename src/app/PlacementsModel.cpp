@@ -1,0 +1,138 @@
+#include "app/PlacementsModel.h"
+
+#include "session/Session.h"
+
+namespace vexlan {
+
+namespace {
+
+constexpr float kDegreesPerRadian = 57.29578f;
+const char* const kHeaders[CPlacementsModel::ColumnCount] = {"Class", "Index", "Type",  "X",   "Y",
+                                                             "Z",     "Yaw",   "Pitch", "Roll"};
+
+// What a cell shows and what its editor starts from: angles in degrees.
+float Shown(const ObjectPlacement& placement, PlacementField field) {
+    const float value = FieldOf(placement, field);
+    return IsAngle(field) ? value * kDegreesPerRadian : value;
+}
+
+} // namespace
+
+CPlacementsModel::CPlacementsModel(CSession& session, QObject* parent)
+    : QAbstractTableModel(parent), session_(session) {}
+
+void CPlacementsModel::Rebuild(std::optional<ObjectClass> only) {
+    beginResetModel();
+    rows_.clear();
+    for (const PlacementRef& object : ListPlacements(session_.scenario, only))
+        rows_.push_back({object, Current(object)});
+    endResetModel();
+}
+
+void CPlacementsModel::Refresh() {
+    for (size_t row = 0; row < rows_.size(); ++row) {
+        const ObjectPlacement now = Current(rows_[row].object);
+        if (now == rows_[row].shown)
+            continue;
+        rows_[row].shown = now;
+        const int r = static_cast<int>(row);
+        emit dataChanged(index(r, FirstFieldColumn), index(r, ColumnCount - 1));
+    }
+}
+
+ObjectPlacement CPlacementsModel::Current(PlacementRef object) const {
+    return session_.scenario.EditedPlacement(object.objectClass, object.index);
+}
+
+bool CPlacementsModel::Saves(PlacementRef object, PlacementField field) const {
+    return static_cast<int>(IndexOf(field)) < CScenario::SavedFieldCount(object.objectClass);
+}
+
+PlacementRef CPlacementsModel::RefAt(int row) const {
+    return row >= 0 && row < rowCount() ? rows_[static_cast<size_t>(row)].object : PlacementRef{};
+}
+
+int CPlacementsModel::RowOf(PlacementRef object) const {
+    for (size_t row = 0; row < rows_.size(); ++row) {
+        if (rows_[row].object == object)
+            return static_cast<int>(row);
+    }
+    return -1;
+}
+
+std::optional<PlacementField> CPlacementsModel::FieldAt(int column) {
+    if (column < FirstFieldColumn || column >= ColumnCount)
+        return std::nullopt;
+    return kPlacementFields[static_cast<size_t>(column - FirstFieldColumn)];
+}
+
+int CPlacementsModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(rows_.size());
+}
+
+int CPlacementsModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : ColumnCount;
+}
+
+QVariant CPlacementsModel::data(const QModelIndex& index, int role) const {
+    const bool typeTip = role == Qt::ToolTipRole && index.column() == TypeColumn;
+    if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole && !typeTip))
+        return {};
+    const Row& row = rows_.at(static_cast<size_t>(index.row()));
+    switch (index.column()) {
+    case ClassColumn:
+        return QString(LabelOf(row.object.objectClass));
+    case IndexColumn:
+        return row.object.index;
+    case TypeColumn: {
+        const std::string type =
+            session_.scenario.TypeName(row.object.objectClass, row.object.index);
+        return QString::fromLatin1(type.data(), static_cast<qsizetype>(type.size()));
+    }
+    default:
+        break;
+    }
+    const PlacementField field = *FieldAt(index.column());
+    if (!Saves(row.object, field))
+        return {}; // the class has no such value
+    const float value = Shown(row.shown, field);
+    // Shown rounded; edited from every digit, so that Enter on an untouched value changes nothing.
+    return role == Qt::DisplayRole ? QString::number(value, 'f', 3)
+                                   : QString::number(value, 'g', 9);
+}
+
+QVariant CPlacementsModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 ||
+        section >= ColumnCount)
+        return QAbstractTableModel::headerData(section, orientation, role);
+    return QString(kHeaders[section]);
+}
+
+Qt::ItemFlags CPlacementsModel::flags(const QModelIndex& index) const {
+    Qt::ItemFlags flags = QAbstractTableModel::flags(index);
+    const auto field = FieldAt(index.column());
+    if (index.isValid() && field && Saves(RefAt(index.row()), *field))
+        flags |= Qt::ItemIsEditable;
+    return flags;
+}
+
+bool CPlacementsModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+    const auto field = FieldAt(index.column());
+    if (role != Qt::EditRole || !index.isValid() || !field || !(flags(index) & Qt::ItemIsEditable))
+        return false;
+    const QString text = value.toString();
+    const auto typed = ParsePlacementValue(text.toStdString());
+    if (!typed)
+        return false;
+    if (text.trimmed() == data(index, Qt::EditRole).toString())
+        return true; // the value as it was
+    const float stored = IsAngle(*field) ? *typed / kDegreesPerRadian : *typed;
+    if (session_.objectLayer.SetPlacementField(RefAt(index.row()), *field, stored)) {
+        Refresh();
+        if (edited_)
+            edited_();
+    }
+    return true;
+}
+
+} // namespace vexlan

@@ -1,0 +1,197 @@
+#include "app/PlacementsPane.h"
+
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QRegularExpression>
+#include <QStyledItemDelegate>
+#include <QVBoxLayout>
+#include <QValidator>
+#include <algorithm>
+
+#include "app/ToolView.h"
+#include "objects/SelectionInfoView.h"
+#include "session/Session.h"
+#include "view/ObjectFraming.h"
+
+namespace vexlan {
+
+namespace {
+
+constexpr float kWithinDrawing = 0.9f;
+
+// Lets through only what can become a number as it is typed: letters and a second point are
+// refused at the key, and Enter keeps the editor open until the text is a whole number.
+class CNumberValidator : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString& text, int&) const override {
+        if (ParsePlacementValue(text.toStdString()))
+            return Acceptable;
+        static const QRegularExpression start(R"(^\s*[+-]?\d*\.?\d*([eE][+-]?\d*)?\s*$)");
+        return start.match(text).hasMatch() ? Intermediate : Invalid;
+    }
+};
+
+class CNumberDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                          const QModelIndex& index) const override {
+        QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+        if (auto* line = qobject_cast<QLineEdit*>(editor))
+            line->setValidator(new CNumberValidator(line));
+        return editor;
+    }
+};
+
+// Wide enough at first for the class, index, type and x columns beside a 1024-pixel window's view;
+// the user widens or narrows the dock from there.
+class CPaneBody : public QWidget {
+public:
+    QSize sizeHint() const override {
+        return {fontMetrics().horizontalAdvance('0') * 44, QWidget::sizeHint().height()};
+    }
+};
+
+} // namespace
+
+CPlacementsPane::CPlacementsPane(CSession& session, CToolView& tools,
+                                 ISelectionInfoView& selectionInfo, QWidget& view, QWidget* parent)
+    : QDockWidget("Placements", parent), session_(session), tools_(tools),
+      selectionInfo_(selectionInfo), view_(view) {
+    setObjectName("placements"); // the window's saved state knows the dock by it
+    auto* inside = new CPaneBody;
+    auto* layout = new QVBoxLayout(inside);
+    classes = new QComboBox;
+    classes->addItem("All classes");
+    for (ObjectClass objectClass : kPlacedClasses)
+        classes->addItem(LabelOf(objectClass));
+    model_ = new CPlacementsModel(session, this);
+    table = new QTableView;
+    table->setModel(model_);
+    table->setItemDelegate(new CNumberDelegate(table));
+    table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table->setSelectionMode(QAbstractItemView::SingleSelection);
+    // A double-click goes to the object; a click on the selected cell, F2 or typing edits it.
+    table->setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed |
+                           QAbstractItemView::AnyKeyPressed);
+    table->verticalHeader()->hide();
+    table->setWordWrap(false);
+    SizeColumns();
+    layout->addWidget(classes);
+    layout->addWidget(table, 1);
+    setWidget(inside);
+
+    connect(classes, &QComboBox::activated, this, [this] { RefreshForMap(); });
+    connect(table->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& current) {
+                if (!following_ && current.isValid())
+                    Select(model_->RefAt(current.row()));
+            });
+    connect(table, &QAbstractItemView::doubleClicked, this,
+            [this](const QModelIndex& index) { GoTo(model_->RefAt(index.row())); });
+    model_->SetOnEdited([this] { view_.update(); });
+    connect(this, &QDockWidget::visibilityChanged, this, [this](bool visible) {
+        if (visible)
+            FollowScene();
+    });
+}
+
+// Compact rows and columns as wide as their usual contents, set once: measuring thousands of
+// rows on every map would cost more than it shows.
+void CPlacementsPane::SizeColumns() {
+    const QFontMetrics metrics = table->fontMetrics();
+    table->verticalHeader()->setDefaultSectionSize(metrics.height() + 6);
+    const int padding = 3 * metrics.horizontalAdvance(' ') + 6;
+    const char* const widest[CPlacementsModel::ColumnCount] = {
+        "MP Equipment", "Index",    "vehicles\\warthog", "-0000.000", "-0000.000",
+        "-0000.000",    "-000.000", "-000.000",          "-000.000"};
+    for (int column = 0; column < CPlacementsModel::ColumnCount; ++column)
+        table->setColumnWidth(column, metrics.horizontalAdvance(widest[column]) + padding);
+}
+
+std::optional<ObjectClass> CPlacementsPane::ClassShown() const {
+    const int chosen = classes->currentIndex();
+    if (chosen <= 0)
+        return std::nullopt;
+    return kPlacedClasses[static_cast<size_t>(chosen - 1)];
+}
+
+void CPlacementsPane::RefreshForMap() {
+    following_ = true;
+    model_->Rebuild(ClassShown());
+    following_ = false;
+    shownSelection_ = {};
+    ShowSelectedRow();
+}
+
+void CPlacementsPane::FollowScene() {
+    if (!isVisible())
+        return; // caught up with when shown
+    model_->Refresh();
+    ShowSelectedRow();
+}
+
+void CPlacementsPane::ShowSelectedRow() {
+    const CObjectLayer& layer = session_.objectLayer;
+    const PlacementRef selected = IsPlaced(layer.Mode()) && layer.SelectedIndex() >= 0
+                                      ? PlacementRef{layer.Mode(), layer.SelectedIndex()}
+                                      : PlacementRef{};
+    if (selected == shownSelection_)
+        return;
+    shownSelection_ = selected;
+    following_ = true;
+    const int row = model_->RowOf(selected);
+    if (row < 0) {
+        table->clearSelection();
+        table->selectionModel()->setCurrentIndex({}, QItemSelectionModel::NoUpdate);
+    } else {
+        table->selectRow(row);
+        table->scrollTo(model_->index(row, 0));
+    }
+    following_ = false;
+}
+
+void CPlacementsPane::Select(PlacementRef object) {
+    CObjectLayer& layer = session_.objectLayer;
+    if (object.index < 0)
+        return;
+    if (layer.Mode() != object.objectClass) {
+        layer.SetMode(object.objectClass);
+        tools_.edit->modes->setCurrentIndex(static_cast<int>(IndexOf(object.objectClass)));
+    }
+    if (layer.SelectedIndex() != object.index)
+        layer.Select(object.index);
+    ShowSelectedRow(); // the row chosen, or the row of what Go to selected
+    if (const auto text = session_.scenario.SelectionInfoText(object.objectClass, object.index))
+        selectionInfo_.SetText(*text);
+    view_.update();
+}
+
+void CPlacementsPane::GoTo(PlacementRef object) {
+    const auto sphere = SphereOf(session_.scenario, object);
+    if (!sphere)
+        return;
+    Select(object);
+    CCamera& camera = session_.perspective.Camera();
+    // Within the distance the object is drawn at, and the view's far plane.
+    const CSettings& settings = session_.settings;
+    const float farthest = kWithinDrawing * std::min(settings.GetDrawDistance(object.objectClass),
+                                                     settings.GetOverallDrawDistance());
+    const CameraPose pose =
+        FramingPose(*sphere, camera.GetPosition(), camera.ViewPoint(), farthest);
+    camera.Set(pose.eye, pose.at, {0, 0, 1});
+    // The keys go to the view at once: fly on, or move the object.
+    view_.setFocus();
+    view_.update();
+}
+
+bool CPlacementsPane::GoToSelection() {
+    const CObjectLayer& layer = session_.objectLayer;
+    if (!IsPlaced(layer.Mode()) || layer.SelectedIndex() < 0)
+        return false;
+    GoTo({layer.Mode(), layer.SelectedIndex()});
+    return true;
+}
+
+} // namespace vexlan

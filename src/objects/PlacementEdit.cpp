@@ -1,0 +1,65 @@
+#include "objects/PlacementEdit.h"
+
+#include <charconv>
+#include <cmath>
+
+#include "objects/Scenario.h"
+
+namespace vexlan {
+
+namespace {
+
+std::string_view Trimmed(std::string_view text) {
+    const auto first = text.find_first_not_of(" \t");
+    if (first == std::string_view::npos)
+        return {};
+    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+} // namespace
+
+float FieldOf(const ObjectPlacement& placement, PlacementField field) {
+    const float values[6] = {placement.x,   placement.y,     placement.z,
+                             placement.yaw, placement.pitch, placement.roll};
+    return values[IndexOf(field)];
+}
+
+void SetFieldOf(ObjectPlacement& placement, PlacementField field, float value) {
+    float* values[6] = {&placement.x,   &placement.y,     &placement.z,
+                        &placement.yaw, &placement.pitch, &placement.roll};
+    *values[IndexOf(field)] = value;
+}
+
+std::optional<float> ParsePlacementValue(std::string_view text) {
+    text = Trimmed(text);
+    const bool plus = !text.empty() && text.front() == '+';
+    if (plus)
+        text.remove_prefix(1); // from_chars takes a minus sign only
+    const bool minus = !plus && !text.empty() && text.front() == '-';
+    const std::string_view digits = minus ? text.substr(1) : text;
+    // Digits or a point first: no second sign, no "inf", "nan" or hexadecimal spellings.
+    if (digits.empty() ||
+        !(std::isdigit(static_cast<unsigned char>(digits.front())) || digits.front() == '.'))
+        return std::nullopt;
+    float value = 0;
+    const auto [end, error] =
+        std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::general);
+    if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+std::vector<PlacementRef> ListPlacements(const CScenario& scenario,
+                                         std::optional<ObjectClass> only) {
+    std::vector<PlacementRef> rows;
+    for (ObjectClass objectClass : kPlacedClasses) {
+        if (only && *only != objectClass)
+            continue;
+        const int count = scenario.GetObjectCount(objectClass);
+        for (int i = 0; i < count; ++i)
+            rows.push_back({objectClass, i});
+    }
+    return rows;
+}
+
+} // namespace vexlan

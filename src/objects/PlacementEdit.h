@@ -1,0 +1,45 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "objects/ObjectClass.h"
+
+namespace vexlan {
+
+class CScenario;
+
+// The six values of a placement that people type in, in the order of ObjectPlacement.
+enum class PlacementField { X, Y, Z, Yaw, Pitch, Roll };
+inline constexpr std::array<PlacementField, 6> kPlacementFields = {
+    PlacementField::X,   PlacementField::Y,     PlacementField::Z,
+    PlacementField::Yaw, PlacementField::Pitch, PlacementField::Roll};
+
+constexpr size_t IndexOf(PlacementField field) {
+    return static_cast<size_t>(field);
+}
+constexpr bool IsAngle(PlacementField field) {
+    return field >= PlacementField::Yaw;
+}
+float FieldOf(const ObjectPlacement& placement, PlacementField field);
+void SetFieldOf(ObjectPlacement& placement, PlacementField field, float value);
+
+// A number as a person types it: an optional sign, digits with at most one decimal point, an
+// optional exponent, spaces around it; nothing else, and finite. Nothing for any other text.
+std::optional<float> ParsePlacementValue(std::string_view text);
+
+// One placed object of the scenario.
+struct PlacementRef {
+    ObjectClass objectClass = ObjectClass::None;
+    int index = -1;
+    bool operator==(const PlacementRef&) const = default;
+};
+
+// Every placement of the scenario in class order (Vehicles to Bipeds), or of one class.
+std::vector<PlacementRef> ListPlacements(const CScenario& scenario,
+                                         std::optional<ObjectClass> only = std::nullopt);
+
+} // namespace vexlan
