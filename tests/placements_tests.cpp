@@ -4,7 +4,6 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QSettings>
-#include <QSurfaceFormat>
 #include <QTest>
 #include <deque>
 #include <filesystem>
@@ -13,6 +12,7 @@
 #include "app/PerspectiveView.h"
 #include "app/PlacementsPane.h"
 #include "app/SelectionInfoDlg.h"
+#include "app/SurfaceFormat.h"
 #include "app/ToolView.h"
 #include "app/VexlanApp.h"
 #include "common/Bytes.h"
@@ -348,11 +348,7 @@ private slots:
 };
 
 int main(int argc, char** argv) {
-    QSurfaceFormat format;
-    format.setProfile(QSurfaceFormat::CompatibilityProfile);
-    format.setVersion(2, 1);
-    format.setDepthBufferSize(16);
-    QSurfaceFormat::setDefaultFormat(format);
+    UseRendererSurfaceFormat();
     QApplication application(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false); // tests close the window and go on
     PlacementsTests tests;
