@@ -65,4 +65,12 @@ void CDesktopOptions::SetWindow(const QByteArray& geometry, int logHeight, int t
     Set("window/toolWidth", toolWidth);
 }
 
+QByteArray CDesktopOptions::DockState() const {
+    return settings_.value("window/docks").toByteArray();
+}
+
+void CDesktopOptions::SetDockState(const QByteArray& state) {
+    Set("window/docks", state);
+}
+
 } // namespace vexlan

@@ -34,6 +34,9 @@ public:
     int LogHeight() const;
     int ToolWidth() const;
     void SetWindow(const QByteArray& geometry, int logHeight, int toolWidth);
+    // Which panes docked beside the tool panel are shown, and where.
+    QByteArray DockState() const;
+    void SetDockState(const QByteArray& state);
 
     static constexpr int kRecentLimit = 8;
 

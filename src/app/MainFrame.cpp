@@ -22,6 +22,7 @@
 #include "app/ProgressDialog.h"
 #include "app/SelectionInfoDlg.h"
 #include "app/ShellPrompts.h"
+#include "app/TagsPane.h"
 #include "app/ToolView.h"
 #include "bsp/ObjImporter.h"
 #include "common/Colours.h"
@@ -116,6 +117,9 @@ void CMainFrame::Attach(CSession& session, CSceneFrame& frame, CDesktopOptions& 
     selectionInfo_->hide();
     tools_ = new CToolView(session, prompts_, view_, selectionInfo_);
     inner_->addWidget(tools_);
+    tags_ = new CTagsPane(session, prompts_, this);
+    addDockWidget(Qt::RightDockWidgetArea, tags_);
+    tags_->hide(); // until View > Tags shows it
     // A larger or smaller window changes the 3D view; the log and the tool panel keep the sizes
     // the user gave them.
     outer_->setStretchFactor(0, 1);
@@ -152,6 +156,7 @@ void CMainFrame::RestoreWindow() {
     const QByteArray geometry = options_->WindowGeometry();
     if (!geometry.isEmpty())
         restoreGeometry(geometry);
+    restoreState(options_->DockState());
 }
 
 QAction* CMainFrame::AddAction(QMenu* menu, const std::string& name, const char* text,
@@ -201,6 +206,7 @@ void CMainFrame::BuildMenus() {
     actions_["exit"] = exit;
 
     BuildEditMenu();
+    BuildViewMenu();
 
     QMenu* tools = menuBar()->addMenu("Tools");
     AddAction(tools, "options", "Options...", nullptr, &CMainFrame::Options);
@@ -233,8 +239,18 @@ void CMainFrame::BuildEditMenu() {
         ->setShortcuts({QKeySequence("Ctrl+Shift+Z"), QKeySequence("Ctrl+Y")});
 }
 
+void CMainFrame::BuildViewMenu() {
+    QMenu* view = menuBar()->addMenu("&View");
+    QAction* tags = tags_->toggleViewAction();
+    tags->setText("Tags");
+    tags->setStatusTip("Shows every tag of the map, with bitmap and model previews");
+    view->addAction(tags);
+    actions_["view-tags"] = tags;
+}
+
 void CMainFrame::BuildToolbar() {
     QToolBar* toolbar = addToolBar("Standard");
+    toolbar->setObjectName("standard"); // kept with the window's panes
     toolbar->setMovable(true);
     actions_["open"]->setIcon(style()->standardIcon(QStyle::SP_DialogOpenButton));
     actions_["save"]->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
@@ -295,8 +311,10 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
-    if (options_ != nullptr)
+    if (options_ != nullptr) {
         options_->SetWindow(saveGeometry(), outer_->sizes().value(1), inner_->sizes().value(1));
+        options_->SetDockState(saveState());
+    }
     QMainWindow::closeEvent(event);
 }
 
@@ -324,6 +342,8 @@ void CMainFrame::dropEvent(QDropEvent* event) {
 void CMainFrame::RefreshForMap() {
     if (tools_ != nullptr)
         tools_->RefreshForMap();
+    if (tags_ != nullptr)
+        tags_->Refresh();
 }
 
 void CMainFrame::MapShown() {
@@ -428,6 +448,7 @@ void CMainFrame::CloseMap() {
     }
     view_->WithContext([this] { session_->Close(); });
     tools_->ClearForClose();
+    tags_->Refresh();
     selectionInfo_->SetText({});
     shownPath_.clear();
     SetTitleFor("");

@@ -19,6 +19,7 @@ class CPerspectiveView;
 class CSceneFrame;
 class CSelectionInfoDlg;
 class CSession;
+class CTagsPane;
 class CToolView;
 class IShellPrompts;
 
@@ -38,6 +39,7 @@ public:
     CPerspectiveView& PerspectiveView() { return *view_; }
     CSelectionInfoDlg& SelectionInfo() { return *selectionInfo_; }
     CToolView& ToolView() { return *tools_; }
+    CTagsPane& TagsPane() { return *tags_; }
     QAction* Action(const std::string& name) const { return actions_.at(name); }
     QMenu* RecentMenu() const { return recent_; }
     QSplitter* OuterSplitter() const { return outer_; }
@@ -81,6 +83,7 @@ protected:
 private:
     void BuildMenus();
     void BuildEditMenu();
+    void BuildViewMenu();
     void BuildToolbar();
     void RebuildRecentMenu();
     QAction* AddAction(QMenu* menu, const std::string& name, const char* text, const char* prompt,
@@ -102,6 +105,7 @@ private:
     CPerspectiveView* view_;
     COutputPane* output_;
     CToolView* tools_ = nullptr;
+    CTagsPane* tags_ = nullptr;
     CSelectionInfoDlg* selectionInfo_ = nullptr;
     QMenu* recent_ = nullptr;
     std::unique_ptr<CMapWatcher> watcher_;

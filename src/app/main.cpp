@@ -19,6 +19,8 @@ int main(int argc, char** argv) {
     format.setDepthBufferSize(16);
     format.setSwapBehavior(QSurfaceFormat::DoubleBuffer);
     QSurfaceFormat::setDefaultFormat(format);
+    // The Tags pane's model preview draws with the textures the 3D view uploaded.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
 
     QApplication application(argc, argv);
     application.setApplicationName("Vexlan");
