@@ -88,7 +88,9 @@ CBitmapPreview::CBitmapPreview(CSession& session, IShellPrompts& prompts, QWidge
     : QWidget(parent), session_(session), prompts_(prompts) {
     records_ = new QComboBox;
     channel_ = new QComboBox;
-    channel_->addItems({"Colour over checkerboard", "Alpha channel"});
+    records_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    records_->setMinimumContentsLength(12); // "Bitmap 10 of 12"
+    channel_->addItems({"Colour on checkerboard", "Alpha channel"});
     auto* fit = new QPushButton("Fit");
     auto* actual = new QPushButton("1:1");
     export_ = new QPushButton("Export PNG...");
@@ -102,8 +104,8 @@ CBitmapPreview::CBitmapPreview(CSession& session, IShellPrompts& prompts, QWidge
     scroll_->setWidgetResizable(true);
 
     auto* controls = new QHBoxLayout;
-    controls->addWidget(records_, 1);
-    controls->addWidget(channel_, 1);
+    controls->addWidget(records_);
+    controls->addWidget(channel_);
     controls->addWidget(fit);
     controls->addWidget(actual);
     controls->addWidget(export_);

@@ -119,6 +119,7 @@ void CMainFrame::Attach(CSession& session, CSceneFrame& frame, CDesktopOptions& 
     inner_->addWidget(tools_);
     tags_ = new CTagsPane(session, prompts_, this);
     addDockWidget(Qt::RightDockWidgetArea, tags_);
+    resizeDocks({tags_}, {420}, Qt::Horizontal);
     tags_->hide(); // until View > Tags shows it
     // A larger or smaller window changes the 3D view; the log and the tool panel keep the sizes
     // the user gave them.

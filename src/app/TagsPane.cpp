@@ -65,8 +65,10 @@ CTagsPane::CTagsPane(CSession& session, IShellPrompts& prompts, QWidget* parent)
     splitter->addWidget(info_);
     splitter->addWidget(references_);
     splitter->addWidget(previews_);
-    splitter->setStretchFactor(0, 3);
-    splitter->setStretchFactor(3, 4);
+    // Most room for the tree and the preview; the texts are short.
+    splitter->setSizes({260, 130, 60, 420});
+    splitter->setStretchFactor(0, 2);
+    splitter->setStretchFactor(3, 3);
     setWidget(splitter);
 
     connect(filter_, &QLineEdit::textChanged, this,
