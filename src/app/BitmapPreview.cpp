@@ -208,7 +208,8 @@ QString CBitmapPreview::Facts() const {
 }
 
 void CBitmapPreview::ExportPng() {
-    if (shown_.isNull())
+    // Nothing to write, or the map it came from is no longer the open one.
+    if (shown_.isNull() || !listed_ || entry_ >= session_.textureManager.Count())
         return;
     const TextureEntry& entry = session_.textureManager.Entry(entry_);
     std::string name = entry.name.substr(entry.name.find_last_of('\\') + 1);
