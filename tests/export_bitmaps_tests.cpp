@@ -52,6 +52,9 @@ protected:
         broken = mapwriter::AddBitmap(writer, "bitmaps\\broken", {damaged});
         climber = mapwriter::AddBitmap(writer, "..\\..\\outside\\.\\climber",
                                        {Pattern(2, 2, bitmapformat::kR5G6B5, 5)});
+        // Protected maps give many tags one path; none overwrites another's file.
+        twin = mapwriter::AddBitmap(writer, "bitmaps\\walls\\one",
+                                    {Pattern(2, 2, bitmapformat::kA8R8G8B8, 6)});
         mapwriter::AddScenario(writer, "levels\\e\\e", {});
         writer.Write(map);
         writer.WriteBitmapsFile(dir.File("bitmaps.map"));
@@ -87,14 +90,14 @@ protected:
     CTempDir dir;
     std::string map = dir.File("level.map");
     std::string out = dir.File("out");
-    TagId one = 0, two = 0, broken = 0, climber = 0;
+    TagId one = 0, two = 0, broken = 0, climber = 0, twin = 0;
 };
 
 TEST_F(ExportBitmaps, WritesEveryRecordNamedAfterItsTagPathWithTheDecodersPixels) {
     const CliResult result = Run({"export-bitmaps", map, out});
     // The damaged bitmap is listed with its reason, the others are written all the same.
     EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.err, "vexlan-cli: 1 of 5 bitmaps were not written\n");
+    EXPECT_EQ(result.err, "vexlan-cli: 1 of 6 bitmaps were not written\n");
     const std::string expected =
         Format("{\"file\":\"%s/bitmaps/walls/one.png\",\"tag\":%u,\"name\":\"bitmaps\\\\walls\\\\"
                "one\",\"bitmap\":0,\"width\":8,\"height\":8}\n",
@@ -110,17 +113,21 @@ TEST_F(ExportBitmaps, WritesEveryRecordNamedAfterItsTagPathWithTheDecodersPixels
                broken) +
         Format("{\"file\":\"%s/outside/climber.png\",\"tag\":%u,\"name\":\"..\\\\..\\\\outside\\\\."
                "\\\\climber\",\"bitmap\":0,\"width\":2,\"height\":2}\n",
-               out.c_str(), climber);
+               out.c_str(), climber) +
+        Format("{\"file\":\"%s/bitmaps/walls/one_%08X.png\",\"tag\":%u,\"name\":\"bitmaps\\\\"
+               "walls\\\\one\",\"bitmap\":0,\"width\":2,\"height\":2}\n",
+               out.c_str(), twin, twin);
     EXPECT_EQ(result.out, expected);
 
     const struct {
-        const char* file;
+        std::string file;
         TagId tag;
         int record;
     } written[] = {{"bitmaps/walls/one.png", one, 0},
                    {"bitmaps/two_0.png", two, 0},
                    {"bitmaps/two_1.png", two, 1},
-                   {"outside/climber.png", climber, 0}};
+                   {"outside/climber.png", climber, 0},
+                   {Format("bitmaps/walls/one_%08X.png", twin), twin, 0}};
     for (const auto& w : written) {
         SCOPED_TRACE(w.file);
         const std::vector<uint32_t> png = PngWords(out + "/" + w.file);
