@@ -126,6 +126,20 @@ void BM_PaneFilterKeystroke(benchmark::State& state) {
     state.counters["tags"] = static_cast<double>(Fixture().shell.session.mapFile.Entries().size());
 }
 
+// The costliest keystroke: the first letter, which every path holds, so that every class opens
+// and all 10 000 rows are shown.
+void BM_PaneFilterFirstKeystroke(benchmark::State& state) {
+    CTagsPane& pane = Fixture().pane;
+    for (auto _ : state) {
+        pane.FilterBox()->setText("a");
+        QApplication::processEvents();
+        state.PauseTiming();
+        pane.FilterBox()->clear();
+        QApplication::processEvents();
+        state.ResumeTiming();
+    }
+}
+
 // Opening the pane on the open map: the catalog made, the tree filled, laid out and painted.
 void BM_OpenPane(benchmark::State& state) {
     CTagsPane& pane = Fixture().pane;
@@ -142,6 +156,7 @@ void BM_OpenPane(benchmark::State& state) {
 
 BENCHMARK(BM_CatalogFilterKeystroke)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PaneFilterKeystroke)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PaneFilterFirstKeystroke)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenPane)->Unit(benchmark::kMillisecond);
 
 } // namespace
