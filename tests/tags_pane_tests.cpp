@@ -4,12 +4,14 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QSettings>
 #include <QSurfaceFormat>
 #include <QTest>
 #include <QTextBrowser>
 #include <QTreeView>
+#include <QWheelEvent>
 #include <deque>
 #include <map>
 
@@ -238,6 +240,10 @@ private slots:
         QCOMPARE(grabbed.pixel(15, 3), decoded->pixels[3 * 16 + 15] | 0xFF000000u);
         preview.ZoomBy(2);
         QCOMPARE(preview.Canvas()->size(), QSize(25, 12));
+        QWheelEvent wheel(QPointF(2, 2), preview.Canvas()->mapToGlobal(QPointF(2, 2)), {},
+                          QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(preview.Canvas(), &wheel); // one step back
+        QCOMPARE(preview.Canvas()->size(), QSize(20, 10));
         preview.ZoomFit();
         QCOMPARE(preview.Canvas()->Scale(), 0.0);
 
@@ -283,8 +289,21 @@ private slots:
         };
         const int near = lit();
         QVERIFY(near > 100);
-        QCOMPARE(white, 0);    // textured with the metal checker, not left plain white
-        view.Orbit().Zoom(-5); // further away: the model covers less
+        QCOMPARE(white, 0); // textured with the metal checker, not left plain white
+
+        // A drag turns the model; the wheel takes the camera further away.
+        const QImage before = view.grabFramebuffer();
+        const float yaw = view.Orbit().yaw;
+        QTest::mousePress(&view, Qt::LeftButton, {}, QPoint(20, 20));
+        QMouseEvent drag(QEvent::MouseMove, QPointF(80, 30), view.mapToGlobal(QPointF(80, 30)),
+                         Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&view, &drag);
+        QTest::mouseRelease(&view, Qt::LeftButton, {}, QPoint(80, 30));
+        QCOMPARE(view.Orbit().yaw, yaw - 30.0f);
+        QVERIFY(view.grabFramebuffer() != before);
+        QWheelEvent wheel(QPointF(30, 30), view.mapToGlobal(QPointF(30, 30)), {}, QPoint(0, -360),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(&view, &wheel);
         QVERIFY(lit() < near);
     }
 
