@@ -68,6 +68,7 @@ void CDesktopOptions::SetWindow(const QByteArray& geometry, int logHeight, int t
 QByteArray CDesktopOptions::DockState() const {
     return settings_.value("window/docks").toByteArray();
 }
+
 void CDesktopOptions::SetDockState(const QByteArray& state) {
     Set("window/docks", state);
 }

@@ -23,6 +23,7 @@
 #include "app/ProgressDialog.h"
 #include "app/SelectionInfoDlg.h"
 #include "app/ShellPrompts.h"
+#include "app/TagsPane.h"
 #include "app/ToolView.h"
 #include "bsp/ObjImporter.h"
 #include "common/Colours.h"
@@ -120,6 +121,10 @@ void CMainFrame::Attach(CSession& session, CSceneFrame& frame, CDesktopOptions& 
     placements_ = new CPlacementsPane(session, *tools_, *selectionInfo_, *view_, this);
     addDockWidget(Qt::RightDockWidgetArea, placements_);
     placements_->hide(); // until View > Placements shows it
+    tags_ = new CTagsPane(session, prompts_, this);
+    addDockWidget(Qt::RightDockWidgetArea, tags_);
+    resizeDocks({tags_}, {420}, Qt::Horizontal);
+    tags_->hide(); // until View > Tags shows it
     // A larger or smaller window changes the 3D view; the log and the tool panel keep the sizes
     // the user gave them.
     outer_->setStretchFactor(0, 1);
@@ -241,6 +246,11 @@ void CMainFrame::BuildEditMenu() {
 
 void CMainFrame::BuildViewMenu() {
     QMenu* menu = menuBar()->addMenu("&View");
+    QAction* tags = tags_->toggleViewAction();
+    tags->setText("Tags");
+    tags->setStatusTip("Shows every tag of the map, with bitmap and model previews");
+    menu->addAction(tags);
+    actions_["view-tags"] = tags;
     QAction* placements = placements_->toggleViewAction();
     placements->setText("Placements");
     placements->setStatusTip("Shows every placed object in a table");
@@ -318,10 +328,10 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
-    if (options_ != nullptr)
+    if (options_ != nullptr) {
         options_->SetWindow(saveGeometry(), outer_->sizes().value(1), inner_->sizes().value(1));
-    if (options_ != nullptr)
         options_->SetDockState(saveState());
+    }
     QMainWindow::closeEvent(event);
 }
 
@@ -351,6 +361,8 @@ void CMainFrame::RefreshForMap() {
         tools_->RefreshForMap();
     if (placements_ != nullptr)
         placements_->RefreshForMap();
+    if (tags_ != nullptr)
+        tags_->Refresh();
 }
 
 void CMainFrame::MapShown() {
@@ -457,6 +469,7 @@ void CMainFrame::CloseMap() {
     view_->WithContext([this] { session_->Close(); });
     tools_->ClearForClose();
     placements_->RefreshForMap();
+    tags_->Refresh();
     selectionInfo_->SetText({});
     shownPath_.clear();
     SetTitleFor("");

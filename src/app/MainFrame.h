@@ -20,6 +20,7 @@ class CPerspectiveView;
 class CSceneFrame;
 class CSelectionInfoDlg;
 class CSession;
+class CTagsPane;
 class CToolView;
 class IShellPrompts;
 
@@ -40,6 +41,7 @@ public:
     CSelectionInfoDlg& SelectionInfo() { return *selectionInfo_; }
     CToolView& ToolView() { return *tools_; }
     CPlacementsPane& Placements() { return *placements_; }
+    CTagsPane& TagsPane() { return *tags_; }
     QAction* Action(const std::string& name) const { return actions_.at(name); }
     QMenu* RecentMenu() const { return recent_; }
     QSplitter* OuterSplitter() const { return outer_; }
@@ -107,6 +109,7 @@ private:
     CPerspectiveView* view_;
     COutputPane* output_;
     CToolView* tools_ = nullptr;
+    CTagsPane* tags_ = nullptr;
     CSelectionInfoDlg* selectionInfo_ = nullptr;
     CPlacementsPane* placements_ = nullptr;
     QMenu* recent_ = nullptr;

@@ -1,5 +1,6 @@
 #include "app/SurfaceFormat.h"
 
+#include <QCoreApplication>
 #include <QSurfaceFormat>
 
 namespace vexlan {
@@ -11,6 +12,8 @@ void UseRendererSurfaceFormat() {
     format.setDepthBufferSize(16);
     format.setSwapBehavior(QSurfaceFormat::DoubleBuffer);
     QSurfaceFormat::setDefaultFormat(format);
+    // The Tags pane's model preview draws with the textures the 3D view uploaded.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
 }
 
 } // namespace vexlan

@@ -1,11 +1,15 @@
 // Commands on the bitmap tags and their pixels.
 #include <QImage>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <set>
 
 #include "cli/CommandSession.h"
 #include "cli/Commands.h"
 #include "cli/Json.h"
+#include "common/Format.h"
+#include "textures/BitmapFacts.h"
 
 namespace vexlan::cli {
 
@@ -54,11 +58,15 @@ void WriteRaw(const std::string& path, const DecodedBitmap& bitmap) {
         throw Failure{"cannot write " + path};
 }
 
-void WritePng(const std::string& path, const DecodedBitmap& bitmap) {
+bool SavePng(const std::string& path, const DecodedBitmap& bitmap) {
     // The decoder's words are 0xAARRGGBB, exactly QImage's ARGB32 layout.
     const QImage image(reinterpret_cast<const uchar*>(bitmap.pixels.data()), bitmap.width,
                        bitmap.height, bitmap.width * 4, QImage::Format_ARGB32);
-    if (!image.convertToFormat(QImage::Format_RGBA8888).save(QString::fromStdString(path), "PNG"))
+    return image.convertToFormat(QImage::Format_RGBA8888).save(QString::fromStdString(path), "PNG");
+}
+
+void WritePng(const std::string& path, const DecodedBitmap& bitmap) {
+    if (!SavePng(path, bitmap))
         throw Failure{"cannot write " + path};
 }
 
@@ -82,6 +90,107 @@ void Decode(const CArguments& args) {
     EndsWith(out, ".png") ? WritePng(out, *decoded) : WriteRaw(out, *decoded);
 }
 
+size_t FindTexture(const CTextureManager& textures, TagId id, const std::string& given) {
+    for (size_t i = 0; i < textures.Count(); ++i) {
+        if (textures.Entry(i).id == id)
+            return i;
+    }
+    throw Failure{"no listed bitm tag with id " + given};
+}
+
+// Writes the records of one bitm tag under `folder`: one JSON line per file written, and one per
+// record that could not be, with the reason. Returns how many were not written.
+class CBitmapExport {
+public:
+    CBitmapExport(CTextureManager& textures, std::filesystem::path folder)
+        : textures_(textures), folder_(std::move(folder)) {}
+
+    void ExportTag(size_t index) {
+        const TextureEntry& entry = textures_.Entry(index);
+        if (entry.RecordCount() == 0)
+            return Refused(entry, std::nullopt, "the tag has no bitmap records it can read");
+        for (size_t record = 0; record < entry.RecordCount(); ++record)
+            ExportRecord(index, record);
+    }
+    size_t Written() const { return written_; }
+    size_t NotWritten() const { return notWritten_; }
+
+private:
+    void ExportRecord(size_t index, size_t record) {
+        const TextureEntry& entry = textures_.Entry(index);
+        std::string why;
+        const auto decoded = textures_.Decode(index, record, why);
+        if (!decoded)
+            return Refused(entry, record, why);
+        const std::filesystem::path file = folder_ / UniqueName(entry, record);
+        std::error_code error;
+        std::filesystem::create_directories(file.parent_path(), error);
+        if (!SavePng(file.string(), *decoded))
+            return Refused(entry, record, "cannot write " + file.string());
+        ++written_;
+        CJson json;
+        json.BeginObject().Key("file").String(file.string());
+        Describe(json, entry, record);
+        json.Key("width").Int(decoded->width).Key("height").Int(decoded->height).EndObject();
+        std::cout << json.Text() << "\n";
+    }
+
+    // Tags of one path (protected maps give many the same) never overwrite each other's files.
+    std::string UniqueName(const TextureEntry& entry, size_t record) {
+        std::string name = BitmapExportName(entry.name, entry.id, record, entry.RecordCount());
+        if (!used_.insert(name).second) {
+            name.insert(name.size() - 4, Format("_%08X", entry.id));
+            used_.insert(name);
+        }
+        return name;
+    }
+
+    void Refused(const TextureEntry& entry, std::optional<size_t> record, const std::string& why) {
+        ++notWritten_;
+        CJson json;
+        json.BeginObject();
+        Describe(json, entry, record);
+        json.Key("error").String(why).EndObject();
+        std::cout << json.Text() << "\n";
+    }
+
+    static void Describe(CJson& json, const TextureEntry& entry, std::optional<size_t> record) {
+        json.Key("tag").UInt(entry.id).Key("name").String(entry.name);
+        if (record)
+            json.Key("bitmap").UInt(*record);
+    }
+
+    CTextureManager& textures_;
+    std::filesystem::path folder_;
+    std::set<std::string> used_;
+    size_t written_ = 0;
+    size_t notWritten_ = 0;
+};
+
+void ExportBitmaps(const CArguments& args) {
+    const std::optional<std::string> tag = args.Option("--tag");
+    const TagId id = tag ? ParseHex(*tag, "tag id") : 0;
+    CCommandSession session(args, nullptr);
+    session.OpenMap(args.At(0));
+    CTextureManager& textures = session.Session().textureManager;
+    const std::filesystem::path folder(args.At(1));
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    if (!std::filesystem::is_directory(folder))
+        throw Failure{"cannot make the folder " + args.At(1)};
+    CBitmapExport exporter(textures, folder);
+    if (tag) {
+        exporter.ExportTag(FindTexture(textures, id, *tag));
+    } else {
+        for (size_t i = 0; i < textures.Count(); ++i)
+            exporter.ExportTag(i);
+    }
+    std::cout.flush();
+    if (exporter.NotWritten() > 0)
+        throw Failure{Format("%zu of %zu bitmaps were not written", exporter.NotWritten(),
+                             exporter.NotWritten() + exporter.Written())};
+}
+
 } // namespace
 
 void AddTextureCommands(std::vector<Command>& commands) {
@@ -90,6 +199,10 @@ void AddTextureCommands(std::vector<Command>& commands) {
         {"decode", "decode MAP TAGID OUT [--bitmap K]",
          "writes level 0 of a bitmap decoded: OUT.png as PNG, else raw B, G, R, A bytes", 3,
          Decode});
+    commands.push_back({"export-bitmaps", "export-bitmaps MAP DIR [--tag TAGID]",
+                        "writes every bitmap of every bitm tag (or of one) as PNG under DIR, named "
+                        "after the tag path; one JSON line per file, or per bitmap not written",
+                        2, ExportBitmaps});
 }
 
 } // namespace vexlan::cli

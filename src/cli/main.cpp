@@ -7,8 +7,8 @@ namespace vexlan::cli {
 
 const std::vector<std::string>& KnownOptions() {
     static const std::vector<std::string> options = {
-        "--bitmaps", "--far", "--bsp",       "--bitmap", "--mode",   "--size",
-        "--eye",     "--at",  "--edit-mode", "--select", "--marker", "--scale"};
+        "--bitmaps", "--far",       "--bsp",    "--bitmap", "--mode",  "--size", "--eye",
+        "--at",      "--edit-mode", "--select", "--marker", "--scale", "--tag"};
     return options;
 }
 

@@ -11,6 +11,7 @@
 #include "format/TagRelations.h"
 #include "platform/FileSystem.h"
 #include "platform/ThreadPool.h"
+#include "textures/BitmapFacts.h"
 
 namespace vexlan {
 
@@ -227,23 +228,50 @@ const CMapReader& CTextureManager::PixelSource(const BitmapDataRecord& record) c
 }
 
 std::optional<DecodedBitmap> CTextureManager::Decode(size_t index, size_t record) {
+    return DecodeReopening(index, record, nullptr);
+}
+
+std::optional<DecodedBitmap> CTextureManager::Decode(size_t index, size_t record,
+                                                     std::string& why) {
+    if (record < entries_[index].RecordCount() && entries_[index].Record(record).type != 0) {
+        why = "bitmaps of type " + BitmapTypeName(entries_[index].Record(record).type) +
+              " are not decoded";
+        return std::nullopt;
+    }
+    return DecodeReopening(index, record, &why);
+}
+
+std::optional<DecodedBitmap> CTextureManager::DecodeReopening(size_t index, size_t record,
+                                                              std::string* why) {
     // After an open, bitmaps.map is closed again; a later look at one bitmap reopens it briefly.
     const bool reopened =
         map_.Layout() == MapLayout::Pc && !bitmapsFile_.IsOpen() && OpenBitmapsQuietly();
-    auto decoded = ReadAndDecode(entries_[index], record);
+    auto decoded = ReadAndDecode(entries_[index], record, why);
     if (reopened)
         CloseBitmapsMap();
     return decoded;
 }
 
+std::string CTextureManager::PixelSourceName(const BitmapDataRecord& record) const {
+    return &PixelSource(record) == &bitmaps_ ? "bitmaps.map" : "the map";
+}
+
 std::optional<DecodedBitmap> CTextureManager::ReadAndDecode(const TextureEntry& entry,
-                                                            size_t recordIndex) {
-    if (recordIndex >= entry.RecordCount())
+                                                            size_t recordIndex, std::string* why) {
+    auto refuse = [why](const std::string& reason) {
+        if (why != nullptr)
+            *why = reason;
         return std::nullopt;
+    };
+    if (recordIndex >= entry.RecordCount())
+        return refuse("the tag has no bitmap " + std::to_string(recordIndex));
     const BitmapDataRecord record = entry.Record(recordIndex);
     const CMapReader& source = PixelSource(record);
-    if (!source.IsOpen() || record.pixelSize <= 0 || record.width < 0 || record.height < 0)
-        return std::nullopt;
+    if (!source.IsOpen())
+        return refuse(PixelSourceName(record) + " that holds its pixels is not open");
+    if (record.pixelSize <= 0 || record.width < 0 || record.height < 0)
+        return refuse(Format("its record says %d x %d pixels in %d bytes", record.width,
+                             record.height, record.pixelSize));
     // No real image has more pixels than twice its bytes (DXT1 packs 16 pixels in 8 bytes), so
     // larger sizes are broken records that must not make us allocate without bound.
     const uint64_t pixels = static_cast<uint64_t>(record.DecodedWidth()) *
@@ -253,12 +281,15 @@ std::optional<DecodedBitmap> CTextureManager::ReadAndDecode(const TextureEntry& 
         log_.Print(Format("Skipped bitmap %s: %d x %d pixels cannot come from %d bytes.\n",
                           entry.name.c_str(), record.width, record.height, record.pixelSize),
                    kRed);
-        return std::nullopt;
+        return refuse(Format("%d x %d pixels cannot come from %d bytes", record.width,
+                             record.height, record.pixelSize));
     }
     std::vector<uint8_t> data;
     if (!source.ReadBlock(static_cast<uint32_t>(record.pixelOffset), record.pixelSize, 1, data,
                           "bitmap pixel data"))
-        return std::nullopt;
+        return refuse(Format("its %d bytes of pixels at 0x%08X lie outside ", record.pixelSize,
+                             static_cast<uint32_t>(record.pixelOffset)) +
+                      PixelSourceName(record));
     DecodedBitmap decoded{record.DecodedWidth(), record.DecodedHeight(),
                           std::vector<uint32_t>(pixels, 0)};
     decoder_.DecodeBitmap(record, map_.Layout(), data.data(), data.size(), decoded.pixels.data());

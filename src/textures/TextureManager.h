@@ -81,6 +81,11 @@ public:
     uint32_t BitmapUse(size_t index) const;
     // Reads and decodes bitmap `record` of entry `index`; nothing when it cannot be read.
     std::optional<DecodedBitmap> Decode(size_t index, size_t record);
+    // The same for showing or exporting one image: nothing, and in `why` the reason for people,
+    // also for a record whose type the decoder does not turn into an image (it would be blank).
+    std::optional<DecodedBitmap> Decode(size_t index, size_t record, std::string& why);
+    // Where the pixels of a record are read from, for people: "bitmaps.map" or "the map".
+    std::string PixelSourceName(const BitmapDataRecord& record) const;
     const CBitmapDecoder& Decoder() const { return decoder_; }
 
 private:
@@ -100,7 +105,9 @@ private:
     bool OpenBitmapsQuietly();
     void ReadRecords(TextureEntry& entry, uint32_t metaOffset);
     void ReadExternalRecords(TextureEntry& entry, uint32_t resourceIndex);
-    std::optional<DecodedBitmap> ReadAndDecode(const TextureEntry& entry, size_t record);
+    std::optional<DecodedBitmap> DecodeReopening(size_t index, size_t record, std::string* why);
+    std::optional<DecodedBitmap> ReadAndDecode(const TextureEntry& entry, size_t record,
+                                               std::string* why = nullptr);
     void UploadBitmap(const TextureEntry& entry, size_t record);
     const CMapReader& PixelSource(const BitmapDataRecord& record) const;
 

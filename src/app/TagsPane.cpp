@@ -1,0 +1,179 @@
+#include "app/TagsPane.h"
+
+#include <QFontDatabase>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QTextBrowser>
+#include <QTreeView>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include "app/BitmapPreview.h"
+#include "app/ModelPreview.h"
+#include "common/Format.h"
+#include "format/TagReferences.h"
+#include "session/Session.h"
+
+namespace vexlan {
+
+namespace {
+
+enum PreviewPage { kNoPreview, kBitmapPage, kModelPage };
+const char* const kTagScheme = "tag";
+
+QString ReadableInfo(const std::string& text) {
+    std::string readable = WithReadableClassCodes(text);
+    std::erase(readable, '\r');
+    return QString::fromStdString(readable);
+}
+
+} // namespace
+
+CTagsPane::CTagsPane(CSession& session, IShellPrompts& prompts, QWidget* parent)
+    : QDockWidget("Tags", parent), session_(session), catalog_(std::make_unique<CTagCatalog>()) {
+    setObjectName("tags"); // the window keeps the pane's place under this name
+    model_ = new CTagTreeModel(this);
+    filter_ = new QLineEdit;
+    filter_->setPlaceholderText("Filter by path");
+    filter_->setClearButtonEnabled(true);
+    tree_ = new QTreeView;
+    tree_->setModel(model_);
+    tree_->setHeaderHidden(true);
+    tree_->setUniformRowHeights(true); // lays out thousands of rows without measuring each
+    info_ = new QPlainTextEdit;
+    info_->setReadOnly(true);
+    info_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    info_->setLineWrapMode(QPlainTextEdit::NoWrap);
+    references_ = new QTextBrowser;
+    references_->setOpenLinks(false);
+    bitmap_ = new CBitmapPreview(session, prompts);
+    modelView_ = new CModelPreview(session);
+    previews_ = new QStackedWidget;
+    previews_->addWidget(new QWidget);
+    previews_->addWidget(bitmap_);
+    previews_->addWidget(modelView_);
+
+    auto* browse = new QWidget;
+    auto* layout = new QVBoxLayout(browse);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(filter_);
+    layout->addWidget(tree_, 1);
+    auto* splitter = new QSplitter(Qt::Vertical);
+    splitter->addWidget(browse);
+    splitter->addWidget(info_);
+    splitter->addWidget(references_);
+    splitter->addWidget(previews_);
+    // Most room for the tree and the preview; the texts are short.
+    splitter->setSizes({260, 130, 60, 420});
+    splitter->setStretchFactor(0, 2);
+    splitter->setStretchFactor(3, 3);
+    setWidget(splitter);
+
+    connect(filter_, &QLineEdit::textChanged, this,
+            [this](const QString& text) { SetFilter(text); });
+    connect(tree_->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& current) {
+                // The tag shown again after a filter change is not read and decoded again.
+                if (model_->TagAt(current) != selected_)
+                    ShowTag(model_->TagAt(current));
+            });
+    connect(references_, &QTextBrowser::anchorClicked, this, [this](const QUrl& url) {
+        if (url.scheme() == kTagScheme)
+            SelectTagId(url.path().toUInt(nullptr, 16));
+    });
+}
+
+CTagsPane::~CTagsPane() = default;
+
+void CTagsPane::Refresh() {
+    model_->SetCatalog(nullptr);
+    catalog_ = std::make_unique<CTagCatalog>();
+    if (session_.IsMapOpen())
+        catalog_ = std::make_unique<CTagCatalog>(session_.mapFile);
+    model_->SetCatalog(catalog_.get());
+    model_->SetFilter(filter_->text().toStdString());
+    ShowTag(-1);
+}
+
+void CTagsPane::SetFilter(const QString& text) {
+    if (filter_->text() != text) {
+        const QSignalBlocker blocker(filter_);
+        filter_->setText(text);
+    }
+    const int kept = selected_;
+    model_->SetFilter(text.toStdString());
+    // A filter shows what it found; no filter shows the classes as they were, closed.
+    if (!text.isEmpty())
+        tree_->expandAll();
+    const QModelIndex row = model_->IndexOfTag(kept);
+    if (row.isValid()) {
+        tree_->setCurrentIndex(row);
+        tree_->scrollTo(row);
+    } else {
+        selected_ = kept; // the tag stays shown while the filter hides it
+    }
+}
+
+void CTagsPane::SelectTag(int index) {
+    QModelIndex row = model_->IndexOfTag(index);
+    if (!row.isValid() && !filter_->text().isEmpty()) {
+        SetFilter({});
+        row = model_->IndexOfTag(index);
+    }
+    if (!row.isValid())
+        return;
+    tree_->setCurrentIndex(row);
+    tree_->scrollTo(row);
+}
+
+void CTagsPane::SelectTagId(uint32_t id) {
+    const int index = session_.tagRelations.IndexOf(id);
+    SelectTag(index >= 0 ? index : catalog_->IndexOf(id));
+}
+
+int CTagsPane::PreviewPage() const {
+    return previews_->currentIndex();
+}
+
+void CTagsPane::ShowTag(int index) {
+    selected_ = index;
+    if (index < 0) {
+        info_->clear();
+        references_->clear();
+        modelView_->ShowTag(0);
+        previews_->setCurrentIndex(kNoPreview);
+        return;
+    }
+    const TagId id = catalog_->Id(index);
+    info_->setPlainText(ReadableInfo(session_.tagRelations.TagInfoText(id)));
+    ShowReferences(id);
+    const uint32_t code = catalog_->ClassCode(index);
+    if (code == tagclass::kBitm) {
+        bitmap_->ShowTag(id);
+        previews_->setCurrentIndex(kBitmapPage);
+    } else if (code == tagclass::kMod2 || code == tagclass::kMode) {
+        modelView_->ShowTag(id);
+        previews_->setCurrentIndex(kModelPage);
+    } else {
+        previews_->setCurrentIndex(kNoPreview);
+    }
+}
+
+void CTagsPane::ShowReferences(uint32_t id) {
+    const std::vector<TagReference> references = ReferencesOf(session_.tagRelations, id);
+    QString html;
+    for (const TagReference& reference : references) {
+        const QString path =
+            QString::fromStdString(session_.tagRelations.TagNameOf(reference.id)).toHtmlEscaped();
+        html +=
+            QString("%1: <a href=\"%2:%3\">%4</a><br>")
+                .arg(QString::fromStdString(reference.label), kTagScheme,
+                     QString::fromStdString(Format("%08X", reference.id)),
+                     path.isEmpty() ? QString::fromStdString(Format("%08X", reference.id)) : path);
+    }
+    references_->setHtml(html.isEmpty() ? "No references." : html);
+}
+
+} // namespace vexlan

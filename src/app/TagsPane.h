@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QDockWidget>
+#include <memory>
+
+#include "app/TagTreeModel.h"
+#include "format/TagCatalog.h"
+
+class QLineEdit;
+class QPlainTextEdit;
+class QStackedWidget;
+class QTextBrowser;
+class QTreeView;
+
+namespace vexlan {
+
+class CBitmapPreview;
+class CModelPreview;
+class CSession;
+class IShellPrompts;
+
+// The Tags pane: every tag of the open map in a tree by class, a filter on their paths, the
+// selected tag's info text (read as the Selection Info dialog reads it) with its references as
+// links, and a preview of bitmaps and models.
+class CTagsPane : public QDockWidget {
+public:
+    CTagsPane(CSession& session, IShellPrompts& prompts, QWidget* parent = nullptr);
+    ~CTagsPane() override;
+
+    // The open map's tags anew (after an open, a reload or a close).
+    void Refresh();
+    void SetFilter(const QString& text);
+    // Selects the tag with this index, clearing a filter that hides it.
+    void SelectTag(int index);
+    // What a reference link does: selects the tag with that id.
+    void SelectTagId(uint32_t id);
+    // The tag selected; -1 for none.
+    int SelectedTag() const { return selected_; }
+
+    const CTagTreeModel& Model() const { return *model_; }
+    QLineEdit* FilterBox() const { return filter_; }
+    QTreeView* Tree() const { return tree_; }
+    QPlainTextEdit* InfoText() const { return info_; }
+    QTextBrowser* References() const { return references_; }
+    CBitmapPreview* BitmapPreview() const { return bitmap_; }
+    CModelPreview* ModelPreview() const { return modelView_; }
+    // The preview page shown: 0 none, 1 bitmap, 2 model.
+    int PreviewPage() const;
+
+private:
+    void ShowTag(int index);
+    void ShowReferences(uint32_t id);
+
+    CSession& session_;
+    std::unique_ptr<CTagCatalog> catalog_;
+    CTagTreeModel* model_;
+    QLineEdit* filter_;
+    QTreeView* tree_;
+    QPlainTextEdit* info_;
+    QTextBrowser* references_;
+    QStackedWidget* previews_;
+    CBitmapPreview* bitmap_;
+    CModelPreview* modelView_;
+    int selected_ = -1;
+};
+
+} // namespace vexlan

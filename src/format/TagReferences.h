@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "format/MapTypes.h"
+
+namespace vexlan {
+
+class CTagRelations;
+
+// One tag that another refers to, named as the tag info text names it ("ModelTag").
+struct TagReference {
+    std::string label;
+    TagId id = 0;
+};
+
+// The references of a tag in the order of its tag info text's lines: model, collision model,
+// shader, base texture, multi-textures, physics, weapon. Empty for an unknown id.
+std::vector<TagReference> ReferencesOf(const CTagRelations& relations, TagId id);
+
+} // namespace vexlan
