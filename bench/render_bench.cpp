@@ -5,6 +5,7 @@
 #include <GL/gl.h>
 #include <filesystem>
 #include <memory>
+#include <span>
 #include <sstream>
 
 #include "gl/HeadlessGl.h"
@@ -54,7 +55,7 @@ void BM_Frame(benchmark::State& state) {
 }
 
 // Every triangle's three edges, as a plain renderer would send them.
-std::vector<uint16_t> AllEdges(const std::vector<uint16_t>& triangles) {
+std::vector<uint16_t> AllEdges(std::span<const uint16_t> triangles) {
     std::vector<uint16_t> edges;
     for (size_t t = 0; t + 2 < triangles.size(); t += 3)
         edges.insert(edges.end(), {triangles[t], triangles[t + 1], triangles[t + 1],
@@ -68,24 +69,24 @@ void DrawReference(const CBspManager& bsps, int mode) {
     static std::vector<std::vector<uint16_t>> edges;
     if (edges.empty())
         for (int k = 0; k < bsps.GetSubmeshCount(); ++k)
-            edges.push_back(AllEdges(bsps.GetSubmesh(k).indices));
+            edges.push_back(AllEdges(bsps.GetSubmesh(k).DrawableTriangles()));
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glLineWidth(mode == 1 ? 1.0f : mode == 2 ? 3.0f : 2.0f);
     glEnableClientState(GL_VERTEX_ARRAY);
     for (int k = 0; k < bsps.GetSubmeshCount(); ++k) {
         const Submesh& s = bsps.GetSubmesh(k);
         glVertexPointer(3, GL_FLOAT, static_cast<GLsizei>(s.stride), s.vertexBytes.data());
-        const auto draw = [](GLenum primitive, const std::vector<uint16_t>& indices) {
+        const auto draw = [](GLenum primitive, std::span<const uint16_t> indices) {
             glDrawElements(primitive, static_cast<GLsizei>(indices.size()), GL_UNSIGNED_SHORT,
                            indices.data());
         };
         if (mode == 0)
-            draw(GL_POINTS, s.indices);
+            draw(GL_POINTS, s.DrawableTriangles());
         const std::vector<uint16_t>& lines = edges[static_cast<size_t>(k)];
         if (mode == 1)
             draw(GL_LINES, lines);
         if (mode >= 2)
-            draw(GL_TRIANGLES, s.indices);
+            draw(GL_TRIANGLES, s.DrawableTriangles());
         if (mode == 2 || mode == 4)
             draw(GL_LINES, lines);
     }

@@ -4,27 +4,39 @@
 
 namespace vexlan {
 
-const std::vector<uint16_t>& Submesh::DrawableTriangles() const {
-    if (!drawableBuilt_) {
-        drawableBuilt_ = true;
-        allDrawable_ = true;
-        for (size_t t = 0; t < TriangleCount() && allDrawable_; ++t)
-            allDrawable_ = TriangleInRange(t);
-        if (!allDrawable_) {
-            for (size_t t = 0; t < TriangleCount(); ++t) {
-                if (TriangleInRange(t))
-                    drawable_.insert(drawable_.end(), indices.begin() + static_cast<long>(3 * t),
-                                     indices.begin() + static_cast<long>(3 * t + 3));
-            }
-        }
+void Submesh::BuildDrawable() const {
+    drawableBuilt_ = true;
+    allDrawable_ = true;
+    for (size_t t = 0; t < TriangleCount() && allDrawable_; ++t)
+        allDrawable_ = TriangleInRange(t);
+    // Whole triangle arrays are drawn in place; a copy only leaves out the broken triangles, or
+    // aligns indices that the map stores at an odd address.
+    if (allDrawable_ && indices.Aligned().size() == indices.size())
+        return;
+    drawable_.reserve(indices.size());
+    for (size_t t = 0; t < TriangleCount(); ++t) {
+        if (TriangleInRange(t))
+            drawable_.insert(drawable_.end(),
+                             {indices[3 * t], indices[3 * t + 1], indices[3 * t + 2]});
     }
-    // Most submeshes are whole: they draw their own triangle array as it is.
-    return allDrawable_ ? indices : drawable_;
+    allDrawable_ = false;
 }
 
-const std::vector<uint16_t>& Submesh::DrawableEdges() const {
-    const std::vector<uint16_t>& triangles = DrawableTriangles();
-    if (edges_.empty() && !triangles.empty()) {
+std::span<const uint16_t> Submesh::DrawableTriangles() const {
+    if (!vertexBytes.Live() || !indices.Bytes().Live())
+        return {};
+    if (!drawableBuilt_)
+        BuildDrawable();
+    if (allDrawable_)
+        return indices.Aligned();
+    return drawable_;
+}
+
+std::span<const uint16_t> Submesh::DrawableEdges() const {
+    const std::span<const uint16_t> triangles = DrawableTriangles();
+    if (triangles.empty())
+        return {};
+    if (edges_.empty()) {
         // An edge shared by two triangles covers the same pixels twice; it is drawn once.
         std::unordered_set<uint32_t> seen;
         seen.reserve(triangles.size() * 2);
@@ -43,13 +55,11 @@ const std::vector<uint16_t>& Submesh::DrawableEdges() const {
     return edges_;
 }
 
-} // namespace vexlan
-
-namespace vexlan {
-
-const std::vector<uint16_t>& Submesh::DrawablePoints() const {
-    const std::vector<uint16_t>& triangles = DrawableTriangles();
-    if (points_.empty() && !triangles.empty()) {
+std::span<const uint16_t> Submesh::DrawablePoints() const {
+    const std::span<const uint16_t> triangles = DrawableTriangles();
+    if (triangles.empty())
+        return {};
+    if (points_.empty()) {
         std::vector<bool> used(VertexCount(), false);
         for (uint16_t index : triangles) {
             if (!used[index]) {
