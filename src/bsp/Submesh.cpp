@@ -4,31 +4,25 @@
 
 namespace vexlan {
 
+// The triangles are taken out of the map once, each index read once and checked as it is kept:
+// another program may rewrite the map under its view, and GL must never follow an index that
+// was checked before such a change.
 void Submesh::BuildDrawable() const {
     drawableBuilt_ = true;
-    allDrawable_ = true;
-    for (size_t t = 0; t < TriangleCount() && allDrawable_; ++t)
-        allDrawable_ = TriangleInRange(t);
-    // Whole triangle arrays are drawn in place; a copy only leaves out the broken triangles, or
-    // aligns indices that the map stores at an odd address.
-    if (allDrawable_ && indices.Aligned().size() == indices.size())
-        return;
+    const size_t count = VertexCount();
     drawable_.reserve(indices.size());
     for (size_t t = 0; t < TriangleCount(); ++t) {
-        if (TriangleInRange(t))
-            drawable_.insert(drawable_.end(),
-                             {indices[3 * t], indices[3 * t + 1], indices[3 * t + 2]});
+        const uint16_t a = indices[3 * t], b = indices[3 * t + 1], c = indices[3 * t + 2];
+        if (a < count && b < count && c < count)
+            drawable_.insert(drawable_.end(), {a, b, c});
     }
-    allDrawable_ = false;
 }
 
 std::span<const uint16_t> Submesh::DrawableTriangles() const {
-    if (!vertexBytes.Live() || !indices.Bytes().Live())
+    if (!vertexBytes.Live())
         return {};
     if (!drawableBuilt_)
         BuildDrawable();
-    if (allDrawable_)
-        return indices.Aligned();
     return drawable_;
 }
 

@@ -32,18 +32,17 @@ struct Submesh {
 
     size_t VertexCount() const { return vertexBytes.size() / stride; }
     size_t TriangleCount() const { return indices.size() / 3; }
-    // Callers keep `vertex` below VertexCount().
-    Vector3 Position(size_t vertex) const { return PositionIn(vertexBytes.data(), vertex); }
+    // A vertex past the end (or of a closed map) reads as zeros, never outside the view.
+    Vector3 Position(size_t vertex) const {
+        return vertex < VertexCount() ? PositionIn(vertexBytes.data(), vertex) : Vector3{};
+    }
+    // For loops over the vertices that took the data once; `vertex` stays below VertexCount().
     Vector3 PositionIn(const uint8_t* vertices, size_t vertex) const {
         const uint8_t* at = vertices + vertex * stride;
         return {LoadAt<float>(at, 0), LoadAt<float>(at, 4), LoadAt<float>(at, 8)};
     }
-    float U(size_t vertex) const {
-        return LoadAt<float>(vertexBytes.data(), vertex * stride + texCoordOffset);
-    }
-    float V(size_t vertex) const {
-        return LoadAt<float>(vertexBytes.data(), vertex * stride + texCoordOffset + 4);
-    }
+    float U(size_t vertex) const { return TexCoord(vertex, 0); }
+    float V(size_t vertex) const { return TexCoord(vertex, 4); }
     // A triangle may be followed only when all three corners exist.
     bool TriangleInRange(size_t triangle) const {
         const size_t count = VertexCount();
@@ -62,12 +61,16 @@ struct Submesh {
 
 private:
     void BuildDrawable() const;
+    float TexCoord(size_t vertex, size_t at) const {
+        return vertex < VertexCount()
+                   ? LoadAt<float>(vertexBytes.data(), vertex * stride + texCoordOffset + at)
+                   : 0.0f;
+    }
 
     mutable std::vector<uint16_t> drawable_;
     mutable std::vector<uint16_t> edges_;
     mutable std::vector<uint16_t> points_;
     mutable bool drawableBuilt_ = false;
-    mutable bool allDrawable_ = false;
 };
 
 } // namespace vexlan

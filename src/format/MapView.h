@@ -2,7 +2,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <span>
 #include <utility>
 #include <vector>
 
@@ -52,17 +51,12 @@ public:
 
     size_t size() const { return bytes_.size() / sizeof(T); }
     bool empty() const { return size() == 0; }
-    T operator[](size_t i) const { return LoadAt<T>(bytes_.data(), i * sizeof(T)); }
+    // An element past the end (or of a closed map) reads as zero, never outside the view.
+    T operator[](size_t i) const {
+        return i < size() ? LoadAt<T>(bytes_.data(), i * sizeof(T)) : T{};
+    }
     void clear() { bytes_.clear(); }
     const CMapView& Bytes() const { return bytes_; }
-    // The elements in place when they are aligned for T (as they are in maps that the game's
-    // tools wrote); empty otherwise, or once the view has ended.
-    std::span<const T> Aligned() const {
-        const uint8_t* at = bytes_.data();
-        if (at == nullptr || reinterpret_cast<uintptr_t>(at) % alignof(T) != 0)
-            return {};
-        return {reinterpret_cast<const T*>(at), size()};
-    }
 
 private:
     CMapView bytes_;
