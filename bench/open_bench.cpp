@@ -146,8 +146,15 @@ double RunChild(const char* what, const std::string& path) {
     return std::strtod(text, nullptr);
 }
 
+std::string WriteHugeLevel(const std::string& name);
+
 // What a child does: the one timed piece of work, printed in milliseconds.
 int ChildMain(const std::string& what, const std::string& path) {
+    if (what == "write-huge") {
+        WriteHugeLevel(std::filesystem::path(path).filename().string());
+        std::printf("0\n");
+        return 0;
+    }
     if (what == "read") {
         std::vector<char> buffer;
         const Clock::time_point start = Clock::now();
@@ -189,18 +196,30 @@ void BM_ColdOpenAgainstColdRead_35MB(benchmark::State& state) {
 }
 
 // A level of more than 400 MB, nearly all of it BSP vertices and triangles.
-const std::string& HugeLevelPath() {
-    static const std::string path = [] {
-        mapwriter::LargeLevelSize size;
-        size.bsps = 5;
-        size.trianglesPerBsp = 2500000;
-        return WriteLevel("vexlan-bench-huge.map", size);
-    }();
-    return path;
+std::string WriteHugeLevel(const std::string& name) {
+    mapwriter::LargeLevelSize size;
+    size.bsps = 5;
+    size.trianglesPerBsp = 2500000;
+    return WriteLevel(name.c_str(), size);
+}
+
+// This process's own peak resident memory in bytes (VmHWM).
+double OwnPeakBytes() {
+    std::FILE* status = std::fopen("/proc/self/status", "r");
+    char line[256];
+    double peak = 0;
+    while (status != nullptr && std::fgets(line, sizeof line, status) != nullptr) {
+        if (std::strncmp(line, "VmHWM:", 6) == 0)
+            peak = std::strtod(line + 6, nullptr) * 1024;
+    }
+    if (status != nullptr)
+        std::fclose(status);
+    return peak;
 }
 
 // Runs `vexlan-cli info PATH` (its output discarded) and returns its peak resident memory in
-// bytes, or -1.
+// bytes, or -1. The kernel counts the spawning process's peak into the child's, so the map is
+// written by another child and this process stays small (its own peak is reported beside).
 double CliInfoPeakBytes(const std::string& path) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -222,7 +241,12 @@ double CliInfoPeakBytes(const std::string& path) {
 
 // Peak memory of `vexlan-cli info` on a map of more than 400 MB, against the file's size.
 void BM_CliInfoPeakMemory(benchmark::State& state) {
-    const std::string& path = HugeLevelPath();
+    const std::string path =
+        (std::filesystem::temp_directory_path() / "vexlan-bench-huge.map").string();
+    if (RunChild("write-huge", path) < 0) {
+        state.SkipWithError("cannot write the map");
+        return;
+    }
     const double file = static_cast<double>(std::filesystem::file_size(path));
     std::vector<double> peaks;
     for (auto _ : state) {
@@ -236,6 +260,7 @@ void BM_CliInfoPeakMemory(benchmark::State& state) {
     state.counters["file_MB"] = file / 1e6;
     state.counters["peak_MB"] = Median(peaks) / 1e6;
     state.counters["limit_MB"] = (1.1 * file + 30e6) / 1e6; // 1.1 x the file + 30 MB
+    state.counters["spawner_peak_MB"] = OwnPeakBytes() / 1e6;
 }
 
 // The demo level as a PC map and as a Custom Edition map, which takes its level bitmaps from
@@ -265,6 +290,8 @@ void BM_OpenDemoLevel(benchmark::State& state) {
     state.SetLabel(customEdition ? "custom edition" : "pc");
 }
 
+// First, while this process is still small (see CliInfoPeakBytes).
+BENCHMARK(BM_CliInfoPeakMemory)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WarmOpenAgainstReusedBufferRead)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ColdOpenAgainstColdRead_Large)
     ->UseManualTime()
@@ -274,7 +301,6 @@ BENCHMARK(BM_ColdOpenAgainstColdRead_35MB)
     ->UseManualTime()
     ->Iterations(15)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CliInfoPeakMemory)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenDemoLevel)->Arg(7)->Arg(609)->Unit(benchmark::kMillisecond);
 
 } // namespace
