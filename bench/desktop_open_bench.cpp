@@ -68,7 +68,7 @@ void BM_DesktopOpenAgainstHeadlessOpen(benchmark::State& state) {
         std::make_unique<CVexlanApp>(FileLocations{folder.string(), folder.string()}, prompts);
     app->Start("");
     CHeadlessShell headless;
-    std::vector<double> desktop, plain;
+    std::vector<double> desktop, plain, log;
     for (auto _ : state) {
         headless.report.str({});
         headless.log.Clear();
@@ -80,13 +80,16 @@ void BM_DesktopOpenAgainstHeadlessOpen(benchmark::State& state) {
         start = Clock::now();
         if (!app->Frame().OpenMap(path))
             state.SkipWithError("desktop open failed");
+        const Clock::time_point shown = Clock::now();
         app->Frame().OutputPane(); // the lines of the open, shown in the pane
+        log.push_back(MillisecondsSince(shown));
         desktop.push_back(MillisecondsSince(start));
         state.SetIterationTime(desktop.back() / 1000);
         QApplication::processEvents(); // the first frame and the rest, outside the timing
     }
     state.counters["desktop_ms"] = Median(desktop);
     state.counters["headless_ms"] = Median(plain);
+    state.counters["of_it_log_ms"] = Median(log); // the lines shown in the pane
     state.counters["desktop/headless"] = Median(desktop) / Median(plain);
     state.counters["log_blocks"] = app->Frame().OutputPane().document()->blockCount();
     app.reset();
