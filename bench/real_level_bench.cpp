@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <memory>
+#include <span>
 #include <string>
 #include <sys/resource.h>
 
@@ -102,7 +103,7 @@ void BM_Frame(benchmark::State& state) {
     state.counters["objects"] = scene.core->scenario.GetObjectCount(ObjectClass::Scenery);
 }
 
-void Indexed(GLenum primitive, const std::vector<uint16_t>& indices) {
+void Indexed(GLenum primitive, std::span<const uint16_t> indices) {
     if (!indices.empty())
         glDrawElements(primitive, static_cast<GLsizei>(indices.size()), GL_UNSIGNED_SHORT,
                        indices.data());

@@ -1,11 +1,16 @@
 // One frame of a large level in each render mode, against plain vertex-array draws of the same
-// primitives, at 800 x 600 on the headless context.
+// primitives (textured in the textured modes, from the same textures), at 800 x 600 on the
+// headless context, the two alternating run by run.
 #include <benchmark/benchmark.h>
 
 #include <GL/gl.h>
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <memory>
+#include <span>
 #include <sstream>
+#include <vector>
 
 #include "gl/HeadlessGl.h"
 #include "gl/HeadlessScene.h"
@@ -23,13 +28,17 @@ struct LargeScene {
         const auto folder = std::filesystem::temp_directory_path();
         const std::string path = (folder / "vexlan-bench-render.map").string();
         mapwriter::CMapWriter map(7);
-        mapwriter::BuildLargeLevel(map);
+        mapwriter::LargeLevelSize size;
+        size.textureSize = 128; // real pixels in bitmaps.map, so the textured modes draw textures
+        mapwriter::BuildLargeLevel(map, size);
         map.Write(path);
         map.WriteBitmapsFile((folder / "bitmaps.map").string());
         scene = std::make_unique<CHeadlessScene>();
         core = &scene->session;
         if (!core->Open(path))
             throw std::runtime_error("the large level does not open");
+        if (core->textureManager.Count() == 0)
+            throw std::runtime_error("the large level has no textures");
         scene->frame.Setup(1000);
         core->perspective.Camera().Set({100, -70, 130}, {100, 50, 0}, {0, 0, 1});
     }
@@ -43,18 +52,8 @@ LargeScene& Scene() {
     return scene;
 }
 
-void BM_Frame(benchmark::State& state) {
-    LargeScene& scene = Scene();
-    scene.core->scene.SetRenderMode(static_cast<RenderMode>(state.range(0)));
-    for (auto _ : state) {
-        scene.scene->frame.Frame();
-        glFinish();
-    }
-    state.counters["submeshes"] = scene.core->bspManager.GetSubmeshCount();
-}
-
 // Every triangle's three edges, as a plain renderer would send them.
-std::vector<uint16_t> AllEdges(const std::vector<uint16_t>& triangles) {
+std::vector<uint16_t> AllEdges(std::span<const uint16_t> triangles) {
     std::vector<uint16_t> edges;
     for (size_t t = 0; t + 2 < triangles.size(); t += 3)
         edges.insert(edges.end(), {triangles[t], triangles[t + 1], triangles[t + 1],
@@ -64,45 +63,80 @@ std::vector<uint16_t> AllEdges(const std::vector<uint16_t>& triangles) {
 
 // The same BSP primitives from one client vertex array per submesh, nothing else, in the line
 // widths of the mode.
-void DrawReference(const CBspManager& bsps, int mode) {
+void DrawReference(const CBspManager& bsps, CGlTextureUploader& textures, int mode) {
     static std::vector<std::vector<uint16_t>> edges;
     if (edges.empty())
         for (int k = 0; k < bsps.GetSubmeshCount(); ++k)
-            edges.push_back(AllEdges(bsps.GetSubmesh(k).indices));
+            edges.push_back(AllEdges(bsps.GetSubmesh(k).DrawableTriangles()));
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glLineWidth(mode == 1 ? 1.0f : mode == 2 ? 3.0f : 2.0f);
+    const bool textured = mode >= 3;
     glEnableClientState(GL_VERTEX_ARRAY);
+    if (textured)
+        glEnableClientState(GL_TEXTURE_COORD_ARRAY);
     for (int k = 0; k < bsps.GetSubmeshCount(); ++k) {
         const Submesh& s = bsps.GetSubmesh(k);
         glVertexPointer(3, GL_FLOAT, static_cast<GLsizei>(s.stride), s.vertexBytes.data());
-        const auto draw = [](GLenum primitive, const std::vector<uint16_t>& indices) {
+        if (textured) {
+            glTexCoordPointer(2, GL_FLOAT, static_cast<GLsizei>(s.stride),
+                              s.vertexBytes.data() + s.texCoordOffset);
+            textures.Bind(s.textureIndex);
+            glEnable(GL_TEXTURE_2D);
+        }
+        const auto draw = [](GLenum primitive, std::span<const uint16_t> indices) {
             glDrawElements(primitive, static_cast<GLsizei>(indices.size()), GL_UNSIGNED_SHORT,
                            indices.data());
         };
         if (mode == 0)
-            draw(GL_POINTS, s.indices);
+            draw(GL_POINTS, s.DrawableTriangles());
         const std::vector<uint16_t>& lines = edges[static_cast<size_t>(k)];
         if (mode == 1)
             draw(GL_LINES, lines);
         if (mode >= 2)
-            draw(GL_TRIANGLES, s.indices);
+            draw(GL_TRIANGLES, s.DrawableTriangles());
+        glDisable(GL_TEXTURE_2D);
         if (mode == 2 || mode == 4)
             draw(GL_LINES, lines);
     }
+    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
     glDisableClientState(GL_VERTEX_ARRAY);
 }
 
-void BM_Reference(benchmark::State& state) {
-    LargeScene& scene = Scene();
-    scene.scene->frame.Frame(); // camera and matrices as for the frame
-    for (auto _ : state) {
-        DrawReference(scene.core->bspManager, static_cast<int>(state.range(0)));
-        glFinish();
-    }
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
 }
 
-BENCHMARK(BM_Frame)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Reference)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
+// The frame and the reference in turn; the iteration time is the frame's, the counters the
+// medians of both.
+void BM_FrameAgainstReference(benchmark::State& state) {
+    LargeScene& scene = Scene();
+    const int mode = static_cast<int>(state.range(0));
+    scene.core->scene.SetRenderMode(static_cast<RenderMode>(mode));
+    using Clock = std::chrono::steady_clock;
+    std::vector<double> frame, reference;
+    for (auto _ : state) {
+        Clock::time_point start = Clock::now();
+        scene.scene->frame.Frame(); // also sets the camera and matrices the reference draws with
+        glFinish();
+        frame.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        start = Clock::now();
+        DrawReference(scene.core->bspManager, scene.scene->uploader, mode);
+        glFinish();
+        reference.push_back(
+            std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        state.SetIterationTime(frame.back() / 1000);
+    }
+    state.counters["frame_ms"] = Median(frame);
+    state.counters["reference_ms"] = Median(reference);
+    state.counters["submeshes"] = scene.core->bspManager.GetSubmeshCount();
+    state.counters["textures"] = static_cast<double>(scene.core->textureManager.Count());
+}
+
+BENCHMARK(BM_FrameAgainstReference)
+    ->DenseRange(0, 4)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

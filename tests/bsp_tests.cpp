@@ -1,6 +1,8 @@
 // Structure BSP loading and mesh info.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "common/Colours.h"
 #include "common/Format.h"
 #include "support/TestContext.h"
@@ -144,6 +146,43 @@ TEST(BspLoading, TrianglesPastTheVerticesAreKeptButNeverFollowed) {
     EXPECT_EQ(m.Bsps().GetSubmesh(1).TriangleCount(), 3u);
     EXPECT_TRUE(m.Bsps().GetSubmesh(1).TriangleInRange(1));
     EXPECT_FALSE(m.Bsps().GetSubmesh(1).TriangleInRange(2));
+}
+
+struct EndCase {
+    const char* what;
+    std::function<void(BspMap&)> end;
+};
+
+// Submeshes look into the open map's mapping. One kept past the end of its map reads as empty,
+// so neither our code nor GL ever reads vertices or triangles of a mapping that is gone (or that
+// the next map's mapping now occupies).
+TEST(BspViews, ASubmeshOfAClosedOrReloadedMapIsNeverRead) {
+    const std::vector<EndCase> cases = {
+        {"close", [](BspMap& m) { m.context.session.Close(); }},
+        {"reload", [](BspMap& m) { ASSERT_TRUE(m.context.session.Reload()); }},
+        {"open again", [](BspMap& m) { ASSERT_TRUE(m.context.session.Open(m.dir.File("m.map"))); }},
+    };
+    for (const EndCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        BspMap m;
+        BspDesc bsp;
+        bsp.lightmaps = {{QuadMaterial(m.shader, 0, 0, 1, 1, 0)}};
+        m.Open({bsp});
+        ASSERT_EQ(m.Bsps().GetSubmeshCount(), 1);
+        const Submesh kept = m.Bsps().GetSubmesh(0);
+        ASSERT_EQ(kept.VertexCount(), 4u);
+        ASSERT_EQ(kept.DrawableTriangles().size(), 6u);
+        c.end(m);
+        EXPECT_EQ(kept.vertexBytes.data(), nullptr);
+        EXPECT_EQ(kept.VertexCount(), 0u);
+        EXPECT_EQ(kept.TriangleCount(), 0u);
+        EXPECT_TRUE(kept.DrawableTriangles().empty());
+        EXPECT_TRUE(kept.DrawableEdges().empty());
+        EXPECT_TRUE(kept.DrawablePoints().empty());
+        if (m.Bsps().GetSubmeshCount() == 1) { // the map open again reads its own, live views
+            EXPECT_EQ(m.Bsps().GetSubmesh(0).VertexCount(), 4u);
+        }
+    }
 }
 
 TEST(BspLoading, UnknownShaderKeepsItsIdAsTextureIndex) {

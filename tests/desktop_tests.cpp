@@ -6,6 +6,7 @@
 #include <QSettings>
 #include <QTest>
 #include <QTextBlock>
+#include <QTextDocument>
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
@@ -208,6 +209,38 @@ private slots:
         };
         QCOMPARE(colourOfLine(0), DisplayColour(kRed, dark));
         QCOMPARE(colourOfLine(1), QColor(0xEE, 0xEE, 0xEE));
+    }
+
+    // An open prints hundreds of lines: they reach the document together, in one change per turn
+    // of the event loop, in their order and colours; Flush shows them at once before long work.
+    void theLogShowsTheLinesOfATurnInOneChange() {
+        COutputPane pane;
+        int changes = 0;
+        QObject::connect(pane.document(), &QTextDocument::contentsChanged, [&] { ++changes; });
+        pane.Print("Opening file: a.map\n", kBlue);
+        pane.Print("Loading Submesh[0]\n", kBlack);
+        pane.Print("Skipped lightmaps\r\n", kRed);
+        QCOMPARE(changes, 0);
+        QApplication::processEvents();
+        QCOMPARE(changes, 1);
+        QCOMPARE(pane.toPlainText(),
+                 QString("Opening file: a.map\nLoading Submesh[0]\nSkipped lightmaps\n"));
+        const uint32_t colours[] = {kBlue, kBlack, kRed};
+        for (int line = 0; line < 3; ++line)
+            QCOMPARE(pane.document()
+                         ->findBlockByNumber(line)
+                         .begin()
+                         .fragment()
+                         .charFormat()
+                         .foreground()
+                         .color(),
+                     DisplayColour(colours[line], pane.palette()));
+        pane.Print("Compiling Tag Relationships...\n", kBlue);
+        pane.Flush();
+        QCOMPARE(changes, 2);
+        QVERIFY(pane.toPlainText().endsWith("Compiling Tag Relationships...\n"));
+        QApplication::processEvents(); // nothing is shown twice
+        QCOMPARE(pane.document()->blockCount(), 5);
     }
 
     void aDesktopPreferringDarkTurnsTheWindowAndLogDark() {

@@ -357,6 +357,79 @@ TEST(MapReader, ReadsOfAFileCutShortFailCleanly) {
     EXPECT_EQ(reader.SkippedCount(), 1);
 }
 
+// A view is the mapped bytes themselves, checked as ReadBlock checks a copy; it ends with the
+// mapping it looks into and is then never read.
+TEST(MapReader, ViewsAreTheMappedBytesAndEndWithTheMapping) {
+    CTempDir dir;
+    std::vector<uint8_t> bytes(100);
+    for (size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<uint8_t>(i);
+    test::WriteFileBytes(dir.File("f.bin"), bytes);
+    CSeekableFile file;
+    ASSERT_TRUE(file.OpenReadOnly(dir.File("f.bin")));
+    CRecordingLog log;
+    CMapReader reader(file, log);
+    reader.Attach();
+    CMapView view;
+    ASSERT_TRUE(reader.ViewBlock(11, 5, 2, view, "fits"));
+    ASSERT_EQ(view.size(), 10u);
+    EXPECT_EQ(view.data()[0], 11);
+    EXPECT_EQ(view.data()[9], 20);
+    CMapArray<uint16_t> words;
+    ASSERT_TRUE(reader.ViewArray(11, 2, 2, words, "odd address"));
+    EXPECT_EQ(words[1], 13 | 14 << 8); // read whatever the alignment
+    CMapView outside;
+    EXPECT_FALSE(reader.ViewBlock(90, 6, 2, outside, "one byte too many"));
+    EXPECT_TRUE(outside.empty());
+    ASSERT_EQ(log.Lines().size(), 1u);
+    EXPECT_NE(log.Lines()[0].text.find("one byte too many"), std::string::npos);
+
+    reader.Attach(); // mapped afresh, as a reload does
+    EXPECT_EQ(view.data(), nullptr);
+    EXPECT_EQ(view.size(), 0u);
+    EXPECT_TRUE(words.empty());
+    ASSERT_TRUE(reader.ViewBlock(11, 5, 2, view, "again"));
+    file.Close();
+    EXPECT_EQ(view.data(), nullptr);
+    EXPECT_TRUE(view.empty());
+}
+
+// Read without a mapping, a view holds its own copy, which stays good after the file went.
+TEST(MapReader, ViewsOfAnUnmappedFileAreCopies) {
+    CTempDir dir;
+    test::WriteFileBytes(dir.File("f.bin"), std::vector<uint8_t>(64, 9));
+    CSeekableFile file;
+    ASSERT_TRUE(file.OpenReadOnly(dir.File("f.bin")));
+    CRecordingLog log;
+    CMapReader reader(file, log);
+    reader.Attach(false);
+    CMapView view;
+    ASSERT_TRUE(reader.ViewBlock(60, 1, 4, view, "tail"));
+    file.Close();
+    ASSERT_EQ(view.size(), 4u);
+    EXPECT_EQ(view.data()[3], 9);
+}
+
+// Another program cuts the file short under a view: reading the view (as GL does when it takes
+// vertices) finds zeros where the file ended, and never faults.
+TEST(MapReader, AViewOfAFileCutShortReadsZerosPastTheCut) {
+    CTempDir dir;
+    const size_t page = static_cast<size_t>(::sysconf(_SC_PAGESIZE));
+    test::WriteFileBytes(dir.File("f.bin"), std::vector<uint8_t>(page * 4, 7));
+    CSeekableFile file;
+    ASSERT_TRUE(file.OpenReadWrite(dir.File("f.bin")));
+    CRecordingLog log;
+    CMapReader reader(file, log);
+    reader.Attach();
+    CMapView view;
+    ASSERT_TRUE(reader.ViewBlock(0, 4, static_cast<uint64_t>(page), view, "whole file"));
+    ASSERT_EQ(::truncate(dir.File("f.bin").c_str(), static_cast<off_t>(page)), 0);
+    std::vector<uint8_t> seen(view.data(), view.data() + view.size());
+    EXPECT_EQ(seen[page - 1], 7);
+    EXPECT_EQ(seen[page * 2], 0);
+    EXPECT_TRUE(file.MappingDamaged());
+}
+
 struct DiskCase {
     const char* what;
     std::function<void(const CTempDir&)> change;

@@ -111,6 +111,11 @@ CMainFrame::CMainFrame(IShellPrompts& prompts) : prompts_(prompts) {
 
 CMainFrame::~CMainFrame() = default;
 
+COutputPane& CMainFrame::OutputPane() {
+    output_->ShowPending();
+    return *output_;
+}
+
 void CMainFrame::Attach(CSession& session, CSceneFrame& frame, CDesktopOptions& options) {
     session_ = &session;
     options_ = &options;

@@ -36,7 +36,8 @@ public:
     // The size and panes the user left the window with, fitted to the screen.
     void RestoreWindow();
 
-    COutputPane& OutputPane() { return *output_; }
+    // The log pane, with every line printed so far in it.
+    COutputPane& OutputPane();
     CPerspectiveView& PerspectiveView() { return *view_; }
     CSelectionInfoDlg& SelectionInfo() { return *selectionInfo_; }
     CToolView& ToolView() { return *tools_; }

@@ -24,20 +24,47 @@ COutputPane::COutputPane(QWidget* parent) : QTextEdit(parent) {
 }
 
 void COutputPane::Print(const std::string& text, uint32_t colour) {
+    pending_.push_back({text, colour});
+    if (showQueued_)
+        return;
+    showQueued_ = true;
+    QMetaObject::invokeMethod(
+        this, [this] { ShowPending(); }, Qt::QueuedConnection);
+}
+
+void COutputPane::ShowPending() {
+    showQueued_ = false;
+    if (pending_.empty())
+        return;
+    // One edit block: the document is laid out once for all the lines.
     QTextCursor cursor(document());
+    cursor.beginEditBlock();
     cursor.movePosition(QTextCursor::End);
+    for (const LogLine& pending : pending_) {
+        QString line =
+            QString::fromLatin1(pending.text.data(), static_cast<qsizetype>(pending.text.size()));
+        line.remove('\r');
+        cursor.insertText(line, FormatOf(pending.colour));
+        QTextBlockFormat block = cursor.blockFormat();
+        block.setAlignment(Qt::AlignLeft);
+        cursor.setBlockFormat(block);
+    }
+    cursor.endEditBlock();
+    pending_.clear();
+    ScrollToEnd();
+}
+
+QTextCharFormat COutputPane::FormatOf(uint32_t colour) const {
     QTextCharFormat format;
     format.setForeground(DisplayColour(colour, palette()));
     format.setProperty(kLogColour, static_cast<qulonglong>(colour));
     format.setFontWeight(QFont::Normal);
     format.setFontUnderline(false);
-    QString line = QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
-    line.remove('\r');
-    cursor.insertText(line, format);
-    QTextBlockFormat block = cursor.blockFormat();
-    block.setAlignment(Qt::AlignLeft);
-    cursor.setBlockFormat(block);
-    // The newest line is the one to read: a red failure must not wait below the fold.
+    return format;
+}
+
+// The newest line is the one to read: a red failure must not wait below the fold.
+void COutputPane::ScrollToEnd() {
     QTextCursor end = textCursor();
     end.movePosition(QTextCursor::End);
     setTextCursor(end);
@@ -46,13 +73,16 @@ void COutputPane::Print(const std::string& text, uint32_t colour) {
 }
 
 void COutputPane::Flush() {
+    ShowPending();
     repaint();
 }
 
 void COutputPane::changeEvent(QEvent* event) {
     QTextEdit::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange)
+    if (event->type() == QEvent::PaletteChange) {
+        ShowPending();
         Recolour();
+    }
 }
 
 void COutputPane::Recolour() {

@@ -1,17 +1,24 @@
 #pragma once
 
 #include <QTextEdit>
+#include <vector>
 
 #include "common/LogSink.h"
 
 namespace vexlan {
 
 // The log at the bottom of the main window: read-only, coloured, appended to at the end.
+// An open prints hundreds of lines; laid out one by one they cost more than the open itself, so
+// lines printed during an operation are shown together, once per turn of the event loop.
 class COutputPane : public QTextEdit, public ILogSink {
 public:
     explicit COutputPane(QWidget* parent = nullptr);
     void Print(const std::string& text, uint32_t colour) override;
+    // Shows the waiting lines and repaints at once, before long work blocks the interface.
     void Flush() override;
+    // Puts the lines printed so far into the document (in order, in their colours); whoever
+    // reads the pane's text calls it first.
+    void ShowPending();
 
 protected:
     // A desktop that switches between light and dark shows the lines already written anew.
@@ -19,6 +26,11 @@ protected:
 
 private:
     void Recolour();
+    QTextCharFormat FormatOf(uint32_t colour) const;
+    void ScrollToEnd();
+
+    std::vector<LogLine> pending_;
+    bool showQueued_ = false;
 };
 
 } // namespace vexlan

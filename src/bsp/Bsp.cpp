@@ -68,9 +68,9 @@ void CBsp::ReadSubmeshes(const uint8_t* header, MapLayout layout) {
 void CBsp::ReadVertices(int k, Submesh& submesh, uint32_t vertexPointerAt) {
     log_.Print(Format("Loading Submesh[%d]\n", k), kBlack);
     const uint8_t* material = submesh.material.data();
-    reader_.ReadBlock(LoadAt<uint32_t>(material, vertexPointerAt), LoadAt<int32_t>(material, 0xB4),
+    reader_.ViewBlock(LoadAt<uint32_t>(material, vertexPointerAt), LoadAt<int32_t>(material, 0xB4),
                       submesh.stride, submesh.vertexBytes, "submesh vertices");
-    reader_.ReadArray(LoadAt<uint32_t>(material, 0x14), LoadAt<int32_t>(material, 0x18),
+    reader_.ViewArray(LoadAt<uint32_t>(material, 0x14), LoadAt<int32_t>(material, 0x18),
                       kSurfaceSize, submesh.indices, "submesh triangles");
     AddToBounds(submesh);
     submesh.textureIndex = tags_.ShaderTexture(submesh.ShaderId());
@@ -80,13 +80,14 @@ void CBsp::ReadVertices(int k, Submesh& submesh, uint32_t vertexPointerAt) {
 // corners, so a box never stretches to the origin.
 void CBsp::AddToBounds(Submesh& submesh) {
     const size_t vertices = submesh.VertexCount();
+    const uint8_t* bytes = submesh.vertexBytes.data();
     if (vertices == 0)
         return;
     Vector3 sum = sum_;
-    Vector3 low = submesh.hasBox ? submesh.boxMin : submesh.Position(0);
-    Vector3 high = submesh.hasBox ? submesh.boxMax : submesh.Position(0);
+    Vector3 low = submesh.hasBox ? submesh.boxMin : submesh.PositionIn(bytes, 0);
+    Vector3 high = submesh.hasBox ? submesh.boxMax : submesh.PositionIn(bytes, 0);
     for (size_t v = 0; v < vertices; ++v) {
-        const Vector3 p = submesh.Position(v);
+        const Vector3 p = submesh.PositionIn(bytes, v);
         sum = sum + p;
         low = {p.x < low.x ? p.x : low.x, p.y < low.y ? p.y : low.y, p.z < low.z ? p.z : low.z};
         high = {p.x > high.x ? p.x : high.x, p.y > high.y ? p.y : high.y,

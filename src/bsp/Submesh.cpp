@@ -4,27 +4,33 @@
 
 namespace vexlan {
 
-const std::vector<uint16_t>& Submesh::DrawableTriangles() const {
-    if (!drawableBuilt_) {
-        drawableBuilt_ = true;
-        allDrawable_ = true;
-        for (size_t t = 0; t < TriangleCount() && allDrawable_; ++t)
-            allDrawable_ = TriangleInRange(t);
-        if (!allDrawable_) {
-            for (size_t t = 0; t < TriangleCount(); ++t) {
-                if (TriangleInRange(t))
-                    drawable_.insert(drawable_.end(), indices.begin() + static_cast<long>(3 * t),
-                                     indices.begin() + static_cast<long>(3 * t + 3));
-            }
-        }
+// The triangles are taken out of the map once, each index read once and checked as it is kept:
+// another program may rewrite the map under its view, and GL must never follow an index that
+// was checked before such a change.
+void Submesh::BuildDrawable() const {
+    drawableBuilt_ = true;
+    const size_t count = VertexCount();
+    drawable_.reserve(indices.size());
+    for (size_t t = 0; t < TriangleCount(); ++t) {
+        const uint16_t a = indices[3 * t], b = indices[3 * t + 1], c = indices[3 * t + 2];
+        if (a < count && b < count && c < count)
+            drawable_.insert(drawable_.end(), {a, b, c});
     }
-    // Most submeshes are whole: they draw their own triangle array as it is.
-    return allDrawable_ ? indices : drawable_;
 }
 
-const std::vector<uint16_t>& Submesh::DrawableEdges() const {
-    const std::vector<uint16_t>& triangles = DrawableTriangles();
-    if (edges_.empty() && !triangles.empty()) {
+std::span<const uint16_t> Submesh::DrawableTriangles() const {
+    if (!vertexBytes.Live())
+        return {};
+    if (!drawableBuilt_)
+        BuildDrawable();
+    return drawable_;
+}
+
+std::span<const uint16_t> Submesh::DrawableEdges() const {
+    const std::span<const uint16_t> triangles = DrawableTriangles();
+    if (triangles.empty())
+        return {};
+    if (edges_.empty()) {
         // An edge shared by two triangles covers the same pixels twice; it is drawn once.
         std::unordered_set<uint32_t> seen;
         seen.reserve(triangles.size() * 2);
@@ -43,13 +49,11 @@ const std::vector<uint16_t>& Submesh::DrawableEdges() const {
     return edges_;
 }
 
-} // namespace vexlan
-
-namespace vexlan {
-
-const std::vector<uint16_t>& Submesh::DrawablePoints() const {
-    const std::vector<uint16_t>& triangles = DrawableTriangles();
-    if (points_.empty() && !triangles.empty()) {
+std::span<const uint16_t> Submesh::DrawablePoints() const {
+    const std::span<const uint16_t> triangles = DrawableTriangles();
+    if (triangles.empty())
+        return {};
+    if (points_.empty()) {
         std::vector<bool> used(VertexCount(), false);
         for (uint16_t index : triangles) {
             if (!used[index]) {

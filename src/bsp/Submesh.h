@@ -2,11 +2,13 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "common/Bytes.h"
 #include "common/Vector3.h"
 #include "format/MapTypes.h"
+#include "format/MapView.h"
 
 namespace vexlan {
 
@@ -15,13 +17,14 @@ inline constexpr uint32_t kXboxBspVertexSize = 32;
 inline constexpr uint32_t kMaterialSize = 256;
 
 // One material of a structure BSP: its vertices as stored in the map (so drawing can hand
-// them to GL with their stride), its triangles, its box and its texture.
+// them to GL with their stride), its triangles, its box and its texture. Vertices and triangles
+// are views of the open map: once it is closed or reloaded they read as empty.
 struct Submesh {
     std::array<uint8_t, kMaterialSize> material{};
-    std::vector<uint8_t> vertexBytes;
+    CMapView vertexBytes;
     uint32_t stride = kPcBspVertexSize;
     uint32_t texCoordOffset = 0x30;
-    std::vector<uint16_t> indices; // three per triangle, as read (may reach past the vertices)
+    CMapArray<uint16_t> indices; // three per triangle, as read (may reach past the vertices)
     Vector3 boxMin;
     Vector3 boxMax;
     bool hasBox = false;
@@ -29,16 +32,17 @@ struct Submesh {
 
     size_t VertexCount() const { return vertexBytes.size() / stride; }
     size_t TriangleCount() const { return indices.size() / 3; }
+    // A vertex past the end (or of a closed map) reads as zeros, never outside the view.
     Vector3 Position(size_t vertex) const {
-        const uint8_t* at = vertexBytes.data() + vertex * stride;
+        return vertex < VertexCount() ? PositionIn(vertexBytes.data(), vertex) : Vector3{};
+    }
+    // For loops over the vertices that took the data once; `vertex` stays below VertexCount().
+    Vector3 PositionIn(const uint8_t* vertices, size_t vertex) const {
+        const uint8_t* at = vertices + vertex * stride;
         return {LoadAt<float>(at, 0), LoadAt<float>(at, 4), LoadAt<float>(at, 8)};
     }
-    float U(size_t vertex) const {
-        return LoadAt<float>(vertexBytes.data(), vertex * stride + texCoordOffset);
-    }
-    float V(size_t vertex) const {
-        return LoadAt<float>(vertexBytes.data(), vertex * stride + texCoordOffset + 4);
-    }
+    float U(size_t vertex) const { return TexCoord(vertex, 0); }
+    float V(size_t vertex) const { return TexCoord(vertex, 4); }
     // A triangle may be followed only when all three corners exist.
     bool TriangleInRange(size_t triangle) const {
         const size_t count = VertexCount();
@@ -48,18 +52,25 @@ struct Submesh {
     TagId ShaderId() const { return LoadAt<uint32_t>(material.data(), 0x0C); }
 
     // What drawing and picking follow: the triangles whose corners all exist, as a triangle
-    // list and as their edges (two indices per edge, each edge once). Built on first use and kept.
-    const std::vector<uint16_t>& DrawableTriangles() const;
-    const std::vector<uint16_t>& DrawableEdges() const;
+    // list and as their edges (two indices per edge, each edge once). Built on first use and kept;
+    // empty once the map is closed, so nothing hands GL vertices that are gone.
+    std::span<const uint16_t> DrawableTriangles() const;
+    std::span<const uint16_t> DrawableEdges() const;
     // The corners of those triangles, each vertex once (a point drawn again covers the same pixel).
-    const std::vector<uint16_t>& DrawablePoints() const;
+    std::span<const uint16_t> DrawablePoints() const;
 
 private:
+    void BuildDrawable() const;
+    float TexCoord(size_t vertex, size_t at) const {
+        return vertex < VertexCount()
+                   ? LoadAt<float>(vertexBytes.data(), vertex * stride + texCoordOffset + at)
+                   : 0.0f;
+    }
+
     mutable std::vector<uint16_t> drawable_;
     mutable std::vector<uint16_t> edges_;
     mutable std::vector<uint16_t> points_;
     mutable bool drawableBuilt_ = false;
-    mutable bool allDrawable_ = false;
 };
 
 } // namespace vexlan

@@ -53,6 +53,19 @@ void CMapReader::ReadPadded(uint64_t offset, void* buffer, size_t length) const 
 bool CMapReader::ReadBlock(uint64_t offset, int64_t count, uint64_t recordSize,
                            std::vector<uint8_t>& out, const char* what) const {
     out.clear();
+    CMapView view;
+    if (!ViewBlock(offset, count, recordSize, view, what))
+        return false;
+    out.assign(view.data(), view.data() + view.size());
+    if (!file_.MappingDamaged())
+        return true;
+    // Cut short while we copied: read again from the file itself.
+    return CopyBlock(offset, count, recordSize, out, what);
+}
+
+bool CMapReader::ViewBlock(uint64_t offset, int64_t count, uint64_t recordSize, CMapView& out,
+                           const char* what) const {
+    out.clear();
     if (count <= 0)
         return count == 0 || (ReportSkipped(what, offset, count, recordSize), false);
     if (!FitsRecords(offset, static_cast<uint64_t>(count), recordSize)) {
@@ -62,18 +75,26 @@ bool CMapReader::ReadBlock(uint64_t offset, int64_t count, uint64_t recordSize,
     const size_t length = static_cast<size_t>(count) * recordSize;
     if (!Spend(length, what))
         return false;
-    if (const uint8_t* view = file_.View(offset, length)) {
-        out.assign(view, view + length);
-        if (!file_.MappingDamaged())
-            return true; // else cut short while we copied: read again from the file itself
+    MappingLife life = file_.Life();
+    if (const uint8_t* view = life != nullptr ? file_.View(offset, length) : nullptr) {
+        out = CMapView(view, length, std::move(life));
+        return true;
     }
-    out.resize(length);
-    if (!Read(offset, out.data(), out.size())) {
-        out.clear();
-        ReportSkipped(what, offset, count, recordSize);
+    std::vector<uint8_t> copy;
+    if (!CopyBlock(offset, count, recordSize, copy, what))
         return false;
-    }
+    out = CMapView(std::move(copy));
     return true;
+}
+
+bool CMapReader::CopyBlock(uint64_t offset, int64_t count, uint64_t recordSize,
+                           std::vector<uint8_t>& out, const char* what) const {
+    out.resize(static_cast<size_t>(count) * recordSize);
+    if (Read(offset, out.data(), out.size()))
+        return true;
+    out.clear();
+    ReportSkipped(what, offset, count, recordSize);
+    return false;
 }
 
 const uint8_t* CMapReader::ViewQuietly(uint64_t offset, uint64_t length) const {

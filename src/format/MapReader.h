@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/LogSink.h"
+#include "format/MapView.h"
 #include "platform/SeekableFile.h"
 
 namespace vexlan {
@@ -57,20 +58,26 @@ public:
     bool ReadArray(uint64_t offset, int64_t count, uint64_t recordSize, std::vector<T>& out,
                    const char* what) const {
         out.clear();
-        if (count == 0)
-            return true;
-        if (count < 0 || !FitsRecords(offset, static_cast<uint64_t>(count), recordSize)) {
-            ReportSkipped(what, offset, count, recordSize);
+        CMapView bytes;
+        if (!ViewBlock(offset, count, recordSize, bytes, what))
             return false;
-        }
-        if (!Spend(static_cast<uint64_t>(count) * recordSize, what))
-            return false;
-        out.resize(static_cast<size_t>(count) * recordSize / sizeof(T));
-        if (Read(offset, out.data(), out.size() * sizeof(T)))
-            return true;
-        out.clear();
-        ReportSkipped(what, offset, count, recordSize);
-        return false;
+        // Filled from the bytes at once, not cleared first and then overwritten.
+        out.reserve(bytes.size() / sizeof(T));
+        for (size_t i = 0; i < bytes.size() / sizeof(T); ++i)
+            out.push_back(LoadAt<T>(bytes.data(), i * sizeof(T)));
+        return true;
+    }
+    // ReadBlock's checks, budget and red line, but the block is a view of the mapped map
+    // instead of a copy (a copy only when the file is not mapped or was cut short under it).
+    bool ViewBlock(uint64_t offset, int64_t count, uint64_t recordSize, CMapView& out,
+                   const char* what) const;
+    template <typename T>
+    bool ViewArray(uint64_t offset, int64_t count, uint64_t recordSize, CMapArray<T>& out,
+                   const char* what) const {
+        CMapView bytes;
+        const bool whole = ViewBlock(offset, count, recordSize, bytes, what);
+        out = CMapArray<T>(std::move(bytes));
+        return whole;
     }
     void ReportSkipped(const char* what, uint64_t offset, int64_t count, uint64_t recordSize) const;
     // The mapped bytes of [offset, offset + length) when they fit the file, are mapped and the
@@ -95,6 +102,10 @@ private:
     static constexpr uint64_t kBudgetFactor = 8;
     static constexpr uint64_t kBudgetSlack = 16u << 20;
     bool Spend(uint64_t bytes, const char* what) const;
+    // After the checks: copies `length` bytes at `offset`, or reports the block and leaves `out`
+    // empty.
+    bool CopyBlock(uint64_t offset, int64_t count, uint64_t recordSize, std::vector<uint8_t>& out,
+                   const char* what) const;
     // Another program may have cut the file short since it was attached: from then on the
     // reader's length is the file's new one, said once in a red line.
     void CheckCutShort() const;

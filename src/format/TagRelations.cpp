@@ -142,8 +142,8 @@ void CTagRelations::ResolveCollectionModel(TagRelation& record) {
 
 void CTagRelations::ScanTag(int index) {
     TagRelation& record = records_[static_cast<size_t>(index)];
-    std::vector<uint8_t> words;
-    if (!reader_.ReadBlock(record.metaOffset, record.metaSize / 4, 4, words, "tag metadata"))
+    CMapView words; // scanned in place: the metadata of all tags is most of a map
+    if (!reader_.ViewBlock(record.metaOffset, record.metaSize / 4, 4, words, "tag metadata"))
         return;
     const std::string& name = names_[static_cast<size_t>(index)];
     for (size_t k = 0; k < words.size() / 4; ++k) {

@@ -2,6 +2,7 @@
 
 #include <GL/gl.h>
 #include <optional>
+#include <span>
 
 namespace vexlan {
 
@@ -32,7 +33,7 @@ private:
     bool textured_;
 };
 
-void DrawIndexed(GLenum primitive, const std::vector<uint16_t>& indices) {
+void DrawIndexed(GLenum primitive, std::span<const uint16_t> indices) {
     if (!indices.empty())
         glDrawElements(primitive, static_cast<GLsizei>(indices.size()), GL_UNSIGNED_SHORT,
                        indices.data());

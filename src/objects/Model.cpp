@@ -61,8 +61,8 @@ void CModel::GrowBounds(const ModelVertex& vertex) {
     }
 }
 
-void CModel::ReadPart(const CMapReader& reader, uint32_t magic, const uint8_t* part, ModelPart& out,
-                      std::vector<uint8_t>& scratch) {
+void CModel::ReadPart(const CMapReader& reader, uint32_t magic, const uint8_t* part,
+                      ModelPart& out) {
     const PartLocation at = Locate(reader, magic, part);
     out.shaderIndex = at.shaderIndex;
     AddStripTriangles(at.triangleCount);
@@ -72,11 +72,13 @@ void CModel::ReadPart(const CMapReader& reader, uint32_t magic, const uint8_t* p
     reader.ReadArray(at.stripOffset, int64_t{at.triangleCount} + 2, 2, out.strip,
                      "model strip indices");
     const uint32_t size = VertexSize();
-    reader.ReadBlock(at.vertexOffset, at.vertexCount, size, scratch, "model vertices");
-    out.vertices.resize(scratch.size() / size);
-    for (size_t i = 0; i < out.vertices.size(); ++i) {
-        out.vertices[i] = Vertex(scratch.data() + i * size);
-        GrowBounds(out.vertices[i]);
+    CMapView stored;
+    reader.ViewBlock(at.vertexOffset, at.vertexCount, size, stored, "model vertices");
+    // Converted once from the map's bytes, without clearing the array first.
+    out.vertices.reserve(stored.size() / size);
+    for (size_t i = 0; i < stored.size() / size; ++i) {
+        out.vertices.push_back(Vertex(stored.data() + i * size));
+        GrowBounds(out.vertices.back());
     }
 }
 
@@ -101,7 +103,7 @@ bool CModel::LoadCommon(const CMapReader& reader, uint32_t magic, uint32_t metaO
     reader.ReadBlock(LoadAt<uint32_t>(header, 212) - magic, LoadAt<uint32_t>(header, 208),
                      kGeometrySize, geometries, "model geometries");
     geometries_.resize(geometries.size() / kGeometrySize);
-    std::vector<uint8_t> parts, scratch;
+    std::vector<uint8_t> parts;
     for (size_t g = 0; g < geometries_.size(); ++g) {
         const uint8_t* geometry = geometries.data() + g * kGeometrySize;
         const uint32_t partCount = LoadAt<uint32_t>(geometry, 36);
@@ -111,7 +113,7 @@ bool CModel::LoadCommon(const CMapReader& reader, uint32_t magic, uint32_t metaO
                          "model parts");
         geometries_[g].resize(parts.size() / partSize);
         for (size_t p = 0; p < geometries_[g].size(); ++p)
-            ReadPart(reader, magic, parts.data() + p * partSize, geometries_[g][p], scratch);
+            ReadPart(reader, magic, parts.data() + p * partSize, geometries_[g][p]);
     }
     return true;
 }

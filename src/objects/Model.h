@@ -68,9 +68,7 @@ protected:
     // Reads the header, shaders, geometries and their parts.
     bool LoadCommon(const CMapReader& reader, uint32_t magic, uint32_t metaOffset,
                     uint32_t partSize);
-    // `scratch` is reused from part to part for the raw vertices.
-    void ReadPart(const CMapReader& reader, uint32_t magic, const uint8_t* part, ModelPart& out,
-                  std::vector<uint8_t>& scratch);
+    void ReadPart(const CMapReader& reader, uint32_t magic, const uint8_t* part, ModelPart& out);
     void GrowBounds(const ModelVertex& vertex);
     void AddStripTriangles(int32_t triangles) {
         triangleCount_ = static_cast<int32_t>(static_cast<uint32_t>(triangleCount_) +

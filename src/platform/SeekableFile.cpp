@@ -110,11 +110,14 @@ bool CSeekableFile::MapForReading() {
     const uint64_t length = Length();
     if (fd_ < 0 || length == 0)
         return false;
-    void* view = ::mmap(nullptr, length, PROT_READ, MAP_SHARED | MAP_POPULATE, fd_, 0);
+    // Not populated up front: an open reads a small part of a large map, and the pages it does
+    // read come in as it reaches them.
+    void* view = ::mmap(nullptr, length, PROT_READ, MAP_SHARED, fd_, 0);
     if (view == MAP_FAILED)
         return false;
     view_ = static_cast<const uint8_t*>(view);
     viewSize_ = length;
+    life_ = std::make_shared<std::atomic<bool>>(true);
     // Another program may cut the file short while it is mapped: reads must not fault then.
     guard_.Guard(view_, viewSize_, false);
     return true;
@@ -134,6 +137,10 @@ uint8_t* CSeekableFile::MapForWriting() {
 }
 
 void CSeekableFile::Unmap() {
+    // Views of the mapping learn it is gone before it goes.
+    if (life_ != nullptr)
+        life_->store(false, std::memory_order_release);
+    life_.reset();
     guard_.Release();
     if (view_ != nullptr)
         ::munmap(const_cast<uint8_t*>(view_), viewSize_);

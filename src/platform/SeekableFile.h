@@ -1,13 +1,20 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "platform/FileSystem.h"
 #include "platform/MappingGuard.h"
 
 namespace vexlan {
+
+// Says whether one read mapping still exists: shared with every view of it, and false for good
+// once the file is unmapped (closed, reopened or mapped again), so a view outliving its mapping
+// knows never to touch its bytes.
+using MappingLife = std::shared_ptr<const std::atomic<bool>>;
 
 // A seekable binary file. A failed open is a result (false), never an exception.
 class CSeekableFile {
@@ -53,6 +60,8 @@ public:
                    ? view_ + offset
                    : nullptr;
     }
+    // The life of the current read mapping (null when nothing is mapped).
+    MappingLife Life() const { return life_; }
 
 private:
     void Unmap();
@@ -62,6 +71,7 @@ private:
     const uint8_t* view_ = nullptr;
     uint64_t viewSize_ = 0;
     CMappingGuard guard_;
+    std::shared_ptr<std::atomic<bool>> life_;
 };
 
 } // namespace vexlan

@@ -33,8 +33,9 @@ bool CSession::OpenFrom(const std::string& path, const std::string& compressedSo
         if (!Report(candidate.CheckIndex()))
             return false;
     }
-    const Status opened = mapFile.OpenFile(path);
+    // Components let go of their views of the open map before its mapping goes.
     ResetComponents();
+    const Status opened = mapFile.OpenFile(path);
     history.Clear();
     backupMade_ = false;
     compressedSource_ = compressedSource;
