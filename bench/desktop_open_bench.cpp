@@ -6,7 +6,6 @@
 
 #include <QApplication>
 #include <QSettings>
-#include <QSurfaceFormat>
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
@@ -16,6 +15,7 @@
 
 #include "app/MainFrame.h"
 #include "app/OutputPane.h"
+#include "app/SurfaceFormat.h"
 #include "app/VexlanApp.h"
 #include "mapwriter/LargeLevel.h"
 #include "session/HeadlessShell.h"
@@ -104,12 +104,7 @@ BENCHMARK(BM_DesktopOpenAgainstHeadlessOpen)
 } // namespace
 
 int main(int argc, char** argv) {
-    QSurfaceFormat format;
-    format.setProfile(QSurfaceFormat::CompatibilityProfile);
-    format.setVersion(2, 1);
-    format.setDepthBufferSize(16);
-    format.setSwapBehavior(QSurfaceFormat::DoubleBuffer);
-    QSurfaceFormat::setDefaultFormat(format);
+    UseRendererSurfaceFormat();
     QApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
