@@ -20,27 +20,12 @@
 #include "mapwriter/LargeLevel.h"
 #include "session/HeadlessShell.h"
 
+#include "SilentPrompts.h"
+
 namespace {
 
 using namespace vexlan;
 using Clock = std::chrono::steady_clock;
-
-// No dialogs and no boxes: a benchmark has nobody to answer them.
-class CSilentPrompts : public IShellPrompts {
-public:
-    void ShowMessage(const std::string&) override {}
-    void BeginWait() override {}
-    void EndWait() override {}
-    std::optional<std::string> OpenFileName(const std::string&, const std::string&,
-                                            const std::string&) override {
-        return std::nullopt;
-    }
-    std::optional<std::string> SaveFileName(const std::string&, const std::string&,
-                                            const std::string&, const std::string&) override {
-        return std::nullopt;
-    }
-    bool AskYesNo(const std::string&) override { return false; }
-};
 
 double MillisecondsSince(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();

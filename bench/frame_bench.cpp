@@ -24,26 +24,11 @@
 #include "app/SurfaceFormat.h"
 #include "app/VexlanApp.h"
 
+#include "SilentPrompts.h"
+
 namespace {
 
 using namespace vexlan;
-
-// No dialogs and no boxes: a benchmark has nobody to answer them.
-class CSilentPrompts : public IShellPrompts {
-public:
-    void ShowMessage(const std::string&) override {}
-    void BeginWait() override {}
-    void EndWait() override {}
-    std::optional<std::string> OpenFileName(const std::string&, const std::string&,
-                                            const std::string&) override {
-        return std::nullopt;
-    }
-    std::optional<std::string> SaveFileName(const std::string&, const std::string&,
-                                            const std::string&, const std::string&) override {
-        return std::nullopt;
-    }
-    bool AskYesNo(const std::string&) override { return false; }
-};
 
 void RunEventsFor(int milliseconds) {
     QEventLoop loop;

@@ -15,6 +15,8 @@
 #include "mapwriter/Content.h"
 #include "session/HeadlessShell.h"
 
+#include "SilentPrompts.h"
+
 namespace {
 
 using namespace vexlan;
@@ -57,26 +59,10 @@ std::vector<std::string> Keystrokes() {
     return texts;
 }
 
-class CNoPrompts : public IShellPrompts {
-public:
-    void ShowMessage(const std::string&) override {}
-    void BeginWait() override {}
-    void EndWait() override {}
-    std::optional<std::string> OpenFileName(const std::string&, const std::string&,
-                                            const std::string&) override {
-        return std::nullopt;
-    }
-    std::optional<std::string> SaveFileName(const std::string&, const std::string&,
-                                            const std::string&, const std::string&) override {
-        return std::nullopt;
-    }
-    bool AskYesNo(const std::string&) override { return false; }
-};
-
 // One open session and a shown pane for all the benchmarks, as the program has them.
 struct PaneFixture {
     CHeadlessShell shell;
-    CNoPrompts prompts;
+    CSilentPrompts prompts;
     CTagsPane pane{shell.session, prompts};
     PaneFixture() {
         if (!shell.session.Open(ManyTagsMap()))
