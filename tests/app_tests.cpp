@@ -28,52 +28,12 @@
 #include "common/Colours.h"
 #include "demo/DemoFiles.h"
 #include "mapwriter/SampleLevel.h"
+#include "support/ScriptedPrompts.h"
 #include "support/TestContext.h"
 
 using namespace vexlan;
 
 namespace {
-
-// Answers the file dialogs and questions from a script and keeps every message box.
-class CScriptedPrompts : public IShellPrompts {
-public:
-    void ShowMessage(const std::string& text) override { messages.push_back(text); }
-    void BeginWait() override {}
-    void EndWait() override {}
-    std::optional<std::string> OpenFileName(const std::string&, const std::string& filter,
-                                            const std::string&) override {
-        filters.push_back(filter);
-        return Next();
-    }
-    std::optional<std::string> SaveFileName(const std::string&, const std::string& filter,
-                                            const std::string&,
-                                            const std::string& suggested) override {
-        filters.push_back(filter);
-        suggestions.push_back(suggested);
-        return Next();
-    }
-    bool AskYesNo(const std::string& question) override {
-        questions.push_back(question);
-        return yes;
-    }
-    SaveChoice AskSaveChanges(const std::string& question) override {
-        saveQuestions.push_back(question);
-        return choice;
-    }
-    void SetStartFolder(const std::string& folder) override { startFolder = folder; }
-    std::optional<std::string> Next() {
-        if (files.empty())
-            return std::nullopt;
-        auto file = files.front();
-        files.pop_front();
-        return file;
-    }
-    std::deque<std::optional<std::string>> files;
-    std::vector<std::string> messages, filters, suggestions, questions, saveQuestions;
-    bool yes = true;
-    SaveChoice choice = SaveChoice::Cancel;
-    std::string startFolder;
-};
 
 bool Contains(const QString& text, const std::string& part) {
     return text.contains(QString::fromStdString(part));
@@ -99,7 +59,7 @@ class AppTests : public QObject {
 
 private:
     std::unique_ptr<test::CTempDir> dir_;
-    std::unique_ptr<CScriptedPrompts> prompts_;
+    std::unique_ptr<test::CScriptedPrompts> prompts_;
     std::unique_ptr<CVexlanApp> app_;
     std::string map_;
 
@@ -160,7 +120,7 @@ private slots:
         mapwriter::BuildSampleLevel(writer);
         writer.Write(map_);
         writer.WriteBitmapsFile(dir_->File("bitmaps.map"));
-        prompts_ = std::make_unique<CScriptedPrompts>();
+        prompts_ = std::make_unique<test::CScriptedPrompts>();
         StartApp();
     }
 

@@ -25,37 +25,12 @@
 #include "app/VexlanApp.h"
 #include "common/Colours.h"
 #include "mapwriter/SampleLevel.h"
+#include "support/ScriptedPrompts.h"
 #include "support/TestContext.h"
 
 using namespace vexlan;
 
 namespace {
-
-// Answers the file dialogs from a list and keeps every message box.
-class CListedPrompts : public IShellPrompts {
-public:
-    void ShowMessage(const std::string& text) override { messages.push_back(text); }
-    void BeginWait() override {}
-    void EndWait() override {}
-    std::optional<std::string> OpenFileName(const std::string&, const std::string&,
-                                            const std::string&) override {
-        return Next();
-    }
-    std::optional<std::string> SaveFileName(const std::string&, const std::string&,
-                                            const std::string&, const std::string&) override {
-        return Next();
-    }
-    bool AskYesNo(const std::string&) override { return true; }
-    std::optional<std::string> Next() {
-        if (files.empty())
-            return std::nullopt;
-        auto file = files.front();
-        files.pop_front();
-        return file;
-    }
-    std::deque<std::string> files;
-    std::vector<std::string> messages;
-};
 
 std::string WriteSample(const test::CTempDir& dir) {
     mapwriter::CMapWriter writer(7);
@@ -124,7 +99,7 @@ private slots:
         QCOMPARE(files.settingsDirectory, dir.File("config/vexlan"));
         QCOMPARE(files.cacheDirectory, dir.File("cache/vexlan"));
         {
-            CListedPrompts prompts;
+            test::CScriptedPrompts prompts;
             CVexlanApp app(files, prompts);
             app.Start("");
             const std::string settings = dir.File("config/vexlan/vexlan.dat");
@@ -274,7 +249,7 @@ private slots:
     void drawingAndPickingUseDevicePixels() {
         test::CTempDir dir;
         const std::string sample = WriteSample(dir);
-        CListedPrompts prompts;
+        test::CScriptedPrompts prompts;
         CVexlanApp app(FileLocations{dir.Path().string(), dir.Path().string()}, prompts);
         app.Start("");
         QVERIFY(QTest::qWaitForWindowExposed(&app.Frame()));

@@ -17,38 +17,17 @@
 #include "app/VexlanApp.h"
 #include "common/Bytes.h"
 #include "mapwriter/SampleLevel.h"
+#include "support/ScriptedPrompts.h"
 #include "support/TestContext.h"
 
 using namespace vexlan;
-
-namespace {
-
-// Answers the file dialogs from a list and keeps every message box.
-class CListedPrompts : public IShellPrompts {
-public:
-    void ShowMessage(const std::string& text) override { messages.push_back(text); }
-    void BeginWait() override {}
-    void EndWait() override {}
-    std::optional<std::string> OpenFileName(const std::string&, const std::string&,
-                                            const std::string&) override {
-        return std::nullopt;
-    }
-    std::optional<std::string> SaveFileName(const std::string&, const std::string&,
-                                            const std::string&, const std::string&) override {
-        return std::nullopt;
-    }
-    bool AskYesNo(const std::string&) override { return true; }
-    std::vector<std::string> messages;
-};
-
-} // namespace
 
 class PlacementsTests : public QObject {
     Q_OBJECT
 
 private:
     std::unique_ptr<test::CTempDir> dir_;
-    std::unique_ptr<CListedPrompts> prompts_;
+    std::unique_ptr<test::CScriptedPrompts> prompts_;
     std::unique_ptr<CVexlanApp> app_;
     std::string map_;
 
@@ -125,7 +104,7 @@ private slots:
         mapwriter::BuildSampleLevel(writer);
         writer.Write(map_);
         writer.WriteBitmapsFile(dir_->File("bitmaps.map"));
-        prompts_ = std::make_unique<CListedPrompts>();
+        prompts_ = std::make_unique<test::CScriptedPrompts>();
         StartApp();
     }
 

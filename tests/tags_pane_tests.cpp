@@ -24,39 +24,12 @@
 #include "format/TagClassNames.h"
 #include "mapwriter/Bitmaps.h"
 #include "mapwriter/SampleLevel.h"
+#include "support/ScriptedPrompts.h"
 #include "support/TestContext.h"
 
 using namespace vexlan;
 
 namespace {
-
-// Answers the file dialogs from a script and keeps every message box.
-class CScriptedPrompts : public IShellPrompts {
-public:
-    void ShowMessage(const std::string& text) override { messages.push_back(text); }
-    void BeginWait() override {}
-    void EndWait() override {}
-    std::optional<std::string> OpenFileName(const std::string&, const std::string&,
-                                            const std::string&) override {
-        return Next();
-    }
-    std::optional<std::string> SaveFileName(const std::string&, const std::string&,
-                                            const std::string&,
-                                            const std::string& suggested) override {
-        suggestions.push_back(suggested);
-        return Next();
-    }
-    bool AskYesNo(const std::string&) override { return true; }
-    std::optional<std::string> Next() {
-        if (files.empty())
-            return std::nullopt;
-        auto file = files.front();
-        files.pop_front();
-        return file;
-    }
-    std::deque<std::optional<std::string>> files;
-    std::vector<std::string> messages, suggestions;
-};
 
 // A bitmap whose alpha runs across it, so that colour and alpha views differ.
 mapwriter::BitmapDesc Glass() {
@@ -89,7 +62,7 @@ class TagsPaneTests : public QObject {
 
 private:
     std::unique_ptr<test::CTempDir> dir_;
-    std::unique_ptr<CScriptedPrompts> prompts_;
+    std::unique_ptr<test::CScriptedPrompts> prompts_;
     std::unique_ptr<CVexlanApp> app_;
     std::string map_;
 
@@ -132,7 +105,7 @@ private slots:
         mapwriter::AddBitmap(writer, "effects\\bitmaps\\glass", {Glass()});
         writer.Write(map_);
         writer.WriteBitmapsFile(dir_->File("bitmaps.map"));
-        prompts_ = std::make_unique<CScriptedPrompts>();
+        prompts_ = std::make_unique<test::CScriptedPrompts>();
         StartApp();
     }
 
