@@ -4,11 +4,7 @@
 
 namespace vexlan {
 
-std::vector<TagReference> ReferencesOf(const CTagRelations& relations, TagId id) {
-    const int index = relations.IndexOf(id);
-    if (index < 0)
-        return {};
-    const TagRelation& record = relations.Record(index);
+std::vector<TagReference> ReferencesOf(const TagRelation& record) {
     std::vector<TagReference> references;
     auto add = [&](const char* label, TagId field) {
         if (field != 0)
@@ -23,6 +19,11 @@ std::vector<TagReference> ReferencesOf(const CTagRelations& relations, TagId id)
     add("PhysicsTag", record.physicsTag);
     add("WeaponTag", record.weaponTag);
     return references;
+}
+
+std::vector<TagReference> ReferencesOf(const CTagRelations& relations, TagId id) {
+    const int index = relations.IndexOf(id);
+    return index < 0 ? std::vector<TagReference>{} : ReferencesOf(relations.Record(index));
 }
 
 } // namespace vexlan

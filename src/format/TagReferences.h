@@ -8,6 +8,7 @@
 namespace vexlan {
 
 class CTagRelations;
+struct TagRelation;
 
 // One tag that another refers to, named as the tag info text names it ("ModelTag").
 struct TagReference {
@@ -16,7 +17,9 @@ struct TagReference {
 };
 
 // The references of a tag in the order of its tag info text's lines: model, collision model,
-// shader, base texture, multi-textures, physics, weapon. Empty for an unknown id.
+// shader, base texture, multi-textures, physics, weapon; fields that name no tag are left out.
+std::vector<TagReference> ReferencesOf(const TagRelation& record);
+// The same for the tag with `id`; empty for an unknown id.
 std::vector<TagReference> ReferencesOf(const CTagRelations& relations, TagId id);
 
 } // namespace vexlan

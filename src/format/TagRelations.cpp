@@ -6,6 +6,7 @@
 #include "common/Bytes.h"
 #include "common/Format.h"
 #include "format/TagPath.h"
+#include "format/TagReferences.h"
 
 namespace vexlan {
 
@@ -270,18 +271,9 @@ void CTagRelations::DescribeTag(TagId id, std::set<int>& described, std::string&
             "\r\n";
     text += Format("Meta Offset: %08X\r\n", record.metaOffset);
     text += Format("Meta Size: %08X\r\n", record.metaSize);
-    auto line = [&](const char* label, TagId field) {
-        if (field != 0)
-            text += Format("%s: %08X  ", label, field) + TagNameOf(field) + "\r\n";
-    };
-    line("ModelTag", record.modelTag);
-    line("CollisionModelTag", record.collisionTag);
-    line("ShaderTag", record.shaderTag);
-    line("BaseTextureTag", record.bitmapTags[0]);
-    for (size_t slot = 1; slot < record.bitmapTags.size(); ++slot)
-        line("MultiTextureTag", record.bitmapTags[slot]);
-    line("PhysicsTag", record.physicsTag);
-    line("WeaponTag", record.weaponTag);
+    for (const TagReference& reference : ReferencesOf(record))
+        text += Format("%s: %08X  ", reference.label.c_str(), reference.id) +
+                TagNameOf(reference.id) + "\r\n";
     if (record.modelTag != 0)
         DescribeTag(record.modelTag, described, text);
     if (record.shaderTag != 0)
