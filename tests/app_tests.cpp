@@ -28,8 +28,8 @@
 #include "common/Colours.h"
 #include "demo/DemoFiles.h"
 #include "mapwriter/SampleLevel.h"
-#include "support/ScriptedPrompts.h"
 #include "support/TestContext.h"
+#include "support/WindowTest.h"
 
 using namespace vexlan;
 
@@ -54,18 +54,10 @@ bool Drop(QWidget& target, const std::string& path) {
 
 } // namespace
 
-class AppTests : public QObject {
+class AppTests : public test::CWindowTest {
     Q_OBJECT
 
 private:
-    std::unique_ptr<test::CTempDir> dir_;
-    std::unique_ptr<test::CScriptedPrompts> prompts_;
-    std::unique_ptr<CVexlanApp> app_;
-    std::string map_;
-
-    CMainFrame& Frame() { return app_->Frame(); }
-    CSession& Core() { return app_->Session(); }
-
     void OpenSample() {
         prompts_->files.push_back(map_);
         Frame().OpenCacheFile();
@@ -89,13 +81,6 @@ private:
 
     float SpawnX() { return Core().scenario.EditedPlacement(ObjectClass::PlayerSpawns, 0).x; }
 
-    void StartApp() {
-        app_ = std::make_unique<CVexlanApp>(
-            FileLocations{dir_->Path().string(), dir_->Path().string()}, *prompts_);
-        app_->Start("");
-        QVERIFY(QTest::qWaitForWindowExposed(&Frame()));
-    }
-
     // Holds `key` in the 3D view over several frames.
     void HoldKey(Qt::Key key) {
         CPerspectiveView& view = Frame().PerspectiveView();
@@ -110,25 +95,9 @@ private:
     }
 
 private slots:
-    void init() {
-        dir_ = std::make_unique<test::CTempDir>();
-        // The desktop options of this test only, never the user's own.
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
-                           QString::fromStdString(dir_->File("config")));
-        map_ = dir_->File("sample.map");
-        mapwriter::CMapWriter writer(7);
-        mapwriter::BuildSampleLevel(writer);
-        writer.Write(map_);
-        writer.WriteBitmapsFile(dir_->File("bitmaps.map"));
-        prompts_ = std::make_unique<test::CScriptedPrompts>();
-        StartApp();
-    }
+    void init() { SetUp(); }
 
-    void cleanup() {
-        app_.reset();
-        prompts_.reset();
-        dir_.reset();
-    }
+    void cleanup() { TearDown(); }
 
     void menusCarryTheProgramsOwnCommands() {
         QCOMPARE(Frame().windowTitle(), QString("Untitled - Vexlan"));

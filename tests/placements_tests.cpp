@@ -17,31 +17,17 @@
 #include "app/VexlanApp.h"
 #include "common/Bytes.h"
 #include "mapwriter/SampleLevel.h"
-#include "support/ScriptedPrompts.h"
 #include "support/TestContext.h"
+#include "support/WindowTest.h"
 
 using namespace vexlan;
 
-class PlacementsTests : public QObject {
+class PlacementsTests : public test::CWindowTest {
     Q_OBJECT
 
 private:
-    std::unique_ptr<test::CTempDir> dir_;
-    std::unique_ptr<test::CScriptedPrompts> prompts_;
-    std::unique_ptr<CVexlanApp> app_;
-    std::string map_;
-
-    CMainFrame& Frame() { return app_->Frame(); }
-    CSession& Core() { return app_->Session(); }
     CPlacementsPane& Pane() { return Frame().Placements(); }
     QTableView& Table() { return *Pane().table; }
-
-    void StartApp() {
-        app_ = std::make_unique<CVexlanApp>(
-            FileLocations{dir_->Path().string(), dir_->Path().string()}, *prompts_);
-        app_->Start("");
-        QVERIFY(QTest::qWaitForWindowExposed(&Frame()));
-    }
 
     // The sample level open and the pane shown through its menu entry.
     void OpenWithPane() {
@@ -95,24 +81,9 @@ private:
     }
 
 private slots:
-    void init() {
-        dir_ = std::make_unique<test::CTempDir>();
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
-                           QString::fromStdString(dir_->File("config")));
-        map_ = dir_->File("sample.map");
-        mapwriter::CMapWriter writer(7);
-        mapwriter::BuildSampleLevel(writer);
-        writer.Write(map_);
-        writer.WriteBitmapsFile(dir_->File("bitmaps.map"));
-        prompts_ = std::make_unique<test::CScriptedPrompts>();
-        StartApp();
-    }
+    void init() { SetUp(); }
 
-    void cleanup() {
-        app_.reset();
-        prompts_.reset();
-        dir_.reset();
-    }
+    void cleanup() { TearDown(); }
 
     void theTableListsEveryPlacementAndFiltersByClass() {
         OpenWithPane();

@@ -24,8 +24,8 @@
 #include "format/TagClassNames.h"
 #include "mapwriter/Bitmaps.h"
 #include "mapwriter/SampleLevel.h"
-#include "support/ScriptedPrompts.h"
 #include "support/TestContext.h"
+#include "support/WindowTest.h"
 
 using namespace vexlan;
 
@@ -57,25 +57,11 @@ std::vector<uint32_t> Words(const QImage& image) {
 
 } // namespace
 
-class TagsPaneTests : public QObject {
+class TagsPaneTests : public test::CWindowTest {
     Q_OBJECT
 
 private:
-    std::unique_ptr<test::CTempDir> dir_;
-    std::unique_ptr<test::CScriptedPrompts> prompts_;
-    std::unique_ptr<CVexlanApp> app_;
-    std::string map_;
-
-    CMainFrame& Frame() { return app_->Frame(); }
-    CSession& Core() { return app_->Session(); }
     CTagsPane& Pane() { return Frame().TagsPane(); }
-
-    void StartApp() {
-        app_ = std::make_unique<CVexlanApp>(
-            FileLocations{dir_->Path().string(), dir_->Path().string()}, *prompts_);
-        app_->Start("");
-        QVERIFY(QTest::qWaitForWindowExposed(&Frame()));
-    }
 
     void OpenWithPane() {
         QVERIFY(Frame().OpenMap(map_));
@@ -96,24 +82,12 @@ private:
 
 private slots:
     void init() {
-        dir_ = std::make_unique<test::CTempDir>();
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
-                           QString::fromStdString(dir_->File("config")));
-        map_ = dir_->File("sample.map");
-        mapwriter::CMapWriter writer(7);
-        mapwriter::BuildSampleLevel(writer);
-        mapwriter::AddBitmap(writer, "effects\\bitmaps\\glass", {Glass()});
-        writer.Write(map_);
-        writer.WriteBitmapsFile(dir_->File("bitmaps.map"));
-        prompts_ = std::make_unique<test::CScriptedPrompts>();
-        StartApp();
+        SetUp([](mapwriter::CMapWriter& writer) {
+            mapwriter::AddBitmap(writer, "effects\\bitmaps\\glass", {Glass()});
+        });
     }
 
-    void cleanup() {
-        app_.reset();
-        prompts_.reset();
-        dir_.reset();
-    }
+    void cleanup() { TearDown(); }
 
     // One class row per class with its readable name and its count; each tag under its class.
     void treeCountsTagsPerClass() {
