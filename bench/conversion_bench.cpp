@@ -130,8 +130,8 @@ void BM_ExportObj(benchmark::State& state) {
         c.session.ExportObj(out);
     SetRate(state, fs::file_size(out));
     size_t triangles = 0;
-    for (int k = 0; k < c.session.bspManager.GetSubmeshCount(); ++k)
-        triangles += c.session.bspManager.GetSubmesh(k).TriangleCount();
+    for (int k = 0; k < c.session.Map().Bsps().GetSubmeshCount(0); ++k)
+        triangles += c.session.Map().Bsps().GetBsp(0)->GetSubmesh(k).TriangleCount();
     state.counters["triangles"] = static_cast<double>(triangles);
 }
 

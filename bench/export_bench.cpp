@@ -43,7 +43,7 @@ void BM_ExportLargeLevel(benchmark::State& state) {
     CRecordingLog log;
     CNoProgress progress;
     for (auto _ : state) {
-        if (!ExportGltf(components.session, options, log, progress).ok)
+        if (!ExportGltf(components.session.Map(), options, log, progress).Succeeded())
             state.SkipWithError("export failed");
     }
     state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(options.path));

@@ -111,12 +111,12 @@ void BM_WarmOpenAgainstReusedBufferRead(benchmark::State& state) {
         start = Clock::now();
         if (!core.Open(path))
             state.SkipWithError("open failed");
-        benchmark::DoNotOptimize(core.bspManager.GetSubmeshCount());
+        benchmark::DoNotOptimize(core.Map().Bsps().GetSubmeshCount(0));
         open.push_back(MillisecondsSince(start));
         state.SetIterationTime(open.back() / 1000);
     }
     ReportPair(state, open, read, path);
-    state.counters["tags"] = static_cast<double>(core.mapFile.Entries().size());
+    state.counters["tags"] = static_cast<double>(core.Map().File().Entries().size());
 }
 
 // Runs this program as `--child WHAT PATH` and returns the milliseconds it printed, or -1.
@@ -283,9 +283,9 @@ void BM_OpenDemoLevel(benchmark::State& state) {
     for (auto _ : state) {
         components.report.str({});
         components.log.Clear();
-        if (!core.Open(path) || core.textureManager.Count() != 11)
+        if (!core.Open(path) || core.Map().Textures().Count() != 11)
             state.SkipWithError("open failed");
-        benchmark::DoNotOptimize(core.bspManager.GetSubmeshCount());
+        benchmark::DoNotOptimize(core.Map().Bsps().GetSubmeshCount(0));
     }
     state.SetLabel(customEdition ? "custom edition" : "pc");
 }

@@ -44,8 +44,8 @@ void CountProcessCpu(benchmark::State& state, double startMs) {
 
 struct RealScene {
     RealScene() {
-        if (const Status created = gl.Create(kWidth, kHeight); !created)
-            throw std::runtime_error(created.message);
+        if (const Outcome created = gl.Create(kWidth, kHeight); !created)
+            throw std::runtime_error(created.Told().message);
         const auto folder = std::filesystem::temp_directory_path() / "vexlan-bench-real";
         std::filesystem::create_directories(folder);
         const std::string path = (folder / "real.map").string();
@@ -64,13 +64,13 @@ struct RealScene {
     void Look(int view) {
         const float extent = mapwriter::TexturedLevelExtent({});
         if (view == 0) { // a player's view: over the ground, into the level, default far plane
-            scene->frame.Setup(core->settings.GetOverallDrawDistance());
-            core->perspective.Camera().Set({extent * 0.2f, extent * 0.2f, 8},
-                                           {extent * 0.6f, extent * 0.6f, 0}, {0, 0, 1});
+            scene->frame.Setup(core->Settings().GetOverallDrawDistance());
+            core->Camera().Camera().Set({extent * 0.2f, extent * 0.2f, 8},
+                                        {extent * 0.6f, extent * 0.6f, 0}, {0, 0, 1});
         } else { // over one corner at the height of a flying camera, across the whole level
             scene->frame.Setup(1000);
-            core->perspective.Camera().Set({-20, -20, 60}, {extent * 0.6f, extent * 0.6f, 0},
-                                           {0, 0, 1});
+            core->Camera().Camera().Set({-20, -20, 60}, {extent * 0.6f, extent * 0.6f, 0},
+                                        {0, 0, 1});
         }
     }
     CHeadlessGl gl;
@@ -86,7 +86,7 @@ RealScene& Scene() {
 void BM_Frame(benchmark::State& state) {
     RealScene& scene = Scene();
     scene.Look(static_cast<int>(state.range(1)));
-    scene.core->scene.SetRenderMode(static_cast<RenderMode>(state.range(0)));
+    scene.core->Scene().SetRenderMode(static_cast<RenderMode>(state.range(0)));
     scene.scene->frame.Frame(); // the display lists of the view are built once, before timing
     glFinish();
     const double start = ProcessCpuMs();
@@ -96,11 +96,11 @@ void BM_Frame(benchmark::State& state) {
     }
     CountProcessCpu(state, start);
     size_t triangles = 0;
-    for (int k = 0; k < scene.core->bspManager.GetSubmeshCount(); ++k)
-        triangles += scene.core->bspManager.GetSubmesh(k).TriangleCount();
+    for (int k = 0; k < scene.core->Map().Bsps().GetSubmeshCount(0); ++k)
+        triangles += scene.core->Map().Bsps().GetBsp(0)->GetSubmesh(k).TriangleCount();
     state.counters["bsp_triangles"] = static_cast<double>(triangles);
-    state.counters["submeshes"] = scene.core->bspManager.GetSubmeshCount();
-    state.counters["objects"] = scene.core->scenario.GetObjectCount(ObjectClass::Scenery);
+    state.counters["submeshes"] = scene.core->Map().Bsps().GetSubmeshCount(0);
+    state.counters["objects"] = scene.core->Map().Scenario().GetObjectCount(ObjectClass::Scenery);
 }
 
 void Indexed(GLenum primitive, std::span<const uint16_t> indices) {
@@ -120,15 +120,15 @@ void SubmeshArrays(const Submesh& s, bool textured) {
 }
 
 void ReferenceBsp(CSession& core, int mode) {
-    const CBspManager& bsps = core.bspManager;
+    const CBspManager& bsps = core.Map().Bsps();
     glEnableClientState(GL_VERTEX_ARRAY);
     const auto visible = [&core](const Submesh& s) {
         const float box[6] = {s.boxMin.x, s.boxMin.y, s.boxMin.z,
                               s.boxMax.x, s.boxMax.y, s.boxMax.z};
-        return core.frustum.BoxVisible(box);
+        return core.Frustum().BoxVisible(box);
     };
-    for (int k = 0; k < bsps.GetSubmeshCount(); ++k) {
-        const Submesh& s = bsps.GetSubmesh(k);
+    for (int k = 0; k < bsps.GetSubmeshCount(0); ++k) {
+        const Submesh& s = bsps.GetBsp(0)->GetSubmesh(k);
         if (!visible(s))
             continue;
         const bool textured = mode >= 3;
@@ -142,7 +142,7 @@ void ReferenceBsp(CSession& core, int mode) {
         }
         if (mode >= 2) {
             if (textured) {
-                core.textureManager.Bind(s.textureIndex);
+                core.Map().Textures().Bind(s.textureIndex);
                 glEnable(GL_TEXTURE_2D);
                 glColor3f(1, 1, 1);
             }
@@ -162,9 +162,9 @@ void ReferenceBsp(CSession& core, int mode) {
     if (mode == 2) {
         glLineWidth(3.0f);
         glColor3f(0.5f, 0.5f, 0.5f);
-        for (int k = 0; k < bsps.GetSubmeshCount(); ++k) {
-            SubmeshArrays(bsps.GetSubmesh(k), false);
-            Indexed(GL_LINES, bsps.GetSubmesh(k).DrawableEdges());
+        for (int k = 0; k < bsps.GetSubmeshCount(0); ++k) {
+            SubmeshArrays(bsps.GetBsp(0)->GetSubmesh(k), false);
+            Indexed(GL_LINES, bsps.GetBsp(0)->GetSubmesh(k).DrawableEdges());
         }
     }
     glDisableClientState(GL_TEXTURE_COORD_ARRAY);
@@ -181,7 +181,7 @@ void ReferenceModel(CSession& core, const CModel& model) {
         for (const ModelPart& part : geometry) {
             uint32_t texture = 0;
             if (model.PartTexture(part, texture))
-                core.textureManager.Bind(texture);
+                core.Map().Textures().Bind(texture);
             glVertexPointer(3, GL_FLOAT, sizeof(ModelVertex), &part.vertices[0].x);
             glTexCoordPointer(2, GL_FLOAT, sizeof(ModelVertex), &part.vertices[0].u);
             Indexed(GL_TRIANGLE_STRIP, part.strip);
@@ -195,29 +195,29 @@ void ReferenceModel(CSession& core, const CModel& model) {
 // the frustum.
 void ReferenceObjects(CSession& core) {
     const ObjectClass scenery = ObjectClass::Scenery;
-    const Vector3 eye = core.perspective.GetCameraPosition();
+    const Vector3 eye = core.Camera().Camera().GetPosition();
     // Boxes as the frame draws them (the program's own immediate-mode boxes).
-    const CModelDrawer boxes(core.modelManager, core.textureManager);
-    const Vector3 colour = CObjectLayer::ClassColour(scenery);
-    for (int j = 0; j < core.scenario.GetObjectCount(scenery); ++j) {
-        const CModel* model = core.scenario.GetModel(scenery, j);
+    const CModelDrawer boxes(core.Document());
+    const Vector3 colour = CObjectDrawer::ClassColour(scenery);
+    for (int j = 0; j < core.Map().Scenario().GetObjectCount(scenery); ++j) {
+        const CModel* model = core.Map().Scenario().GetModel(scenery, j);
         if (model == nullptr)
             continue;
         ObjectPlacement p;
-        core.scenario.GetPlacement(scenery, j, p);
+        p = core.Map().Scenario().GetPlacement(scenery, j);
         float box[6];
         model->GetBounds(box);
         const float offset[3] = {p.x, p.y, p.z};
         for (int i = 0; i < 6; ++i)
             box[i] += offset[i % 3];
-        if (!core.frustum.BoxVisible(box))
+        if (!core.Frustum().BoxVisible(box))
             continue;
         glPushMatrix();
         glTranslatef(p.x, p.y, p.z);
         glRotatef(p.yaw * 57.29578f, 0, 0, 1);
         glRotatef(p.pitch * 57.29578f, 1, 0, 0);
         glRotatef(p.roll * 57.29578f, 0, 1, 0);
-        if (Length(Vector3{p.x, p.y, p.z} - eye) < core.settings.GetDrawDistance(scenery)) {
+        if (Length(Vector3{p.x, p.y, p.z} - eye) < core.Settings().GetDrawDistance(scenery)) {
             boxes.DrawBox(*model, colour);
             ReferenceModel(core, *model);
         } else {
@@ -231,7 +231,7 @@ void BM_Reference(benchmark::State& state) {
     RealScene& scene = Scene();
     const int mode = static_cast<int>(state.range(0));
     scene.Look(static_cast<int>(state.range(1)));
-    scene.core->scene.SetRenderMode(static_cast<RenderMode>(mode));
+    scene.core->Scene().SetRenderMode(static_cast<RenderMode>(mode));
     scene.scene->frame.Frame(); // camera, matrices and frustum as for the frame
     glFinish();
     const double start = ProcessCpuMs();

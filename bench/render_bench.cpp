@@ -23,8 +23,8 @@ using namespace vexlan;
 // Everything one benchmark run needs: a context, the large level opened, the camera over it.
 struct LargeScene {
     LargeScene() {
-        if (const Status created = gl.Create(800, 600); !created)
-            throw std::runtime_error(created.message);
+        if (const Outcome created = gl.Create(800, 600); !created)
+            throw std::runtime_error(created.Told().message);
         const auto folder = std::filesystem::temp_directory_path();
         const std::string path = (folder / "vexlan-bench-render.map").string();
         mapwriter::CMapWriter map(7);
@@ -37,10 +37,10 @@ struct LargeScene {
         core = &scene->session;
         if (!core->Open(path))
             throw std::runtime_error("the large level does not open");
-        if (core->textureManager.Count() == 0)
+        if (core->Map().Textures().Count() == 0)
             throw std::runtime_error("the large level has no textures");
         scene->frame.Setup(1000);
-        core->perspective.Camera().Set({100, -70, 130}, {100, 50, 0}, {0, 0, 1});
+        core->Camera().Camera().Set({100, -70, 130}, {100, 50, 0}, {0, 0, 1});
     }
     CHeadlessGl gl;
     std::unique_ptr<CHeadlessScene> scene;
@@ -66,16 +66,16 @@ std::vector<uint16_t> AllEdges(std::span<const uint16_t> triangles) {
 void DrawReference(const CBspManager& bsps, CGlTextureUploader& textures, int mode) {
     static std::vector<std::vector<uint16_t>> edges;
     if (edges.empty())
-        for (int k = 0; k < bsps.GetSubmeshCount(); ++k)
-            edges.push_back(AllEdges(bsps.GetSubmesh(k).DrawableTriangles()));
+        for (int k = 0; k < bsps.GetSubmeshCount(0); ++k)
+            edges.push_back(AllEdges(bsps.GetBsp(0)->GetSubmesh(k).DrawableTriangles()));
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glLineWidth(mode == 1 ? 1.0f : mode == 2 ? 3.0f : 2.0f);
     const bool textured = mode >= 3;
     glEnableClientState(GL_VERTEX_ARRAY);
     if (textured)
         glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-    for (int k = 0; k < bsps.GetSubmeshCount(); ++k) {
-        const Submesh& s = bsps.GetSubmesh(k);
+    for (int k = 0; k < bsps.GetSubmeshCount(0); ++k) {
+        const Submesh& s = bsps.GetBsp(0)->GetSubmesh(k);
         glVertexPointer(3, GL_FLOAT, static_cast<GLsizei>(s.stride), s.vertexBytes.data());
         if (textured) {
             glTexCoordPointer(2, GL_FLOAT, static_cast<GLsizei>(s.stride),
@@ -112,7 +112,7 @@ double Median(std::vector<double> values) {
 void BM_FrameAgainstReference(benchmark::State& state) {
     LargeScene& scene = Scene();
     const int mode = static_cast<int>(state.range(0));
-    scene.core->scene.SetRenderMode(static_cast<RenderMode>(mode));
+    scene.core->Scene().SetRenderMode(static_cast<RenderMode>(mode));
     using Clock = std::chrono::steady_clock;
     std::vector<double> frame, reference;
     for (auto _ : state) {
@@ -121,7 +121,7 @@ void BM_FrameAgainstReference(benchmark::State& state) {
         glFinish();
         frame.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
         start = Clock::now();
-        DrawReference(scene.core->bspManager, scene.scene->uploader, mode);
+        DrawReference(scene.core->Map().Bsps(), scene.scene->uploader, mode);
         glFinish();
         reference.push_back(
             std::chrono::duration<double, std::milli>(Clock::now() - start).count());
@@ -129,8 +129,8 @@ void BM_FrameAgainstReference(benchmark::State& state) {
     }
     state.counters["frame_ms"] = Median(frame);
     state.counters["reference_ms"] = Median(reference);
-    state.counters["submeshes"] = scene.core->bspManager.GetSubmeshCount();
-    state.counters["textures"] = static_cast<double>(scene.core->textureManager.Count());
+    state.counters["submeshes"] = scene.core->Map().Bsps().GetSubmeshCount(0);
+    state.counters["textures"] = static_cast<double>(scene.core->Map().Textures().Count());
 }
 
 BENCHMARK(BM_FrameAgainstReference)

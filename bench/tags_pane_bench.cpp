@@ -87,7 +87,7 @@ PaneFixture& Fixture() {
 }
 
 void BM_CatalogFilterKeystroke(benchmark::State& state) {
-    const CTagCatalog catalog(Fixture().shell.session.mapFile);
+    const CTagCatalog catalog(Fixture().shell.session.Map().File());
     const std::vector<std::string> texts = Keystrokes();
     size_t next = 0;
     for (auto _ : state) {
@@ -109,7 +109,8 @@ void BM_PaneFilterKeystroke(benchmark::State& state) {
     }
     pane.FilterBox()->clear();
     QApplication::processEvents();
-    state.counters["tags"] = static_cast<double>(Fixture().shell.session.mapFile.Entries().size());
+    state.counters["tags"] =
+        static_cast<double>(Fixture().shell.session.Map().File().Entries().size());
 }
 
 // The costliest keystroke: the first letter, which every path holds, so that every class opens

@@ -55,8 +55,8 @@ const TexturedLevel& Level(bool write = true) {
 // One context for the whole run, current on the benchmarks' thread.
 struct Context {
     Context() {
-        if (const Status created = gl.Create(64, 64); !created)
-            throw std::runtime_error(created.message);
+        if (const Outcome created = gl.Create(64, 64); !created)
+            throw std::runtime_error(created.Told().message);
     }
     CHeadlessGl gl;
 };
@@ -91,7 +91,7 @@ struct OpeningSession {
         : shell(Options(upload ? static_cast<ITextureUploader&>(gl)
                                : static_cast<ITextureUploader&>(none))),
           session(shell.session) {
-        session.textureManager.SetDecodeWorkers(workers);
+        session.SetDecodeWorkers(workers);
     }
     static HeadlessOptions Options(ITextureUploader& uploader) {
         HeadlessOptions options;
@@ -133,10 +133,10 @@ int PeakChild(unsigned workers) {
     if (!opening.session.Open(Level().map))
         return 1;
     const uint64_t peak = StatusKb("VmHWM:");
-    const CTextureManager& textures = opening.session.textureManager;
+    const CTextureManager& textures = opening.session.Map().Textures();
     uint64_t decoded = 0, pixelData = 0;
     for (size_t i = 0; i < textures.Count(); ++i) {
-        if (textures.BitmapUse(i) != bitmapuse::kShader || textures.Entry(i).RecordCount() == 0)
+        if (textures.UseOf(i) != BitmapUse::Shader || textures.Entry(i).RecordCount() == 0)
             continue;
         const BitmapDataRecord record = textures.Entry(i).Record(0);
         decoded += uint64_t{4} * static_cast<uint64_t>(record.DecodedWidth()) *
@@ -182,7 +182,7 @@ void BM_DecodeSum(benchmark::State& state) {
     CHeadlessShell shell;
     if (!shell.session.Open(Level().map))
         state.SkipWithError("the level does not open");
-    CTextureManager& textures = shell.session.textureManager;
+    const CTextureManager& textures = shell.session.Map().Textures();
     std::ifstream file(fs::path(Level().map).parent_path() / "bitmaps.map", std::ios::binary);
     std::vector<char> bitmaps((std::istreambuf_iterator<char>(file)), {});
     std::ostringstream errors;
@@ -192,7 +192,7 @@ void BM_DecodeSum(benchmark::State& state) {
     for (auto _ : state) {
         count = 0;
         for (size_t i = 0; i < textures.Count(); ++i) {
-            if (textures.BitmapUse(i) != bitmapuse::kShader || textures.Entry(i).RecordCount() == 0)
+            if (textures.UseOf(i) != BitmapUse::Shader || textures.Entry(i).RecordCount() == 0)
                 continue;
             const BitmapDataRecord record = textures.Entry(i).Record(0);
             const size_t pixels = static_cast<size_t>(record.DecodedWidth()) *

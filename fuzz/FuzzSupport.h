@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "session/HeadlessShell.h"
+#include "session/PlacementEdits.h"
 
 namespace vexlan::fuzz {
 
@@ -27,32 +28,36 @@ struct Components : CHeadlessShell {
     }
 };
 
-// Every question the program asks of an open map, then its close.
+// Every question the program asks of an open map, every edit it offers, then its close.
 inline void AskEverything(Components& c) {
+    CDocument& document = c.session.Document();
+    const CLoadedMap& map = document.Map();
     for (const ObjectClassInfo& info : kObjectClasses) {
         const ObjectClass cls = info.value;
-        c.session.objectLayer.SetMode(cls);
-        for (int i = 0; i < std::min(c.session.scenario.GetObjectCount(cls), 64); ++i) {
-            ObjectPlacement p;
-            c.session.scenario.GetPlacement(cls, i, p);
-            c.session.scenario.SelectionInfoText(cls, i);
-            c.session.objectLayer.Select(i);
-            c.session.objectLayer.MoveSelected(1, 1, 1, 0.1f, 0.1f, 0.1f);
+        document.SetEditMode(cls);
+        for (int i = 0; i < std::min(map.Scenario().GetObjectCount(cls), 64); ++i) {
+            map.Scenario().GetPlacement(cls, i);
+            map.Scenario().GetSelectionInfoText(cls, i);
+            document.Select(i);
+            (void)document.Apply(MoveBy(map.Scenario(), {cls, i}, {1, 1, 1, 0.1f, 0, 0}));
+            (void)document.Apply(MoveBy(map.Scenario(), {cls, i}, {0, 0, 0, 0, 0.1f, 0.1f}));
         }
     }
-    for (size_t i = 0; i < std::min<size_t>(c.session.mapFile.Entries().size(), 256); ++i)
-        c.session.tagRelations.TagInfoText(c.session.mapFile.Entries()[i].id);
-    for (int b = 0; b < c.session.bspManager.BspCount(); ++b) {
-        c.session.bspManager.SetCurrentBsp(b);
-        for (int k = -1; k <= std::min(c.session.bspManager.GetSubmeshCount(), 64); ++k)
-            c.session.bspManager.GetMeshInfo(k);
-        for (int k = 0; k < std::min(c.session.bspManager.GetSubmeshCount(), 64); ++k) {
-            c.session.bspManager.GetSubmesh(k).DrawableTriangles();
-            c.session.bspManager.GetSubmesh(k).DrawableEdges();
+    while (document.CanUndo())
+        (void)document.Undo();
+    for (size_t i = 0; i < std::min<size_t>(map.File().Entries().size(), 256); ++i)
+        map.Tags().TagInfoText(map.File().Entries()[i].id);
+    for (int b = 0; b < map.Bsps().GetBspCount(); ++b) {
+        const CBsp& bsp = *map.Bsps().GetBsp(b);
+        for (int k = -1; k <= std::min(bsp.SubmeshCount(), 64); ++k)
+            map.Bsps().GetMeshInfo(b, k);
+        for (int k = 0; k < std::min(bsp.SubmeshCount(), 64); ++k) {
+            bsp.GetSubmesh(k).DrawableTriangles();
+            bsp.GetSubmesh(k).DrawableEdges();
         }
     }
-    for (size_t i = 0; i < std::min<size_t>(c.session.textureManager.Count(), 64); ++i)
-        c.session.textureManager.Decode(i, 0);
+    for (size_t i = 0; i < std::min<size_t>(map.Textures().Count(), 64); ++i)
+        map.Textures().Decode(i, 0);
     c.session.ExportObj(Components::Folder() + "/export.obj");
     c.session.Close();
 }

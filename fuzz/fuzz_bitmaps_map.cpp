@@ -13,10 +13,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }();
     fuzz::FileWith("bitmaps.map", data, size);
     fuzz::Components c;
-    c.session.settings.SetBitmapsPath(fuzz::Components::Folder() + "/bitmaps.map");
+    c.session.Settings().SetBitmapsPath(fuzz::Components::Folder() + "/bitmaps.map");
     if (!c.session.Open(map))
         __builtin_trap(); // the sample map always opens
-    for (size_t i = 0; i < c.session.textureManager.Count(); ++i)
-        c.session.textureManager.Decode(i, 0);
+    for (size_t i = 0; i < c.session.Map().Textures().Count(); ++i)
+        c.session.Map().Textures().Decode(i, 0);
     return 0;
 }

@@ -6,6 +6,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace vexlan;
     CRecordingLog log;
     CObjImporter importer(log);
-    importer.Import(fuzz::FileWith("mesh.obj", data, size));
+    (void)importer.Import(fuzz::FileWith("mesh.obj", data, size));
     return 0;
 }

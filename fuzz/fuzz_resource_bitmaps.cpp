@@ -14,11 +14,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }();
     fuzz::FileWith("bitmaps.map", data, size);
     fuzz::Components c;
-    c.session.settings.SetBitmapsPath(fuzz::Components::Folder() + "/bitmaps.map");
+    c.session.Settings().SetBitmapsPath(fuzz::Components::Folder() + "/bitmaps.map");
     if (!c.session.Open(map))
         __builtin_trap(); // the sample map always opens
-    for (size_t i = 0; i < c.session.textureManager.Count(); ++i)
-        for (size_t k = 0; k < c.session.textureManager.Entry(i).RecordCount() && k < 4; ++k)
-            c.session.textureManager.Decode(i, k);
+    for (size_t i = 0; i < c.session.Map().Textures().Count(); ++i)
+        for (size_t k = 0; k < c.session.Map().Textures().Entry(i).RecordCount() && k < 4; ++k)
+            c.session.Map().Textures().Decode(i, k);
     return 0;
 }

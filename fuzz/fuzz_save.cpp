@@ -19,21 +19,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::Components c;
     if (!c.session.Open(path))
         return 0;
-    c.session.SaveChanges();
+    c.session.Save();
     if (Read(path) != std::vector<uint8_t>(data, data + size))
         __builtin_trap();
 
     std::vector<bool> inBlocks(size, false);
+    const CScenario& scenario = c.session.Map().Scenario();
     for (ObjectClass cls : kPlacedClasses) {
-        const uint64_t start = c.session.scenario.BlockOffset(cls);
+        const uint64_t start = scenario.GetBlockOffset(cls);
         const uint64_t length = uint64_t{CScenario::RecordSize(cls)} *
-                                static_cast<uint64_t>(c.session.scenario.GetObjectCount(cls));
+                                static_cast<uint64_t>(scenario.GetObjectCount(cls));
         for (uint64_t at = start; at < start + length && at < size; ++at)
             inBlocks[at] = true;
-        for (int i = 0; i < c.session.scenario.GetObjectCount(cls); ++i)
-            c.session.scenario.MovePlacement(cls, i, {1, 2, 3, 0.5f, 0.25f, 0.125f});
+        const bool turns = CScenario::KeptFieldCount(cls) == 6;
+        for (int i = 0; i < scenario.GetObjectCount(cls); ++i)
+            (void)c.session.Document().Apply(MoveBy(
+                scenario, {cls, i}, {1, 2, 3, 0.5f, turns ? 0.25f : 0.0f, turns ? 0.125f : 0.0f}));
     }
-    c.session.SaveChanges();
+    c.session.Save();
     const std::vector<uint8_t> after = Read(path);
     if (after.size() != size)
         __builtin_trap();

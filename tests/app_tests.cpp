@@ -28,6 +28,7 @@
 #include "common/Colours.h"
 #include "demo/DemoFiles.h"
 #include "mapwriter/SampleLevel.h"
+#include "session/PlacementEdits.h"
 #include "support/TestContext.h"
 #include "support/WindowTest.h"
 
@@ -69,17 +70,16 @@ private:
         return title.replace("[*]", Frame().isWindowModified() ? "*" : "");
     }
 
-    // One move of the first player spawn, as a key-hold makes it.
+    // One move of the first player spawn, as the first step of a key-hold makes it.
     void MakeEdit() {
-        CObjectLayer& layer = Core().objectLayer;
-        layer.SetMode(ObjectClass::PlayerSpawns);
-        layer.Select(0);
-        layer.MoveSelected(1, 0, 0, 0, 0, 0);
-        layer.EndMove();
-        Frame().RefreshEditState();
+        CDocument& document = Core().Document();
+        document.SetEditMode(ObjectClass::PlayerSpawns);
+        document.Select(0);
+        QVERIFY(document.Apply(MoveBy(Core().Map().Scenario(), {ObjectClass::PlayerSpawns, 0},
+                                      {0.01f, 0, 0, 0, 0, 0})));
     }
 
-    float SpawnX() { return Core().scenario.EditedPlacement(ObjectClass::PlayerSpawns, 0).x; }
+    float SpawnX() { return Core().Map().Scenario().GetPlacement(ObjectClass::PlayerSpawns, 0).x; }
 
     // Holds `key` in the 3D view over several frames.
     void HoldKey(Qt::Key key) {
@@ -164,7 +164,7 @@ private slots:
         QCOMPARE(Frame().ToolView().edit->modes->currentText(), QString("None"));
         QCOMPARE(prompts_->filters.back(),
                  std::string("Halo Cache Files  (*.map)|*.map|All Files  (*.*)|*.*|"));
-        QVERIFY(Core().scene.DrawingEnabled());
+        QVERIFY(Core().Scene().DrawingEnabled());
 
         // A file that does not open leaves the open map, title and all.
         prompts_->files.push_back(dir_->File("missing.map"));
@@ -179,19 +179,19 @@ private slots:
         OpenSample();
         prompts_->yes = false;
         Frame().CloseMap();
-        QCOMPARE(Core().bspManager.BspCount(), 2);
+        QCOMPARE(Core().Map().Bsps().GetBspCount(), 2);
         prompts_->yes = true;
-        Core().objectLayer.SetMode(ObjectClass::Scenery);
-        Core().scene.SetMarker(1, 2, 3);
+        Core().Document().SetEditMode(ObjectClass::Scenery);
+        Core().Scene().SetMarker(1, 2, 3);
         Frame().SelectionInfo().SetText("Object 0 out of 2 objects");
         Frame().CloseMap();
         QCOMPARE(prompts_->questions.back(),
                  std::string("Are you sure you want to close this file?"));
-        QCOMPARE(Core().bspManager.BspCount(), 0);
-        QCOMPARE(Core().objectLayer.Mode(), ObjectClass::None);
+        QCOMPARE(Core().Map().Bsps().GetBspCount(), 0);
+        QCOMPARE(Core().Document().EditMode(), ObjectClass::None);
         QCOMPARE(Frame().ToolView().navigate->bspList->count(), 0);
         QCOMPARE(ShownTitle(), QString("Untitled - Vexlan"));
-        QVERIFY(Core().scene.Marker().x > 9999.0f);
+        QVERIFY(Core().Scene().GetMarker().x > 9999.0f);
         QVERIFY(Frame().SelectionInfo().text->toPlainText().isEmpty());
         const std::vector<uint8_t> before = test::ReadFileBytes(map_);
         Frame().SaveChanges();
@@ -203,13 +203,13 @@ private slots:
     void aClickSelectsAndKeysMoveWhatSaveStores() {
         OpenSample();
         CPerspectiveView& view = Frame().PerspectiveView();
-        Core().objectLayer.SetMode(ObjectClass::PlayerSpawns);
-        Core().perspective.Camera().Set({0, -6, 6}, {0, 0, 1},
-                                        {0, 0, 1}); // the spawn marker at (0, 0, 1)
+        Core().Document().SetEditMode(ObjectClass::PlayerSpawns);
+        Core().Camera().Camera().Set({0, -6, 6}, {0, 0, 1},
+                                     {0, 0, 1}); // the spawn marker at (0, 0, 1)
         view.update();
         QTest::qWait(150);
         QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier, view.rect().center());
-        QCOMPARE(Core().objectLayer.SelectedIndex(), 0);
+        QCOMPARE(Core().Document().SelectedIndex(), 0);
         QVERIFY(Frame().SelectionInfo().text->toPlainText().startsWith(
             "Object 0 out of 1 objects (0-based index)"));
 
@@ -221,16 +221,16 @@ private slots:
         QTest::qWait(400); // several frames with the key held
         QTest::keyRelease(&view, Qt::Key_Left);
         ObjectPlacement moved;
-        Core().scenario.GetPlacement(ObjectClass::PlayerSpawns, 0, moved);
+        moved = Core().Map().Scenario().GetPlacement(ObjectClass::PlayerSpawns, 0);
         QVERIFY(moved.x > 0.0f);
 
         Frame().SaveChanges();
         QCOMPARE(prompts_->messages.back(), std::string("Changes saved."));
-        QVERIFY(Core().perspective.SmoothFrames()); // the default
+        QVERIFY(Core().Camera().SmoothFrames()); // the default
         test::CTestContext reopened;
         QVERIFY(reopened.session.Open(map_));
         ObjectPlacement stored;
-        reopened.session.scenario.GetPlacement(ObjectClass::PlayerSpawns, 0, stored);
+        stored = reopened.session.Map().Scenario().GetPlacement(ObjectClass::PlayerSpawns, 0);
         QCOMPARE(stored.x, moved.x);
     }
 
@@ -238,7 +238,7 @@ private slots:
         const std::vector<uint8_t> before = test::ReadFileBytes(dir_->File("vexlan.dat"));
         QCOMPARE(before.size(), size_t{332});
         COptionsDlg dialog(
-            Core().settings, *prompts_, [](float, bool) {}, &Frame());
+            Core().Settings(), *prompts_, [](float, bool) {}, &Frame());
         dialog.overall->setText("0.5");
         dialog.accept();
         QCOMPARE(prompts_->messages.back(),
@@ -264,8 +264,8 @@ private slots:
     void moveUndoRedoSaveRoundTrip() {
         const std::vector<uint8_t> original = test::ReadFileBytes(map_);
         OpenSample();
-        Core().objectLayer.SetMode(ObjectClass::PlayerSpawns);
-        Core().objectLayer.Select(0);
+        Core().Document().SetEditMode(ObjectClass::PlayerSpawns);
+        Core().Document().Select(0);
         QVERIFY(!Frame().Action("undo")->isEnabled());
         HoldKey(Qt::Key_Left);
         const float moved = SpawnX();
@@ -277,7 +277,7 @@ private slots:
 
         QTest::keySequence(&Frame(), QKeySequence("Ctrl+Z"));
         QCOMPARE(SpawnX(), moved);
-        QVERIFY(Core().history.CanUndo()); // the Up hold was its own step
+        QVERIFY(Core().Document().CanUndo()); // the Up hold was its own step
         Frame().Action("undo")->trigger();
         QCOMPARE(SpawnX(), 0.0f);
         QVERIFY(!Frame().isWindowModified());
@@ -290,7 +290,8 @@ private slots:
         QVERIFY(test::ReadFileBytes(map_ + ".bak") == original); // made before the first write
         test::CTestContext reopened;
         QVERIFY(reopened.session.Open(map_));
-        QCOMPARE(reopened.session.scenario.EditedPlacement(ObjectClass::PlayerSpawns, 0).x, moved);
+        QCOMPARE(reopened.session.Map().Scenario().GetPlacement(ObjectClass::PlayerSpawns, 0).x,
+                 moved);
 
         Frame().Action("undo")->trigger(); // the history outlives the save
         QVERIFY(Frame().isWindowModified());
@@ -356,23 +357,23 @@ private slots:
                  std::string("The changes to sample.map are not saved. Save them?"));
         QCOMPARE(test::ReadFileBytes(map_) != before, choice == int(SaveChoice::Save));
         if (choice == int(SaveChoice::Cancel)) {
-            QCOMPARE(Core().mapFile.Path(), map_);
-            QVERIFY(Core().IsModified());
+            QCOMPARE(Core().Map().File().Path(), map_);
+            QVERIFY(Core().Document().IsModified());
             QVERIFY(Frame().isVisible());
             return;
         }
         if (command == "close")
-            QVERIFY(!Core().IsMapOpen());
+            QVERIFY(!Core().Document().IsOpen());
         else if (command == "exit")
             QVERIFY(!Frame().isVisible());
         else if (command == "open-compressed")
-            QCOMPARE(Core().mapFile.Path(), dir_->File("cache.tmp"));
+            QCOMPARE(Core().Map().File().Path(), dir_->File("cache.tmp"));
         else if (command == "reload")
-            QCOMPARE(Core().mapFile.Path(), map_);
+            QCOMPARE(Core().Map().File().Path(), map_);
         else
-            QCOMPARE(Core().mapFile.Path(), other);
+            QCOMPARE(Core().Map().File().Path(), other);
         if (command != "close" && command != "exit")
-            QVERIFY(!Core().IsModified());
+            QVERIFY(!Core().Document().IsModified());
         if (command == "reload")
             QCOMPARE(SpawnX(), choice == int(SaveChoice::Save) ? 0.01f : 0.0f);
     }
@@ -387,7 +388,7 @@ private slots:
         prompts_->choice = SaveChoice::Discard;
         prompts_->files.push_back(dir_->File("broken.map"));
         Frame().OpenCacheFile();
-        QCOMPARE(Core().mapFile.Path(), map_);
+        QCOMPARE(Core().Map().File().Path(), map_);
         QVERIFY(Frame().isWindowModified());
         QCOMPARE(SpawnX(), 0.01f);
         QCOMPARE(ShownTitle(), QString::fromStdString(map_ + "* - Vexlan"));
@@ -421,7 +422,7 @@ private slots:
             Contains(Frame().OutputPane().toPlainText(), map_ + " was cut short on disk"), 5000);
         QCOMPARE(prompts_->questions.back(), map_ + " has changed on disk. Reload the map now?");
         uint8_t buffer[64];
-        QVERIFY(!Core().mapFile.Reader().Read(original.size() - 64, buffer, sizeof buffer));
+        QVERIFY(!Core().Map().File().Reader().Read(original.size() - 64, buffer, sizeof buffer));
         Frame().PerspectiveView().update();
         QTest::qWait(100); // frames go on
         MakeEdit();
@@ -430,13 +431,13 @@ private slots:
         QVERIFY(prompts_->messages.back().find("has changed on disk") != std::string::npos);
 
         test::WriteFileBytes(map_, original); // the other program is done
-        Core().perspective.Camera().Set({1, 2, 3}, {4, 5, 6}, {0, 0, 1});
+        Core().Camera().Camera().Set({1, 2, 3}, {4, 5, 6}, {0, 0, 1});
         prompts_->choice = SaveChoice::Discard;
         Frame().ReloadMap();
-        QCOMPARE(Core().perspective.Camera().GetPosition().y, 2.0f);
+        QCOMPARE(Core().Camera().Camera().GetPosition().y, 2.0f);
         QVERIFY(!Frame().isWindowModified());
-        QCOMPARE(Core().CheckOnDisk(), DiskChange::None);
-        QCOMPARE(Core().scenario.GetObjectCount(ObjectClass::Scenery), 2);
+        QCOMPARE(Core().Document().CheckOnDisk(), DiskChange::None);
+        QCOMPARE(Core().Map().Scenario().GetObjectCount(ObjectClass::Scenery), 2);
 
         // Replaced by a rebuilt map, reloaded without a question when there is nothing to lose.
         app_->Options().SetReloadAutomatically(true);
@@ -445,18 +446,20 @@ private slots:
         {
             test::CTestContext tool;
             QVERIFY(tool.session.Open(rebuilt));
-            tool.session.scenario.MovePlacement(ObjectClass::Scenery, 0, {100, 0, 0, 0, 0, 0});
-            QVERIFY(tool.session.SaveChanges());
+            QVERIFY(tool.session.Apply(MoveBy(tool.session.Map().Scenario(),
+                                              {ObjectClass::Scenery, 0}, {100, 0, 0, 0, 0, 0})));
+            QVERIFY(tool.session.Save());
         }
-        const float expected = Core().scenario.EditedPlacement(ObjectClass::Scenery, 0).x + 100;
+        const float expected =
+            Core().Map().Scenario().GetPlacement(ObjectClass::Scenery, 0).x + 100;
         const size_t questions = prompts_->questions.size();
         std::filesystem::rename(rebuilt, map_);
-        QTRY_COMPARE_WITH_TIMEOUT(Core().scenario.EditedPlacement(ObjectClass::Scenery, 0).x,
+        QTRY_COMPARE_WITH_TIMEOUT(Core().Map().Scenario().GetPlacement(ObjectClass::Scenery, 0).x,
                                   expected, 5000);
         QCOMPARE(prompts_->questions.size(), questions);
         QVERIFY(Contains(Frame().OutputPane().toPlainText(),
                          map_ + " was replaced on disk by another file."));
-        QCOMPARE(Core().perspective.Camera().GetPosition().y, 2.0f);
+        QCOMPARE(Core().Camera().Camera().GetPosition().y, 2.0f);
     }
 
     // The last eight maps, newest first, kept across starts; a dropped map opens; the file
@@ -475,12 +478,12 @@ private slots:
         QVERIFY(Contains(recent.at(0)->text(), maps[9]));
         QVERIFY(Contains(recent.at(7)->text(), maps[2]));
         recent.at(3)->trigger();
-        QCOMPARE(Core().mapFile.Path(), maps[6]);
+        QCOMPARE(Core().Map().File().Path(), maps[6]);
         QVERIFY(Contains(Frame().RecentMenu()->actions().at(0)->text(), maps[6]));
 
         QVERIFY(!Drop(Frame(), dir_->File("notes.txt"))); // not a map: not taken
         QVERIFY(Drop(Frame(), map_));
-        QTRY_COMPARE(Core().mapFile.Path(), map_);
+        QTRY_COMPARE(Core().Map().File().Path(), map_);
 
         app_.reset();
         StartApp();
@@ -515,19 +518,19 @@ private slots:
     // Another BSP is another level: the camera goes where a newly opened map puts it.
     void switchingBspResetsTheCamera() {
         OpenSample();
-        Core().perspective.Camera().Set({500, 500, 500}, {0, 0, 0}, {0, 0, 1});
+        Core().Camera().Camera().Set({500, 500, 500}, {0, 0, 0}, {0, 0, 1});
         emit Frame().ToolView().navigate->bspList->activated(1);
-        QCOMPARE(Core().bspManager.CurrentBsp(), 1);
-        const Vector3 centroid = Core().bspManager.GetCentroid();
-        QCOMPARE(Core().perspective.Camera().GetPosition().x, centroid.x + 20);
-        QCOMPARE(Core().perspective.Camera().ViewPoint().z, centroid.z);
+        QCOMPARE(Core().Document().ShownBsp(), 1);
+        const Vector3 centroid = Core().Map().Bsps().GetCentroid(1);
+        QCOMPARE(Core().Camera().Camera().GetPosition().x, centroid.x + 20);
+        QCOMPARE(Core().Camera().Camera().GetViewPoint().z, centroid.z);
     }
 
     // The newest line of the log is always in sight.
     void theLogFollowsItsNewestLine() {
         for (int i = 0; i < 300; ++i)
-            Frame().OutputPane().Print("line\n", kBlue);
-        Frame().OutputPane().Print("The newest line\n", kRed);
+            Frame().OutputPane().Print("line\n", Tone::Heading);
+        Frame().OutputPane().Print("The newest line\n", Tone::Failure);
         QApplication::processEvents();
         QScrollBar* bar = Frame().OutputPane().verticalScrollBar();
         QVERIFY(bar->maximum() > 0);
@@ -549,9 +552,9 @@ private slots:
         QTest::qWait(500);
         QCOMPARE(view.FrameCount(), idle);
 
-        const Vector3 before = Core().perspective.Camera().GetPosition();
+        const Vector3 before = Core().Camera().Camera().GetPosition();
         QTest::keyClick(&view, Qt::Key_W); // pressed and let go before any frame
-        QTRY_VERIFY(Core().perspective.Camera().GetPosition().x != before.x);
+        QTRY_VERIFY(Core().Camera().Camera().GetPosition().x != before.x);
 
         app_->Options().SetSmoothFrames(false);
         Frame().ApplyOptions();
@@ -564,7 +567,7 @@ private slots:
     void optionsHoldTheDesktopOptionsAndBrowseForBitmaps() {
         CDesktopOptions& options = app_->Options();
         COptionsDlg dialog(
-            Core().settings, *prompts_, [](float, bool) {}, &Frame(), &options);
+            Core().Settings(), *prompts_, [](float, bool) {}, &Frame(), &options);
         QVERIFY(dialog.backup->isChecked());
         QVERIFY(!dialog.reload->isChecked());
         QVERIFY(dialog.smooth->isChecked());
@@ -578,7 +581,7 @@ private slots:
         QVERIFY(!options.BackupBeforeSave());
         QVERIFY(options.ReloadAutomatically());
         QVERIFY(!options.SmoothFrames());
-        QCOMPARE(Core().settings.GetBitmapsPath(), dir_->File("bitmaps.map"));
+        QCOMPARE(Core().Settings().GetBitmapsPath(), dir_->File("bitmaps.map"));
         QCOMPARE(test::ReadFileBytes(dir_->File("vexlan.dat")).size(), size_t{332});
         QVERIFY(Contains(options.FilePath(), dir_->File("config")));
     }
@@ -595,7 +598,7 @@ private slots:
         prompts_->files.push_back(std::nullopt); // cancelled: nothing more happens
         Frame().ExportMesh();
         QCOMPARE(prompts_->messages.back(), std::string("Export complete."));
-        QVERIFY(Core().scene.DrawingEnabled());
+        QVERIFY(Core().Scene().DrawingEnabled());
     }
 
     // The demo's Custom Edition map, whose level bitmaps are external, opens textured: every
@@ -608,7 +611,7 @@ private slots:
         QCOMPARE(ShownTitle(), QString::fromStdString(map + " - Vexlan"));
         QVERIFY(prompts_->messages.empty());
         QVERIFY(!Frame().OutputPane().toPlainText().contains("Skipped"));
-        CTextureManager& textures = Core().textureManager;
+        const CTextureManager& textures = Core().Map().Textures();
         QCOMPARE(textures.Count(), size_t{11});
         std::vector<GLint> widths;
         Frame().PerspectiveView().WithContext([&] {
@@ -616,7 +619,7 @@ private slots:
                 GLint width = 0;
                 textures.Bind(static_cast<uint32_t>(i));
                 glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
-                if (textures.BitmapUse(i) == bitmapuse::kShader)
+                if (textures.UseOf(i) == BitmapUse::Shader)
                     widths.push_back(width);
             }
         });
@@ -631,7 +634,7 @@ private slots:
         QCOMPARE(prompts_->messages.back(), std::string("Could not export: no map is open."));
         QVERIFY(prompts_->suggestions.empty());
         OpenSample();
-        Core().bspManager.SetCurrentBsp(1);
+        Core().Document().ShowBsp(1);
         const std::string glb = dir_->File("level.glb");
         prompts_->files.push_back(glb);
         Frame().ExportLevel();
@@ -646,7 +649,7 @@ private slots:
         prompts_->files.push_back(dir_->File("level.gltf")); // the separate files
         Frame().ExportLevel();
         QVERIFY(!test::ReadFileBytes(dir_->File("level.bin")).empty());
-        QVERIFY(Core().scene.DrawingEnabled());
+        QVERIFY(Core().Scene().DrawingEnabled());
     }
 };
 

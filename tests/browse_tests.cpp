@@ -52,7 +52,7 @@ protected:
 
 // Every tag once, under its class; classes in code order; the filter ignores letter case.
 TEST_F(SampleCatalog, GroupsEveryTagByClassAndFiltersByPathPart) {
-    const CMapFile& map = context.session.mapFile;
+    const CMapFile& map = context.session.Map().File();
     const CTagCatalog catalog(map);
     const std::vector<TagClassGroup> all = catalog.Filter("");
     size_t total = 0;
@@ -82,8 +82,8 @@ TEST_F(SampleCatalog, GroupsEveryTagByClassAndFiltersByPathPart) {
 
 // A shader's references are its bitmaps; a vehicle's its model, each as its info text says.
 TEST_F(SampleCatalog, ReferencesFollowTheTagInfoText) {
-    const CTagRelations& relations = context.session.tagRelations;
-    const CTagCatalog catalog(context.session.mapFile);
+    const CTagRelations& relations = context.session.Map().Tags();
+    const CTagCatalog catalog(context.session.Map().File());
     const int shader = catalog.Filter("shaders\\metal")[0].tags[0];
     const std::vector<TagReference> references = ReferencesOf(relations, catalog.Id(shader));
     ASSERT_EQ(references.size(), 1u);

@@ -31,7 +31,7 @@ struct BspMap {
         writer.Write(dir.File("m.map"));
         ASSERT_TRUE(context.session.Open(dir.File("m.map")));
     }
-    CBspManager& Bsps() { return context.session.bspManager; }
+    const CBspManager& Bsps() { return context.session.Map().Bsps(); }
     CTempDir dir;
     CTestContext context;
     CMapWriter writer;
@@ -42,11 +42,11 @@ struct BspMap {
 TEST(BspLoading, EmptyListLoadsNothing) {
     BspMap m;
     m.Open({});
-    EXPECT_EQ(m.Bsps().GetSubmeshCount(), 0);
-    const Vector3 centroid = m.Bsps().GetCentroid();
+    EXPECT_EQ(m.Bsps().GetSubmeshCount(0), 0);
+    const Vector3 centroid = m.Bsps().GetCentroid(0);
     EXPECT_EQ(centroid.x, 0.0f);
     EXPECT_EQ(centroid.z, 0.0f);
-    EXPECT_EQ(m.Bsps().GetMeshInfo(0), "No BSP loaded");
+    EXPECT_EQ(m.Bsps().GetMeshInfo(0, 0), "No BSP loaded");
 }
 
 TEST(BspLoading, SubmeshesComeInLightmapThenMaterialOrder) {
@@ -60,14 +60,14 @@ TEST(BspLoading, SubmeshesComeInLightmapThenMaterialOrder) {
         }
     }
     m.Open({bsp});
-    ASSERT_EQ(m.Bsps().GetSubmeshCount(), 5);
+    ASSERT_EQ(m.Bsps().GetSubmeshCount(0), 5);
     for (int k = 0; k < 5; ++k)
-        EXPECT_FLOAT_EQ(m.Bsps().GetSubmesh(k).boxMin.x, static_cast<float>(10 * k));
+        EXPECT_FLOAT_EQ(m.Bsps().GetBsp(0)->GetSubmesh(k).boxMin.x, static_cast<float>(10 * k));
     std::vector<std::string> loading;
     for (const LogLine& line : m.context.log.Lines()) {
         if (line.text.rfind("Loading Submesh", 0) == 0) {
             loading.push_back(line.text);
-            EXPECT_EQ(line.colour, kBlack);
+            EXPECT_EQ(line.tone, Tone::Step);
         }
     }
     EXPECT_EQ(loading, (std::vector<std::string>{"Loading Submesh[0]\n", "Loading Submesh[1]\n",
@@ -84,15 +84,15 @@ TEST_P(BspVersionTest, BoxesFitTheVerticesAndTheCentroidCountsEveryVertex) {
     BspDesc bsp;
     bsp.lightmaps = {{material}};
     m.Open({bsp});
-    ASSERT_EQ(m.Bsps().GetSubmeshCount(), 1);
-    const Submesh& submesh = m.Bsps().GetSubmesh(0);
+    ASSERT_EQ(m.Bsps().GetSubmeshCount(0), 1);
+    const Submesh& submesh = m.Bsps().GetBsp(0)->GetSubmesh(0);
     EXPECT_FLOAT_EQ(submesh.boxMin.x, 100);
     EXPECT_FLOAT_EQ(submesh.boxMax.x, 200);
     EXPECT_FLOAT_EQ(submesh.boxMin.z, 7);
     EXPECT_FLOAT_EQ(submesh.U(4), 0.25f);
     EXPECT_FLOAT_EQ(submesh.V(4), 0.75f);
-    EXPECT_FLOAT_EQ(m.Bsps().GetCentroid().x, 150);
-    EXPECT_FLOAT_EQ(m.Bsps().GetCentroid().y, 5.5f);
+    EXPECT_FLOAT_EQ(m.Bsps().GetCentroid(0).x, 150);
+    EXPECT_FLOAT_EQ(m.Bsps().GetCentroid(0).y, 5.5f);
     EXPECT_EQ(submesh.textureIndex, 0u); // the shader's bitmap is the first bitm tag
 }
 
@@ -108,12 +108,12 @@ TEST(BspLoading, TwoBspsGiveTwoNamesAndSwitch) {
     second.lightmaps = {
         {QuadMaterial(m.shader, 0, 0, 1, 1, 0), QuadMaterial(m.shader, 2, 2, 3, 3, 0)}};
     m.Open({first, second});
-    EXPECT_EQ(m.Bsps().Names(),
+    EXPECT_EQ(m.Bsps().GetBspNames(),
               (std::vector<std::string>{"levels\\test\\first", "levels\\test\\second"}));
-    EXPECT_EQ(m.Bsps().GetSubmeshCount(), 1);
-    m.Bsps().SetCurrentBsp(1);
-    EXPECT_EQ(m.Bsps().GetSubmeshCount(), 2);
-    EXPECT_EQ(m.Bsps().GetBspName(), "levels\\test\\second");
+    EXPECT_EQ(m.Bsps().GetSubmeshCount(0), 1);
+    EXPECT_EQ(m.Bsps().GetSubmeshCount(1), 2);
+    EXPECT_EQ(m.Bsps().GetBspName(1), "levels\\test\\second");
+    EXPECT_EQ(m.Bsps().GetBspName(2), "");
 }
 
 // Custom Edition maps hold their BSPs as PC maps do; their sbsp tags have no metadata address.
@@ -124,11 +124,11 @@ TEST(BspLoading, CustomEditionBspsLoadAsPcOnes) {
     bsp.path = "levels\\test\\custom";
     bsp.lightmaps = {{QuadMaterial(m.shader, 0, 0, 1, 1, 0)}};
     m.Open({bsp});
-    EXPECT_EQ(m.Bsps().Names(), std::vector<std::string>{"levels\\test\\custom"});
-    ASSERT_EQ(m.Bsps().GetSubmeshCount(), 1);
-    EXPECT_EQ(m.Bsps().GetSubmesh(0).stride, kPcBspVertexSize);
-    EXPECT_EQ(m.Bsps().GetSubmesh(0).Position(2).x, 1.0f);
-    EXPECT_EQ(m.context.session.mapFile.Entries()[2].metaOffset, 0u); // the sbsp tag
+    EXPECT_EQ(m.Bsps().GetBspNames(), std::vector<std::string>{"levels\\test\\custom"});
+    ASSERT_EQ(m.Bsps().GetSubmeshCount(0), 1);
+    EXPECT_EQ(m.Bsps().GetBsp(0)->GetSubmesh(0).stride, kPcBspVertexSize);
+    EXPECT_EQ(m.Bsps().GetBsp(0)->GetSubmesh(0).Position(2).x, 1.0f);
+    EXPECT_EQ(m.context.session.Map().File().Entries()[2].metaOffset, 0u); // the sbsp tag
 }
 
 TEST(BspLoading, TrianglesPastTheVerticesAreKeptButNeverFollowed) {
@@ -141,11 +141,11 @@ TEST(BspLoading, TrianglesPastTheVerticesAreKeptButNeverFollowed) {
     BspDesc bsp;
     bsp.lightmaps = {{empty, reaching}};
     m.Open({bsp});
-    EXPECT_EQ(m.Bsps().GetSubmesh(0).VertexCount(), 0u);
-    EXPECT_FALSE(m.Bsps().GetSubmesh(0).TriangleInRange(0));
-    EXPECT_EQ(m.Bsps().GetSubmesh(1).TriangleCount(), 3u);
-    EXPECT_TRUE(m.Bsps().GetSubmesh(1).TriangleInRange(1));
-    EXPECT_FALSE(m.Bsps().GetSubmesh(1).TriangleInRange(2));
+    EXPECT_EQ(m.Bsps().GetBsp(0)->GetSubmesh(0).VertexCount(), 0u);
+    EXPECT_FALSE(m.Bsps().GetBsp(0)->GetSubmesh(0).TriangleInRange(0));
+    EXPECT_EQ(m.Bsps().GetBsp(0)->GetSubmesh(1).TriangleCount(), 3u);
+    EXPECT_TRUE(m.Bsps().GetBsp(0)->GetSubmesh(1).TriangleInRange(1));
+    EXPECT_FALSE(m.Bsps().GetBsp(0)->GetSubmesh(1).TriangleInRange(2));
 }
 
 struct EndCase {
@@ -168,8 +168,8 @@ TEST(BspViews, ASubmeshOfAClosedOrReloadedMapIsNeverRead) {
         BspDesc bsp;
         bsp.lightmaps = {{QuadMaterial(m.shader, 0, 0, 1, 1, 0)}};
         m.Open({bsp});
-        ASSERT_EQ(m.Bsps().GetSubmeshCount(), 1);
-        const Submesh kept = m.Bsps().GetSubmesh(0);
+        ASSERT_EQ(m.Bsps().GetSubmeshCount(0), 1);
+        const Submesh kept = m.Bsps().GetBsp(0)->GetSubmesh(0);
         ASSERT_EQ(kept.VertexCount(), 4u);
         ASSERT_EQ(kept.DrawableTriangles().size(), 6u);
         c.end(m);
@@ -179,8 +179,8 @@ TEST(BspViews, ASubmeshOfAClosedOrReloadedMapIsNeverRead) {
         EXPECT_TRUE(kept.DrawableTriangles().empty());
         EXPECT_TRUE(kept.DrawableEdges().empty());
         EXPECT_TRUE(kept.DrawablePoints().empty());
-        if (m.Bsps().GetSubmeshCount() == 1) { // the map open again reads its own, live views
-            EXPECT_EQ(m.Bsps().GetSubmesh(0).VertexCount(), 4u);
+        if (m.Bsps().GetSubmeshCount(0) == 1) { // the map open again reads its own, live views
+            EXPECT_EQ(m.Bsps().GetBsp(0)->GetSubmesh(0).VertexCount(), 4u);
         }
     }
 }
@@ -190,16 +190,18 @@ TEST(BspLoading, UnknownShaderKeepsItsIdAsTextureIndex) {
     BspDesc bsp;
     bsp.lightmaps = {{QuadMaterial(0xDEADBEEF, 0, 0, 1, 1, 0)}};
     m.Open({bsp});
-    EXPECT_EQ(m.Bsps().GetSubmesh(0).textureIndex, 0xDEADBEEFu);
+    EXPECT_EQ(m.Bsps().GetBsp(0)->GetSubmesh(0).textureIndex, 0xDEADBEEFu);
 }
 
-TEST(BspLoading, LightmapBitmapIsMarked) {
+TEST(BspLoading, LightmapBitmapIsNamed) {
     BspMap m;
     const TagId light = mapwriter::AddBitmapTag(m.writer, "bitmaps\\light");
     BspDesc bsp;
     bsp.lightmap = light;
     m.Open({bsp});
-    EXPECT_EQ(m.context.session.tagRelations.BitmapUse(light), bitmapuse::kLightmap);
+    const CLoadedMap& map = m.context.session.Map();
+    EXPECT_EQ(m.Bsps().GetBsp(0)->LightmapTag(), light);
+    EXPECT_EQ(map.BitmapsUsed().Of(map.Tags().IndexOf(light)), BitmapUse::Lightmap);
 }
 
 TEST(BspLoading, BlocksOutsideTheFileAreSkippedWithOneRedLine) {
@@ -208,7 +210,7 @@ TEST(BspLoading, BlocksOutsideTheFileAreSkippedWithOneRedLine) {
     bsp.lightmaps = {
         {QuadMaterial(m.shader, 0, 0, 1, 1, 0), QuadMaterial(m.shader, 5, 5, 6, 6, 0)}};
     m.Open({bsp});
-    ASSERT_FALSE(m.context.log.HasColour(kRed));
+    ASSERT_FALSE(m.context.log.Has(Tone::Failure));
     // Give the second material a vertex count that cannot fit the file, and reopen.
     std::vector<uint8_t> bytes = test::ReadFileBytes(m.dir.File("m.map"));
     size_t secondMaterial = 0;
@@ -222,12 +224,12 @@ TEST(BspLoading, BlocksOutsideTheFileAreSkippedWithOneRedLine) {
     test::WriteFileBytes(m.dir.File("m.map"), bytes);
     CTestContext again;
     ASSERT_TRUE(again.session.Open(m.dir.File("m.map")));
-    ASSERT_EQ(again.session.bspManager.GetSubmeshCount(), 2);
-    EXPECT_EQ(again.session.bspManager.GetSubmesh(0).VertexCount(), 4u);
-    EXPECT_EQ(again.session.bspManager.GetSubmesh(1).VertexCount(), 0u);
+    ASSERT_EQ(again.session.Map().Bsps().GetSubmeshCount(0), 2);
+    EXPECT_EQ(again.session.Map().Bsps().GetBsp(0)->GetSubmesh(0).VertexCount(), 4u);
+    EXPECT_EQ(again.session.Map().Bsps().GetBsp(0)->GetSubmesh(1).VertexCount(), 0u);
     size_t red = 0;
     for (const LogLine& line : again.log.Lines())
-        red += line.colour == kRed;
+        red += line.tone == Tone::Failure;
     EXPECT_EQ(red, 1u);
 }
 
@@ -242,8 +244,8 @@ TEST(BspLoading, EachScenarioStartsTheBspListAfresh) {
     BspDesc last;
     last.path = "levels\\b\\b";
     m.Open({last});
-    EXPECT_EQ(m.Bsps().Names(), std::vector<std::string>{"levels\\b\\b"});
-    EXPECT_EQ(m.Bsps().BspCount(), 1);
+    EXPECT_EQ(m.Bsps().GetBspNames(), std::vector<std::string>{"levels\\b\\b"});
+    EXPECT_EQ(m.Bsps().GetBspCount(), 1);
 }
 
 TEST(MeshInfo, TriangleCountThenShaderDescription) {
@@ -255,10 +257,10 @@ TEST(MeshInfo, TriangleCountThenShaderDescription) {
         bsp.lightmaps = {{material}};
         m.Open({bsp});
         const CBspManager& bsps = m.Bsps();
-        EXPECT_EQ(bsps.GetMeshInfo(0),
-                  "Triangle Count: 120\r\n" + m.context.session.tagRelations.TagInfoText(m.shader));
-        EXPECT_EQ(bsps.GetMeshInfo(-1), "Vexlan Error:  Invalid Mesh");
-        EXPECT_EQ(bsps.GetMeshInfo(1), "Vexlan Error:  Invalid Mesh");
+        EXPECT_EQ(bsps.GetMeshInfo(0, 0),
+                  "Triangle Count: 120\r\n" + m.context.session.Map().Tags().TagInfoText(m.shader));
+        EXPECT_EQ(bsps.GetMeshInfo(0, -1), "Vexlan Error:  Invalid Mesh");
+        EXPECT_EQ(bsps.GetMeshInfo(0, 1), "Vexlan Error:  Invalid Mesh");
     }
 }
 

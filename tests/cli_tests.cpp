@@ -1,6 +1,8 @@
 // vexlan-cli as a user runs it: exit codes, output forms and what it changes.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "common/Format.h"
 #include "mapwriter/SampleLevel.h"
 #include "support/CliRunner.h"
@@ -31,7 +33,7 @@ protected:
 TEST_F(Cli, InfoAndTagsDescribeTheIndex) {
     test::CTestContext context;
     ASSERT_TRUE(context.session.Open(map));
-    const CMapFile& opened = context.session.mapFile;
+    const CMapFile& opened = context.session.Map().File();
 
     const CliResult info = RunCli({"info", map}, dir);
     EXPECT_EQ(info.status, 0);
@@ -79,20 +81,52 @@ TEST_F(Cli, MoveSavesIntoTheMapAndObjectsShowsIt) {
               0u);
 }
 
+// A move the record cannot keep fails with the reason and leaves the map and its folder as they
+// were; a move that succeeds backs the map up first, as the window does.
+TEST_F(Cli, MovesSaveCannotKeepAreRefusedAndOthersAreBackedUp) {
+    const std::vector<uint8_t> original = test::ReadFileBytes(map);
+    const struct {
+        std::vector<std::string> args;
+        const char* why;
+    } refused[] = {
+        {{"Equipment", "0", "0", "0", "0", "0", "0.5", "0.5"},
+         "Equipment placements keep no pitch or roll."},
+        {{"Player Spawns", "0", "1", "0", "0", "0", "0", "0.1"},
+         "Player Spawn placements keep no pitch or roll."},
+        {{"Vehicles", "3", "1", "0", "0", "0", "0", "0"}, "no object 3 of class Vehicles"},
+        {{"Vehicles", "0", "nan", "0", "0", "0", "0", "0"},
+         "The new values of Vehicle 0 are not all numbers."},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.why);
+        std::vector<std::string> args = {"move", map};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const CliResult result = RunCli(args, dir);
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.err, std::string("vexlan-cli: ") + c.why + "\n");
+        EXPECT_EQ(test::ReadFileBytes(map), original);
+        EXPECT_FALSE(std::filesystem::exists(map + ".bak"));
+    }
+    const CliResult moved =
+        RunCli({"move", map, "Equipment", "0", "1", "0", "0", "0.5", "0", "0"}, dir);
+    EXPECT_EQ(moved.status, 0) << moved.err;
+    EXPECT_NE(test::ReadFileBytes(map), original);
+    EXPECT_EQ(test::ReadFileBytes(map + ".bak"), original);
+}
+
 TEST_F(Cli, TextsComeOutAsTheyStand) {
     test::CTestContext context;
     ASSERT_TRUE(context.session.Open(map));
-    const TagId vehicle = context.session.mapFile.Entries()[5].id;
+    const TagId vehicle = context.session.Map().File().Entries()[5].id;
     EXPECT_EQ(RunCli({"taginfo", map, Format("0x%08X", vehicle)}, dir).out,
-              context.session.tagRelations.TagInfoText(vehicle));
+              context.session.Map().Tags().TagInfoText(vehicle));
     EXPECT_EQ(RunCli({"taginfo", map, Format("%x", vehicle)}, dir).out,
-              context.session.tagRelations.TagInfoText(vehicle));
+              context.session.Map().Tags().TagInfoText(vehicle));
     EXPECT_EQ(RunCli({"selection", map, "2", "0"}, dir).out,
-              *context.session.scenario.SelectionInfoText(ObjectClass::Vehicles, 0));
+              *context.session.Map().Scenario().GetSelectionInfoText(ObjectClass::Vehicles, 0));
     EXPECT_EQ(RunCli({"meshinfo", map, "-1"}, dir).out, "Vexlan Error:  Invalid Mesh");
-    context.session.bspManager.SetCurrentBsp(1);
     EXPECT_EQ(RunCli({"meshinfo", map, "0", "--bsp", "1"}, dir).out,
-              context.session.bspManager.GetMeshInfo(0));
+              context.session.Map().Bsps().GetMeshInfo(1, 0));
     EXPECT_NE(RunCli({"models", map}, dir)
                   .out.find("\"layout\":\"pc\",\"slot\":0,\"name\":\"vehicles\\\\sample\\\\jeep\""),
               std::string::npos);

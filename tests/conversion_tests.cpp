@@ -10,6 +10,7 @@
 #include "common/Format.h"
 #include "mapwriter/LargeLevel.h"
 #include "mapwriter/SampleLevel.h"
+#include "session/PlacementEdits.h"
 #include "support/TestContext.h"
 
 namespace vexlan {
@@ -69,14 +70,14 @@ TEST(Compression, RoundTripGivesTheSameMap) {
     EXPECT_TRUE(std::equal(original.begin() + 2048, original.end(), inflated.begin()));
 
     // The map stays open and saves as before.
-    EXPECT_TRUE(context.session.SaveChanges());
+    EXPECT_TRUE(context.session.Save());
 
     ASSERT_TRUE(context.session.OpenCompressed(dir.File("packed.map")));
     const std::vector<uint8_t> expanded = test::ReadFileBytes(dir.File("cache.tmp"));
     ASSERT_EQ(expanded.size(), original.size() + 2048);
     EXPECT_TRUE(std::equal(original.begin(), original.end(), expanded.begin()));
-    EXPECT_EQ(context.session.mapFile.Path(), dir.File("cache.tmp"));
-    EXPECT_EQ(context.session.scenario.GetObjectCount(ObjectClass::Scenery), 2);
+    EXPECT_EQ(context.session.Map().File().Path(), dir.File("cache.tmp"));
+    EXPECT_EQ(context.session.Map().Scenario().GetObjectCount(ObjectClass::Scenery), 2);
 }
 
 // A compressed map's textures come from the bitmaps.map beside the compressed file, before the
@@ -95,23 +96,23 @@ TEST(Compression, TheExpandedMapFindsTheBitmapsBesideTheCompressedFile) {
     test::WriteFileBytes(dir.File("maps/packed.map"),
                          CompressWithZlib(level, static_cast<uint32_t>(level.size())));
     CTestContext context(dir.File("work"));
-    context.session.settings.SetBitmapsPath(dir.File("configured/bitmaps.map"));
+    context.session.Settings().SetBitmapsPath(dir.File("configured/bitmaps.map"));
     ASSERT_TRUE(context.session.OpenCompressed(dir.File("maps/packed.map")));
-    EXPECT_EQ(context.session.textureManager.BitmapsPathInUse(), dir.File("maps/bitmaps.map"));
-    EXPECT_EQ(context.session.mapFile.Path(), dir.File("work/cache.tmp"));
+    EXPECT_EQ(context.session.Map().Textures().BitmapsPathInUse(), dir.File("maps/bitmaps.map"));
+    EXPECT_EQ(context.session.Map().File().Path(), dir.File("work/cache.tmp"));
     ASSERT_TRUE(context.session.Reload()); // the same search when it is opened again
-    EXPECT_EQ(context.session.textureManager.BitmapsPathInUse(), dir.File("maps/bitmaps.map"));
+    EXPECT_EQ(context.session.Map().Textures().BitmapsPathInUse(), dir.File("maps/bitmaps.map"));
 
     // cache.tmp is not replaced while it is the open map: closed first.
     std::filesystem::remove(dir.File("maps/bitmaps.map"));
     context.session.Close();
     ASSERT_TRUE(context.session.OpenCompressed(dir.File("maps/packed.map")));
-    EXPECT_EQ(context.session.textureManager.BitmapsPathInUse(),
+    EXPECT_EQ(context.session.Map().Textures().BitmapsPathInUse(),
               dir.File("configured/bitmaps.map"));
-    context.session.settings.SetBitmapsPath(dir.File("nowhere/bitmaps.map"));
+    context.session.Settings().SetBitmapsPath(dir.File("nowhere/bitmaps.map"));
     context.session.Close();
     ASSERT_TRUE(context.session.OpenCompressed(dir.File("maps/packed.map")));
-    EXPECT_EQ(context.session.textureManager.BitmapsPathInUse(), dir.File("work/bitmaps.map"));
+    EXPECT_EQ(context.session.Map().Textures().BitmapsPathInUse(), dir.File("work/bitmaps.map"));
 }
 
 // Reload opens the file as it is on disk now and keeps the camera, the BSP shown and the render
@@ -122,31 +123,33 @@ TEST(Reload, KeepsCameraBspAndRenderMode) {
     CTestContext context(dir.Path().string());
     CSession& session = context.session;
     ASSERT_TRUE(session.Open(dir.File("level.map")));
-    ASSERT_EQ(session.bspManager.BspCount(), 2);
-    session.bspManager.SetCurrentBsp(1);
-    session.perspective.Camera().Set({1, 2, 3}, {4, 5, 6}, {0, 0, 1});
-    session.scene.SetRenderMode(RenderMode::Wireframe);
-    session.scenario.MovePlacement(ObjectClass::Scenery, 0, {5, 0, 0, 0, 0, 0});
+    ASSERT_EQ(session.Map().Bsps().GetBspCount(), 2);
+    session.Document().ShowBsp(1);
+    session.Camera().Camera().Set({1, 2, 3}, {4, 5, 6}, {0, 0, 1});
+    session.Scene().SetRenderMode(RenderMode::Wireframe);
+    ASSERT_TRUE(session.Apply(
+        MoveBy(session.Map().Scenario(), {ObjectClass::Scenery, 0}, {5, 0, 0, 0, 0, 0})));
     ObjectPlacement stored;
     CTestContext other;
     ASSERT_TRUE(other.session.Open(dir.File("level.map")));
-    other.session.scenario.MovePlacement(ObjectClass::Scenery, 1, {7, 0, 0, 0, 0, 0});
-    ASSERT_TRUE(other.session.SaveChanges()); // another program writes the map
+    ASSERT_TRUE(other.session.Apply(
+        MoveBy(other.session.Map().Scenario(), {ObjectClass::Scenery, 1}, {7, 0, 0, 0, 0, 0})));
+    ASSERT_TRUE(other.session.Save()); // another program writes the map
 
     ASSERT_TRUE(session.Reload());
-    EXPECT_EQ(session.bspManager.CurrentBsp(), 1);
-    EXPECT_EQ(session.perspective.Camera().GetPosition().y, 2.0f);
-    EXPECT_EQ(session.perspective.Camera().ViewPoint().z, 6.0f);
-    EXPECT_EQ(session.scene.GetRenderMode(), RenderMode::Wireframe);
-    EXPECT_FALSE(session.IsModified());
-    other.session.scenario.GetPlacement(ObjectClass::Scenery, 1, stored);
+    EXPECT_EQ(session.Document().ShownBsp(), 1);
+    EXPECT_EQ(session.Camera().Camera().GetPosition().y, 2.0f);
+    EXPECT_EQ(session.Camera().Camera().GetViewPoint().z, 6.0f);
+    EXPECT_EQ(session.Scene().GetRenderMode(), RenderMode::Wireframe);
+    EXPECT_FALSE(session.Document().IsModified());
+    stored = other.session.Map().Scenario().GetPlacement(ObjectClass::Scenery, 1);
     ObjectPlacement reloaded;
-    session.scenario.GetPlacement(ObjectClass::Scenery, 1, reloaded);
+    reloaded = session.Map().Scenario().GetPlacement(ObjectClass::Scenery, 1);
     EXPECT_EQ(reloaded.x, stored.x); // what the other program wrote
-    session.scenario.GetPlacement(ObjectClass::Scenery, 0, reloaded);
-    other.session.scenario.GetPlacement(ObjectClass::Scenery, 0, stored);
+    reloaded = session.Map().Scenario().GetPlacement(ObjectClass::Scenery, 0);
+    stored = other.session.Map().Scenario().GetPlacement(ObjectClass::Scenery, 0);
     EXPECT_EQ(reloaded.x, stored.x); // and not the edit given up
-    EXPECT_EQ(session.CheckOnDisk(), DiskChange::None);
+    EXPECT_EQ(session.Document().CheckOnDisk(), DiskChange::None);
 }
 
 TEST(Compression, PythonZlibReadsOursAndWritesOnesWeOpen) {
@@ -171,8 +174,8 @@ TEST(Compression, PythonZlibReadsOursAndWritesOnesWeOpen) {
 
     CTestContext other(dir.Path().string());
     ASSERT_TRUE(other.session.OpenCompressed(dir.File("python.map")));
-    EXPECT_EQ(other.session.bspManager.BspCount(), 2);
-    EXPECT_FALSE(other.log.HasColour(kRed));
+    EXPECT_EQ(other.session.Map().Bsps().GetBspCount(), 2);
+    EXPECT_FALSE(other.log.Has(Tone::Failure));
 }
 
 TEST(Compression, MapsCompressedByZlibItselfExpandAtEveryLevel) {
@@ -190,7 +193,7 @@ TEST(Compression, MapsCompressedByZlibItselfExpandAtEveryLevel) {
         const std::vector<uint8_t> expanded = test::ReadFileBytes(dir.File("cache.tmp"));
         ASSERT_EQ(expanded.size(), original.size() + 2048);
         EXPECT_TRUE(std::equal(original.begin(), original.end(), expanded.begin()));
-        EXPECT_EQ(context.session.mapFile.Version(), 5);
+        EXPECT_EQ(context.session.Map().File().Version(), 5);
     }
 }
 
@@ -248,9 +251,9 @@ TEST(Compression, FailedDecompressionsKeepThePreviousMap) {
         context.messages.shown.clear();
         EXPECT_FALSE(context.session.OpenCompressed(dir.File("bad.map")));
         EXPECT_EQ(context.messages.shown, std::vector<std::string>{c.message});
-        EXPECT_EQ(context.session.mapFile.Path(), dir.File("level.map"));
-        EXPECT_EQ(context.session.bspManager.BspCount(), 2);
-        EXPECT_EQ(context.log.Lines().back().colour, kRed);
+        EXPECT_EQ(context.session.Map().File().Path(), dir.File("level.map"));
+        EXPECT_EQ(context.session.Map().Bsps().GetBspCount(), 2);
+        EXPECT_EQ(context.log.Lines().back().tone, Tone::Failure);
     }
 }
 
@@ -275,11 +278,11 @@ TEST(Compression, TheOpenMapIsNeverOverwritten) {
               std::vector<std::string>{
                   "Could not create output file.  There may not be enough hard drive space.\n"});
     EXPECT_EQ(test::ReadFileBytes(dir.File("cache.tmp")), cache);
-    EXPECT_TRUE(context.session.SaveChanges());
+    EXPECT_TRUE(context.session.Save());
 
     CTestContext empty(dir.Path().string());
     EXPECT_FALSE(empty.session.Compress(dir.File("nothing.map")));
-    EXPECT_TRUE(empty.log.HasColour(kRed));
+    EXPECT_TRUE(empty.log.Has(Tone::Failure));
     EXPECT_EQ(empty.messages.shown.size(), 1u);
     EXPECT_FALSE(std::filesystem::exists(dir.File("nothing.map")));
 }
@@ -301,15 +304,15 @@ TEST(Compression, TwoProgramsExpandingIntoOneCacheKeepTheirOwnMaps) {
 
     // The first program still reads the map it expanded, whole; but a save would land in a file
     // that no name leads to any more, and is refused instead of said to be done.
-    const CMapReader& reader = first.session.mapFile.Reader();
+    const CMapReader& reader = first.session.Map().File().Reader();
     ASSERT_EQ(reader.Length(), pc.size() + 2048); // the header is counted in the announced length
     std::vector<uint8_t> read(pc.size());
     reader.ReadPadded(0, read.data(), read.size());
     EXPECT_EQ(read, pc);
-    EXPECT_EQ(first.session.CheckOnDisk(), DiskChange::Replaced);
-    EXPECT_FALSE(first.session.SaveChanges());
+    EXPECT_EQ(first.session.Document().CheckOnDisk(), DiskChange::Replaced);
+    EXPECT_FALSE(first.session.Save());
     EXPECT_NE(first.messages.shown.back().find("has changed on disk"), std::string::npos);
-    EXPECT_EQ(second.session.mapFile.Version(), 5);
+    EXPECT_EQ(second.session.Map().File().Version(), 5);
     const std::vector<uint8_t> expanded = test::ReadFileBytes(cache + "/cache.tmp");
     ASSERT_EQ(expanded.size(), xbox.size() + 2048);
     EXPECT_TRUE(std::equal(xbox.begin(), xbox.end(), expanded.begin()));
@@ -409,11 +412,11 @@ std::vector<ImportedGroup> Import(const std::string& text, bool* parsed = nullpt
     test::WriteFileBytes(dir.File("in.obj"), std::vector<uint8_t>(text.begin(), text.end()));
     CRecordingLog log;
     CObjImporter importer(log);
-    const Status read = importer.Import(dir.File("in.obj"));
-    EXPECT_EQ(read.log.find("Could not open"),
+    const Outcome read = importer.Import(dir.File("in.obj"));
+    EXPECT_EQ(read.Told().log.find("Could not open"),
               std::string::npos); // the file is there: only refusals fail
     if (parsed != nullptr)
-        *parsed = read.ok;
+        *parsed = read.Succeeded();
     return importer.Groups();
 }
 
@@ -462,10 +465,10 @@ TEST(ObjImport, LimitsAndMissingFilesAreRefused) {
 
     CRecordingLog log;
     CObjImporter importer(log);
-    const Status missing = importer.Import("/nonexistent/mesh.obj");
-    EXPECT_FALSE(missing.ok);
-    EXPECT_EQ(missing.colour, kRed);
-    EXPECT_NE(missing.log.find("Could not open mesh file"), std::string::npos);
+    const Outcome missing = importer.Import("/nonexistent/mesh.obj");
+    EXPECT_FALSE(missing.Succeeded());
+    EXPECT_EQ(missing.Told().tone, Tone::Failure);
+    EXPECT_NE(missing.Told().log.find("Could not open mesh file"), std::string::npos);
 }
 
 } // namespace

@@ -33,20 +33,21 @@ TEST_F(Demo, OpensCleanlyWithEveryClassAndTexture) {
     for (int32_t version : {7, 5, 609}) {
         SCOPED_TRACE(version);
         Write(version);
-        EXPECT_FALSE(context->log.HasColour(kRed));
+        EXPECT_FALSE(context->log.Has(Tone::Failure));
         EXPECT_TRUE(context->messages.shown.empty());
         for (ObjectClass c : kPlacedClasses)
-            EXPECT_GT(context->session.scenario.GetObjectCount(c), 0) << LabelOf(c);
+            EXPECT_GT(context->session.Map().Scenario().GetObjectCount(c), 0) << LabelOf(c);
         std::set<std::string> flagNames; // every flag type once
-        for (int i = 0; i < context->session.scenario.GetObjectCount(ObjectClass::MpFlags); ++i) {
+        for (int i = 0; i < context->session.Map().Scenario().GetObjectCount(ObjectClass::MpFlags);
+             ++i) {
             const std::string text =
-                *context->session.scenario.SelectionInfoText(ObjectClass::MpFlags, i);
+                *context->session.Map().Scenario().GetSelectionInfoText(ObjectClass::MpFlags, i);
             const size_t line = text.rfind("\r\n") + 2;
             flagNames.insert(text.substr(line, text.rfind("  #") - line));
         }
         EXPECT_EQ(flagNames.size(), 9u);
         EXPECT_EQ(flagNames.count("Hill"), 1u);
-        CTextureManager& textures = context->session.textureManager;
+        const CTextureManager& textures = context->session.Map().Textures();
         std::set<int> formats;
         for (size_t i = 0; i < textures.Count(); ++i) {
             const auto decoded = textures.Decode(i, 0);
@@ -55,11 +56,11 @@ TEST_F(Demo, OpensCleanlyWithEveryClassAndTexture) {
             formats.insert(textures.Entry(i).Record(0).format);
         }
         EXPECT_EQ(formats, (std::set<int>{6, 11, 14, 15, 16}));
-        EXPECT_GE(context->session.bspManager.BspCount(), 2);
+        EXPECT_GE(context->session.Map().Bsps().GetBspCount(), 2);
         int triangles = 0;
-        for (int k = 0; k < context->session.bspManager.GetSubmeshCount(); ++k)
-            triangles +=
-                static_cast<int>(context->session.bspManager.GetSubmesh(k).TriangleCount());
+        const CBsp& bsp = *context->session.Map().Bsps().GetBsp(0);
+        for (int k = 0; k < bsp.SubmeshCount(); ++k)
+            triangles += static_cast<int>(bsp.GetSubmesh(k).TriangleCount());
         EXPECT_GT(triangles, 20000);
     }
 }
@@ -70,7 +71,7 @@ TEST_F(Demo, EveryObjectShowsItsOwnModel) {
     for (int32_t version : {7, 5, 609}) {
         SCOPED_TRACE(version);
         Write(version);
-        const CScenario& scenario = context->session.scenario;
+        const CScenario& scenario = context->session.Map().Scenario();
         for (ObjectClass c :
              {ObjectClass::Vehicles, ObjectClass::Scenery, ObjectClass::Weapons,
               ObjectClass::Equipment, ObjectClass::SpDevices, ObjectClass::Bipeds}) {
@@ -78,7 +79,7 @@ TEST_F(Demo, EveryObjectShowsItsOwnModel) {
                 const CModel* model = scenario.GetModel(c, i);
                 ASSERT_NE(model, nullptr) << LabelOf(c) << " " << i;
                 EXPECT_EQ(model->Name(),
-                          context->session.tagRelations.TagNameOf(scenario.PaletteTag(c, i)));
+                          context->session.Map().Tags().TagNameOf(scenario.GetPaletteTag(c, i)));
             }
         }
         const std::set<std::string> spawned = {"weapons\\assault rifle\\assault rifle",
@@ -94,9 +95,9 @@ TEST_F(Demo, EveryObjectShowsItsOwnModel) {
 TEST_F(Demo, ObjectsStandOnTheTerrain) {
     Write(7);
     ObjectPlacement p;
-    context->session.scenario.GetPlacement(ObjectClass::Vehicles, 0, p);
+    p = context->session.Map().Scenario().GetPlacement(ObjectClass::Vehicles, 0);
     EXPECT_NEAR(p.z, demo::SurfaceHeight(p.x, p.y), 1e-4);
-    EXPECT_GT(context->session.scenario.GetObjectCount(ObjectClass::MpFlags), 8);
+    EXPECT_GT(context->session.Map().Scenario().GetObjectCount(ObjectClass::MpFlags), 8);
 }
 
 TEST_F(Demo, TexturedMeshRenderIsNotMostlyBackground) {

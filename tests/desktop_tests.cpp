@@ -112,13 +112,13 @@ private slots:
             const QStringList log = app.Frame().OutputPane().toPlainText().split('\n');
             QCOMPARE(log.at(1), QString::fromStdString("Settings read from " + settings));
             COptionsDlg options(
-                app.Session().settings, prompts, [](float, bool) {}, &app.Frame());
+                app.Session().Settings(), prompts, [](float, bool) {}, &app.Frame());
             QCOMPARE(options.location->text(),
                      QString::fromStdString("Settings file: " + settings));
 
             prompts.files.push_back(dir.File("packed.map"));
             app.Frame().OpenCompressedFile();
-            QCOMPARE(app.Session().mapFile.Path(), dir.File("cache/vexlan/cache.tmp"));
+            QCOMPARE(app.Session().Map().File().Path(), dir.File("cache/vexlan/cache.tmp"));
             QVERIFY(app.Frame().OutputPane().toPlainText().contains(
                 QString::fromStdString("Opening file: " + dir.File("cache/vexlan/cache.tmp"))));
         }
@@ -169,8 +169,8 @@ private slots:
     void theLogFollowsAPaletteChange() {
         COutputPane pane;
         pane.setPalette(Palette(Qt::white, Qt::black));
-        pane.Print("failed\n", kRed);
-        pane.Print("submesh\n", kBlack);
+        pane.Print("failed\n", Tone::Failure);
+        pane.Print("submesh\n", Tone::Step);
         const QPalette dark = Palette(QColor(0x2B, 0x2B, 0x2B), QColor(0xEE, 0xEE, 0xEE));
         pane.setPalette(dark);
         const auto colourOfLine = [&](int line) {
@@ -192,9 +192,9 @@ private slots:
         COutputPane pane;
         int changes = 0;
         QObject::connect(pane.document(), &QTextDocument::contentsChanged, [&] { ++changes; });
-        pane.Print("Opening file: a.map\n", kBlue);
-        pane.Print("Loading Submesh[0]\n", kBlack);
-        pane.Print("Skipped lightmaps\r\n", kRed);
+        pane.Print("Opening file: a.map\n", Tone::Heading);
+        pane.Print("Loading Submesh[0]\n", Tone::Step);
+        pane.Print("Skipped lightmaps\r\n", Tone::Failure);
         QCOMPARE(changes, 0);
         QApplication::processEvents();
         QCOMPARE(changes, 1);
@@ -210,7 +210,7 @@ private slots:
                          .foreground()
                          .color(),
                      DisplayColour(colours[line], pane.palette()));
-        pane.Print("Compiling Tag Relationships...\n", kBlue);
+        pane.Print("Compiling Tag Relationships...\n", Tone::Heading);
         pane.Flush();
         QCOMPARE(changes, 2);
         QVERIFY(pane.toPlainText().endsWith("Compiling Tag Relationships...\n"));
@@ -223,7 +223,7 @@ private slots:
         const QPalette light = QApplication::palette();
         QVERIFY(light.color(QPalette::Window).lightness() >= 128); // the test display's own palette
         COutputPane pane;
-        pane.Print("failed\n", kRed);
+        pane.Print("failed\n", Tone::Failure);
         const auto shownRed = [&] {
             return pane.document()
                 ->firstBlock()
@@ -263,9 +263,9 @@ private slots:
 
         prompts.files.push_back(sample);
         app.Frame().OpenCacheFile();
-        app.Session().objectLayer.SetMode(ObjectClass::PlayerSpawns);
-        app.Session().perspective.Camera().Set({0, -6, 6}, {0, 0, 1},
-                                               {0, 0, 1}); // the spawn marker at (0, 0, 1)
+        app.Session().Document().SetEditMode(ObjectClass::PlayerSpawns);
+        app.Session().Camera().Camera().Set({0, -6, 6}, {0, 0, 1},
+                                            {0, 0, 1}); // the spawn marker at (0, 0, 1)
         const QImage frame = view.grabFramebuffer();
         QCOMPARE(frame.size(), view.size() * view.devicePixelRatio());
         // Drawn at the logical size, the picture would fill only the lower left part.
@@ -276,9 +276,9 @@ private slots:
 
         QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier,
                           QPoint(view.width() / 8, view.height() / 8));
-        QCOMPARE(app.Session().objectLayer.SelectedIndex(), -1);
+        QCOMPARE(app.Session().Document().SelectedIndex(), -1);
         QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier, view.rect().center());
-        QCOMPARE(app.Session().objectLayer.SelectedIndex(), 0);
+        QCOMPARE(app.Session().Document().SelectedIndex(), 0);
     }
 };
 

@@ -94,12 +94,12 @@ public:
         ASSERT_TRUE(context->session.Open(dir.File("test.map")));
     }
 
-    Status Run(GltfExportOptions options) {
+    Outcome Run(GltfExportOptions options) {
         if (options.path.empty())
             options.path = dir.File("test.glb");
         exportLog.Clear();
         CNoProgress progress;
-        return ExportGltf(context->session, options, exportLog, progress);
+        return ExportGltf(context->session.Map(), options, exportLog, progress);
     }
 
     tinygltf::Model Read(const std::string& name = "test.glb") {
@@ -160,18 +160,18 @@ TEST_P(BspGeometry, IsTheMapsTurnedAndScaled) {
     GltfExportOptions options;
     options.allBsps = true;
     options.scale = scale;
-    ASSERT_TRUE(Run(options).ok);
+    ASSERT_TRUE(Run(options).Succeeded());
     const tinygltf::Model model = Read();
-    const CBspManager& bsps = context->session.bspManager;
-    for (int b = 0; b < bsps.BspCount(); ++b) {
-        const int node = test::NodeNamed(model, bsps.Names()[static_cast<size_t>(b)]);
+    const CBspManager& bsps = context->session.Map().Bsps();
+    for (int b = 0; b < bsps.GetBspCount(); ++b) {
+        const int node = test::NodeNamed(model, bsps.GetBspNames()[static_cast<size_t>(b)]);
         ASSERT_GE(node, 0);
         const test::Matrix world = test::WorldMatrix(model, node);
         const tinygltf::Mesh& mesh =
             model.meshes[static_cast<size_t>(model.nodes[static_cast<size_t>(node)].mesh)];
         ASSERT_EQ(mesh.primitives.size(), 2u);
         for (size_t k = 0; k < 2; ++k) {
-            const Submesh& submesh = bsps.At(b)->GetSubmesh(static_cast<int>(k));
+            const Submesh& submesh = bsps.GetBsp(b)->GetSubmesh(static_cast<int>(k));
             const tinygltf::Primitive& primitive = mesh.primitives[k];
             const auto positions = test::Floats(model, primitive.attributes.at("POSITION"));
             const auto normals = test::Floats(model, primitive.attributes.at("NORMAL"));
@@ -215,14 +215,14 @@ TEST_F(Export, OneBspUnlessAllAreAsked) {
     Open();
     GltfExportOptions options;
     options.bsp = 1;
-    ASSERT_TRUE(Run(options).ok);
+    ASSERT_TRUE(Run(options).Succeeded());
     tinygltf::Model model = Read();
     EXPECT_LT(test::NodeNamed(model, "levels\\test\\first"), 0);
     EXPECT_GE(test::NodeNamed(model, "levels\\test\\second"), 0);
     options.bsp = 2;
-    const Status missing = Run(options);
-    EXPECT_FALSE(missing.ok);
-    EXPECT_EQ(missing.message, "Could not export: the map has no BSP 2.");
+    const Outcome missing = Run(options);
+    EXPECT_FALSE(missing.Succeeded());
+    EXPECT_EQ(missing.Told().message, "Could not export: the map has no BSP 2.");
 }
 
 // ---- Materials and their textures ----
@@ -301,11 +301,11 @@ protected:
 
     // The decoder's pixels of the bitmap that a shader's texture index names.
     DecodedBitmap Decoded(const std::string& shaderName) {
-        const CBsp& bsp = *context->session.bspManager.At(0);
+        const CBsp& bsp = *context->session.Map().Bsps().GetBsp(0);
         for (int k = 0; k < bsp.SubmeshCount(); ++k) {
             const Submesh& submesh = bsp.GetSubmesh(k);
-            if (context->session.tagRelations.TagNameOf(submesh.ShaderId()) == shaderName)
-                return *context->session.textureManager.Decode(submesh.textureIndex, 0);
+            if (context->session.Map().Tags().TagNameOf(submesh.ShaderId()) == shaderName)
+                return *context->session.Map().Textures().Decode(submesh.textureIndex, 0);
         }
         ADD_FAILURE() << "no submesh of " << shaderName;
         return {};
@@ -322,7 +322,7 @@ protected:
 
 TEST_P(Textures, AreTheDecodersPixelsWithTheirAlphaUse) {
     BuildFormats();
-    ASSERT_TRUE(Run({}).ok);
+    ASSERT_TRUE(Run({}).Succeeded());
     const tinygltf::Model model = Read();
     std::vector<FormatCase> cases(std::begin(kFormats), std::end(kFormats));
     cases.push_back({"dxt1_holes", bitmapformat::kDxt1, 0, "MASK", 4});
@@ -368,8 +368,8 @@ TEST_P(Textures, SeparateFilesHoldTheSameImages) {
     GltfExportOptions options;
     options.path = dir.File("level one.gltf");
     options.separateFiles = true;
-    ASSERT_TRUE(Run(options).ok) << exportLog.Text();
-    ASSERT_TRUE(Run({}).ok);
+    ASSERT_TRUE(Run(options).Succeeded()) << exportLog.Text();
+    ASSERT_TRUE(Run({}).Succeeded());
     const tinygltf::Model separate = Read("level one.gltf");
     const tinygltf::Model binary = Read();
     EXPECT_TRUE(std::filesystem::exists(dir.File("level_one.bin")));
@@ -474,9 +474,9 @@ class Gaps : public Export, public ::testing::WithParamInterface<GapCase> {};
 
 TEST_P(Gaps, AreReportedAndTheFileStaysValid) {
     GetParam().build(*this);
-    const Status status = Run({});
-    EXPECT_TRUE(status.ok);
-    EXPECT_EQ(status.message, "Export complete.");
+    const Outcome status = Run({});
+    EXPECT_TRUE(status.Succeeded());
+    EXPECT_EQ(status.Told().message, "Export complete.");
     EXPECT_NE(exportLog.Text().find(GetParam().reported), std::string::npos) << exportLog.Text();
     ExpectValid({dir.File("test.glb")});
 }
@@ -486,29 +486,29 @@ INSTANTIATE_TEST_SUITE_P(Maps, Gaps, ::testing::ValuesIn(kGaps),
 
 TEST_F(Export, FailuresSayWhatFailed) {
     context = std::make_unique<test::CTestContext>(dir.Path().string());
-    Status status = Run({});
-    EXPECT_FALSE(status.ok);
-    EXPECT_EQ(status.message, "Could not export: no map is open.");
+    Outcome status = Run({});
+    EXPECT_FALSE(status.Succeeded());
+    EXPECT_EQ(status.Told().message, "Could not export: no map is open.");
     EXPECT_FALSE(std::filesystem::exists(dir.File("test.glb")));
 
     FloorWithObjects(*this, true);
     GltfExportOptions options;
     options.path = dir.File("no such folder/test.glb");
     status = Run(options);
-    EXPECT_FALSE(status.ok);
-    EXPECT_EQ(status.log, "Failed to write " + options.path + ".\n");
-    EXPECT_EQ(status.colour, kRed);
-    EXPECT_EQ(status.message, "Failed to write the glTF file.");
+    EXPECT_FALSE(status.Succeeded());
+    EXPECT_EQ(status.Told().log, "Failed to write " + options.path + ".\n");
+    EXPECT_EQ(status.Told().tone, Tone::Failure);
+    EXPECT_EQ(status.Told().message, "Failed to write the glTF file.");
 }
 
 TEST_F(Export, SummaryCountsWhatWasWritten) {
     FloorWithObjects(*this, true);
     PlacementDesc spawn;
     scenario.objects[ObjectClass::PlayerSpawns] = {spawn};
-    const Status status = Run({});
-    ASSERT_TRUE(status.ok);
-    EXPECT_EQ(status.log, "Exported " + dir.File("test.glb") +
-                              " (2 meshes, 1 materials, 1 textures, 1 objects).\n");
+    const Outcome status = Run({});
+    ASSERT_TRUE(status.Succeeded());
+    EXPECT_EQ(status.Told().log, "Exported " + dir.File("test.glb") +
+                                     " (2 meshes, 1 materials, 1 textures, 1 objects).\n");
     const tinygltf::Model model = Read();
     EXPECT_EQ(model.asset.generator, std::string("Vexlan ") + VEXLAN_VERSION);
     const int vehicle = test::NodeNamed(model, "Vehicles 0 box");
@@ -516,12 +516,12 @@ TEST_F(Export, SummaryCountsWhatWasWritten) {
     const tinygltf::Value& extras = model.nodes[static_cast<size_t>(vehicle)].extras;
     EXPECT_EQ(extras.Get("tag_path").Get<std::string>(), "vehicles\\box\\box");
     EXPECT_EQ(extras.Get("class").Get<std::string>(), "Vehicles");
-    const TagId tag = context->session.scenario.TypeTag(ObjectClass::Vehicles, 0);
+    const TagId tag = context->session.Map().Scenario().GetTypeTag(ObjectClass::Vehicles, 0);
     EXPECT_EQ(extras.Get("tag_id").Get<std::string>(), Format("%08X", tag));
 
     GltfExportOptions options;
     options.objects = false;
-    ASSERT_TRUE(Run(options).ok);
+    ASSERT_TRUE(Run(options).Succeeded());
     EXPECT_LT(test::NodeNamed(Read(), "Vehicles 0 box"), 0);
 }
 
@@ -541,8 +541,8 @@ TEST_F(Export, ValidatorPassesTheDemoLevelAndWrittenMaps) {
             GltfExportOptions options;
             options.allBsps = all;
             options.path = dir.File(name + (all ? "-all.glb" : ".glb"));
-            const Status status = Run(options);
-            ASSERT_TRUE(status.ok) << status.log;
+            const Outcome status = Run(options);
+            ASSERT_TRUE(status.Succeeded()) << status.Told().log;
             EXPECT_EQ(exportLog.Text(), "") << "nothing is missing from the demo level";
             files.push_back(options.path);
         }
@@ -619,8 +619,7 @@ TEST_P(Placements, StandWhereTheViewDrawsThem) {
     ASSERT_TRUE(context.session.Open(dir.File("test.map")));
     context.frame.Setup(1000);
     // Within every class's draw distance (bipeds: 10), so that the view draws the model's box.
-    context.session.perspective.Camera().Set({c.x - 5, c.y - 5, c.z + 4}, {c.x, c.y, c.z},
-                                             {0, 0, 1});
+    context.session.Camera().Camera().Set({c.x - 5, c.y - 5, c.z + 4}, {c.x, c.y, c.z}, {0, 0, 1});
     context.frame.Frame();
     const std::vector<Vector3> drawn = DrawnBoxCorners(context);
     ASSERT_EQ(drawn.size(), 8u);
@@ -629,13 +628,13 @@ TEST_P(Placements, StandWhereTheViewDrawsThem) {
     options.path = dir.File("test.glb");
     CRecordingLog log;
     CNoProgress progress;
-    ASSERT_TRUE(ExportGltf(context.session, options, log, progress).ok);
+    ASSERT_TRUE(ExportGltf(context.session.Map(), options, log, progress).Succeeded());
     const tinygltf::Model model = test::ReadGltf(options.path);
     const int node = test::NodeNamed(model, std::string(LabelOf(c.objectClass)) + " 0 box");
     ASSERT_GE(node, 0);
     const test::Matrix world = test::WorldMatrix(model, node);
     float bounds[6];
-    context.session.scenario.GetModel(c.objectClass, 0)->GetBounds(bounds);
+    context.session.Map().Scenario().GetModel(c.objectClass, 0)->GetBounds(bounds);
     for (int corner = 0; corner < 8; ++corner) {
         const Vector3 local{bounds[corner & 1 ? 3 : 0], bounds[corner & 2 ? 4 : 1],
                             bounds[corner & 4 ? 5 : 2]};

@@ -5,8 +5,8 @@ set -u
 check="$1"
 tree=$(mktemp -d)
 trap 'rm -rf "$tree"' EXIT
-mkdir -p "$tree/src/common" "$tree/src/format" "$tree/src/objects" "$tree/src/gl"
-echo '#include "common/Status.h"' > "$tree/src/format/Good.cpp"
+mkdir -p "$tree/src/common" "$tree/src/format" "$tree/src/objects" "$tree/src/gl" "$tree/src/input"
+echo '#include "common/Outcome.h"' > "$tree/src/format/Good.cpp"
 echo '#include <GL/gl.h>' > "$tree/src/gl/Good.cpp"
 "$check" "$tree/src" || { echo "a clean tree was refused"; exit 1; }
 
@@ -23,6 +23,7 @@ fails format/Up.cpp '#include "objects/Scenario.h"'
 fails objects/Window.cpp '#include <QWidget>'
 fails objects/Draw.h '#include <GL/gl.h>'
 fails gl/Qt.cpp '#include <QImage>'
+fails gl/Keys.cpp '#include "input/PlacementKeys.h"'
 fails format/CMakeLists.txt 'target_link_libraries(vexlan_format PUBLIC vexlan_gl)'
 mkdir "$tree/src/misc"
 "$check" "$tree/src" 2>/dev/null && { echo "a folder outside the layers was not caught"; exit 1; }

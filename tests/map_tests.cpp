@@ -9,6 +9,7 @@
 #include "common/Colours.h"
 #include "common/Format.h"
 #include "format/TagPath.h"
+#include "session/PlacementEdits.h"
 #include "support/TestContext.h"
 
 namespace vexlan {
@@ -38,7 +39,7 @@ TEST_P(MapVersionTest, MagicAndFirstEntryFollowTheIndexHeaderSize) {
 
     CTestContext context;
     ASSERT_TRUE(context.session.Open(dir.File("v.map")));
-    const CMapFile& map = context.session.mapFile;
+    const CMapFile& map = context.session.Map().File();
     uint32_t tagArrayAddress;
     std::memcpy(&tagArrayAddress, bytes.data() + 0x800, 4);
     const uint32_t expectedMagic = c.translated ? tagArrayAddress - (0x800 + c.indexHeaderSize) : 0;
@@ -85,24 +86,24 @@ TEST(MapFile, OtherVersionsAreRefusedWithTheirNumber) {
         EXPECT_FALSE(context.session.Open(dir.File("other.map")));
         ASSERT_EQ(context.log.Lines().size(), 2u);
         EXPECT_EQ(context.log.Lines()[1].text, Format("Unsupported map version %d.\n", c.version));
-        EXPECT_EQ(context.log.Lines()[1].colour, kRed);
+        EXPECT_EQ(context.log.Lines()[1].tone, Tone::Failure);
         EXPECT_EQ(context.messages.shown,
                   std::vector<std::string>{Format(
                       "This map's version (%d) is not supported. Vexlan opens Xbox (5), PC (7) "
                       "and Custom Edition (609) maps.",
                       c.version)});
         // The map open before stays open, as it was.
-        EXPECT_TRUE(context.session.mapFile.IsLoaded());
-        EXPECT_EQ(context.session.mapFile.Path(), dir.File("good.map"));
-        EXPECT_EQ(context.session.tagRelations.Count(), 1u);
-        EXPECT_EQ(context.session.textureManager.Count(), 1u);
+        EXPECT_TRUE(context.session.Map().File().IsLoaded());
+        EXPECT_EQ(context.session.Map().File().Path(), dir.File("good.map"));
+        EXPECT_EQ(context.session.Map().Tags().Count(), 1u);
+        EXPECT_EQ(context.session.Map().Textures().Count(), 1u);
         // With no map open, nothing of the refused one is loaded.
         CTestContext fresh;
         EXPECT_FALSE(fresh.session.Open(dir.File("other.map")));
-        EXPECT_FALSE(fresh.session.mapFile.IsLoaded());
-        EXPECT_EQ(fresh.session.mapFile.Layout(), MapLayout::None);
-        EXPECT_EQ(fresh.session.tagRelations.Count(), 0u);
-        EXPECT_EQ(fresh.session.textureManager.Count(), 0u);
+        EXPECT_FALSE(fresh.session.Map().File().IsLoaded());
+        EXPECT_EQ(fresh.session.Map().File().Layout(), MapLayout::None);
+        EXPECT_EQ(fresh.session.Map().Tags().Count(), 0u);
+        EXPECT_EQ(fresh.session.Map().Textures().Count(), 0u);
     }
 }
 
@@ -123,7 +124,7 @@ TEST(MapFile, CustomEditionSizesPassOverExternalAndUnsetTags) {
         writer.Write(dir.File("m.map"));
         CTestContext context;
         ASSERT_TRUE(context.session.Open(dir.File("m.map")));
-        const CMapFile& map = context.session.mapFile;
+        const CMapFile& map = context.session.Map().File();
         const std::vector<TagEntry>& entries = map.Entries();
         ASSERT_EQ(entries.size(), 4u);
         EXPECT_EQ(entries[1].external, version == 609);
@@ -151,7 +152,7 @@ TEST(MapFile, ClassCodesAreStoredReversedAndHeldInReadingOrder) {
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes.data()) + 0x800 + 40, 4), "mtib");
     CTestContext context;
     ASSERT_TRUE(context.session.Open(dir.File("m.map")));
-    EXPECT_EQ(ClassText(context.session.mapFile.Entries()[0].classCode), "bitm");
+    EXPECT_EQ(ClassText(context.session.Map().File().Entries()[0].classCode), "bitm");
 }
 
 TEST(MapFile, MetadataBelowTheMagicGivesOffsetZeroAndSizesRunToTheNextTag) {
@@ -163,7 +164,7 @@ TEST(MapFile, MetadataBelowTheMagicGivesOffsetZeroAndSizesRunToTheNextTag) {
     writer.Write(dir.File("m.map"));
     CTestContext context;
     ASSERT_TRUE(context.session.Open(dir.File("m.map")));
-    const CMapFile& map = context.session.mapFile;
+    const CMapFile& map = context.session.Map().File();
     EXPECT_EQ(map.Entries()[0].metaOffset, 0u);
     EXPECT_EQ(map.MetaSize(0), map.Entries()[1].metaOffset);
     // The last tag's metadata runs to the end of the file.
@@ -178,7 +179,7 @@ TEST(MapFile, NameWithoutTerminatorFillsAll128Bytes) {
     writer.Write(dir.File("m.map"));
     CTestContext context;
     ASSERT_TRUE(context.session.Open(dir.File("m.map")));
-    EXPECT_EQ(context.session.mapFile.GetTagName(0), std::string(128, 'n'));
+    EXPECT_EQ(context.session.Map().File().GetTagName(0), std::string(128, 'n'));
 }
 
 TEST(MapFile, TagCountZeroLoadsNothingAndGivesBaseZero) {
@@ -187,10 +188,10 @@ TEST(MapFile, TagCountZeroLoadsNothingAndGivesBaseZero) {
     writer.Write(dir.File("empty.map"));
     CTestContext context;
     ASSERT_TRUE(context.session.Open(dir.File("empty.map")));
-    EXPECT_TRUE(context.session.mapFile.Entries().empty());
-    EXPECT_EQ(context.session.tagRelations.Count(), 0u);
-    EXPECT_EQ(context.session.tagRelations.IndexOf(0), -1);
-    EXPECT_FALSE(context.log.HasColour(kRed));
+    EXPECT_TRUE(context.session.Map().File().Entries().empty());
+    EXPECT_EQ(context.session.Map().Tags().Count(), 0u);
+    EXPECT_EQ(context.session.Map().Tags().IndexOf(0), -1);
+    EXPECT_FALSE(context.log.Has(Tone::Failure));
 }
 
 TEST(MapFile, OpenLogsTheFileAndCompilesRelations) {
@@ -202,7 +203,7 @@ TEST(MapFile, OpenLogsTheFileAndCompilesRelations) {
     ASSERT_TRUE(context.session.Open(dir.File("m.map")));
     ASSERT_GE(context.log.Lines().size(), 2u);
     EXPECT_EQ(context.log.Lines()[0].text, "Opening file: " + dir.File("m.map") + "\n");
-    EXPECT_EQ(context.log.Lines()[0].colour, kBlue);
+    EXPECT_EQ(context.log.Lines()[0].tone, Tone::Heading);
     EXPECT_EQ(context.log.Lines()[1].text, "Compiling Tag Relationships...\n");
 }
 
@@ -220,10 +221,10 @@ TEST(MapFile, SecondOpenReplacesTheFirstMap) {
     ASSERT_TRUE(context.session.Open(dir.File("first.map")));
     context.session.Close(); // as Close does
     ASSERT_TRUE(context.session.Open(dir.File("second.map")));
-    EXPECT_EQ(context.session.mapFile.Entries().size(), 1u);
-    EXPECT_EQ(context.session.mapFile.GetTagName(0), "second\\only");
-    EXPECT_EQ(context.session.tagRelations.Count(), 1u);
-    EXPECT_EQ(context.session.mapFile.Version(), 5);
+    EXPECT_EQ(context.session.Map().File().Entries().size(), 1u);
+    EXPECT_EQ(context.session.Map().File().GetTagName(0), "second\\only");
+    EXPECT_EQ(context.session.Map().Tags().Count(), 1u);
+    EXPECT_EQ(context.session.Map().File().Version(), 5);
 }
 
 TEST(MapFile, MissingFileFailsWithOneRedLine) {
@@ -231,9 +232,9 @@ TEST(MapFile, MissingFileFailsWithOneRedLine) {
     CTestContext context;
     EXPECT_FALSE(context.session.Open(dir.File("nothing.map")));
     ASSERT_EQ(context.log.Lines().size(), 1u);
-    EXPECT_EQ(context.log.Lines()[0].colour, kRed);
+    EXPECT_EQ(context.log.Lines()[0].tone, Tone::Failure);
     EXPECT_TRUE(context.messages.shown.empty());
-    EXPECT_FALSE(context.session.mapFile.IsLoaded());
+    EXPECT_FALSE(context.session.Map().File().IsLoaded());
 }
 
 // Files that are not maps: each fails with a red line and a message box, then a real map opens.
@@ -262,12 +263,12 @@ TEST(MapFile, FilesThatAreNotMapsFailCleanly) {
         test::WriteFileBytes(dir.File("bad.map"), broken[i]);
         CTestContext context;
         EXPECT_FALSE(context.session.Open(dir.File("bad.map")));
-        EXPECT_FALSE(context.session.mapFile.IsLoaded());
-        EXPECT_TRUE(context.log.HasColour(kRed));
+        EXPECT_FALSE(context.session.Map().File().IsLoaded());
+        EXPECT_TRUE(context.log.Has(Tone::Failure));
         EXPECT_EQ(context.messages.shown.size(), 1u);
-        EXPECT_FALSE(context.session.SaveChanges());
+        EXPECT_FALSE(context.session.Save());
         ASSERT_TRUE(context.session.Open(dir.File("good.map")));
-        EXPECT_EQ(context.session.mapFile.GetTagName(0), "good\\tag");
+        EXPECT_EQ(context.session.Map().File().GetTagName(0), "good\\tag");
     }
 }
 
@@ -284,8 +285,8 @@ TEST(ReadTagPath, RejectsEverythingThatIsNotATagPath) {
     writer.Write(dir.File("m.map"));
     CTestContext context;
     ASSERT_TRUE(context.session.Open(dir.File("m.map")));
-    const CMapReader& reader = context.session.mapFile.Reader();
-    const uint32_t magic = context.session.mapFile.Magic();
+    const CMapReader& reader = context.session.Map().File().Reader();
+    const uint32_t magic = context.session.Map().File().Magic();
 
     EXPECT_EQ(ReadTagPath(reader, writer.PathAddress(good), magic), "levels\\good");
     EXPECT_EQ(ReadTagPath(reader, writer.PathAddress(capital), magic), "");
@@ -318,7 +319,7 @@ TEST(MapReader, BlocksOutsideTheFileAreEmptyAndReportedOnce) {
     EXPECT_FALSE(reader.ReadBlock(0, -1, 4, out, "negative count"));
     ASSERT_EQ(log.Lines().size(), 4u);
     EXPECT_NE(log.Lines()[0].text.find("one byte too many"), std::string::npos);
-    EXPECT_EQ(log.Lines()[0].colour, kRed);
+    EXPECT_EQ(log.Lines()[0].tone, Tone::Failure);
 
     uint8_t padded[8];
     reader.ReadPadded(96, padded, sizeof padded);
@@ -345,7 +346,7 @@ TEST(MapReader, ReadsOfAFileCutShortFailCleanly) {
     EXPECT_TRUE(reader.WasCutShort());
     EXPECT_EQ(reader.Length(), page);
     ASSERT_EQ(log.Lines().size(), 1u);
-    EXPECT_EQ(log.Lines()[0].colour, kRed);
+    EXPECT_EQ(log.Lines()[0].tone, Tone::Failure);
     EXPECT_NE(log.Lines()[0].text.find("cut short"), std::string::npos);
     EXPECT_TRUE(reader.Read(page - 16, buffer, sizeof buffer)); // what is left still reads
     EXPECT_EQ(buffer[15], 7);
@@ -354,7 +355,7 @@ TEST(MapReader, ReadsOfAFileCutShortFailCleanly) {
     EXPECT_FALSE(reader.Write(page * 3, buffer, sizeof buffer)); // and nothing grows the file again
     EXPECT_EQ(std::filesystem::file_size(dir.File("f.bin")), page);
     EXPECT_EQ(log.Lines().size(), 2u);
-    EXPECT_EQ(reader.SkippedCount(), 1);
+    EXPECT_EQ(log.SkippedCount(), 1);
 }
 
 // A view is the mapped bytes themselves, checked as ReadBlock checks a copy; it ends with the
@@ -470,13 +471,14 @@ TEST(MapFile, ChangesOnDiskAreToldApartFromOurOwnSaves) {
         writer.Write(dir.File("m.map"));
         CTestContext context;
         ASSERT_TRUE(context.session.Open(dir.File("m.map")));
-        ASSERT_TRUE(context.session.SaveChanges());
-        EXPECT_EQ(context.session.CheckOnDisk(), DiskChange::None);
+        ASSERT_TRUE(context.session.Save());
+        const CDocument& document = context.session.Document();
+        EXPECT_EQ(document.CheckOnDisk(), DiskChange::None);
         change.change(dir);
-        EXPECT_EQ(context.session.CheckOnDisk(), change.expected);
-        EXPECT_EQ(context.session.ChangedFile(), dir.File("m.map"));
+        EXPECT_EQ(document.CheckOnDisk(), change.expected);
+        EXPECT_EQ(document.ChangedFile(), dir.File("m.map"));
         // A save into a file that is not the one read would write into another program's map.
-        EXPECT_EQ(context.session.SaveChanges(), change.expected == DiskChange::None);
+        EXPECT_EQ(context.session.Save(), change.expected == DiskChange::None);
     }
 }
 
@@ -493,28 +495,27 @@ TEST(MapFile, AFailedOpenKeepsTheOpenMapAndItsEdits) {
     test::WriteFileBytes(dir.File("bad.map"), {'n', 'o', 't', ' ', 'a', ' ', 'm', 'a', 'p'});
     CTestContext context;
     ASSERT_TRUE(context.session.Open(dir.File("m.map")));
-    context.counter.AdvanceSeconds(1); // a first press: the smallest step
-    CObjectLayer& layer = context.session.objectLayer;
-    layer.SetMode(ObjectClass::PlayerSpawns);
-    layer.Select(0);
-    layer.MoveSelected(1, 0, 0, 0, 0, 0);
-    layer.EndMove();
-    ASSERT_TRUE(context.session.IsModified());
+    CDocument& document = context.session.Document();
+    document.SetEditMode(ObjectClass::PlayerSpawns);
+    document.Select(0);
+    ASSERT_TRUE(document.Apply(
+        MoveBy(context.session.Map().Scenario(), {ObjectClass::PlayerSpawns, 0}, {0.01f, 0, 0})));
+    ASSERT_TRUE(document.IsModified());
 
     for (const char* path : {"bad.map", "missing.map"}) {
         SCOPED_TRACE(path);
         EXPECT_FALSE(context.session.Open(dir.File(path)));
-        EXPECT_EQ(context.session.mapFile.Path(), dir.File("m.map"));
-        EXPECT_TRUE(context.session.IsModified());
-        EXPECT_EQ(context.session.history.UndoLabel(), "Move Player Spawn 0");
-        EXPECT_EQ(context.session.objectLayer.Mode(), ObjectClass::PlayerSpawns);
-        EXPECT_FLOAT_EQ(context.session.scenario.EditedPlacement(ObjectClass::PlayerSpawns, 0).x,
-                        0.01f);
+        EXPECT_EQ(context.session.Map().File().Path(), dir.File("m.map"));
+        EXPECT_TRUE(document.IsModified());
+        EXPECT_EQ(document.UndoLabel(), "Move Player Spawn 0");
+        EXPECT_EQ(document.EditMode(), ObjectClass::PlayerSpawns);
+        EXPECT_FLOAT_EQ(
+            context.session.Map().Scenario().GetPlacement(ObjectClass::PlayerSpawns, 0).x, 0.01f);
     }
-    EXPECT_TRUE(context.session.SaveChanges()); // still the map it was, and saved into it
+    EXPECT_TRUE(context.session.Save()); // still the map it was, and saved into it
     CTestContext reopened;
     ASSERT_TRUE(reopened.session.Open(dir.File("m.map")));
-    EXPECT_FLOAT_EQ(reopened.session.scenario.EditedPlacement(ObjectClass::PlayerSpawns, 0).x,
+    EXPECT_FLOAT_EQ(reopened.session.Map().Scenario().GetPlacement(ObjectClass::PlayerSpawns, 0).x,
                     0.01f);
 }
 
@@ -549,7 +550,7 @@ TEST(MapFile, AnOpenThatSkippedBlocksEndsWithASummaryAndAWarning) {
     EXPECT_TRUE(boxes.warnings.empty());
 }
 
-TEST(Status, FailuresAndWarningsShowAsSuch) {
+TEST(Outcome, FailuresAndWarningsShowAsSuch) {
     struct CKinds : public IMessageBox {
         void ShowMessage(const std::string& text) override { shown.push_back("info " + text); }
         void ShowWarning(const std::string& text) override { shown.push_back("warning " + text); }
@@ -557,9 +558,9 @@ TEST(Status, FailuresAndWarningsShowAsSuch) {
         std::vector<std::string> shown;
     } boxes;
     CRecordingLog log;
-    EXPECT_TRUE(ReportStatus(Status::Done({}, kBlue, "a"), log, boxes));
-    EXPECT_TRUE(ReportStatus(Status::Warning({}, kBlue, "b"), log, boxes));
-    EXPECT_FALSE(ReportStatus(Status::Failed({}, kRed, "c"), log, boxes));
+    EXPECT_TRUE(Tell(Outcome::Done({{}, Tone::Heading, "a"}), log, boxes));
+    EXPECT_TRUE(Tell(Outcome::Done({{}, Tone::Heading, "b", true}), log, boxes));
+    EXPECT_FALSE(Tell(Outcome::Failed({{}, Tone::Failure, "c"}), log, boxes));
     EXPECT_EQ(boxes.shown, (std::vector<std::string>{"info a", "warning b", "error c"}));
 }
 

@@ -1,10 +1,12 @@
-// Scenario placements, models, selection texts and keyboard moves.
+// Scenario placements as read and saved, models, selection texts and typed-in values.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
 #include "common/Colours.h"
 #include "common/Format.h"
+#include "session/PlacementEdits.h"
+#include "session/SelectionInfo.h"
 #include "support/TestContext.h"
 
 namespace vexlan {
@@ -26,7 +28,11 @@ struct ObjectMap {
         writer.Write(dir.File("m.map"));
         ASSERT_TRUE(context.session.Open(dir.File("m.map")));
     }
-    CScenario& Scenario() { return context.session.scenario; }
+    const CScenario& Scenario() { return context.session.Map().Scenario(); }
+    // Moves a placement as the window's commands do.
+    bool Move(ObjectClass c, int index, const ObjectPlacement& delta) {
+        return context.session.Document().Apply(MoveBy(Scenario(), {c, index}, delta)).Succeeded();
+    }
     CTempDir dir;
     CTestContext context;
     CMapWriter writer;
@@ -50,8 +56,8 @@ TEST(Scenario, MapWithoutScenarioHasNoObjectsAndSavesNothing) {
     CTestContext context;
     ASSERT_TRUE(context.session.Open(dir.File("m.map")));
     for (const ObjectClassInfo& info : kObjectClasses)
-        EXPECT_EQ(context.session.scenario.GetObjectCount(info.value), 0);
-    EXPECT_TRUE(context.session.SaveChanges());
+        EXPECT_EQ(context.session.Map().Scenario().GetObjectCount(info.value), 0);
+    EXPECT_TRUE(context.session.Save());
     EXPECT_EQ(test::ReadFileBytes(dir.File("m.map")), before);
 }
 
@@ -63,8 +69,7 @@ TEST(Scenario, PlacementsOfEveryClassAreReadWhereTheyLive) {
     for (ObjectClass c : kPlacedClasses) {
         SCOPED_TRACE(LabelOf(c));
         ASSERT_EQ(m.Scenario().GetObjectCount(c), 1);
-        ObjectPlacement p;
-        m.Scenario().GetPlacement(c, 0, p);
+        const ObjectPlacement p = m.Scenario().GetPlacement(c, 0);
         EXPECT_FLOAT_EQ(p.x, float(IndexOf(c)));
         EXPECT_FLOAT_EQ(p.yaw, 0.1f);
         const bool turns =
@@ -72,10 +77,8 @@ TEST(Scenario, PlacementsOfEveryClassAreReadWhereTheyLive) {
         EXPECT_FLOAT_EQ(p.pitch, turns ? 0.2f : 0.0f);
         EXPECT_FLOAT_EQ(p.roll, turns ? 0.3f : 0.0f);
     }
-    ObjectPlacement untouched{9, 9, 9, 9, 9, 9};
-    m.Scenario().GetPlacement(OC::None, 0, untouched);
-    m.Scenario().GetPlacement(OC::Vehicles, 1, untouched);
-    EXPECT_EQ(untouched.x, 9.0f);
+    EXPECT_EQ(m.Scenario().GetPlacement(OC::None, 0), ObjectPlacement{});
+    EXPECT_EQ(m.Scenario().GetPlacement(OC::Vehicles, 1), ObjectPlacement{});
 }
 
 TEST(Scenario, ObjectsFindTheirModelsThroughThePaletteOrTheItem) {
@@ -92,12 +95,14 @@ TEST(Scenario, ObjectsFindTheirModelsThroughThePaletteOrTheItem) {
         mapwriter::AddItemCollection(m.writer, "multiplayer\\rifles", {0x12345678, rifle});
     m.scenario.objects[OC::MpEquipment] = {item, collection};
     m.Open();
-    EXPECT_EQ(m.Scenario().GetModel(OC::Vehicles, 0), &m.context.session.modelManager.PcSlot(0));
+    EXPECT_EQ(m.Scenario().GetModel(OC::Vehicles, 0), &m.context.session.Map().Models().PcSlot(0));
     EXPECT_EQ(m.Scenario().GetModel(OC::Vehicles, 1), nullptr); // type -1
     EXPECT_EQ(m.Scenario().GetModel(OC::Vehicles, 2),
               nullptr); // type outside the palette acts as -1
-    EXPECT_EQ(m.Scenario().GetModel(OC::MpEquipment, 0), &m.context.session.modelManager.PcSlot(1));
-    EXPECT_EQ(m.Scenario().GetModel(OC::MpEquipment, 1), &m.context.session.modelManager.PcSlot(1));
+    EXPECT_EQ(m.Scenario().GetModel(OC::MpEquipment, 0),
+              &m.context.session.Map().Models().PcSlot(1));
+    EXPECT_EQ(m.Scenario().GetModel(OC::MpEquipment, 1),
+              &m.context.session.Map().Models().PcSlot(1));
     EXPECT_EQ(m.Scenario().GetObjectCount(OC::Vehicles), 3);
 }
 
@@ -113,11 +118,11 @@ TEST(Scenario, ObjectsSharingAModelPlacedBeforeThemBothDrawIt) {
     m.scenario.palettes[OC::Scenery] = {small, large};
     m.scenario.objects[OC::Scenery] = {At(0, 1, 1, 1), At(1, 2, 2, 2)};
     m.Open();
-    const CModel* shared = &m.context.session.modelManager.PcSlot(0);
+    const CModel* shared = &m.context.session.Map().Models().PcSlot(0);
     EXPECT_EQ(m.Scenario().GetModel(OC::Scenery, 0), shared);
     EXPECT_EQ(m.Scenario().GetModel(OC::Scenery, 1), shared);
     EXPECT_NE(
-        m.Scenario().SelectionInfoText(OC::Scenery, 1)->find("Model Name: scenery\\rocks\\rock"),
+        m.Scenario().GetSelectionInfoText(OC::Scenery, 1)->find("Model Name: scenery\\rocks\\rock"),
         std::string::npos);
 }
 
@@ -128,24 +133,26 @@ TEST(Scenario, XboxMapsYieldOnlyXboxModels) {
     m.scenario.palettes[OC::Scenery] = {scenery};
     m.scenario.objects[OC::Scenery] = {At(0, 1, 1, 1)};
     m.Open();
-    EXPECT_EQ(m.Scenario().GetModel(OC::Scenery, 0), &m.context.session.modelManager.XboxSlot(0));
+    EXPECT_EQ(m.Scenario().GetModel(OC::Scenery, 0), &m.context.session.Map().Models().XboxSlot(0));
 }
 
-TEST(Scenario, MovesStayInMemoryAndEquipmentReportsNoPitchOrRoll) {
+// What a reader sees of a placement is what Save writes: an equipment's record has room for
+// pitch and roll, but they are neither kept nor shown.
+TEST(Scenario, MovesStayInMemoryAndEquipmentShowsNoPitchOrRoll) {
     ObjectMap m;
-    m.scenario.objects[OC::Equipment] = {At(-1, 1, 2, 3)};
+    m.scenario.objects[OC::Equipment] = {At(-1, 1, 2, 3, 0, 0.5f, 0.5f)};
     m.scenario.objects[OC::PlayerSpawns] = {At(-1, 1, 2, 3)};
     m.Open();
-    m.Scenario().MovePlacement(OC::Equipment, 0, {1, 1, 1, 0.5f, 0.25f, 0.25f});
-    m.Scenario().MovePlacement(OC::PlayerSpawns, 0, {1, 0, 0, 0.5f, 0.25f, 0.25f});
-    ObjectPlacement p;
-    m.Scenario().GetPlacement(OC::Equipment, 0, p);
-    EXPECT_FLOAT_EQ(p.x, 2);
-    EXPECT_FLOAT_EQ(p.yaw, 0.5f);
-    EXPECT_EQ(p.pitch, 0.0f);
-    m.Scenario().GetPlacement(OC::PlayerSpawns, 0, p);
-    EXPECT_FLOAT_EQ(p.x, 2);
-    EXPECT_FLOAT_EQ(p.yaw, 0.5f);
+    EXPECT_EQ(m.Scenario().GetPlacement(OC::Equipment, 0), (ObjectPlacement{1, 2, 3, 0, 0, 0}));
+    ASSERT_TRUE(m.Move(OC::Equipment, 0, {1, 1, 1, 0.5f, 0, 0}));
+    ASSERT_TRUE(m.Move(OC::PlayerSpawns, 0, {1, 0, 0, 0.5f, 0, 0}));
+    const ObjectPlacement equipment = m.Scenario().GetPlacement(OC::Equipment, 0);
+    EXPECT_FLOAT_EQ(equipment.x, 2);
+    EXPECT_FLOAT_EQ(equipment.yaw, 0.5f);
+    EXPECT_EQ(equipment.pitch, 0.0f);
+    const ObjectPlacement spawn = m.Scenario().GetPlacement(OC::PlayerSpawns, 0);
+    EXPECT_FLOAT_EQ(spawn.x, 2);
+    EXPECT_FLOAT_EQ(spawn.yaw, 0.5f);
 }
 
 // Save Changes writes placements of every class and not one other byte.
@@ -155,10 +162,12 @@ TEST(Scenario, SaveWritesPlacementsAndNothingElse) {
         m.scenario.objects[c] = {At(-1, 1, 2, 3, 0.1f, 0.2f, 0.3f), At(-1, 4, 5, 6)};
     m.Open();
     const std::vector<uint8_t> before = test::ReadFileBytes(m.dir.File("m.map"));
-    for (ObjectClass c : kPlacedClasses)
-        m.Scenario().MovePlacement(c, 1, {10, 20, 30, 1, 2, 3});
+    for (ObjectClass c : kPlacedClasses) {
+        const bool turns = CScenario::KeptFieldCount(c) == 6;
+        ASSERT_TRUE(m.Move(c, 1, {10, 20, 30, 1, turns ? 2.0f : 0.0f, turns ? 3.0f : 0.0f}));
+    }
     m.context.messages.shown.clear();
-    ASSERT_TRUE(m.context.session.SaveChanges());
+    ASSERT_TRUE(m.context.session.Save());
     EXPECT_EQ(m.context.messages.shown, std::vector<std::string>{"Changes saved."});
     const std::vector<uint8_t> after = test::ReadFileBytes(m.dir.File("m.map"));
     ASSERT_EQ(after.size(), before.size());
@@ -171,8 +180,7 @@ TEST(Scenario, SaveWritesPlacementsAndNothingElse) {
     size_t expectedChanges = 0;
     for (ObjectClass c : kPlacedClasses) {
         SCOPED_TRACE(LabelOf(c));
-        ObjectPlacement p;
-        reopened.session.scenario.GetPlacement(c, 1, p);
+        ObjectPlacement p = reopened.session.Map().Scenario().GetPlacement(c, 1);
         EXPECT_FLOAT_EQ(p.x, 14);
         EXPECT_FLOAT_EQ(p.z, 36);
         EXPECT_FLOAT_EQ(p.yaw, 1);
@@ -180,11 +188,11 @@ TEST(Scenario, SaveWritesPlacementsAndNothingElse) {
                               c == OC::SpDevices || c == OC::Bipeds;
         EXPECT_FLOAT_EQ(p.pitch, sixSaved ? 2.0f : 0.0f);
         expectedChanges += sixSaved ? 24 : 16;
-        reopened.session.scenario.GetPlacement(c, 0, p);
+        p = reopened.session.Map().Scenario().GetPlacement(c, 0);
         EXPECT_FLOAT_EQ(p.x, 1); // unchanged records are written back as they were
     }
     // Only the placement bytes of the saved records may differ.
-    const CMapFile& map = reopened.session.mapFile;
+    const CMapFile& map = reopened.session.Map().File();
     uint32_t scenarioMeta = 0;
     for (const TagEntry& entry : map.Entries())
         scenarioMeta = entry.classCode == tagclass::kScnr ? entry.metaOffset : scenarioMeta;
@@ -207,15 +215,15 @@ TEST(Scenario, SaveWritesPlacementsAndNothingElse) {
         EXPECT_TRUE(after[i] == before[i] || writable[i]) << "byte " << i << " changed";
     EXPECT_GT(changedBytes, 0u);
     m.context.messages.shown.clear();
-    ASSERT_TRUE(m.context.session.SaveChanges()); // saving twice writes the same bytes
+    ASSERT_TRUE(m.context.session.Save()); // saving twice writes the same bytes
     EXPECT_EQ(test::ReadFileBytes(m.dir.File("m.map")), after);
 }
 
 TEST(Scenario, SaveReportsAMissingMapAndFailedWrites) {
     CTestContext context;
-    EXPECT_FALSE(context.session.SaveChanges());
+    EXPECT_FALSE(context.session.Save());
     EXPECT_EQ(context.messages.shown, std::vector<std::string>{"No map is open."});
-    EXPECT_TRUE(context.log.HasColour(kRed));
+    EXPECT_TRUE(context.log.Has(Tone::Failure));
 }
 
 // The first save after an open copies the map to NAME.map.bak first; later saves leave that copy.
@@ -226,24 +234,24 @@ TEST(Scenario, TheFirstSaveAfterAnOpenMakesABackup) {
     const std::string map = m.dir.File("m.map");
     const std::vector<uint8_t> original = test::ReadFileBytes(map);
     CSession& session = m.context.session;
-    EXPECT_TRUE(session.SaveChanges()); // backups are the desktop program's choice: off here
+    EXPECT_TRUE(session.Save()); // backups are the desktop program's choice: off here
     EXPECT_FALSE(std::filesystem::exists(map + ".bak"));
 
-    session.SetBackupBeforeFirstSave(true);
+    session.Document().SetBackupBeforeFirstSave(true);
     test::WriteFileBytes(map + ".bak", {1, 2, 3}); // an older backup is replaced
-    m.Scenario().MovePlacement(OC::Scenery, 0, {1, 0, 0, 0, 0, 0});
-    ASSERT_TRUE(session.SaveChanges());
+    ASSERT_TRUE(m.Move(OC::Scenery, 0, {1, 0, 0, 0, 0, 0}));
+    ASSERT_TRUE(session.Save());
     EXPECT_EQ(test::ReadFileBytes(map + ".bak"), original);
     const std::vector<uint8_t> first = test::ReadFileBytes(map);
     EXPECT_NE(first, original);
-    m.Scenario().MovePlacement(OC::Scenery, 0, {1, 0, 0, 0, 0, 0});
-    ASSERT_TRUE(session.SaveChanges());
+    ASSERT_TRUE(m.Move(OC::Scenery, 0, {1, 0, 0, 0, 0, 0}));
+    ASSERT_TRUE(session.Save());
     EXPECT_EQ(test::ReadFileBytes(map + ".bak"), original); // the state before this open's edits
 
     ASSERT_TRUE(session.Open(map)); // a new open, a new backup at its first save
     const std::vector<uint8_t> reopened = test::ReadFileBytes(map);
-    m.Scenario().MovePlacement(OC::Scenery, 0, {1, 0, 0, 0, 0, 0});
-    ASSERT_TRUE(session.SaveChanges());
+    ASSERT_TRUE(m.Move(OC::Scenery, 0, {1, 0, 0, 0, 0, 0}));
+    ASSERT_TRUE(session.Save());
     EXPECT_EQ(test::ReadFileBytes(map + ".bak"), reopened);
 }
 
@@ -257,20 +265,18 @@ TEST(Scenario, AFailedBackupCancelsTheSave) {
     std::filesystem::create_directory(map + ".bak"); // where the backup would go
     const std::vector<uint8_t> before = test::ReadFileBytes(map);
     CSession& session = m.context.session;
-    session.SetBackupBeforeFirstSave(true);
-    session.objectLayer.SetMode(OC::Scenery);
-    session.objectLayer.Select(0);
-    session.objectLayer.MoveSelected(1, 0, 0, 0, 0, 0);
+    session.Document().SetBackupBeforeFirstSave(true);
+    ASSERT_TRUE(m.Move(OC::Scenery, 0, {1, 0, 0, 0, 0, 0}));
     m.context.messages.shown.clear();
-    EXPECT_FALSE(session.SaveChanges());
+    EXPECT_FALSE(session.Save());
     EXPECT_EQ(test::ReadFileBytes(map), before);
-    EXPECT_TRUE(session.IsModified());
+    EXPECT_TRUE(session.Document().IsModified());
     ASSERT_EQ(m.context.messages.shown.size(), 1u);
     EXPECT_NE(m.context.messages.shown[0].find(map + ".bak"), std::string::npos);
     EXPECT_NE(m.context.messages.shown[0].find("nothing was saved"), std::string::npos);
     std::filesystem::remove(map + ".bak");
-    EXPECT_TRUE(session.SaveChanges());
-    EXPECT_FALSE(session.IsModified());
+    EXPECT_TRUE(session.Save());
+    EXPECT_FALSE(session.Document().IsModified());
     EXPECT_EQ(test::ReadFileBytes(map + ".bak"), before);
 }
 
@@ -290,8 +296,8 @@ TEST(SelectionInfo, ObjectTextNamesPlacementModelAndTag) {
         hyphens +
         "\r\nModel Name: vehicles\\hog\r\nModel Size: 10.000 x 1.000 x 1.000\r\n"
         "Approx. Model Triangle Count: 8\r\n" +
-        m.context.session.tagRelations.TagInfoText(vehicle);
-    EXPECT_EQ(m.Scenario().SelectionInfoText(OC::Vehicles, 0), expected);
+        m.context.session.Map().Tags().TagInfoText(vehicle);
+    EXPECT_EQ(m.Scenario().GetSelectionInfoText(OC::Vehicles, 0), expected);
 }
 
 TEST(SelectionInfo, ClassSpecificEndings) {
@@ -305,14 +311,14 @@ TEST(SelectionInfo, ClassSpecificEndings) {
     m.scenario.objects[OC::Scenery] = {At(-1, 0, 0, 0)};
     m.scenario.objects[OC::PlayerSpawns] = {At(-1, 0, 0, 0)};
     m.Open();
-    const std::string flag = *m.Scenario().SelectionInfoText(OC::MpFlags, 0);
+    const std::string flag = *m.Scenario().GetSelectionInfoText(OC::MpFlags, 0);
     EXPECT_EQ(flag.substr(flag.size() - 8), "Hill  #2");
-    const std::string unknown = *m.Scenario().SelectionInfoText(OC::MpFlags, 1);
+    const std::string unknown = *m.Scenario().GetSelectionInfoText(OC::MpFlags, 1);
     EXPECT_EQ(unknown.substr(unknown.size() - 16), "unknown (12)  #2");
-    EXPECT_FALSE(m.Scenario().SelectionInfoText(OC::Scenery, 0).has_value()); // type -1
-    const std::string spawn = *m.Scenario().SelectionInfoText(OC::PlayerSpawns, 0);
+    EXPECT_FALSE(m.Scenario().GetSelectionInfoText(OC::Scenery, 0).has_value()); // type -1
+    const std::string spawn = *m.Scenario().GetSelectionInfoText(OC::PlayerSpawns, 0);
     EXPECT_EQ(spawn.substr(spawn.size() - 56), std::string(54, '-') + "\r\n");
-    EXPECT_EQ(m.Scenario().SelectionInfoText(OC::BspMeshInfo, 0), "No BSP loaded");
+    EXPECT_EQ(SelectionInfoText(m.context.session.Map(), OC::BspMeshInfo, 0, 0), "No BSP loaded");
 }
 
 TEST(Models, BoundsStartAtTheOriginAndTrianglesCountStrips) {
@@ -321,7 +327,7 @@ TEST(Models, BoundsStartAtTheOriginAndTrianglesCountStrips) {
     model.geometries.push_back(model.geometries[0]); // a second geometry counts too
     mapwriter::AddModel(m.writer, "models\\two", model);
     m.Open();
-    const CPcModel& loaded = m.context.session.modelManager.PcSlot(0);
+    const CPcModel& loaded = m.context.session.Map().Models().PcSlot(0);
     float bounds[6];
     loaded.GetBounds(bounds);
     EXPECT_EQ(bounds[0], 0.0f);
@@ -340,7 +346,7 @@ TEST(Models, XboxTextureCoordinatesAreScaledFromShorts) {
     mapwriter::AddModel(m.writer, "models\\xbox", model);
     m.Open();
     const ModelVertex& vertex =
-        m.context.session.modelManager.XboxSlot(0).Geometries()[0][0].vertices[0];
+        m.context.session.Map().Models().XboxSlot(0).Geometries()[0][0].vertices[0];
     EXPECT_FLOAT_EQ(vertex.u, 1.0f);
     EXPECT_FLOAT_EQ(vertex.v, -1.0f);
 }
@@ -351,11 +357,11 @@ TEST(Models, FiveHundredSlotsPerLayout) {
     for (int i = 0; i < 600; ++i)
         mapwriter::AddModel(m.writer, Format("models\\m%d", i), model);
     m.Open();
-    EXPECT_EQ(m.context.session.modelManager.PcCount(), 500);
-    EXPECT_EQ(
-        m.context.session.modelManager.PcModel(m.context.session.tagRelations.Record(499).pcModel),
-        &m.context.session.modelManager.PcSlot(499));
-    EXPECT_EQ(m.context.session.tagRelations.Record(500).pcModel, kNoModel);
+    EXPECT_EQ(m.context.session.Map().Models().PcCount(), 500);
+    EXPECT_EQ(m.context.session.Map().Models().PcModel(
+                  m.context.session.Map().Tags().Record(499).pcModel),
+              &m.context.session.Map().Models().PcSlot(499));
+    EXPECT_EQ(m.context.session.Map().Tags().Record(500).pcModel, kNoModel);
 }
 
 TEST(Models, ANewMapClearsTheSlotsOfTheOld) {
@@ -371,18 +377,18 @@ TEST(Models, ANewMapClearsTheSlotsOfTheOld) {
     smallPc.Write(dir.File("small-pc.map"));
 
     CTestContext context;
-    CModelManager& models = context.session.modelManager;
     ASSERT_TRUE(context.session.Open(dir.File("big.map")));
     ASSERT_TRUE(context.session.Open(dir.File("small.map")));
+    const CModelManager& models = context.session.Map().Models();
     EXPECT_EQ(models.PcCount(), 0);
     EXPECT_EQ(models.PcSlot(0).TriangleCount(), 0);
     EXPECT_TRUE(models.PcSlot(0).Geometries().empty());
     EXPECT_EQ(models.XboxCount(), 1);
     ASSERT_TRUE(context.session.Open(dir.File("small-pc.map")));
     float bounds[6];
-    models.PcSlot(0).GetBounds(bounds);
+    context.session.Map().Models().PcSlot(0).GetBounds(bounds);
     EXPECT_FLOAT_EQ(bounds[3], 2.0f);
-    EXPECT_TRUE(models.XboxSlot(20).Geometries().empty());
+    EXPECT_TRUE(context.session.Map().Models().XboxSlot(20).Geometries().empty());
 }
 
 TEST(Models, PartsThatCannotFitAreSkippedAndTheRestLoads) {
@@ -392,205 +398,18 @@ TEST(Models, PartsThatCannotFitAreSkippedAndTheRestLoads) {
     mapwriter::AddModel(m.writer, "models\\fine", model);
     m.Open();
     std::vector<uint8_t> bytes = test::ReadFileBytes(m.dir.File("m.map"));
-    const uint32_t metaOffset = m.context.session.mapFile.Entries()[0].metaOffset;
+    const uint32_t metaOffset = m.context.session.Map().File().Entries()[0].metaOffset;
     const uint32_t geometries =
-        LoadAt<uint32_t>(bytes.data(), metaOffset + 212) - m.context.session.mapFile.Magic();
+        LoadAt<uint32_t>(bytes.data(), metaOffset + 212) - m.context.session.Map().File().Magic();
     const uint32_t parts =
-        LoadAt<uint32_t>(bytes.data(), geometries + 40) - m.context.session.mapFile.Magic();
+        LoadAt<uint32_t>(bytes.data(), geometries + 40) - m.context.session.Map().File().Magic();
     StoreAt<uint32_t>(bytes.data(), parts + 88, 0x7FFFFFFF); // vertex count
     test::WriteFileBytes(m.dir.File("m.map"), bytes);
     CTestContext again;
     ASSERT_TRUE(again.session.Open(m.dir.File("m.map")));
-    EXPECT_TRUE(again.log.HasColour(kRed));
-    EXPECT_TRUE(again.session.modelManager.PcSlot(0).Geometries()[0][0].vertices.empty());
-    EXPECT_EQ(again.session.modelManager.PcSlot(1).Geometries()[0][0].vertices.size(), 4u);
-}
-
-TEST(ObjectLayer, HeldKeysAccelerateUpToTheTranslateRate) {
-    ObjectMap m;
-    m.scenario.objects[OC::PlayerSpawns] = {At(-1, 0, 0, 0)};
-    m.Open();
-    CObjectLayer& layer = m.context.session.objectLayer;
-    layer.SetTranslateRate(0.5f);
-    layer.SetMode(OC::PlayerSpawns);
-    layer.Select(0);
-    m.context.counter.AdvanceSeconds(1.0);
-    std::vector<float> steps;
-    float x = 0;
-    for (int poll = 0; poll < 12; ++poll) {
-        layer.MoveSelected(1, 0, 0, 0, 0, 0);
-        ObjectPlacement p;
-        m.Scenario().GetPlacement(OC::PlayerSpawns, 0, p);
-        steps.push_back(p.x - x);
-        x = p.x;
-        m.context.counter.AdvanceSeconds(0.05);
-    }
-    const float expected[] = {0.01f, 0.01f, 0.01f, 0.01f, 0.01f, 0.01f,
-                              0.06f, 0.11f, 0.16f, 0.21f, 0.26f, 0.31f};
-    for (size_t i = 0; i < steps.size(); ++i)
-        EXPECT_NEAR(steps[i], expected[i], 1e-5) << i;
-    m.context.counter.AdvanceSeconds(0.2);
-    layer.MoveSelected(0, 0, 0, 0.017453292f, 0,
-                       0); // one Y press after a pause: a tenth of a degree
-    ObjectPlacement p;
-    m.Scenario().GetPlacement(OC::PlayerSpawns, 0, p);
-    EXPECT_NEAR(p.yaw, 0.0017453292f, 1e-7);
-}
-
-struct HistoryCase {
-    const char* what;
-    std::vector<char> actions; // r: record, u: undo, d: redo, s: save
-    bool modified;
-    std::string undo;
-    std::string redo;
-};
-
-// The history knows what to undo and redo and whether the placements differ from the file's.
-TEST(PlacementHistory, UndoRedoAndTheSavedState) {
-    const std::vector<HistoryCase> cases = {
-        {"fresh", {}, false, "", ""},
-        {"one edit", {'r'}, true, "Step 1", ""},
-        {"undone", {'r', 'u'}, false, "", "Step 1"},
-        {"redone", {'r', 'u', 'd'}, true, "Step 1", ""},
-        {"saved", {'r', 's'}, false, "Step 1", ""},
-        {"undone after saving", {'r', 's', 'u'}, true, "", "Step 1"},
-        {"redone to the saved state", {'r', 's', 'u', 'd'}, false, "Step 1", ""},
-        {"a new edit drops the redo", {'r', 'r', 'u', 'r'}, true, "Step 3", ""},
-        {"the saved state dropped for good", {'r', 's', 'u', 'r', 'u'}, true, "", "Step 2"},
-        {"nothing to undo", {'u', 'u'}, false, "", ""},
-    };
-    for (const HistoryCase& test : cases) {
-        SCOPED_TRACE(test.what);
-        CPlacementHistory history;
-        int recorded = 0;
-        for (char action : test.actions) {
-            if (action == 'r')
-                history.Record({OC::Vehicles, 0, {}, {}, "Step " + std::to_string(++recorded)});
-            else if (action == 'u')
-                history.Undo();
-            else if (action == 'd')
-                history.Redo();
-            else
-                history.MarkSaved();
-        }
-        EXPECT_EQ(history.IsModified(), test.modified);
-        EXPECT_EQ(history.UndoLabel(), test.undo);
-        EXPECT_EQ(history.RedoLabel(), test.redo);
-        EXPECT_EQ(history.CanUndo(), !test.undo.empty());
-        EXPECT_EQ(history.CanRedo(), !test.redo.empty());
-    }
-}
-
-// A key held over many polls is one step, named after what it did; undo and redo put back exactly
-// the fields the moves changed, an equipment's pitch and roll too.
-TEST(ObjectLayer, EachKeyHoldIsOneStepThatUndoPutsBack) {
-    ObjectMap m;
-    m.scenario.objects[OC::Vehicles] = {At(-1, 0, 0, 0), At(-1, 5, 5, 5, 0.1f, 0.2f, 0.3f)};
-    m.scenario.objects[OC::Equipment] = {At(-1, 1, 2, 3, 0.4f, 0.5f, 0.6f)};
-    m.Open();
-    CSession& session = m.context.session;
-    CObjectLayer& layer = session.objectLayer;
-    const struct {
-        ObjectClass objectClass;
-        int index;
-        float keys[6];
-        const char* label;
-    } holds[] = {{OC::Vehicles, 1, {1, 0, 0, 0, 0, 0}, "Move Vehicle 1"},
-                 {OC::Vehicles, 1, {0, 0, 0, 0, 0.0174f, 0}, "Turn Vehicle 1"},
-                 {OC::Equipment, 0, {0, 1, 0, 0, 0, 0.0174f}, "Move and Turn Equipment 0"}};
-    std::vector<ObjectPlacement> before;
-    for (const auto& hold : holds) {
-        layer.SetMode(hold.objectClass);
-        layer.Select(hold.index);
-        before.push_back(m.Scenario().EditedPlacement(hold.objectClass, hold.index));
-        for (int poll = 0; poll < 8; ++poll) {
-            const float* k = hold.keys;
-            layer.MoveSelected(k[0], k[1], k[2], k[3], k[4], k[5]);
-            m.context.counter.AdvanceSeconds(0.05);
-        }
-        EXPECT_TRUE(session.IsModified()); // while the key is still down
-        layer.EndMove();
-        EXPECT_EQ(session.history.UndoLabel(), hold.label);
-    }
-    layer.SetMode(OC::PlayerSpawns); // a class without objects: nothing moves, no step
-    layer.MoveSelected(1, 0, 0, 0, 0, 0);
-    layer.EndMove();
-    EXPECT_EQ(session.history.UndoLabel(), "Move and Turn Equipment 0");
-
-    const ObjectPlacement moved = m.Scenario().EditedPlacement(OC::Equipment, 0);
-    for (size_t i = std::size(holds); i-- > 0;) {
-        ASSERT_TRUE(session.Undo());
-        EXPECT_EQ(m.Scenario().EditedPlacement(holds[i].objectClass, holds[i].index), before[i]);
-    }
-    EXPECT_FALSE(session.Undo());
-    EXPECT_FALSE(session.IsModified());
-    for (size_t i = 0; i < std::size(holds); ++i)
-        ASSERT_TRUE(session.Redo());
-    EXPECT_EQ(m.Scenario().EditedPlacement(OC::Equipment, 0), moved);
-    EXPECT_EQ(m.Scenario().EditedPlacement(OC::Vehicles, 0), ObjectPlacement{});
-}
-
-// Smooth moves go as fast per second at any frame rate as the classic 50 ms polls, and the first
-// move of a hold is a whole classic step, so that a tap shorter than a frame moves too.
-TEST(ObjectLayer, SmoothMovesKeepTheClassicSpeedAtAnyFrameRate) {
-    ObjectMap m;
-    m.scenario.objects[OC::PlayerSpawns] = {At(-1, 0, 0, 0)};
-    m.Open();
-    CObjectLayer& layer = m.context.session.objectLayer;
-    layer.SetTranslateRate(0.5f);
-    layer.SetMode(OC::PlayerSpawns);
-    layer.Select(0);
-    // Holds the key for two seconds of frames; the ground covered in all and in the second second,
-    // once the step has grown to the Translate Rate.
-    auto hold = [&](double frame) {
-        m.context.counter.AdvanceSeconds(1.0);
-        const float start = m.Scenario().EditedPlacement(OC::PlayerSpawns, 0).x;
-        float atOneSecond = start;
-        const int frames = static_cast<int>(2.0 / frame + 0.5);
-        for (int i = 0; i < frames; ++i) {
-            if (i == frames / 2)
-                atOneSecond = m.Scenario().EditedPlacement(OC::PlayerSpawns, 0).x;
-            layer.MoveSelected(1, 0, 0, 0, 0, 0);
-            m.context.counter.now += static_cast<int64_t>(frame * 1000.0 + 0.5);
-        }
-        layer.EndMove();
-        const float end = m.Scenario().EditedPlacement(OC::PlayerSpawns, 0).x;
-        return std::make_pair(end - start, end - atOneSecond);
-    };
-    const auto classic = hold(0.05);
-    EXPECT_NEAR(classic.second, 10.0f, 1e-3); // twenty polls at the full step of 0.5
-    layer.SetSmoothMoves(true);
-    for (double frame : {0.05, 0.02, 0.01}) {
-        SCOPED_TRACE(frame);
-        const auto smooth = hold(frame);
-        EXPECT_NEAR(smooth.second, classic.second, 1e-2);
-        EXPECT_NEAR(smooth.first, classic.first, classic.first * 0.05); // the speeding up too
-    }
-    m.context.counter.AdvanceSeconds(1.0);
-    const float before = m.Scenario().EditedPlacement(OC::PlayerSpawns, 0).x;
-    layer.MoveSelected(1, 0, 0, 0, 0, 0); // a tap, polled once
-    EXPECT_NEAR(m.Scenario().EditedPlacement(OC::PlayerSpawns, 0).x - before, 0.01f, 1e-4);
-}
-
-TEST(ObjectLayer, ModeChangesAndClosingClearTheSelection) {
-    ObjectMap m;
-    m.scenario.objects[OC::Scenery] = {At(-1, 0, 0, 0), At(-1, 1, 1, 1)};
-    m.Open();
-    CObjectLayer& layer = m.context.session.objectLayer;
-    EXPECT_EQ(layer.Mode(), OC::None);
-    layer.SetMode(OC::Scenery);
-    EXPECT_EQ(layer.SelectableCount(), 2u);
-    layer.Select(1);
-    EXPECT_EQ(layer.SelectedIndex(), 1);
-    EXPECT_TRUE(layer.IsSelected(1));
-    layer.SetMode(OC::Scenery);
-    EXPECT_EQ(layer.SelectedIndex(), -1);
-    layer.Select(1);
-    m.context.session.Close();
-    EXPECT_EQ(layer.Mode(), OC::None);
-    EXPECT_EQ(layer.SelectedIndex(), -1);
-    EXPECT_EQ(layer.SelectableCount(), 0u);
-    layer.MoveSelected(1, 1, 1, 0, 0, 0); // nothing selected: nothing moves, nothing breaks
+    EXPECT_TRUE(again.log.Has(Tone::Failure));
+    EXPECT_TRUE(again.session.Map().Models().PcSlot(0).Geometries()[0][0].vertices.empty());
+    EXPECT_EQ(again.session.Map().Models().PcSlot(1).Geometries()[0][0].vertices.size(), 4u);
 }
 
 TEST(PlacementEdit, TypedNumbersAreReadAndEverythingElseRefused) {
@@ -629,66 +448,6 @@ TEST(PlacementEdit, EveryPlacementIsListedInClassOrderOrByClass) {
     EXPECT_TRUE(ListPlacements(m.Scenario(), OC::Scenery).empty());
     m.context.session.Close();
     EXPECT_TRUE(ListPlacements(m.Scenario()).empty());
-}
-
-// A typed value is one step that undo takes back, and only values that Save Changes writes can be
-// typed: the facing of spawns, flags and MP equipment, and no pitch or roll of equipment.
-TEST(PlacementEdit, ATypedValueIsOneStepOfTheHistory) {
-    ObjectMap m;
-    m.scenario.objects[OC::Vehicles] = {At(-1, 1, 2, 3, 0.1f, 0.2f, 0.3f)};
-    m.scenario.objects[OC::Equipment] = {At(-1, 1, 2, 3, 0.4f, 0.5f, 0.6f)};
-    m.scenario.objects[OC::PlayerSpawns] = {At(-1, 4, 5, 6, 0.7f)};
-    m.Open();
-    CSession& session = m.context.session;
-    CObjectLayer& layer = session.objectLayer;
-    using PF = PlacementField;
-    const struct {
-        PlacementRef object;
-        PlacementField field;
-        bool takes;
-        const char* label;
-    } cases[] = {{{OC::Vehicles, 0}, PF::X, true, "Move Vehicle 0"},
-                 {{OC::Vehicles, 0}, PF::Roll, true, "Turn Vehicle 0"},
-                 {{OC::Equipment, 0}, PF::Yaw, true, "Turn Equipment 0"},
-                 {{OC::Equipment, 0}, PF::Pitch, false, nullptr},
-                 {{OC::PlayerSpawns, 0}, PF::Z, true, "Move Player Spawn 0"},
-                 {{OC::PlayerSpawns, 0}, PF::Yaw, true, "Turn Player Spawn 0"},
-                 {{OC::PlayerSpawns, 0}, PF::Pitch, false, nullptr},
-                 {{OC::PlayerSpawns, 1}, PF::X, false, nullptr},
-                 {{OC::Scenery, 0}, PF::X, false, nullptr}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << LabelOf(c.object.objectClass) << " " << c.object.index
-                                        << " field " << IndexOf(c.field));
-        const ObjectPlacement before =
-            m.Scenario().EditedPlacement(c.object.objectClass, c.object.index);
-        const bool wasModified = session.IsModified();
-        EXPECT_EQ(layer.SetPlacementField(c.object, c.field, 42.0f), c.takes);
-        ObjectPlacement expected = before;
-        if (c.takes) {
-            SetFieldOf(expected, c.field, 42.0f);
-            EXPECT_EQ(session.history.UndoLabel(), c.label);
-            EXPECT_TRUE(session.IsModified());
-        } else {
-            EXPECT_EQ(session.IsModified(), wasModified);
-        }
-        EXPECT_EQ(m.Scenario().EditedPlacement(c.object.objectClass, c.object.index), expected);
-        if (c.takes) {
-            EXPECT_FALSE(layer.SetPlacementField(c.object, c.field, 42.0f)); // no change: no step
-            ASSERT_TRUE(session.Undo());
-            EXPECT_EQ(m.Scenario().EditedPlacement(c.object.objectClass, c.object.index), before);
-            ASSERT_TRUE(session.Redo());
-            EXPECT_EQ(m.Scenario().EditedPlacement(c.object.objectClass, c.object.index), expected);
-        }
-    }
-    // A key-hold under way becomes its own step first.
-    layer.SetMode(OC::Vehicles);
-    layer.Select(0);
-    layer.MoveSelected(0, 1, 0, 0, 0, 0);
-    EXPECT_TRUE(layer.SetPlacementField({OC::Vehicles, 0}, PF::Z, -1.0f));
-    EXPECT_EQ(session.history.UndoLabel(), "Move Vehicle 0");
-    ASSERT_TRUE(session.Undo());
-    EXPECT_EQ(m.Scenario().EditedPlacement(OC::Vehicles, 0).z, 3.0f);
-    EXPECT_EQ(session.history.UndoLabel(), "Move Vehicle 0"); // the hold
 }
 
 } // namespace

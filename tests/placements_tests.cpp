@@ -76,7 +76,8 @@ private:
     }
     float VehicleField(size_t offset) {
         const std::vector<uint8_t> bytes = test::ReadFileBytes(map_);
-        const size_t at = Core().scenario.BlockOffset(ObjectClass::Vehicles) + 0x08 + offset;
+        const size_t at =
+            Core().Map().Scenario().GetBlockOffset(ObjectClass::Vehicles) + 0x08 + offset;
         return at + 4 <= bytes.size() ? LoadAt<float>(bytes.data(), at) : NAN;
     }
 
@@ -124,20 +125,20 @@ private slots:
         OpenWithPane();
         const int scenery = RowOf(ObjectClass::Scenery, 1);
         ClickRow(scenery);
-        QCOMPARE(Core().objectLayer.Mode(), ObjectClass::Scenery);
-        QCOMPARE(Core().objectLayer.SelectedIndex(), 1);
+        QCOMPARE(Core().Document().EditMode(), ObjectClass::Scenery);
+        QCOMPARE(Core().Document().SelectedIndex(), 1);
         QCOMPARE(Frame().ToolView().edit->modes->currentText(), QString("Scenery"));
         QVERIFY(Frame().SelectionInfo().text->toPlainText().startsWith(
             "Object 1 out of 2 objects (0-based index)"));
 
         // The spawn marker at (0, 0, 1), clicked in the view.
-        Core().objectLayer.SetMode(ObjectClass::PlayerSpawns);
-        Core().perspective.Camera().Set({0, -6, 6}, {0, 0, 1}, {0, 0, 1});
+        Core().Document().SetEditMode(ObjectClass::PlayerSpawns);
+        Core().Camera().Camera().Set({0, -6, 6}, {0, 0, 1}, {0, 0, 1});
         CPerspectiveView& view = Frame().PerspectiveView();
         view.update();
         QTest::qWait(150);
         QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier, view.rect().center());
-        QCOMPARE(Core().objectLayer.SelectedIndex(), 0);
+        QCOMPARE(Core().Document().SelectedIndex(), 0);
         const int spawn = RowOf(ObjectClass::PlayerSpawns, 0);
         QTRY_COMPARE(Table().currentIndex().row(), spawn);
         QVERIFY(Table().selectionModel()->isRowSelected(spawn, {}));
@@ -151,12 +152,13 @@ private slots:
         QTest::qWait(300);
         QVERIFY(Cell(spawn, 3) != before); // while the key is still held
         QTest::keyRelease(&view, Qt::Key_Left);
-        QTRY_COMPARE(Cell(spawn, 3),
-                     QString::number(
-                         Core().scenario.EditedPlacement(ObjectClass::PlayerSpawns, 0).x, 'f', 3));
+        QTRY_COMPARE(
+            Cell(spawn, 3),
+            QString::number(Core().Map().Scenario().GetPlacement(ObjectClass::PlayerSpawns, 0).x,
+                            'f', 3));
 
         // Another mode chosen on the Edit page: no object, no row.
-        Core().objectLayer.SetMode(ObjectClass::Weapons);
+        Core().Document().SetEditMode(ObjectClass::Weapons);
         Frame().RefreshEditState();
         QVERIFY(!Table().selectionModel()->hasSelection());
     }
@@ -168,16 +170,17 @@ private slots:
         const int hog = RowOf(ObjectClass::Vehicles, 0);
         ClickRow(hog);
         QVERIFY(TypeIntoCell(hog, 3, "12.5"));
-        QCOMPARE(Core().scenario.EditedPlacement(ObjectClass::Vehicles, 0).x, 12.5f);
+        QCOMPARE(Core().Map().Scenario().GetPlacement(ObjectClass::Vehicles, 0).x, 12.5f);
         QCOMPARE(Cell(hog, 3), QString("12.500"));
         QCOMPARE(Frame().Action("undo")->text(), QString("Undo Move Vehicle 0"));
         QTRY_VERIFY(Frame().isWindowModified());
         QVERIFY(TypeIntoCell(hog, 6, "-90")); // degrees in, radians stored
-        QCOMPARE(Core().scenario.EditedPlacement(ObjectClass::Vehicles, 0).yaw, -90.0f / 57.29578f);
+        QCOMPARE(Core().Map().Scenario().GetPlacement(ObjectClass::Vehicles, 0).yaw,
+                 -90.0f / 57.29578f);
         QCOMPARE(Frame().Action("undo")->text(), QString("Undo Turn Vehicle 0"));
 
         Frame().Undo();
-        QCOMPARE(Core().scenario.EditedPlacement(ObjectClass::Vehicles, 0).yaw, 0.3f);
+        QCOMPARE(Core().Map().Scenario().GetPlacement(ObjectClass::Vehicles, 0).yaw, 0.3f);
         QCOMPARE(Cell(hog, 6), QString("17.189"));
         QCOMPARE(Cell(hog, 3), QString("12.500"));
         Frame().Undo();
@@ -203,7 +206,8 @@ private slots:
         OpenWithPane();
         const int hog = RowOf(ObjectClass::Vehicles, 0);
         ClickRow(hog);
-        const ObjectPlacement before = Core().scenario.EditedPlacement(ObjectClass::Vehicles, 0);
+        const ObjectPlacement before =
+            Core().Map().Scenario().GetPlacement(ObjectClass::Vehicles, 0);
         // Letters and a second point never reach the cell; an unfinished number keeps the editor
         // open on Enter.
         QLineEdit* editor = OpenEditor(hog, 4);
@@ -217,16 +221,16 @@ private slots:
         QVERIFY(!Editing(hog, 4));
         for (const char* text : {"abc", "1,5", "", "inf", "nan", "1e99"})
             QVERIFY(!Pane().Model().setData(Pane().Model().index(hog, 4), text, Qt::EditRole));
-        QCOMPARE(Core().scenario.EditedPlacement(ObjectClass::Vehicles, 0), before);
-        QVERIFY(!Core().history.CanUndo());
-        QVERIFY(!Core().IsModified());
+        QCOMPARE(Core().Map().Scenario().GetPlacement(ObjectClass::Vehicles, 0), before);
+        QVERIFY(!Core().Document().CanUndo());
+        QVERIFY(!Core().Document().IsModified());
     }
 
     // Go to, from a double-click on a row or from F in the 3D view, puts the object in the middle
     // of the view, near enough to see it and not inside it.
     void goToLooksAtTheObject() {
         OpenWithPane();
-        CCamera& camera = Core().perspective.Camera();
+        CCamera& camera = Core().Camera().Camera();
         camera.Set({100, 100, 100}, {101, 100, 100}, {0, 0, 1});
         const int weapon = RowOf(ObjectClass::Weapons, 0);
         Table().scrollTo(Pane().Model().index(weapon, 0));
@@ -237,8 +241,8 @@ private slots:
                            CellCentre(weapon, 0));
         QTest::mouseRelease(Table().viewport(), Qt::LeftButton, Qt::NoModifier,
                             CellCentre(weapon, 0));
-        QCOMPARE(Core().objectLayer.Mode(), ObjectClass::Weapons);
-        const Vector3 at = camera.ViewPoint();
+        QCOMPARE(Core().Document().EditMode(), ObjectClass::Weapons);
+        const Vector3 at = camera.GetViewPoint();
         QCOMPARE(at.x, 3.0f);
         QCOMPARE(at.y, -6.0f);
         const float distance = Length(at - camera.GetPosition());
@@ -250,34 +254,34 @@ private slots:
             QVERIFY(!Editing(weapon, column)); // a double-click edits nothing
 
         // F in the view goes to what a click selected there.
-        Core().objectLayer.SetMode(ObjectClass::MpFlags);
-        Core().objectLayer.Select(1);
+        Core().Document().SetEditMode(ObjectClass::MpFlags);
+        Core().Document().Select(1);
         CPerspectiveView& view = Frame().PerspectiveView();
         Frame().activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&Frame()));
         view.setFocus();
         QTRY_VERIFY(view.hasFocus());
         QTest::keyClick(&view, Qt::Key_F);
-        QCOMPARE(camera.ViewPoint().x, -5.0f);
-        QCOMPARE(camera.ViewPoint().y, -5.0f);
+        QCOMPARE(camera.GetViewPoint().x, -5.0f);
+        QCOMPARE(camera.GetViewPoint().y, -5.0f);
         QTRY_COMPARE(Table().currentIndex().row(), RowOf(ObjectClass::MpFlags, 1));
     }
 
     // A BSP Mesh Info pick names its submesh in the dialog's first line.
     void aMeshInfoPickNamesItsSubmesh() {
         QVERIFY(Frame().OpenMap(map_));
-        Core().objectLayer.SetMode(ObjectClass::BspMeshInfo);
-        Core().perspective.Camera().Set({-20, -26, 6}, {-20, -20, 0}, {0, 0, 1}); // the floor
+        Core().Document().SetEditMode(ObjectClass::BspMeshInfo);
+        Core().Camera().Camera().Set({-20, -26, 6}, {-20, -20, 0}, {0, 0, 1}); // the floor
         CPerspectiveView& view = Frame().PerspectiveView();
         view.update();
         QTest::qWait(150);
         QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier, view.rect().center());
-        const int picked = Core().objectLayer.SelectedIndex();
+        const int picked = Core().Document().SelectedIndex();
         QVERIFY(picked >= 0);
         const QStringList lines = Frame().SelectionInfo().text->toPlainText().split('\n');
         QCOMPARE(lines.value(0), QString("Submesh %1 out of %2 submeshes (0-based index)")
                                      .arg(picked)
-                                     .arg(Core().bspManager.GetSubmeshCount()));
+                                     .arg(Core().Document().SelectableCount()));
         QVERIFY(lines.value(1).startsWith("Triangle Count: "));
     }
 

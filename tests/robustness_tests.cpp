@@ -63,7 +63,8 @@ TEST(WorstInputs, EveryTagReadingTheSameMetadata) {
     EXPECT_TRUE(context.session.Open(dir.File("repeat.map")));
     bool refused = false;
     for (const LogLine& line : context.log.Lines())
-        refused |= line.colour == kRed && line.text.find("over and over") != std::string::npos;
+        refused |=
+            line.tone == Tone::Failure && line.text.find("over and over") != std::string::npos;
     EXPECT_TRUE(refused);
 }
 
@@ -112,20 +113,20 @@ TEST(ProtectedMaps, ScrambledPathsAndReferencesToNowhereOpenWithoutHarm) {
 
         test::CTestContext context;
         ASSERT_TRUE(context.session.Open(dir.File("protected.map")));
-        const CScenario& placements = context.session.scenario;
+        const CScenario& placements = context.session.Map().Scenario();
         for (ObjectClass c : kPlacedClasses) {
             for (int i = 0; i < placements.GetObjectCount(c); ++i) {
-                placements.SelectionInfoText(c, i);
+                placements.GetSelectionInfoText(c, i);
                 const CModel* shown = placements.GetModel(c, i);
                 EXPECT_TRUE(shown == nullptr || shown->Name().empty()) // only the model "x"
                     << LabelOf(c) << " " << i;
             }
         }
         EXPECT_NE(placements.GetModel(ObjectClass::Weapons, 1), nullptr);
-        for (const TagEntry& entry : context.session.mapFile.Entries())
-            context.session.tagRelations.TagInfoText(entry.id);
-        for (size_t i = 0; i < context.session.textureManager.Count(); ++i)
-            context.session.textureManager.Decode(i, 0);
+        for (const TagEntry& entry : context.session.Map().File().Entries())
+            context.session.Map().Tags().TagInfoText(entry.id);
+        for (size_t i = 0; i < context.session.Map().Textures().Count(); ++i)
+            context.session.Map().Textures().Decode(i, 0);
         context.session.Close();
     }
 }

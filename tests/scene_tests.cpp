@@ -8,6 +8,7 @@
 
 #include "common/Format.h"
 #include "mapwriter/Bitmaps.h"
+#include "session/SelectionInfo.h"
 #include "support/GlContext.h"
 #include "support/TestContext.h"
 
@@ -58,11 +59,20 @@ protected:
     }
 
     void LookFrom(Vector3 eye, Vector3 at) {
-        context->session.perspective.Camera().Set(eye, at, {0, 0, 1});
+        context->session.Camera().Camera().Set(eye, at, {0, 0, 1});
+    }
+
+    CDocument& Document() { return context->session.Document(); }
+
+    // A left click, as the shells take it: what it hits becomes the selection, and the Selection
+    // Info text it shows (none when the dialog is left as it was).
+    std::optional<std::string> Click(double x, double y) {
+        Document().Select(context->frame.Pick(x, y));
+        return SelectionInfoText(Document());
     }
 
     std::vector<uint8_t> Draw(RenderMode mode) {
-        context->session.scene.SetRenderMode(mode);
+        context->session.Scene().SetRenderMode(mode);
         context->frame.Frame();
         return gl.ReadPixels();
     }
@@ -137,7 +147,7 @@ TEST_F(Scene, UnknownModesDrawNoSubmeshes) {
 TEST_F(Scene, MarkerPulsesGreen) {
     Build(7);
     Open();
-    context->session.scene.SetMarker(0, 0, 1);
+    context->session.Scene().SetMarker(0, 0, 1);
     std::vector<uint8_t> pixels;
     for (int frame = 0; frame < 5; ++frame)
         pixels = Draw(RenderMode::Wireframe);
@@ -156,7 +166,7 @@ TEST_F(Scene, ModelsBeyondTheirDrawDistanceAreSolidBoxes) {
     at.type = 0;
     scenario.objects[OC::Bipeds] = {at};
     Open();
-    const Vector3 colour = CObjectLayer::ClassColour(OC::Bipeds);
+    const Vector3 colour = CObjectDrawer::ClassColour(OC::Bipeds);
     LookFrom({-1, -16, 12}, {1, 0, 0}); // 20 units away: beyond the bipeds' 10
     const std::vector<uint8_t> far = Draw(RenderMode::Textured);
     EXPECT_GT(Count(far, Scaled(colour.x * 0.4f, colour.y * 0.4f, colour.z * 0.4f)), 20u);
@@ -188,7 +198,9 @@ TEST_F(Scene, ModelStripsAreDrawnWhole) {
         at.type = 0;
         scenario.objects[OC::Scenery] = {at};
         Open();
-        EXPECT_NE(context->session.scenario.SelectionInfoText(OC::Scenery, 0)
+        EXPECT_NE(context->session.Map()
+                      .Scenario()
+                      .GetSelectionInfoText(OC::Scenery, 0)
                       ->find(Format("Approx. Model Triangle Count: %d\r\n", vertices - 2)),
                   std::string::npos);
         LookFrom({2.5f, -3, 6}, {2.5f, 0.5f, 1});
@@ -236,15 +248,15 @@ TEST_F(Scene, ReloadsAndOtherBspsDrawWhatIsLoadedNow) {
     const std::string a = WriteLevel(first, 0xFF3366CC, {{-5, -5, 5, 5}}, -3);
     const std::string b = WriteLevel(second, 0xFFCC6633, {{-5, -5, 0, 0}, {0, 0, 5, 5}}, 1);
     const auto render = [this](test::CGlTestContext& c, int bsp) {
-        c.session.bspManager.SetCurrentBsp(bsp);
-        c.session.scene.SetRenderMode(RenderMode::TexturedMesh);
+        c.session.Document().ShowBsp(bsp);
+        c.session.Scene().SetRenderMode(RenderMode::TexturedMesh);
         c.frame.Frame();
         return gl.ReadPixels();
     };
     const auto open = [](test::CGlTestContext& c, const std::string& map) {
         EXPECT_TRUE(c.session.Open(map));
         c.frame.Setup(100);
-        c.session.perspective.Camera().Set({0, -10, 10}, {0, 0, 0}, {0, 0, 1});
+        c.session.Camera().Camera().Set({0, -10, 10}, {0, 0, 0}, {0, 0, 1});
     };
     test::CGlTestContext reused;
     open(reused, a);
@@ -272,60 +284,55 @@ TEST_F(Scene, PickingFollowsTheNearestNamedHit) {
     scenario.objects[OC::Scenery] = {origin, origin, farAway};
     scenario.objects[OC::PlayerSpawns] = {nearer};
     Open();
-    CObjectLayer& layer = context->session.objectLayer;
-    layer.SetMode(OC::Scenery);
+    CDocument& document = Document();
+    document.SetEditMode(OC::Scenery);
     Draw(RenderMode::Textured);
-    context->frame.Pick(100, 75);
-    EXPECT_EQ(layer.SelectedIndex(), 0); // equal depths: the first drawn
-    EXPECT_TRUE(layer.IsSelected(0));
-    EXPECT_FALSE(context->selectionInfo.changed); // an object without a type leaves the text alone
+    EXPECT_FALSE(Click(100, 75));           // an object without a type leaves the text alone
+    EXPECT_EQ(document.SelectedIndex(), 0); // equal depths: the first drawn
 
-    layer.SetMode(OC::PlayerSpawns);
+    document.SetEditMode(OC::PlayerSpawns);
     LookFrom({1, -8, 8}, {1, -3, 3});
     Draw(RenderMode::Textured);
-    context->frame.Pick(100, 75);
-    EXPECT_EQ(layer.SelectedIndex(), 0);
-    EXPECT_EQ(context->selectionInfo.text.substr(0, 41),
-              "Object 0 out of 1 objects (0-based index)");
-    layer.SetMode(OC::Scenery);
+    const auto spawn = Click(100, 75);
+    EXPECT_EQ(document.SelectedIndex(), 0);
+    ASSERT_TRUE(spawn);
+    EXPECT_EQ(spawn->substr(0, 41), "Object 0 out of 1 objects (0-based index)");
+    document.SetEditMode(OC::Scenery);
 
     LookFrom({2, -6, 6}, {0, 0, 0}); // the spawn marker now stands in front of the scenery
     Draw(RenderMode::Textured);
-    context->selectionInfo.changed = false;
-    context->frame.Pick(100, 75);
-    EXPECT_EQ(layer.SelectedIndex(), -1);
-    EXPECT_FALSE(context->selectionInfo.changed);
+    EXPECT_FALSE(Click(100, 75));
+    EXPECT_EQ(document.SelectedIndex(), -1);
 
-    context->frame.ApplyViewSettings(1000, false);
+    context->frame.ApplyViewSettings(1000);
     LookFrom({0, 130, 2}, {0, 150, 0}); // object 2 is visible 20 units ahead...
     Draw(RenderMode::Textured);
-    context->frame.Pick(100, 75);
-    EXPECT_EQ(layer.SelectedIndex(), 2);
+    Click(100, 75);
+    EXPECT_EQ(document.SelectedIndex(), 2);
     LookFrom({0, 30, 2}, {0, 150, 0}); // ...but not pickable 120 units ahead
     Draw(RenderMode::Textured);
-    context->frame.Pick(100, 75);
-    EXPECT_EQ(layer.SelectedIndex(), -1);
+    Click(100, 75);
+    EXPECT_EQ(document.SelectedIndex(), -1);
 
-    layer.SetMode(OC::None);
+    document.SetEditMode(OC::None);
     LookFrom({0, -10, 10}, {0, 0, 0});
     Draw(RenderMode::Textured);
-    context->frame.Pick(100, 75);
-    EXPECT_EQ(layer.SelectedIndex(), -1);
+    Click(100, 75);
+    EXPECT_EQ(document.SelectedIndex(), -1);
 }
 
 TEST_F(Scene, MeshInfoModePicksSubmeshes) {
     Build(7);
     scenario.bsps[0].lightmaps[0].push_back(test::QuadMaterial(shader, 20, 20, 30, 30, 0));
     Open();
-    CObjectLayer& layer = context->session.objectLayer;
-    layer.SetMode(OC::BspMeshInfo);
-    EXPECT_EQ(layer.SelectableCount(), 2u);
+    CDocument& document = Document();
+    document.SetEditMode(OC::BspMeshInfo);
+    EXPECT_EQ(document.SelectableCount(), 2);
     Draw(RenderMode::TexturedMesh);
-    context->frame.Pick(100, 100);
-    EXPECT_EQ(layer.SelectedIndex(), 0);
-    EXPECT_EQ(context->selectionInfo.text, context->session.bspManager.GetMeshInfo(0));
-    context->frame.Pick(2, 2); // nothing there
-    EXPECT_EQ(layer.SelectedIndex(), -1);
+    EXPECT_EQ(Click(100, 100), context->session.Map().Bsps().GetMeshInfo(0, 0));
+    EXPECT_EQ(document.SelectedIndex(), 0);
+    Click(2, 2); // nothing there
+    EXPECT_EQ(document.SelectedIndex(), -1);
 }
 
 // The picked submesh is outlined in yellow over the level in every render mode, and only it.
@@ -340,7 +347,7 @@ TEST_F(Scene, TheSubmeshPickedForMeshInfoIsOutlined) {
         *writer, "shaders\\grass", {mapwriter::AddBitmap(*writer, "bitmaps\\grass", {green})});
     scenario.bsps[0].lightmaps[0].push_back(test::QuadMaterial(other, -5, 6, 5, 16, 0));
     Open();
-    CObjectLayer& layer = context->session.objectLayer;
+    CDocument& document = Document();
     const Rgb yellow{255, 255, 0};
     // Where the first quad lies on screen, from a frame that fills it in one colour.
     const std::vector<uint8_t> plain = Draw(RenderMode::Textured);
@@ -351,13 +358,13 @@ TEST_F(Scene, TheSubmeshPickedForMeshInfoIsOutlined) {
             bottom = std::max(bottom, y);
         }
     }
-    layer.SetMode(OC::BspMeshInfo);
+    document.SetEditMode(OC::BspMeshInfo);
     for (RenderMode mode :
          {RenderMode::Textured, RenderMode::TexturedMesh, RenderMode::Wireframe}) {
         SCOPED_TRACE(static_cast<int>(mode));
-        layer.Select(-1);
+        document.Select(-1);
         EXPECT_EQ(Count(Draw(mode), yellow), 0u);
-        layer.Select(0);
+        document.Select(0);
         const std::vector<uint8_t> pixels = Draw(mode);
         EXPECT_GT(Count(pixels, yellow), 200u);
         size_t outside = 0; // yellow beyond the first quad's rows, a line's width of slack
@@ -365,17 +372,17 @@ TEST_F(Scene, TheSubmeshPickedForMeshInfoIsOutlined) {
             for (int x = 0; x < gl.Width(); ++x)
                 outside += At(pixels, x, y) == yellow && (y < top - 2 || y > bottom + 2);
         EXPECT_EQ(outside, 0u);
-        layer.Select(1);
+        document.Select(1);
         EXPECT_GT(Count(Draw(mode), yellow), 100u);
     }
-    layer.SetMode(OC::Vehicles); // other modes outline nothing
+    document.SetEditMode(OC::Vehicles); // other modes outline nothing
     EXPECT_EQ(Count(Draw(RenderMode::Textured), yellow), 0u);
 }
 
 TEST_F(Scene, PointModeSendsEveryCornerOnce) {
     Build(7);
     Open();
-    context->session.scene.SetRenderMode(RenderMode::Point);
+    context->session.Scene().SetRenderMode(RenderMode::Point);
     context->frame.Frame();
     std::vector<GLfloat> feedback(4096);
     glFeedbackBuffer(static_cast<GLsizei>(feedback.size()), GL_3D, feedback.data());

@@ -14,7 +14,7 @@ using test::CTempDir;
 TEST(Settings, FirstStartWritesTheDefaultsFieldByField) {
     CTempDir dir;
     CSettings settings(dir.Path().string());
-    const Status loaded = settings.Load();
+    const Outcome loaded = settings.Load();
     const std::vector<uint8_t> file = test::ReadFileBytes(dir.File("vexlan.dat"));
     ASSERT_EQ(file.size(), 332u);
     EXPECT_EQ(LoadAt<int32_t>(file.data(), 0x000), 1);
@@ -34,8 +34,8 @@ TEST(Settings, FirstStartWritesTheDefaultsFieldByField) {
                 {0x138, 150}, {0x13C, 150}, {0x140, 600}, {0x144, 600}, {0x148, 0}};
     for (const auto& i : ints)
         EXPECT_EQ(LoadAt<int32_t>(file.data(), i.offset), i.value) << std::hex << i.offset;
-    EXPECT_TRUE(loaded.ok);
-    EXPECT_TRUE(loaded.message.empty());
+    EXPECT_TRUE(loaded.Succeeded());
+    EXPECT_TRUE(loaded.Told().message.empty());
 }
 
 TEST(Settings, StoredValuesAreReadBackAndForeignFilesReplaced) {
@@ -47,14 +47,14 @@ TEST(Settings, StoredValuesAreReadBackAndForeignFilesReplaced) {
     std::memcpy(bytes.data(), &stored, sizeof stored);
     test::WriteFileBytes(dir.File("vexlan.dat"), bytes);
     CSettings settings(dir.Path().string());
-    settings.Load();
+    EXPECT_TRUE(settings.Load());
     EXPECT_EQ(settings.GetOverallDrawDistance(), 321.0f);
     EXPECT_TRUE(settings.GetInvertMouse());
 
     bytes[0] = 2; // not our marker
     test::WriteFileBytes(dir.File("vexlan.dat"), bytes);
     CSettings fresh(dir.Path().string());
-    fresh.Load();
+    EXPECT_TRUE(fresh.Load());
     EXPECT_EQ(fresh.GetOverallDrawDistance(), 100.0f);
     EXPECT_EQ(test::ReadFileBytes(dir.File("vexlan.dat"))[0], 1);
 }
@@ -62,7 +62,7 @@ TEST(Settings, StoredValuesAreReadBackAndForeignFilesReplaced) {
 TEST(Settings, ApplyTakesPathDistancesAndInvertButNotTheRectangle) {
     CTempDir dir;
     CSettings settings(dir.Path().string());
-    settings.Load();
+    EXPECT_TRUE(settings.Load());
     SettingsRecord changed{};
     std::memset(changed.bitmapsPath, 'p', sizeof changed.bitmapsPath); // 256 bytes, no terminator
     changed.bipedsDistance = -5.0f;
@@ -70,7 +70,7 @@ TEST(Settings, ApplyTakesPathDistancesAndInvertButNotTheRectangle) {
     changed.invertMouse = 1;
     changed.infoLeft = 999;
     changed.vehicleFlag = 0;
-    settings.Apply(changed);
+    EXPECT_TRUE(settings.Apply(changed));
     EXPECT_EQ(settings.GetBitmapsPath(), std::string(255, 'p'));
     EXPECT_EQ(settings.GetDrawDistance(ObjectClass::Bipeds), -5.0f);
     int32_t left, top, right, bottom;
@@ -85,7 +85,8 @@ TEST(Settings, ApplyTakesPathDistancesAndInvertButNotTheRectangle) {
 TEST(Settings, SaveFailureIsShownAndTheProgramGoesOn) {
     CTempDir dir;
     CSettings settings(dir.File("no-such-folder"));
-    EXPECT_EQ(settings.Load().message, "Error saving 'vexlan.dat' (initialization settings)");
+    EXPECT_EQ(settings.Load().Told().message,
+              "Error saving 'vexlan.dat' (initialization settings)");
     EXPECT_EQ(settings.GetOverallDrawDistance(), 100.0f);
 }
 

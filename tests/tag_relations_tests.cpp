@@ -1,4 +1,4 @@
-// The tag table: id lookups, reference scanning, model lookups, bitmap marks and info texts.
+// The tag table: id lookups, reference scanning, model lookups, shader textures and info texts.
 #include <gtest/gtest.h>
 
 #include "common/Format.h"
@@ -12,8 +12,9 @@ using test::CTempDir;
 using test::CTestContext;
 
 TEST(TagRelations, IndexOfAcceptsHalfDifferencesZeroTwoThreeAndFour) {
-    CTestContext context;
-    CTagRelations& tags = context.session.tagRelations;
+    CRecordingLog log;
+    CMapFile file(log);
+    CTagRelations tags(file.Reader());
     const TagId base = 0xE1740000;
     tags.Init(500, base);
     const struct {
@@ -53,10 +54,10 @@ TEST(TagRelations, ShaderKeepsItsFirstSixBitmapsAndDescribesThem) {
             mapwriter::AddBitmapTag(m.writer, "bitmaps\\b" + std::string(1, char('a' + i))));
     const TagId shader = mapwriter::AddShader(m.writer, "shaders\\seven", bitmaps);
     m.Open();
-    const TagRelation& record = m.context.session.tagRelations.Record(7);
+    const TagRelation& record = m.context.session.Map().Tags().Record(7);
     for (int slot = 0; slot < 6; ++slot)
         EXPECT_EQ(record.bitmapTags[static_cast<size_t>(slot)], bitmaps[static_cast<size_t>(slot)]);
-    const std::string text = m.context.session.tagRelations.TagInfoText(shader);
+    const std::string text = m.context.session.Map().Tags().TagInfoText(shader);
     EXPECT_NE(text.find("BaseTextureTag: " + Format("%08X", bitmaps[0]) + "  bitmaps\\ba\r\n"),
               std::string::npos);
     size_t multi = 0;
@@ -72,8 +73,8 @@ TEST(TagRelations, ReferencesAreStoredInTheirCanonicalForm) {
     const TagId bitmap = mapwriter::AddBitmapTag(m.writer, "bitmaps\\only");
     const TagId shader = mapwriter::AddShader(m.writer, "shaders\\odd", {bitmap + 2 * 0x10000u});
     m.Open();
-    EXPECT_EQ(m.context.session.tagRelations.Record(1).bitmapTags[0], bitmap);
-    EXPECT_NE(m.context.session.tagRelations.TagInfoText(shader).find(
+    EXPECT_EQ(m.context.session.Map().Tags().Record(1).bitmapTags[0], bitmap);
+    EXPECT_NE(m.context.session.Map().Tags().TagInfoText(shader).find(
                   Format("BaseTextureTag: %08X", bitmap)),
               std::string::npos);
 }
@@ -94,10 +95,10 @@ TEST(TagRelations, ObjectModelIsTheOneOfTheFollowingTag) {
     const mapwriter::ModelDesc model = test::StripModel({}, 4);
     const TagId object = mapwriter::AddObject(m.writer, "scen", "obje", "scenery\\rock", &model);
     m.Open();
-    CTagRelations& tags = m.context.session.tagRelations;
+    const CTagRelations& tags = m.context.session.Map().Tags();
     ASSERT_NE(tags.GetPcModel(object), kNoModel);
-    EXPECT_EQ(m.context.session.modelManager.PcModel(tags.GetPcModel(object)),
-              &m.context.session.modelManager.PcSlot(0));
+    EXPECT_EQ(m.context.session.Map().Models().PcModel(tags.GetPcModel(object)),
+              &m.context.session.Map().Models().PcSlot(0));
     EXPECT_EQ(tags.GetXboxModel(object), kNoModel);
     EXPECT_EQ(tags.GetPcModel(m.writer.IdOf(1)), kNoModel); // the last tag has no follower
     EXPECT_EQ(tags.Record(0).modelTag, m.writer.IdOf(1));
@@ -121,7 +122,7 @@ TEST(TagRelations, ObjectsTakeTheModelTheyNameWhereverItIs) {
         const TagId odd = mapwriter::AddObject(m.writer, "bipd", "characters\\d", bitmap);
         mapwriter::AddModel(m.writer, "models\\after_biped", model);
         m.Open();
-        const CTagRelations& tags = m.context.session.tagRelations;
+        const CTagRelations& tags = m.context.session.Map().Tags();
         const auto slot = [&](TagId id) {
             return version == 7 ? tags.GetPcModel(id) : tags.GetXboxModel(id);
         };
@@ -149,7 +150,7 @@ TEST(TagRelations, WeaponShowsItsPlacedModelNotItsFirstPersonOne) {
     const TagId firstPerson = mapwriter::AddModel(m.writer, "weapons\\rifle\\fp", model);
     mapwriter::SetFirstPersonModel(m.writer, weapon, firstPerson);
     m.Open();
-    const CTagRelations& tags = m.context.session.tagRelations;
+    const CTagRelations& tags = m.context.session.Map().Tags();
     EXPECT_EQ(tags.GetPcModel(weapon), 0);
     EXPECT_EQ(tags.Record(1).modelTag, placed);
     const std::string text = tags.TagInfoText(weapon);
@@ -182,7 +183,7 @@ TEST(TagRelations, UnitsAndDevicesAreScannedLikeEveryObject) {
             << report;
         EXPECT_NE(report.find(line + Format("(%08X) (00000840) Sub-Tag (coll)", collision)),
                   std::string::npos);
-        const std::string text = m.context.session.tagRelations.TagInfoText(object);
+        const std::string text = m.context.session.Map().Tags().TagInfoText(object);
         EXPECT_NE(text.find(Format("ModelTag: %08X  models\\hull\r\n", model)), std::string::npos);
         EXPECT_NE(text.find(Format("CollisionModelTag: %08X  models\\hull_collision", collision)),
                   std::string::npos);
@@ -201,28 +202,26 @@ TEST(TagRelations, ItemCollectionsShowTheirFirstItemThatHasAModel) {
     const TagId empty = mapwriter::AddItemCollection(m.writer, "multiplayer\\none", {bare});
     mapwriter::AddBitmapTag(m.writer, "bitmaps\\after_none");
     m.Open();
-    const CTagRelations& tags = m.context.session.tagRelations;
+    const CTagRelations& tags = m.context.session.Map().Tags();
     EXPECT_EQ(tags.GetPcModel(rifles), 0);
     EXPECT_NE(tags.TagInfoText(rifles).find(Format("ModelTag: %08X  weapons\\rifle", model)),
               std::string::npos);
     EXPECT_EQ(tags.GetPcModel(empty), kNoModel); // and the tag after it is no model either
 }
 
-TEST(TagRelations, BitmapUseMarksAndShaderTextureFallback) {
+TEST(TagRelations, ShaderTexturesAndTheirFallback) {
     ScannedMap m;
     mapwriter::AddBitmapTag(m.writer, "bitmaps\\unused");
     const TagId used = mapwriter::AddBitmapTag(m.writer, "bitmaps\\used");
-    const TagId light = mapwriter::AddBitmapTag(m.writer, "bitmaps\\light");
     const TagId shader = mapwriter::AddShader(m.writer, "shaders\\s", {used});
+    const TagId bare = mapwriter::AddShader(m.writer, "shaders\\bare", {});
     m.Open();
-    CTagRelations& tags = m.context.session.tagRelations;
-    EXPECT_EQ(tags.ShaderTexture(0x12345678), 0x12345678u);
-    EXPECT_EQ(tags.ShaderTexture(shader), 1u); // the second bitm tag of the index
-    EXPECT_EQ(tags.BitmapUse(used), bitmapuse::kShader);
-    tags.MarkLightmap(light);
-    EXPECT_EQ(tags.BitmapUse(light), bitmapuse::kLightmap);
-    EXPECT_EQ(tags.BitmapUse(m.writer.IdOf(0)), bitmapuse::kUnused);
-    EXPECT_EQ(tags.BitmapUse(0x12345678), bitmapuse::kUnused);
+    const CTagRelations& tags = m.context.session.Map().Tags();
+    EXPECT_EQ(tags.TextureOfShader(0x12345678), 0x12345678u);
+    EXPECT_EQ(tags.TextureOfShader(shader), 1u); // the second bitm tag of the index
+    EXPECT_EQ(tags.TextureOfShader(bare), bare); // binds nothing
+    EXPECT_EQ(tags.ShaderBitmapIndex(shader), tags.IndexOf(used));
+    EXPECT_EQ(tags.ShaderBitmapIndex(bare), -1);
     EXPECT_EQ(tags.TagNameOf(0x12345678), "");
     EXPECT_EQ(tags.TagInfoText(0x12345678), "");
 }
@@ -237,8 +236,8 @@ TEST(TagRelations, MetadataOfOneHundredThousandBytesIsNotScanned) {
         m.writer.Meta(shader).bytes.resize(size);
         mapwriter::AddBitmapTag(m.writer, "bitmaps\\after");
         m.Open();
-        EXPECT_EQ(m.context.session.tagRelations.Record(1).metaSize, size);
-        EXPECT_EQ(m.context.session.tagRelations.Record(1).bitmapTags[0],
+        EXPECT_EQ(m.context.session.Map().Tags().Record(1).metaSize, size);
+        EXPECT_EQ(m.context.session.Map().Tags().Record(1).bitmapTags[0],
                   size < 100000 ? bitmap : 0u);
     }
 }
@@ -248,8 +247,8 @@ TEST(TagRelations, InfoTextOfAnObjectDescribesItsModel) {
     const mapwriter::ModelDesc model = test::StripModel({}, 4);
     const TagId object = mapwriter::AddObject(m.writer, "vehi", "obje", "vehicles\\hog", &model);
     m.Open();
-    const TagRelation& vehicle = m.context.session.tagRelations.Record(0);
-    const TagRelation& mod2 = m.context.session.tagRelations.Record(1);
+    const TagRelation& vehicle = m.context.session.Map().Tags().Record(0);
+    const TagRelation& mod2 = m.context.session.Map().Tags().Record(1);
     const std::string hyphens(54, '-');
     const std::string none("\xFF\xFF\xFF\xFF", 4);
     const std::string expected =
@@ -259,7 +258,7 @@ TEST(TagRelations, InfoTextOfAnObjectDescribesItsModel) {
         Format("Tag ID: %08X mod2  ", m.writer.IdOf(1)) + none + "  " + none +
         "  vehicles\\hog\r\n" +
         Format("Meta Offset: %08X\r\nMeta Size: %08X\r\n", mod2.metaOffset, mod2.metaSize);
-    EXPECT_EQ(m.context.session.tagRelations.TagInfoText(object), expected);
+    EXPECT_EQ(m.context.session.Map().Tags().TagInfoText(object), expected);
     // People read the empty codes as "none"; everything else stays as it is.
     std::string readable = expected;
     for (size_t at = readable.find(none); at != std::string::npos; at = readable.find(none))
@@ -274,7 +273,7 @@ TEST(TagRelations, InfoTextEndsOnReferenceCycles) {
     const TagId shader = m.writer.AddTag("soso", "shdr", "", "shaders\\loop");
     m.writer.Meta(shader).AppendValue<uint32_t>(shader);
     m.Open();
-    const std::string text = m.context.session.tagRelations.TagInfoText(shader);
+    const std::string text = m.context.session.Map().Tags().TagInfoText(shader);
     EXPECT_EQ(text.find("Tag ID:"), text.rfind("Tag ID:"));
     EXPECT_NE(text.find(Format("ShaderTag: %08X  shaders\\loop", shader)), std::string::npos);
 }

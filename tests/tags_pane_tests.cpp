@@ -71,10 +71,10 @@ private:
     }
 
     int TagNamed(const std::string& path, uint32_t classCode) {
-        const std::vector<TagEntry>& entries = Core().mapFile.Entries();
+        const std::vector<TagEntry>& entries = Core().Map().File().Entries();
         for (size_t i = 0; i < entries.size(); ++i) {
             if (entries[i].classCode == classCode &&
-                Core().mapFile.GetTagName(static_cast<int>(i)) == path)
+                Core().Map().File().GetTagName(static_cast<int>(i)) == path)
                 return static_cast<int>(i);
         }
         return -1;
@@ -95,7 +95,7 @@ private slots:
         QCOMPARE(Frame().Action("view-tags")->text(), QString("Tags"));
         OpenWithPane();
         std::map<uint32_t, int> counts;
-        for (const TagEntry& entry : Core().mapFile.Entries())
+        for (const TagEntry& entry : Core().Map().File().Entries())
             ++counts[entry.classCode];
         const CTagTreeModel& model = Pane().Model();
         QCOMPARE(model.rowCount(), static_cast<int>(counts.size()));
@@ -140,9 +140,9 @@ private slots:
         Pane().SetFilter("shaders");
         Pane().SelectTag(shader);
         QCOMPARE(Pane().SelectedTag(), shader);
-        const TagId shaderId = Core().mapFile.Entries()[static_cast<size_t>(shader)].id;
+        const TagId shaderId = Core().Map().File().Entries()[static_cast<size_t>(shader)].id;
         QString expected = QString::fromStdString(
-            WithReadableClassCodes(Core().tagRelations.TagInfoText(shaderId)));
+            WithReadableClassCodes(Core().Map().Tags().TagInfoText(shaderId)));
         QCOMPARE(Pane().InfoText()->toPlainText(), expected.remove('\r'));
         QVERIFY(Pane().InfoText()->toPlainText().contains("none"));
         QVERIFY(Pane().References()->toPlainText().contains(
@@ -150,7 +150,7 @@ private slots:
         QCOMPARE(Pane().PreviewPage(), 0);
 
         // The link leads past the filter, which hid the bitmap.
-        const TagId metalId = Core().mapFile.Entries()[static_cast<size_t>(metal)].id;
+        const TagId metalId = Core().Map().File().Entries()[static_cast<size_t>(metal)].id;
         emit Pane().References()->anchorClicked(
             QUrl(QString::fromStdString(Format("tag:%08X", metalId))));
         QCOMPARE(Pane().SelectedTag(), metal);
@@ -166,7 +166,7 @@ private slots:
         const int glass = TagNamed("effects\\bitmaps\\glass", tagclass::kBitm);
         Pane().SelectTag(glass);
         CBitmapPreview& preview = *Pane().BitmapPreview();
-        CTextureManager& textures = Core().textureManager;
+        const CTextureManager& textures = Core().Map().Textures();
         const auto decoded = textures.Decode(textures.Count() - 1, 0);
         QVERIFY(decoded.has_value());
         QCOMPARE(preview.ShownImage().size(), QSize(16, 8));

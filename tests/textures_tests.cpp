@@ -84,10 +84,10 @@ TEST_F(Textures, PcMapUploadsUsedBitmapsFromBitmapsMap) {
     TexturedMap m(7, Gradient(8, bitmapformat::kA8R8G8B8, false));
     m.writer.WriteBitmapsFile(m.dir.File("elsewhere.map"));
     CGlTestContext context;
-    context.session.settings.SetBitmapsPath(m.dir.File("elsewhere.map"));
+    context.session.Settings().SetBitmapsPath(m.dir.File("elsewhere.map"));
     ASSERT_TRUE(context.session.Open(m.dir.File("level.map")));
     EXPECT_TRUE(context.messages.shown.empty());
-    CTextureManager& textures = context.session.textureManager;
+    const CTextureManager& textures = context.session.Map().Textures();
     ASSERT_EQ(textures.Count(), 2u);
     EXPECT_NE(context.log.Text().find("Loading bitmap bitmaps\\used\n"), std::string::npos);
 
@@ -120,15 +120,15 @@ TEST_F(Textures, XboxMapReadsSwizzledPixelsFromTheMapItself) {
         CGlTestContext xboxContext;
         ASSERT_TRUE(xboxContext.session.Open(xbox.dir.File("level.map")));
         EXPECT_TRUE(xboxContext.messages.shown.empty());
-        xboxContext.session.textureManager.Bind(0);
+        xboxContext.session.Map().Textures().Bind(0);
         int width = 0, height = 0;
         const std::vector<uint32_t> fromXbox = ReadBoundTexture(width, height);
         CGlTestContext pcContext;
-        pcContext.session.settings.SetBitmapsPath(
+        pcContext.session.Settings().SetBitmapsPath(
             "/nonexistent/bitmaps.map"); // found beside the map instead
         ASSERT_TRUE(pcContext.session.Open(pc.dir.File("level.map")));
         EXPECT_TRUE(pcContext.messages.shown.empty());
-        pcContext.session.textureManager.Bind(0);
+        pcContext.session.Map().Textures().Bind(0);
         EXPECT_EQ(ReadBoundTexture(width, height), fromXbox);
         EXPECT_EQ(width, 16);
     }
@@ -160,9 +160,9 @@ TEST_F(Textures, CustomEditionTakesEachBitmapFromWhereItIs) {
 
     CGlTestContext context;
     ASSERT_TRUE(context.session.Open(dir.File("ce.map")));
-    EXPECT_FALSE(context.log.HasColour(kRed)) << context.log.Text();
+    EXPECT_FALSE(context.log.Has(Tone::Failure)) << context.log.Text();
     EXPECT_TRUE(context.messages.shown.empty());
-    CTextureManager& textures = context.session.textureManager;
+    const CTextureManager& textures = context.session.Map().Textures();
     ASSERT_EQ(textures.Count(), 3u);
     EXPECT_EQ(textures.Entry(1).Record(0).flags & 0x100, 0x100);
     const int formats[] = {bitmapformat::kR5G6B5, bitmapformat::kDxt1, bitmapformat::kA8R8G8B8};
@@ -189,24 +189,24 @@ TEST_F(Textures, CustomEditionTakesEachBitmapFromWhereItIs) {
 TEST_F(Textures, MissingBitmapsMapIsShownOnceAndNothingLoads) {
     TexturedMap m(7, Gradient(4, bitmapformat::kA8R8G8B8, false));
     CGlTestContext context;
-    context.session.settings.SetBitmapsPath(m.dir.File("nowhere.map"));
+    context.session.Settings().SetBitmapsPath(m.dir.File("nowhere.map"));
     ASSERT_TRUE(context.session.Open(m.dir.File("level.map")));
     EXPECT_EQ(context.messages.shown.size(), 1u);
     EXPECT_NE(context.messages.shown[0].find("Unable to open HaloPC 'bitmaps.map' file."),
               std::string::npos);
     EXPECT_EQ(context.log.Text().find("Loading bitmap"), std::string::npos);
-    EXPECT_EQ(context.session.textureManager.Count(), 2u);
+    EXPECT_EQ(context.session.Map().Textures().Count(), 2u);
 }
 
 TEST_F(Textures, ASecondOpenDeletesTheFirstMapsTextures) {
     TexturedMap m(5, Gradient(4, bitmapformat::kA8R8G8B8, true));
     CGlTestContext context;
     ASSERT_TRUE(context.session.Open(m.dir.File("level.map")));
-    const uint32_t first = context.session.textureManager.Entry(0).textureName;
+    const uint32_t first = context.session.Map().Textures().Entry(0).textureName;
     EXPECT_TRUE(glIsTexture(first));
     context.session.Close();
     EXPECT_FALSE(glIsTexture(first));
-    EXPECT_EQ(context.session.textureManager.Count(), 0u);
+    EXPECT_EQ(context.session.Map().Textures().Count(), 0u);
 }
 
 TEST(TextureList, ThousandEntriesAndTheOverrunLine) {
@@ -220,12 +220,12 @@ TEST(TextureList, ThousandEntriesAndTheOverrunLine) {
         writer.Write(dir.File("many.map"));
         CTestContext context;
         ASSERT_TRUE(context.session.Open(dir.File("many.map")));
-        EXPECT_EQ(context.session.textureManager.Count(), 1000u);
+        EXPECT_EQ(context.session.Map().Textures().Count(), 1000u);
         size_t overruns = 0;
         for (const LogLine& line : context.log.Lines())
-            overruns += line.text == "Bitmap list overrun...\n" && line.colour == kRed;
+            overruns += line.text == "Bitmap list overrun...\n" && line.tone == Tone::Failure;
         EXPECT_EQ(overruns, tags == 1000 ? 1u : 2u);
-        EXPECT_EQ(context.session.textureManager.Entry(0).name, "b\\" + std::string(125, 'x'));
+        EXPECT_EQ(context.session.Map().Textures().Entry(0).name, "b\\" + std::string(125, 'x'));
     }
 }
 
@@ -283,12 +283,12 @@ TEST(TextureList, ExternalTagsThatDoNotFitTheirResourceAreSkippedWithOneLine) {
         ASSERT_TRUE(context.session.Open(dir.File("ce.map")));
         std::vector<std::string> red;
         for (const LogLine& line : context.log.Lines())
-            if (line.colour == kRed)
+            if (line.tone == Tone::Failure)
                 red.push_back(line.text);
         ASSERT_EQ(red.size(), c.skipped);
         EXPECT_EQ(red.back().find("Skipped bitmap bitmaps\\bad: "), 0u) << red.back();
         EXPECT_NE(red.back().find(c.line), std::string::npos) << red.back();
-        const CTextureManager& textures = context.session.textureManager;
+        const CTextureManager& textures = context.session.Map().Textures();
         ASSERT_EQ(textures.Count(), 2u);
         EXPECT_EQ(textures.Entry(1).RecordCount(), 0u);
         EXPECT_EQ(textures.Entry(0).RecordCount(), c.skipped == 1 ? 1u : 0u);
@@ -306,11 +306,9 @@ TEST(TextureList, RecordsThatCannotBeImagesAreRefused) {
     mapwriter::AddShader(writer, "shaders\\s", {bitmap});
     writer.Write(dir.File("huge.map"));
     CTestContext context;
-    context.session.tagRelations.Init(0, 0);
     ASSERT_TRUE(context.session.Open(dir.File("huge.map")));
-    context.session.tagRelations.ShaderTexture(context.session.mapFile.Entries()[1].id);
-    EXPECT_FALSE(context.session.textureManager.Decode(0, 0).has_value());
-    EXPECT_TRUE(context.log.HasColour(kRed));
+    EXPECT_FALSE(context.session.Map().Textures().Decode(0, 0).has_value());
+    EXPECT_TRUE(context.log.Has(Tone::Failure));
 }
 
 // What a texture load hands to the uploader, in order: names bound and images uploaded.
@@ -348,7 +346,7 @@ LoadResult OpenWithDecodeWorkers(const std::string& map, unsigned workers) {
     HeadlessOptions options = test::TestOptions(counter);
     options.textures = &uploader;
     CHeadlessShell shell(options);
-    shell.session.textureManager.SetDecodeWorkers(workers);
+    shell.session.SetDecodeWorkers(workers);
     EXPECT_TRUE(shell.session.Open(map));
     return {uploader.calls, shell.log.Lines(), shell.errors.str()};
 }
@@ -408,8 +406,9 @@ TEST(ParallelDecoding, GivesTheUploadsAndLinesOfOneThread) {
         const LoadResult alone = OpenWithDecodeWorkers(dir.File("level.map"), 0);
         // A bind and an upload per used bitmap, but for those reported instead.
         EXPECT_GE(alone.uploads.size(), 2u * 29u);
-        const bool reported = std::any_of(alone.log.begin(), alone.log.end(),
-                                          [](const LogLine& line) { return line.colour == kRed; });
+        const bool reported =
+            std::any_of(alone.log.begin(), alone.log.end(),
+                        [](const LogLine& line) { return line.tone == Tone::Failure; });
         EXPECT_EQ(reported, c.broken || c.bitmapsCut > 0);
         for (unsigned workers : {1u, 2u, 3u, 8u}) {
             SCOPED_TRACE(workers);

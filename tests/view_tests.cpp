@@ -27,32 +27,30 @@ public:
 };
 
 struct ViewRig {
-    ViewRig()
-        : perspective(context.counter, keys, keys, context.session.objectLayer,
-                      context.session.bspManager) {}
+    ViewRig() : camera(context.counter, keys, keys) {}
     CTestContext context;
     CHeldKeys keys;
-    CPerspective perspective;
+    CCameraControl camera;
 };
 
 TEST(Camera, MouseTurnsAboutTheEyeWithinPitchLimits) {
     CCamera camera;
     camera.Set({0, 0, 0}, {10, 0, 0}, {0, 0, 1});
     camera.MouseLook(10, 0);
-    EXPECT_NEAR(camera.ViewPoint().x, 10 * std::cos(-0.05f), 1e-5);
-    EXPECT_NEAR(camera.ViewPoint().y, 10 * std::sin(-0.05f), 1e-5);
+    EXPECT_NEAR(camera.GetViewPoint().x, 10 * std::cos(-0.05f), 1e-5);
+    EXPECT_NEAR(camera.GetViewPoint().y, 10 * std::sin(-0.05f), 1e-5);
     EXPECT_EQ(camera.GetPosition().x, 0.0f);
 
     camera.Set({0, 0, 0}, {10, 0, 0}, {0, 0, 1});
     camera.MouseLook(0, 60); // down: pitch 0.3, view tilts down
-    EXPECT_NEAR(camera.Pitch(), 0.3f, 1e-6);
-    EXPECT_LT(camera.ViewPoint().z, 0.0f);
-    const Vector3 before = camera.ViewPoint();
+    EXPECT_NEAR(camera.GetPitch(), 0.3f, 1e-6);
+    EXPECT_LT(camera.GetViewPoint().z, 0.0f);
+    const Vector3 before = camera.GetViewPoint();
     camera.MouseLook(50, 60); // would pass 0.5: clamped, and the horizontal part is dropped too
-    EXPECT_EQ(camera.Pitch(), 0.5f);
-    EXPECT_EQ(camera.ViewPoint().y, before.y);
+    EXPECT_EQ(camera.GetPitch(), 0.5f);
+    EXPECT_EQ(camera.GetViewPoint().y, before.y);
     camera.MouseLook(0, -1000);
-    EXPECT_EQ(camera.Pitch(), -1.5f);
+    EXPECT_EQ(camera.GetPitch(), -1.5f);
 }
 
 TEST(Camera, MovesStayOnTheGroundPlaneAndDegenerateCamerasStayFinite) {
@@ -63,7 +61,7 @@ TEST(Camera, MovesStayOnTheGroundPlaneAndDegenerateCamerasStayFinite) {
                 1e-5); // 5 x 0.6, the horizontal share of the view direction
     EXPECT_EQ(camera.GetPosition().z, 10.0f);
     camera.Rise(2);
-    EXPECT_EQ(camera.ViewPoint().z, 8.0f);
+    EXPECT_EQ(camera.GetViewPoint().z, 8.0f);
 
     CCamera straightDown;
     straightDown.Set({0, 0, 10}, {0, 0, 0}, {0, 0, 1});
@@ -76,21 +74,22 @@ TEST(Camera, MovesStayOnTheGroundPlaneAndDegenerateCamerasStayFinite) {
     for (const CCamera* camera : {&straightDown, &onItsPoint}) {
         for (float value : camera->LookAtMatrix())
             EXPECT_TRUE(std::isfinite(value));
-        EXPECT_TRUE(std::isfinite(camera->GetPosition().x) && std::isfinite(camera->ViewPoint().y));
+        EXPECT_TRUE(std::isfinite(camera->GetPosition().x) &&
+                    std::isfinite(camera->GetViewPoint().y));
     }
 }
 
-TEST(Perspective, HeldKeysRampTheSpeedUp) {
+TEST(CameraControl, HeldKeysRampTheSpeedUp) {
     ViewRig rig;
-    rig.perspective.Camera().Set({0, 0, 0}, {1, 0, 0}, {0, 0, 1});
+    rig.camera.Camera().Set({0, 0, 0}, {1, 0, 0}, {0, 0, 1});
     rig.keys.held = {Key::W};
     rig.context.counter.AdvanceSeconds(1);
     std::vector<float> steps;
     float x = 0;
     for (int frame = 0; frame < 12; ++frame) {
-        rig.perspective.PollKeyboard();
-        steps.push_back(rig.perspective.Camera().GetPosition().x - x);
-        x = rig.perspective.Camera().GetPosition().x;
+        rig.camera.Poll();
+        steps.push_back(rig.camera.Camera().GetPosition().x - x);
+        x = rig.camera.Camera().GetPosition().x;
         rig.context.counter.AdvanceSeconds(0.05);
     }
     const float expected[] = {0.45f,  0.45f, 0.45f,  0.45f, 0.45f, 0.45f,
@@ -101,75 +100,103 @@ TEST(Perspective, HeldKeysRampTheSpeedUp) {
 
 // With smooth frames the camera flies as fast per second as with the classic 50 ms polls, at any
 // frame rate; a tap is one classic step.
-TEST(Perspective, SmoothFramesKeepTheClassicSpeed) {
+TEST(CameraControl, SmoothFramesKeepTheClassicSpeed) {
     ViewRig rig;
     auto fly = [&](double frame) {
-        rig.perspective.Camera().Set({0, 0, 0}, {1, 0, 0}, {0, 0, 1});
+        rig.camera.Camera().Set({0, 0, 0}, {1, 0, 0}, {0, 0, 1});
         rig.keys.held = {Key::W};
         rig.context.counter.AdvanceSeconds(1);
         float atOneSecond = 0;
         const int frames = static_cast<int>(2.0 / frame + 0.5);
         for (int i = 0; i < frames; ++i) {
             if (i == frames / 2)
-                atOneSecond = rig.perspective.Camera().GetPosition().x;
-            rig.perspective.PollKeyboard();
+                atOneSecond = rig.camera.Camera().GetPosition().x;
+            rig.camera.Poll();
             rig.context.counter.now += static_cast<int64_t>(frame * 1000.0 + 0.5);
         }
         rig.keys.held.clear();
-        const float end = rig.perspective.Camera().GetPosition().x;
+        const float end = rig.camera.Camera().GetPosition().x;
         return std::make_pair(end, end - atOneSecond);
     };
     const auto classic = fly(0.05);
     EXPECT_NEAR(classic.second, 30.0f, 1e-3); // twenty polls of speed factor 1.5 at full speed
-    rig.perspective.SetSmoothFrames(true);
+    rig.camera.SetSmoothFrames(true);
     for (double frame : {0.05, 0.02, 0.01}) {
         SCOPED_TRACE(frame);
         const auto smooth = fly(frame);
         EXPECT_NEAR(smooth.second, classic.second, 1e-2);
         EXPECT_NEAR(smooth.first, classic.first, classic.first * 0.05);
     }
-    rig.perspective.Camera().Set({0, 0, 0}, {1, 0, 0}, {0, 0, 1});
+    rig.camera.Camera().Set({0, 0, 0}, {1, 0, 0}, {0, 0, 1});
     rig.keys.held = {Key::W};
     rig.context.counter.AdvanceSeconds(1);
-    rig.perspective.PollKeyboard();
-    EXPECT_NEAR(rig.perspective.Camera().GetPosition().x, 0.45f, 1e-5);
+    rig.camera.Poll();
+    EXPECT_NEAR(rig.camera.Camera().GetPosition().x, 0.45f, 1e-5);
 }
 
-TEST(Perspective, ObjectKeysAndFocus) {
+// D and A move across the view, whichever way it was turned before the poll.
+TEST(CameraControl, StrafingGoesAcrossTheView) {
     ViewRig rig;
-    rig.keys.held = {Key::Left, Key::Right, Key::PageUp};
-    rig.perspective.PollKeyboard();
-    EXPECT_EQ(rig.context.session.objectLayer.MoveDirection().x,
-              -1.0f); // the second key of a pair wins
-    EXPECT_EQ(rig.context.session.objectLayer.MoveDirection().z, 1.0f);
+    rig.camera.Camera().Set({0, 0, 0}, {1, 0, 0}, {0, 0, 1});
+    rig.camera.Poll(); // the frame before the key
+    rig.keys.held = {Key::D};
+    rig.camera.Poll();
+    const Vector3 right = rig.camera.Camera().GetPosition();
+    EXPECT_NEAR(right.x, 0.0f, 1e-6);
+    EXPECT_LT(right.y, 0.0f);
+    rig.camera.Camera().Set({0, 0, 0}, {0, 1, 0}, {0, 0, 1}); // turned a quarter to the left
+    rig.keys.held.clear();
+    rig.camera.Poll();
+    rig.keys.held = {Key::A};
+    rig.camera.Poll();
+    EXPECT_LT(rig.camera.Camera().GetPosition().x, 0.0f);
+    EXPECT_NEAR(rig.camera.Camera().GetPosition().y, 0.0f, 1e-6);
+}
+
+TEST(CameraControl, NoFlyingWithoutTheFocus) {
+    ViewRig rig;
     rig.keys.focus = false;
     rig.keys.held = {Key::W, Key::Up};
-    const Vector3 before = rig.perspective.Camera().GetPosition();
-    rig.perspective.PollKeyboard();
-    EXPECT_EQ(rig.perspective.Camera().GetPosition().x, before.x);
-    EXPECT_EQ(rig.context.session.objectLayer.MoveDirection().x, -1.0f); // not polled without focus
+    const Vector3 before = rig.camera.Camera().GetPosition();
+    rig.camera.Poll();
+    EXPECT_EQ(rig.camera.Camera().GetPosition().x, before.x);
 }
 
-TEST(Perspective, LookModeWarpsTheCursorAndEscapeEndsIt) {
+// Shift turns the selected object the other way with Y, P or R: the camera does not sink then.
+TEST(CameraControl, ShiftSinksTheCameraUnlessAnObjectIsTurned) {
     ViewRig rig;
-    rig.perspective.Camera().Set({0, 0, 0}, {10, 0, 0}, {0, 0, 1});
-    rig.perspective.MouseMove(false, 100, 100);
-    rig.perspective.RightDoubleClick();
-    EXPECT_TRUE(rig.perspective.LookMode());
-    rig.perspective.MouseMove(false, 110, 100);
+    rig.camera.Camera().Set({0, 0, 0}, {1, 0, 0}, {0, 0, 1});
+    for (Key turn : {Key::Y, Key::P, Key::R}) {
+        rig.keys.held = {Key::Shift, turn};
+        rig.camera.Poll();
+        EXPECT_EQ(rig.camera.Camera().GetPosition().z, 0.0f);
+    }
+    rig.keys.held = {Key::Shift};
+    rig.camera.Poll();
+    EXPECT_LT(rig.camera.Camera().GetPosition().z, 0.0f);
+}
+
+TEST(CameraControl, LookModeWarpsTheCursorAndEscapeEndsIt) {
+    ViewRig rig;
+    rig.camera.Camera().Set({0, 0, 0}, {10, 0, 0}, {0, 0, 1});
+    rig.camera.MouseMove(false, 100, 100);
+    rig.camera.RightDoubleClick();
+    EXPECT_TRUE(rig.camera.LookMode());
+    rig.camera.MouseMove(false, 110, 100);
     EXPECT_EQ(rig.keys.warped, std::make_pair(200, 150));
-    EXPECT_LT(rig.perspective.Camera().ViewPoint().y, 0.0f);
+    EXPECT_LT(rig.camera.Camera().GetViewPoint().y, 0.0f);
     rig.keys.held = {Key::Escape};
-    rig.perspective.PollKeyboard();
-    EXPECT_FALSE(rig.perspective.LookMode());
+    rig.camera.Poll();
+    EXPECT_FALSE(rig.camera.LookMode());
 }
 
-TEST(Perspective, ResetCameraWithoutAMapLooksAtTheOrigin) {
+TEST(CameraControl, ResetCameraWithoutAMapLooksAtTheOrigin) {
     ViewRig rig;
-    rig.perspective.ResetCamera();
-    EXPECT_EQ(rig.perspective.Camera().GetPosition().x, 20.0f);
-    EXPECT_EQ(rig.perspective.Camera().GetPosition().z, 20.0f);
-    EXPECT_EQ(rig.perspective.Camera().ViewPoint().y, 0.0f);
+    rig.context.session.ResetCamera();
+    const CCamera& camera = rig.context.session.Camera().Camera();
+    EXPECT_EQ(camera.GetPosition().x, 20.0f);
+    EXPECT_EQ(camera.GetPosition().z, 20.0f);
+    EXPECT_EQ(camera.GetViewPoint().y, 0.0f);
 }
 
 TEST(Frustum, IdentityMatricesGiveTheUnitCube) {
@@ -211,7 +238,7 @@ TEST(ColourCycle, RepeatsEveryTwentyFourSubmeshes) {
 
 TEST(SceneState, FrameRateMeter) {
     CTestContext context;
-    CSceneState& renderer = context.session.scene;
+    CSceneState& renderer = context.session.Scene();
     EXPECT_EQ(renderer.GetFrameRate(), 0.0f);
     for (int frame = 0; frame < 11; ++frame) {
         context.counter.AdvanceSeconds(0.05);
@@ -279,7 +306,7 @@ TEST(ObjectFraming, SpheresHoldTheModelAnyWayItIsTurned) {
     writer.Write(dir.File("m.map"));
     CTestContext context;
     ASSERT_TRUE(context.session.Open(dir.File("m.map")));
-    const CScenario& s = context.session.scenario;
+    const CScenario& s = context.session.Map().Scenario();
 
     const auto hog0 = SphereOf(s, {ObjectClass::Vehicles, 0});
     ASSERT_TRUE(hog0);

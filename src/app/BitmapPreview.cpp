@@ -11,7 +11,7 @@
 #include <cmath>
 
 #include "app/ShellPrompts.h"
-#include "common/Colours.h"
+#include "export/PngEncoder.h"
 #include "session/Session.h"
 #include "textures/BitmapFacts.h"
 
@@ -127,7 +127,7 @@ CBitmapPreview::CBitmapPreview(CSession& session, IShellPrompts& prompts, QWidge
 }
 
 bool CBitmapPreview::ShowTag(uint32_t id) {
-    const CTextureManager& textures = session_.textureManager;
+    const CTextureManager& textures = session_.Map().Textures();
     listed_ = false;
     for (size_t i = 0; i < textures.Count() && !listed_; ++i) {
         if (textures.Entry(i).id == id) {
@@ -156,13 +156,13 @@ void CBitmapPreview::ShowRecord(int record) {
     if (listed_ && records_->count() == 0)
         facts_->setText("This bitmap tag has no bitmap records that can be read.");
     if (listed_ && record >= 0 && record < records_->count()) {
-        const TextureEntry& entry = session_.textureManager.Entry(entry_);
+        const TextureEntry& entry = session_.Map().Textures().Entry(entry_);
         const BitmapDataRecord data = entry.Record(static_cast<size_t>(record));
         QString facts = QString::fromStdString(BitmapFactsLine(
-            data, session_.mapFile.Layout(), session_.textureManager.PixelSourceName(data)));
+            data, session_.Map().Layout(), session_.Map().Textures().PixelSourceName(data)));
         std::string why;
         const auto bitmap =
-            session_.textureManager.Decode(entry_, static_cast<size_t>(record), why);
+            session_.Map().Textures().Decode(entry_, static_cast<size_t>(record), why);
         if (bitmap)
             decoded_ = ImageOf(*bitmap);
         else
@@ -209,9 +209,9 @@ QString CBitmapPreview::Facts() const {
 
 void CBitmapPreview::ExportPng() {
     // Nothing to write, or the map it came from is no longer the open one.
-    if (shown_.isNull() || !listed_ || entry_ >= session_.textureManager.Count())
+    if (shown_.isNull() || !listed_ || entry_ >= session_.Map().Textures().Count())
         return;
-    const TextureEntry& entry = session_.textureManager.Entry(entry_);
+    const TextureEntry& entry = session_.Map().Textures().Entry(entry_);
     std::string name = entry.name.substr(entry.name.find_last_of('\\') + 1);
     if (entry.RecordCount() > 1)
         name += "_" + std::to_string(records_->currentIndex());
@@ -221,11 +221,15 @@ void CBitmapPreview::ExportPng() {
         "Export PNG", "PNG Image  (*.png)|*.png|All Files (*.*)|*.*|", "*.png", name + ".png");
     if (!path)
         return;
-    if (shown_.save(QString::fromStdString(*path), "PNG"))
-        session_.Report(Status::Done("Exported " + *path + "\n", kBlue));
+    // ARGB32 words are the decoder's 0xAARRGGBB; the picture is written as shown.
+    const QImage argb = shown_.convertToFormat(QImage::Format_ARGB32);
+    const auto* words = reinterpret_cast<const uint32_t*>(argb.constBits());
+    if (argb.bytesPerLine() == argb.width() * 4 &&
+        WritePngFile(*path, RgbaImage(argb.width(), argb.height(), words)))
+        session_.Tell(Outcome::Done({"Exported " + *path + "\n", Tone::Heading}));
     else
-        session_.Report(
-            Status::Failed("Could not write " + *path + "\n", kRed, "Could not write " + *path));
+        session_.Tell(Outcome::Failed(
+            {"Could not write " + *path + "\n", Tone::Failure, "Could not write " + *path}));
 }
 
 } // namespace vexlan

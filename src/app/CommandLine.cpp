@@ -1,4 +1,5 @@
 #include "app/CommandLine.h"
+#include "common/Version.h"
 
 #include <cstring>
 
@@ -43,7 +44,7 @@ std::optional<int> AnswerInformationRequest(int argc, char** argv, std::ostream&
         return 0;
     }
     if (std::strcmp(argv[1], "--version") == 0) {
-        out << "vexlan " << VEXLAN_VERSION << "\n";
+        out << "vexlan " << kVersion << "\n";
         return 0;
     }
     return std::nullopt;

@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "app/ProgramIcon.h"
+#include "common/Version.h"
 
 namespace vexlan {
 
@@ -57,7 +58,7 @@ void ShowAboutDialog(QWidget* parent) {
     // Drawn for the screen's scale factor, so the icon is sharp and 48 points at any scale.
     icon->setPixmap(ProgramIcon().pixmap(QSize(48, 48), dialog.devicePixelRatioF()));
     layout->addWidget(icon);
-    layout->addWidget(new QLabel("Vexlan Version 2.5 RC 3"));
+    layout->addWidget(new QLabel(QString("Vexlan Version ") + kVersionShort));
     RunWithOk(dialog, layout);
 }
 

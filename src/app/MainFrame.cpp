@@ -22,13 +22,14 @@
 #include "app/PlacementsPane.h"
 #include "app/ProgressDialog.h"
 #include "app/SelectionInfoDlg.h"
+#include "app/SelectionInfoFollower.h"
 #include "app/ShellPrompts.h"
 #include "app/TagsPane.h"
 #include "app/ToolView.h"
 #include "bsp/ObjImporter.h"
-#include "common/Colours.h"
 #include "export/GltfExporter.h"
 #include "gl/SceneFrame.h"
+#include "input/ViewInput.h"
 
 namespace vexlan {
 
@@ -116,14 +117,17 @@ COutputPane& CMainFrame::OutputPane() {
     return *output_;
 }
 
-void CMainFrame::Attach(CSession& session, CSceneFrame& frame, CDesktopOptions& options) {
+void CMainFrame::Attach(CSession& session, CSceneFrame& frame, CViewInput& input,
+                        CDesktopOptions& options) {
     session_ = &session;
     options_ = &options;
-    selectionInfo_ = new CSelectionInfoDlg(session.settings, this);
+    selectionInfo_ = new CSelectionInfoDlg(session.Settings(), this);
     selectionInfo_->hide();
-    tools_ = new CToolView(session, prompts_, view_, selectionInfo_);
+    selectionFollower_ =
+        std::make_unique<CSelectionInfoFollower>(session.Document(), *selectionInfo_);
+    tools_ = new CToolView(session, input.PlacementKeys(), prompts_, view_, selectionInfo_);
     inner_->addWidget(tools_);
-    placements_ = new CPlacementsPane(session, *tools_, *selectionInfo_, *view_, this);
+    placements_ = new CPlacementsPane(session, *view_, this);
     addDockWidget(Qt::RightDockWidgetArea, placements_);
     placements_->hide(); // until View > Placements shows it
     tags_ = new CTagsPane(session, prompts_, this);
@@ -137,12 +141,12 @@ void CMainFrame::Attach(CSession& session, CSceneFrame& frame, CDesktopOptions& 
     inner_->setStretchFactor(0, 1);
     inner_->setStretchFactor(1, 0);
     frame_ = &frame;
-    view_->Attach(session, frame);
+    view_->Attach(session, frame, input);
     view_->SetAfterFrame([this] {
-        RefreshEditState();
         if (view_->SmoothFrames())
             tools_->ShowStatus();
     });
+    subscription_ = std::make_unique<CDocumentSubscription>(session.Document(), *this);
     BuildMenus();
     BuildToolbar();
     ApplyOptions();
@@ -151,7 +155,7 @@ void CMainFrame::Attach(CSession& session, CSceneFrame& frame, CDesktopOptions& 
 }
 
 void CMainFrame::ApplyOptions() {
-    session_->SetBackupBeforeFirstSave(options_->BackupBeforeSave());
+    session_->Document().SetBackupBeforeFirstSave(options_->BackupBeforeSave());
     view_->SetSmoothFrames(options_->SmoothFrames());
     // With smooth frames an idle window draws nothing, and its status has nothing new to show.
     tools_->FollowFrames(options_->SmoothFrames());
@@ -226,14 +230,14 @@ void CMainFrame::BuildMenus() {
     QAction* controls = help->addAction("Controls...");
     controls->setStatusTip("Explains how to use the Vexlan controls");
     connect(controls, &QAction::triggered, this, [this] {
-        CDialogScope scope(session_->scene, *view_);
+        CDialogScope scope(session_->Scene(), *view_);
         ShowControlsDialog(this);
     });
     actions_["controls"] = controls;
     QAction* about = help->addAction("&About Vexlan...");
     about->setStatusTip("Display program information, version number and copyright");
     connect(about, &QAction::triggered, this, [this] {
-        CDialogScope scope(session_->scene, *view_, false);
+        CDialogScope scope(session_->Scene(), *view_, false);
         ShowAboutDialog(this);
     });
     actions_["about"] = about;
@@ -361,16 +365,9 @@ void CMainFrame::dropEvent(QDropEvent* event) {
     QTimer::singleShot(0, this, [this, path = *path] { OpenMapAsked(path); });
 }
 
-void CMainFrame::RefreshForMap() {
-    if (tools_ != nullptr)
-        tools_->RefreshForMap();
-    if (placements_ != nullptr)
-        placements_->RefreshForMap();
-    if (tags_ != nullptr)
-        tags_->Refresh();
-}
-
-void CMainFrame::MapShown() {
+void CMainFrame::DocumentChanged(const DocumentChange& change) {
+    if (change.history || change.MapReplaced())
+        RefreshEditState();
     view_->update();
 }
 
@@ -381,31 +378,25 @@ void CMainFrame::SetTitleFor(const std::string& path) {
 void CMainFrame::RefreshEditState() {
     if (session_ == nullptr)
         return;
-    setWindowModified(session_->IsMapOpen() && session_->IsModified());
-    const CPlacementHistory& history = session_->history;
+    const CDocument& document = session_->Document();
+    setWindowModified(document.IsModified());
     QAction* undo = actions_.at("undo");
-    undo->setText(history.CanUndo() ? Text("Undo " + history.UndoLabel()) : "Undo");
-    undo->setEnabled(history.CanUndo());
+    undo->setText(document.CanUndo() ? Text("Undo " + document.UndoLabel()) : "Undo");
+    undo->setEnabled(document.CanUndo());
     QAction* redo = actions_.at("redo");
-    redo->setText(history.CanRedo() ? Text("Redo " + history.RedoLabel()) : "Redo");
-    redo->setEnabled(history.CanRedo());
-    actions_.at("reload")->setEnabled(session_->IsMapOpen());
-    placements_->FollowScene();
+    redo->setText(document.CanRedo() ? Text("Redo " + document.RedoLabel()) : "Redo");
+    redo->setEnabled(document.CanRedo());
+    actions_.at("reload")->setEnabled(document.IsOpen());
 }
 
 bool CMainFrame::MayLetGoOfChanges() {
-    session_->objectLayer.EndMove();
-    RefreshEditState();
-    if (!session_->IsMapOpen() || !session_->IsModified())
+    if (!session_->Document().IsModified())
         return true;
-    CDialogScope scope(session_->scene, *view_);
+    CDialogScope scope(session_->Scene(), *view_);
     const std::string name = QFileInfo(Text(shownPath_)).fileName().toStdString();
     switch (prompts_.AskSaveChanges("The changes to " + name + " are not saved. Save them?")) {
-    case SaveChoice::Save: {
-        const bool saved = session_->SaveChanges();
-        RefreshEditState();
-        return saved;
-    }
+    case SaveChoice::Save:
+        return session_->Save();
     case SaveChoice::Discard:
         return true;
     case SaveChoice::Cancel:
@@ -429,16 +420,16 @@ void CMainFrame::Opened(const std::string& shownPath, bool remember) {
 }
 
 void CMainFrame::WatchOpenMap() {
-    if (!session_->IsMapOpen()) {
+    const CLoadedMap& map = session_->Map();
+    if (!map.IsOpen()) {
         watcher_->Watch({});
         return;
     }
-    watcher_->Watch(
-        {Text(session_->mapFile.Path()), Text(session_->textureManager.BitmapsPathInUse())});
+    watcher_->Watch({Text(map.File().Path()), Text(map.Textures().BitmapsPathInUse())});
 }
 
 void CMainFrame::OpenCacheFile() {
-    CDialogScope scope(session_->scene, *view_);
+    CDialogScope scope(session_->Scene(), *view_);
     const auto path = prompts_.OpenFileName(
         "Open Cache File", "Halo Cache Files  (*.map)|*.map|All Files  (*.*)|*.*|", "*.*");
     if (path)
@@ -459,66 +450,51 @@ bool CMainFrame::OpenMap(const std::string& path) {
     // A file that did not open leaves the map open before, title and all.
     if (opened)
         Opened(path, true);
-    RefreshEditState();
     return opened;
 }
 
 void CMainFrame::CloseMap() {
-    session_->objectLayer.EndMove();
-    if (session_->IsMapOpen() && session_->IsModified()) {
+    if (session_->Document().IsModified()) {
         if (!MayLetGoOfChanges())
             return;
     } else if (!prompts_.AskYesNo("Are you sure you want to close this file?")) {
         return;
     }
     view_->WithContext([this] { session_->Close(); });
-    tools_->ClearForClose();
-    placements_->RefreshForMap();
-    tags_->Refresh();
     selectionInfo_->SetText({});
     shownPath_.clear();
     SetTitleFor("");
     toldChange_ = DiskChange::None;
     WatchOpenMap();
-    RefreshEditState();
-    view_->update();
 }
 
 void CMainFrame::SaveChanges() {
-    CDialogScope scope(session_->scene, *view_);
-    session_->SaveChanges(); // says itself whether the changes were saved
-    RefreshEditState();
+    CDialogScope scope(session_->Scene(), *view_);
+    session_->Save(); // says itself whether the changes were saved
 }
 
 void CMainFrame::Undo() {
     session_->Undo();
-    RefreshEditState();
-    view_->update();
 }
 
 void CMainFrame::Redo() {
     session_->Redo();
-    RefreshEditState();
-    view_->update();
 }
 
 void CMainFrame::ReloadMap() {
-    if (!session_->IsMapOpen() || !MayLetGoOfChanges())
+    if (!session_->Document().IsOpen() || !MayLetGoOfChanges())
         return;
     bool reloaded = false;
     {
         CWaitScope wait(prompts_);
         view_->WithContext([&] { reloaded = session_->Reload(); });
     }
-    if (reloaded) {
-        tools_->navigate->bspList->setCurrentIndex(session_->bspManager.CurrentBsp());
+    if (reloaded)
         Opened(shownPath_, false);
-    }
-    RefreshEditState();
 }
 
 void CMainFrame::CheckDisk() {
-    if (session_ == nullptr || !session_->IsMapOpen() || checkingDisk_)
+    if (session_ == nullptr || !session_->Document().IsOpen() || checkingDisk_)
         return;
     if (QApplication::activeModalWidget() != nullptr) {
         if (!retryPending_) { // asked once the dialog is gone
@@ -530,14 +506,14 @@ void CMainFrame::CheckDisk() {
         }
         return;
     }
-    const DiskChange change = session_->CheckOnDisk();
+    const DiskChange change = session_->Document().CheckOnDisk();
     if (change == DiskChange::None || change == toldChange_)
         return;
     toldChange_ = change;
     checkingDisk_ = true;
-    const std::string file = session_->ChangedFile();
-    output_->Print(file + WhatHappened(change), kRed);
-    if (options_->ReloadAutomatically() && !session_->IsModified())
+    const std::string file = session_->Document().ChangedFile();
+    output_->Print(file + WhatHappened(change), Tone::Failure);
+    if (options_->ReloadAutomatically() && !session_->Document().IsModified())
         ReloadMap();
     else if (prompts_.AskYesNo(file + " has changed on disk. Reload the map now?"))
         ReloadMap();
@@ -545,11 +521,12 @@ void CMainFrame::CheckDisk() {
 }
 
 void CMainFrame::Options() {
-    CDialogScope scope(session_->scene, *view_);
+    CDialogScope scope(session_->Scene(), *view_);
     COptionsDlg dialog(
-        session_->settings, prompts_,
+        session_->Settings(), prompts_,
         [this](float far, bool invert) {
-            view_->WithContext([&] { frame_->ApplyViewSettings(far, invert); });
+            session_->Camera().SetInvertMouse(invert);
+            view_->WithContext([&] { frame_->ApplyViewSettings(far); });
         },
         this, options_);
     if (dialog.exec() == QDialog::Accepted)
@@ -558,7 +535,7 @@ void CMainFrame::Options() {
 }
 
 void CMainFrame::OpenCompressedFile() {
-    CDialogScope scope(session_->scene, *view_);
+    CDialogScope scope(session_->Scene(), *view_);
     const auto path = prompts_.OpenFileName(
         "Open Compressed File", "Halo Compressed Files  (*.map)|*.map|All Files (*.*)|*.*|", "*.*");
     if (!path || !MayLetGoOfChanges())
@@ -568,11 +545,10 @@ void CMainFrame::OpenCompressedFile() {
     // The title names the compressed file, once it did open.
     if (opened)
         Opened(*path, false);
-    RefreshEditState();
 }
 
 void CMainFrame::SaveMapAsCompressed() {
-    CDialogScope scope(session_->scene, *view_);
+    CDialogScope scope(session_->Scene(), *view_);
     const auto path =
         prompts_.SaveFileName("Save Map as Compressed",
                               "Halo Cache Files  (*.map)|*.map|All Files  (*.*)|*.*|", "*.*", "");
@@ -581,13 +557,14 @@ void CMainFrame::SaveMapAsCompressed() {
 }
 
 void CMainFrame::ExportMesh() {
-    if (session_->bspManager.BspCount() == 0) {
+    const CBspManager& bsps = session_->Map().Bsps();
+    if (bsps.GetBspCount() == 0) {
         prompts_.ShowMessage("No BSP loaded");
         view_->setFocus();
         return;
     }
-    CDialogScope scope(session_->scene, *view_);
-    const std::string name = session_->bspManager.GetBspName();
+    CDialogScope scope(session_->Scene(), *view_);
+    const std::string name = bsps.GetBspName(session_->Document().ShownBsp());
     const auto path = prompts_.SaveFileName("Export mesh to obj",
                                             "Wavefront Model  (*.obj)|*.obj|All Files (*.*)|*.*|",
                                             "*.obj", name.substr(name.find_last_of('\\') + 1));
@@ -597,12 +574,13 @@ void CMainFrame::ExportMesh() {
 
 void CMainFrame::ExportLevel() {
     CNoProgress none;
-    if (!session_->mapFile.IsLoaded()) {
-        session_->Report(ExportGltf(*session_, {}, session_->Shell().log, none)); // says so
+    const CLoadedMap& map = session_->Map();
+    if (!map.IsOpen()) {
+        session_->Tell(ExportGltf(map, {}, session_->Shell().log, none)); // says so
         return;
     }
-    CDialogScope scope(session_->scene, *view_);
-    const std::string name = std::filesystem::path(session_->mapFile.Path()).stem().string();
+    CDialogScope scope(session_->Scene(), *view_);
+    const std::string name = std::filesystem::path(map.File().Path()).stem().string();
     const auto path = prompts_.SaveFileName(
         "Export level to glTF",
         "glTF Binary  (*.glb)|*.glb|glTF with separate files  (*.gltf)|*.gltf|All Files (*.*)|*.*|",
@@ -612,17 +590,17 @@ void CMainFrame::ExportLevel() {
     GltfExportOptions options;
     options.path = *path;
     // The level as the view shows it: the current BSP with every object.
-    options.bsp = session_->bspManager.CurrentBsp();
+    options.bsp = session_->Document().ShownBsp();
     const std::string extension = std::filesystem::path(*path).extension().string();
     options.separateFiles =
         QString::fromStdString(extension).compare(".gltf", Qt::CaseInsensitive) == 0;
-    Status status;
+    Outcome status = Outcome::Ok();
     {
         CWaitScope wait(prompts_);
         CProgressDialog progress(this, "Exporting the level...");
-        status = ExportGltf(*session_, options, session_->Shell().log, progress);
+        status = ExportGltf(map, options, session_->Shell().log, progress);
     }
-    session_->Report(status);
+    session_->Tell(status);
 }
 
 void CMainFrame::GoToSelection() {
@@ -630,13 +608,13 @@ void CMainFrame::GoToSelection() {
 }
 
 void CMainFrame::ImportMesh() {
-    CDialogScope scope(session_->scene, *view_, false); // the import never paused drawing
+    CDialogScope scope(session_->Scene(), *view_, false); // the import never paused drawing
     const auto path = prompts_.OpenFileName(
         "Import mesh from obj", "Wavefront Model  (*.obj)|*.obj|All Files  (*.*)|*.*|", "*.obj");
     if (!path)
         return;
     CObjImporter importer(*output_);
-    session_->Report(importer.Import(*path));
+    session_->Tell(importer.Import(*path));
 }
 
 } // namespace vexlan

@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "format/MapFile.h"
-#include "session/ViewHooks.h"
+#include "session/Document.h"
 
 class QMenu;
 
@@ -19,20 +19,23 @@ class CPlacementsPane;
 class CPerspectiveView;
 class CSceneFrame;
 class CSelectionInfoDlg;
+class CSelectionInfoFollower;
 class CSession;
 class CTagsPane;
 class CToolView;
+class CViewInput;
 class IShellPrompts;
 
 // The main window: menu, toolbar, status bar and title, the 3D view, the tool panel and the log,
 // and the commands of the menus. Unsaved edits show in the title and are never let go without
-// asking; the open map and its bitmaps.map are watched for other programs' changes.
-class CMainFrame : public QMainWindow, public IViewHooks {
+// asking; the open map and its bitmaps.map are watched for other programs' changes. What the
+// document does is told to it: the title, the Edit menu and the view follow.
+class CMainFrame : public QMainWindow, public IDocumentObserver {
 public:
     explicit CMainFrame(IShellPrompts& prompts);
     ~CMainFrame() override;
-    // The panes exist before the components, which report to them; then the components come in.
-    void Attach(CSession& session, CSceneFrame& frame, CDesktopOptions& options);
+    // The panes exist before the session, which reports to them; then the session comes in.
+    void Attach(CSession& session, CSceneFrame& frame, CViewInput& input, CDesktopOptions& options);
     // The size and panes the user left the window with, fitted to the screen.
     void RestoreWindow();
 
@@ -48,8 +51,7 @@ public:
     QSplitter* OuterSplitter() const { return outer_; }
     QSplitter* InnerSplitter() const { return inner_; }
 
-    void RefreshForMap() override;
-    void MapShown() override;
+    void DocumentChanged(const DocumentChange& change) override;
 
     // The commands, also run by tests.
     void OpenCacheFile();
@@ -103,6 +105,8 @@ private:
 
     IShellPrompts& prompts_;
     CSession* session_ = nullptr;
+    std::unique_ptr<CDocumentSubscription> subscription_;
+    std::unique_ptr<CSelectionInfoFollower> selectionFollower_;
     CSceneFrame* frame_ = nullptr;
     CDesktopOptions* options_ = nullptr;
     QSplitter* outer_;

@@ -10,8 +10,7 @@
 namespace vexlan {
 
 CModelView::CModelView(CSession& session, QWidget* parent)
-    : QOpenGLWidget(parent),
-      frame_(std::make_unique<CModelPreviewFrame>(session.modelManager, session.textureManager)) {
+    : QOpenGLWidget(parent), frame_(std::make_unique<CModelPreviewFrame>(session.Document())) {
     setMinimumHeight(160);
 }
 
@@ -70,14 +69,14 @@ CModelPreview::CModelPreview(CSession& session, QWidget* parent)
 }
 
 bool CModelPreview::ShowTag(uint32_t id) {
-    const int index = session_.tagRelations.IndexOf(id);
+    const int index = session_.Map().Tags().IndexOf(id);
     const CModel* model = nullptr;
     if (index >= 0) {
-        const TagRelation& record = session_.tagRelations.Record(index);
+        const TagRelation& record = session_.Map().Tags().Record(index);
         if (record.classCode == tagclass::kMod2)
-            model = session_.modelManager.PcModel(record.pcModel);
+            model = session_.Map().Models().PcModel(record.pcModel);
         else if (record.classCode == tagclass::kMode)
-            model = session_.modelManager.XboxModel(record.xboxModel);
+            model = session_.Map().Models().XboxModel(record.xboxModel);
     }
     view_->SetModel(model);
     if (model == nullptr) {

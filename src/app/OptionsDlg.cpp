@@ -144,9 +144,9 @@ void COptionsDlg::accept() {
     }
     if (!TakeFloat(equipment, record.equipmentDistance))
         return;
-    const Status saved = settings_.Apply(record);
-    if (!saved.message.empty())
-        prompts_.ShowError(saved.message);
+    const Outcome saved = settings_.Apply(record);
+    if (!saved.Told().message.empty())
+        prompts_.ShowError(saved.Told().message);
     applyView_(record.overallDistance, record.invertMouse != 0);
     if (options_ != nullptr) {
         options_->SetBackupBeforeSave(backup->isChecked());

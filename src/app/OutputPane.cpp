@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/LogColours.h"
+#include "common/Colours.h"
 
 namespace vexlan {
 
@@ -23,8 +24,8 @@ COutputPane::COutputPane(QWidget* parent) : QTextEdit(parent) {
     setAcceptRichText(false);
 }
 
-void COutputPane::Print(const std::string& text, uint32_t colour) {
-    pending_.push_back({text, colour});
+void COutputPane::Print(const std::string& text, Tone tone) {
+    pending_.push_back({text, tone});
     if (showQueued_)
         return;
     showQueued_ = true;
@@ -44,7 +45,7 @@ void COutputPane::ShowPending() {
         QString line =
             QString::fromLatin1(pending.text.data(), static_cast<qsizetype>(pending.text.size()));
         line.remove('\r');
-        cursor.insertText(line, FormatOf(pending.colour));
+        cursor.insertText(line, FormatOf(ColourOf(pending.tone)));
         QTextBlockFormat block = cursor.blockFormat();
         block.setAlignment(Qt::AlignLeft);
         cursor.setBlockFormat(block);

@@ -13,7 +13,7 @@ namespace vexlan {
 class COutputPane : public QTextEdit, public ILogSink {
 public:
     explicit COutputPane(QWidget* parent = nullptr);
-    void Print(const std::string& text, uint32_t colour) override;
+    void Print(const std::string& text, Tone tone) override;
     // Shows the waiting lines and repaints at once, before long work blocks the interface.
     void Flush() override;
     // Puts the lines printed so far into the document (in order, in their colours); whoever

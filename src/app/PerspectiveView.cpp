@@ -7,6 +7,7 @@
 #include <map>
 
 #include "gl/SceneFrame.h"
+#include "input/ViewInput.h"
 
 namespace vexlan {
 
@@ -39,19 +40,28 @@ CPerspectiveView::CPerspectiveView(QWidget* parent) : QOpenGLWidget(parent) {
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
     frameTimer_.setInterval(50);
-    connect(&frameTimer_, &QTimer::timeout, this, [this] { update(); });
+    connect(&frameTimer_, &QTimer::timeout, this, [this] { Advance(); });
 }
 
-void CPerspectiveView::Attach(CSession& session, CSceneFrame& frame) {
+void CPerspectiveView::Attach(CSession& session, CSceneFrame& frame, CViewInput& input) {
     session_ = &session;
     frame_ = &frame;
+    input_ = &input;
     SetSmoothFrames(smooth_);
+}
+
+void CPerspectiveView::Advance() {
+    if (input_ != nullptr)
+        input_->Poll();
+    tapped_.clear(); // polled once
+    update();
+    KeepDrawing();
 }
 
 void CPerspectiveView::SetSmoothFrames(bool smooth) {
     smooth_ = smooth;
-    if (session_ != nullptr)
-        session_->perspective.SetSmoothFrames(smooth);
+    if (input_ != nullptr)
+        input_->SetSmoothFrames(smooth);
     frameTimer_.stop();
     if (!smooth) {
         frameTimer_.setTimerType(Qt::CoarseTimer);
@@ -107,8 +117,7 @@ void CPerspectiveView::initializeGL() {
 void CPerspectiveView::resizeGL(int width, int height) {
     if (session_ == nullptr || width <= 0 || height <= 0 || isMinimized())
         return;
-    frame_->ApplyViewSettings(session_->settings.GetOverallDrawDistance(),
-                              session_->perspective.InvertMouse());
+    frame_->ApplyViewSettings(session_->Settings().GetOverallDrawDistance());
 }
 
 void CPerspectiveView::paintGL() {
@@ -116,10 +125,8 @@ void CPerspectiveView::paintGL() {
         return;
     frame_->Frame();
     ++frames_;
-    tapped_.clear(); // polled once
     if (afterFrame_)
         afterFrame_();
-    KeepDrawing();
 }
 
 void CPerspectiveView::keyPressEvent(QKeyEvent* event) {
@@ -130,7 +137,7 @@ void CPerspectiveView::keyPressEvent(QKeyEvent* event) {
         held_.insert(*key);
         tapped_.insert(*key);
         if (smooth_ && !event->isAutoRepeat())
-            update(); // the first step at once, not a frame later
+            Advance(); // the first step at once, not a frame later
         KeepDrawing();
     }
     QOpenGLWidget::keyPressEvent(event);
@@ -142,7 +149,7 @@ void CPerspectiveView::keyReleaseEvent(QKeyEvent* event) {
     if (const auto key = KeyOf(event->key())) {
         held_.erase(*key);
         if (smooth_)
-            update(); // one more frame, which ends the move the key made
+            Advance(); // one more poll, which ends the hold the key made
     }
     QOpenGLWidget::keyReleaseEvent(event);
 }
@@ -151,7 +158,7 @@ void CPerspectiveView::focusOutEvent(QFocusEvent* event) {
     held_.clear(); // keys released elsewhere never reach us
     tapped_.clear();
     if (smooth_)
-        update();
+        Advance();
     QOpenGLWidget::focusOutEvent(event);
 }
 
@@ -164,9 +171,9 @@ void CPerspectiveView::focusInEvent(QFocusEvent* event) {
 void CPerspectiveView::mouseMoveEvent(QMouseEvent* event) {
     if (session_ == nullptr)
         return;
-    const bool turning = (event->buttons() & Qt::RightButton) || session_->perspective.LookMode();
-    session_->perspective.MouseMove(event->buttons() & Qt::RightButton, event->pos().x(),
-                                    event->pos().y());
+    CCameraControl& camera = session_->Camera();
+    const bool turning = (event->buttons() & Qt::RightButton) || camera.LookMode();
+    camera.MouseMove(event->buttons() & Qt::RightButton, event->pos().x(), event->pos().y());
     if (smooth_ && turning)
         update();
 }
@@ -174,16 +181,18 @@ void CPerspectiveView::mouseMoveEvent(QMouseEvent* event) {
 void CPerspectiveView::mouseReleaseEvent(QMouseEvent* event) {
     if (frame_ != nullptr && event->button() == Qt::LeftButton) {
         const double ratio = devicePixelRatioF();
-        WithContext(
-            [&] { frame_->Pick(event->position().x() * ratio, event->position().y() * ratio); });
-        update(); // the selection shows at once
+        int picked = -1;
+        WithContext([&] {
+            picked = frame_->Pick(event->position().x() * ratio, event->position().y() * ratio);
+        });
+        session_->Document().Select(picked); // drawn anew when the document says so
     }
     QOpenGLWidget::mouseReleaseEvent(event);
 }
 
 void CPerspectiveView::mouseDoubleClickEvent(QMouseEvent* event) {
     if (session_ != nullptr && event->button() == Qt::RightButton)
-        session_->perspective.RightDoubleClick();
+        session_->Camera().RightDoubleClick();
     update();
     QOpenGLWidget::mouseDoubleClickEvent(event);
 }

@@ -11,24 +11,28 @@ namespace vexlan {
 
 class CSceneFrame;
 class CSession;
+class CViewInput;
 
 // The live 3D view: a compatibility-profile GL widget with the keys held tracked from its key
-// events and the mouse handed to the camera and the picker. It draws one frame every 50 ms, or,
-// with smooth frames, frames at the display's rate while something moves and none at all while
-// nothing does.
+// events and the mouse handed to the camera and the picker. Every 50 ms, or, with smooth frames,
+// at the display's rate while something moves and not at all while nothing does, it polls the
+// keys (the camera flies, edit keys become commands) and then draws; drawing only draws.
 class CPerspectiveView : public QOpenGLWidget, public IKeyState, public IViewWindow {
 public:
     explicit CPerspectiveView(QWidget* parent = nullptr);
-    void Attach(CSession& session, CSceneFrame& frame);
+    void Attach(CSession& session, CSceneFrame& frame, CViewInput& input);
     void SetSmoothFrames(bool smooth);
     bool SmoothFrames() const { return smooth_; }
-    // Runs after every frame (the window shows what the frame changed).
+    // Runs after every frame (the status shows the frame rate and the camera).
     void SetAfterFrame(std::function<void()> afterFrame) { afterFrame_ = std::move(afterFrame); }
     // Frames drawn since the view was made.
     int FrameCount() const { return frames_; }
+    // Polls the keys once, as a frame's turn of the loop does, and asks for the frame.
+    void Advance();
 
-    // A key pressed and let go between two frames still counts once as held.
+    // A key pressed and let go between two polls still counts once as held.
     bool IsHeld(Key key) const override { return held_.count(key) != 0 || tapped_.count(key) != 0; }
+    bool IsDown(Key key) const override { return held_.count(key) != 0; }
     bool HasFocus() const override { return hasFocus(); }
     void OuterSize(int& width, int& height) const override;
     void ClientSize(int& width, int& height) const override;
@@ -58,6 +62,7 @@ private:
     void KeepDrawing();
     CSession* session_ = nullptr;
     CSceneFrame* frame_ = nullptr;
+    CViewInput* input_ = nullptr;
     QTimer frameTimer_;
     std::set<Key> held_;
     std::set<Key> tapped_;

@@ -1,5 +1,8 @@
 #include "app/PlacementsModel.h"
 
+#include <algorithm>
+
+#include "session/PlacementEdits.h"
 #include "session/Session.h"
 
 namespace vexlan {
@@ -23,41 +26,29 @@ CPlacementsModel::CPlacementsModel(CSession& session, QObject* parent)
 
 void CPlacementsModel::Rebuild(std::optional<ObjectClass> only) {
     beginResetModel();
-    rows_.clear();
-    for (const PlacementRef& object : ListPlacements(session_.scenario, only))
-        rows_.push_back({object, Current(object)});
+    rows_ = ListPlacements(session_.Map().Scenario(), only);
     endResetModel();
 }
 
-void CPlacementsModel::Refresh() {
-    for (size_t row = 0; row < rows_.size(); ++row) {
-        const ObjectPlacement now = Current(rows_[row].object);
-        if (now == rows_[row].shown)
-            continue;
-        rows_[row].shown = now;
-        const int r = static_cast<int>(row);
-        emit dataChanged(index(r, FirstFieldColumn), index(r, ColumnCount - 1));
+void CPlacementsModel::ShowChanged(const std::vector<PlacementRef>& changed) {
+    for (const PlacementRef& object : changed) {
+        const int row = RowOf(object);
+        if (row >= 0)
+            emit dataChanged(index(row, FirstFieldColumn), index(row, ColumnCount - 1));
     }
 }
 
-ObjectPlacement CPlacementsModel::Current(PlacementRef object) const {
-    return session_.scenario.EditedPlacement(object.objectClass, object.index);
-}
-
-bool CPlacementsModel::Saves(PlacementRef object, PlacementField field) const {
-    return static_cast<int>(IndexOf(field)) < CScenario::SavedFieldCount(object.objectClass);
+bool CPlacementsModel::Keeps(PlacementRef object, PlacementField field) const {
+    return static_cast<int>(IndexOf(field)) < CScenario::KeptFieldCount(object.objectClass);
 }
 
 PlacementRef CPlacementsModel::RefAt(int row) const {
-    return row >= 0 && row < rowCount() ? rows_[static_cast<size_t>(row)].object : PlacementRef{};
+    return row >= 0 && row < rowCount() ? rows_[static_cast<size_t>(row)] : PlacementRef{};
 }
 
 int CPlacementsModel::RowOf(PlacementRef object) const {
-    for (size_t row = 0; row < rows_.size(); ++row) {
-        if (rows_[row].object == object)
-            return static_cast<int>(row);
-    }
-    return -1;
+    const auto found = std::find(rows_.begin(), rows_.end(), object);
+    return found == rows_.end() ? -1 : static_cast<int>(found - rows_.begin());
 }
 
 std::optional<PlacementField> CPlacementsModel::FieldAt(int column) {
@@ -78,24 +69,24 @@ QVariant CPlacementsModel::data(const QModelIndex& index, int role) const {
     const bool typeTip = role == Qt::ToolTipRole && index.column() == TypeColumn;
     if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole && !typeTip))
         return {};
-    const Row& row = rows_.at(static_cast<size_t>(index.row()));
+    const PlacementRef& object = rows_.at(static_cast<size_t>(index.row()));
+    const CScenario& scenario = session_.Map().Scenario();
     switch (index.column()) {
     case ClassColumn:
-        return QString(LabelOf(row.object.objectClass));
+        return QString(LabelOf(object.objectClass));
     case IndexColumn:
-        return row.object.index;
+        return object.index;
     case TypeColumn: {
-        const std::string type =
-            session_.scenario.TypeName(row.object.objectClass, row.object.index);
+        const std::string type = scenario.GetTypeName(object.objectClass, object.index);
         return QString::fromLatin1(type.data(), static_cast<qsizetype>(type.size()));
     }
     default:
         break;
     }
     const PlacementField field = *FieldAt(index.column());
-    if (!Saves(row.object, field))
+    if (!Keeps(object, field))
         return {}; // the class has no such value
-    const float value = Shown(row.shown, field);
+    const float value = Shown(scenario.GetPlacement(object.objectClass, object.index), field);
     // Shown rounded; edited from every digit, so that Enter on an untouched value changes nothing.
     return role == Qt::DisplayRole ? QString::number(value, 'f', 3)
                                    : QString::number(value, 'g', 9);
@@ -111,7 +102,7 @@ QVariant CPlacementsModel::headerData(int section, Qt::Orientation orientation, 
 Qt::ItemFlags CPlacementsModel::flags(const QModelIndex& index) const {
     Qt::ItemFlags flags = QAbstractTableModel::flags(index);
     const auto field = FieldAt(index.column());
-    if (index.isValid() && field && Saves(RefAt(index.row()), *field))
+    if (index.isValid() && field && Keeps(RefAt(index.row()), *field))
         flags |= Qt::ItemIsEditable;
     return flags;
 }
@@ -127,11 +118,7 @@ bool CPlacementsModel::setData(const QModelIndex& index, const QVariant& value, 
     if (text.trimmed() == data(index, Qt::EditRole).toString())
         return true; // the value as it was
     const float stored = IsAngle(*field) ? *typed / kDegreesPerRadian : *typed;
-    if (session_.objectLayer.SetPlacementField(RefAt(index.row()), *field, stored)) {
-        Refresh();
-        if (edited_)
-            edited_();
-    }
+    session_.Apply(SetField(session_.Map().Scenario(), RefAt(index.row()), *field, stored));
     return true;
 }
 

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QAbstractTableModel>
-#include <functional>
 #include <optional>
 #include <vector>
 
@@ -12,8 +11,8 @@ namespace vexlan {
 class CSession;
 
 // The scenario's placements as a table: class, index, type name, x, y, z, and yaw, pitch and roll
-// in degrees. The values a class saves can be typed in; each typed value is one step of the edit
-// history. Rows read the scenario live: Refresh shows what moves and undo changed.
+// in degrees. The values a class keeps can be typed in; each typed value is one command on the
+// document. Rows read the scenario live; the pane says which of them the document changed.
 class CPlacementsModel : public QAbstractTableModel {
 public:
     enum Column { ClassColumn, IndexColumn, TypeColumn, FirstFieldColumn, ColumnCount = 9 };
@@ -21,10 +20,8 @@ public:
     explicit CPlacementsModel(CSession& session, QObject* parent = nullptr);
     // The placements of the open map anew, of every class or of one.
     void Rebuild(std::optional<ObjectClass> only);
-    // The rows whose values changed since they were last shown are shown again.
-    void Refresh();
-    // Runs after a typed value changed a placement.
-    void SetOnEdited(std::function<void()> edited) { edited_ = std::move(edited); }
+    // The values of these placements changed: their rows are shown again.
+    void ShowChanged(const std::vector<PlacementRef>& changed);
 
     PlacementRef RefAt(int row) const;
     // The row of an object; -1 when the table does not list it.
@@ -40,16 +37,10 @@ public:
     bool setData(const QModelIndex& index, const QVariant& value, int role) override;
 
 private:
-    struct Row {
-        PlacementRef object;
-        ObjectPlacement shown;
-    };
-    ObjectPlacement Current(PlacementRef object) const;
-    bool Saves(PlacementRef object, PlacementField field) const;
+    bool Keeps(PlacementRef object, PlacementField field) const;
 
     CSession& session_;
-    std::vector<Row> rows_;
-    std::function<void()> edited_;
+    std::vector<PlacementRef> rows_;
 };
 
 } // namespace vexlan

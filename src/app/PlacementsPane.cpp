@@ -8,8 +8,6 @@
 #include <QValidator>
 #include <algorithm>
 
-#include "app/ToolView.h"
-#include "objects/SelectionInfoView.h"
 #include "session/Session.h"
 #include "view/ObjectFraming.h"
 
@@ -55,10 +53,8 @@ public:
 
 } // namespace
 
-CPlacementsPane::CPlacementsPane(CSession& session, CToolView& tools,
-                                 ISelectionInfoView& selectionInfo, QWidget& view, QWidget* parent)
-    : QDockWidget("Placements", parent), session_(session), tools_(tools),
-      selectionInfo_(selectionInfo), view_(view) {
+CPlacementsPane::CPlacementsPane(CSession& session, QWidget& view, QWidget* parent)
+    : QDockWidget("Placements", parent), session_(session), view_(view) {
     setObjectName("placements"); // the window's saved state knows the dock by it
     auto* inside = new CPaneBody;
     auto* layout = new QVBoxLayout(inside);
@@ -90,11 +86,17 @@ CPlacementsPane::CPlacementsPane(CSession& session, CToolView& tools,
             });
     connect(table, &QAbstractItemView::doubleClicked, this,
             [this](const QModelIndex& index) { GoTo(model_->RefAt(index.row())); });
-    model_->SetOnEdited([this] { view_.update(); });
-    connect(this, &QDockWidget::visibilityChanged, this, [this](bool visible) {
-        if (visible)
-            FollowScene();
-    });
+    subscription_ = std::make_unique<CDocumentSubscription>(session.Document(), *this);
+}
+
+void CPlacementsPane::DocumentChanged(const DocumentChange& change) {
+    if (change.MapReplaced()) {
+        RefreshForMap();
+        return;
+    }
+    model_->ShowChanged(change.moved);
+    if (change.selection)
+        ShowSelectedRow();
 }
 
 // Compact rows and columns as wide as their usual contents, set once: measuring thousands of
@@ -125,18 +127,8 @@ void CPlacementsPane::RefreshForMap() {
     ShowSelectedRow();
 }
 
-void CPlacementsPane::FollowScene() {
-    if (!isVisible())
-        return; // caught up with when shown
-    model_->Refresh();
-    ShowSelectedRow();
-}
-
 void CPlacementsPane::ShowSelectedRow() {
-    const CObjectLayer& layer = session_.objectLayer;
-    const PlacementRef selected = IsPlaced(layer.Mode()) && layer.SelectedIndex() >= 0
-                                      ? PlacementRef{layer.Mode(), layer.SelectedIndex()}
-                                      : PlacementRef{};
+    const PlacementRef selected = session_.Document().SelectedPlacement().value_or(PlacementRef{});
     if (selected == shownSelection_)
         return;
     shownSelection_ = selected;
@@ -153,33 +145,26 @@ void CPlacementsPane::ShowSelectedRow() {
 }
 
 void CPlacementsPane::Select(PlacementRef object) {
-    CObjectLayer& layer = session_.objectLayer;
+    CDocument& document = session_.Document();
     if (object.index < 0)
         return;
-    if (layer.Mode() != object.objectClass) {
-        layer.SetMode(object.objectClass);
-        tools_.edit->modes->setCurrentIndex(static_cast<int>(IndexOf(object.objectClass)));
-    }
-    if (layer.SelectedIndex() != object.index)
-        layer.Select(object.index);
-    ShowSelectedRow(); // the row chosen, or the row of what Go to selected
-    if (const auto text = session_.scenario.SelectionInfoText(object.objectClass, object.index))
-        selectionInfo_.SetText(*text);
-    view_.update();
+    if (document.EditMode() != object.objectClass)
+        document.SetEditMode(object.objectClass);
+    document.Select(object.index); // the row follows, and the Selection Info dialog
 }
 
 void CPlacementsPane::GoTo(PlacementRef object) {
-    const auto sphere = SphereOf(session_.scenario, object);
+    const auto sphere = SphereOf(session_.Map().Scenario(), object);
     if (!sphere)
         return;
     Select(object);
-    CCamera& camera = session_.perspective.Camera();
+    CCamera& camera = session_.Camera().Camera();
     // Within the distance the object is drawn at, and the view's far plane.
-    const CSettings& settings = session_.settings;
+    const CSettings& settings = session_.Settings();
     const float farthest = kWithinDrawing * std::min(settings.GetDrawDistance(object.objectClass),
                                                      settings.GetOverallDrawDistance());
     const CameraPose pose =
-        FramingPose(*sphere, camera.GetPosition(), camera.ViewPoint(), farthest);
+        FramingPose(*sphere, camera.GetPosition(), camera.GetViewPoint(), farthest);
     camera.Set(pose.eye, pose.at, {0, 0, 1});
     // The keys go to the view at once: fly on, or move the object.
     view_.setFocus();
@@ -187,10 +172,10 @@ void CPlacementsPane::GoTo(PlacementRef object) {
 }
 
 bool CPlacementsPane::GoToSelection() {
-    const CObjectLayer& layer = session_.objectLayer;
-    if (!IsPlaced(layer.Mode()) || layer.SelectedIndex() < 0)
+    const auto selected = session_.Document().SelectedPlacement();
+    if (!selected)
         return false;
-    GoTo({layer.Mode(), layer.SelectedIndex()});
+    GoTo(*selected);
     return true;
 }
 

@@ -4,26 +4,25 @@
 #include <QDockWidget>
 #include <QTableView>
 
+#include <memory>
+
 #include "app/PlacementsModel.h"
+#include "session/Document.h"
 
 namespace vexlan {
 
 class CSession;
-class CToolView;
-class ISelectionInfoView;
 
 // The Placements dock: every placement of the scenario in a table, filtered by class. Choosing a
 // row selects the object in the 3D view (its class becomes the edit mode); a pick or a mode chosen
-// on the Edit page moves the row with it, and moves of the selected object show as they happen.
+// on the Edit page moves the row with it, and what the document changes shows as it happens.
 // Double-clicking a row, or Go to Selection (F in the 3D view), brings the camera to the object.
-class CPlacementsPane : public QDockWidget {
+class CPlacementsPane : public QDockWidget, public IDocumentObserver {
 public:
-    CPlacementsPane(CSession& session, CToolView& tools, ISelectionInfoView& selectionInfo,
-                    QWidget& view, QWidget* parent = nullptr);
-    // The placements of a map just opened or closed.
+    CPlacementsPane(CSession& session, QWidget& view, QWidget* parent = nullptr);
+    void DocumentChanged(const DocumentChange& change) override;
+    // The placements of the open map anew, of the class chosen.
     void RefreshForMap();
-    // After a frame, an undo or a save: the values and the selected row as the scene has them.
-    void FollowScene();
     // Places the camera to look at the object, and selects it.
     void GoTo(PlacementRef object);
     // The camera to the object selected in the 3D view; false when none is.
@@ -41,12 +40,11 @@ private:
     std::optional<ObjectClass> ClassShown() const;
 
     CSession& session_;
-    CToolView& tools_;
-    ISelectionInfoView& selectionInfo_;
     QWidget& view_;
     CPlacementsModel* model_;
     PlacementRef shownSelection_;
-    bool following_ = false; // the table's selection is being set from the scene
+    bool following_ = false; // the table's selection is being set from the document
+    std::unique_ptr<CDocumentSubscription> subscription_;
 };
 
 } // namespace vexlan

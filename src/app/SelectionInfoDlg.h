@@ -2,18 +2,17 @@
 
 #include <QDialog>
 #include <QPlainTextEdit>
-
-#include "objects/SelectionInfoView.h"
+#include <string>
 
 namespace vexlan {
 
 class CSettings;
 
 // The modeless "Selection Info" window: the text of the last picked object, where the user left it.
-class CSelectionInfoDlg : public QDialog, public ISelectionInfoView {
+class CSelectionInfoDlg : public QDialog {
 public:
     CSelectionInfoDlg(CSettings& settings, QWidget* parent);
-    void SetText(const std::string& text) override;
+    void SetText(const std::string& text);
     // Puts the dialog where the settings say it was; run once they are read.
     void RestoreRect();
     QPlainTextEdit* text;

@@ -83,15 +83,21 @@ CTagsPane::CTagsPane(CSession& session, IShellPrompts& prompts, QWidget* parent)
         if (url.scheme() == kTagScheme)
             SelectTagId(url.path().toUInt(nullptr, 16));
     });
+    subscription_ = std::make_unique<CDocumentSubscription>(session.Document(), *this);
 }
 
 CTagsPane::~CTagsPane() = default;
 
+void CTagsPane::DocumentChanged(const DocumentChange& change) {
+    if (change.MapReplaced())
+        Refresh(); // the catalog of the map that went must not be read again
+}
+
 void CTagsPane::Refresh() {
     model_->SetCatalog(nullptr);
     catalog_ = std::make_unique<CTagCatalog>();
-    if (session_.IsMapOpen())
-        catalog_ = std::make_unique<CTagCatalog>(session_.mapFile);
+    if (session_.Document().IsOpen())
+        catalog_ = std::make_unique<CTagCatalog>(session_.Map().File());
     model_->SetCatalog(catalog_.get());
     model_->SetFilter(filter_->text().toStdString());
     ShowTag(-1);
@@ -129,7 +135,7 @@ void CTagsPane::SelectTag(int index) {
 }
 
 void CTagsPane::SelectTagId(uint32_t id) {
-    const int index = session_.tagRelations.IndexOf(id);
+    const int index = session_.Map().Tags().IndexOf(id);
     SelectTag(index >= 0 ? index : catalog_->IndexOf(id));
 }
 
@@ -147,7 +153,7 @@ void CTagsPane::ShowTag(int index) {
         return;
     }
     const TagId id = catalog_->Id(index);
-    info_->setPlainText(ReadableInfo(session_.tagRelations.TagInfoText(id)));
+    info_->setPlainText(ReadableInfo(session_.Map().Tags().TagInfoText(id)));
     ShowReferences(id);
     const uint32_t code = catalog_->ClassCode(index);
     if (code == tagclass::kBitm) {
@@ -162,11 +168,11 @@ void CTagsPane::ShowTag(int index) {
 }
 
 void CTagsPane::ShowReferences(uint32_t id) {
-    const std::vector<TagReference> references = ReferencesOf(session_.tagRelations, id);
+    const std::vector<TagReference> references = ReferencesOf(session_.Map().Tags(), id);
     QString html;
     for (const TagReference& reference : references) {
         const QString path =
-            QString::fromStdString(session_.tagRelations.TagNameOf(reference.id)).toHtmlEscaped();
+            QString::fromStdString(session_.Map().Tags().TagNameOf(reference.id)).toHtmlEscaped();
         html +=
             QString("%1: <a href=\"%2:%3\">%4</a><br>")
                 .arg(QString::fromStdString(reference.label), kTagScheme,

@@ -5,6 +5,7 @@
 
 #include "app/TagTreeModel.h"
 #include "format/TagCatalog.h"
+#include "session/Document.h"
 
 class QLineEdit;
 class QPlainTextEdit;
@@ -21,11 +22,12 @@ class IShellPrompts;
 
 // The Tags pane: every tag of the open map in a tree by class, a filter on their paths, the
 // selected tag's info text (read as the Selection Info dialog reads it) with its references as
-// links, and a preview of bitmaps and models.
-class CTagsPane : public QDockWidget {
+// links, and a preview of bitmaps and models. Another map (or none) shows at once.
+class CTagsPane : public QDockWidget, public IDocumentObserver {
 public:
     CTagsPane(CSession& session, IShellPrompts& prompts, QWidget* parent = nullptr);
     ~CTagsPane() override;
+    void DocumentChanged(const DocumentChange& change) override;
 
     // The open map's tags anew (after an open, a reload or a close).
     void Refresh();
@@ -62,6 +64,7 @@ private:
     CBitmapPreview* bitmap_;
     CModelPreview* modelView_;
     int selected_ = -1;
+    std::unique_ptr<CDocumentSubscription> subscription_;
 };
 
 } // namespace vexlan

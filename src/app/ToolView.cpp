@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 
 #include "common/Format.h"
+#include "input/PlacementKeys.h"
 #include "session/Session.h"
 
 namespace vexlan {
@@ -50,25 +51,25 @@ CToolTabNavigate::CToolTabNavigate(CSession& session, IMessageBox& messages, QWi
 
     // Another BSP is another level: the camera goes where it goes for a newly opened one.
     connect(bspList, &QComboBox::activated, this, [this](int index) {
-        session_.bspManager.SetCurrentBsp(index);
-        session_.perspective.ResetCamera();
+        session_.Document().ShowBsp(index);
+        session_.ResetCamera();
         view_->setFocus();
         view_->update();
     });
     connect(renderModes, &QComboBox::activated, this, [this](int index) {
-        session_.scene.SetRenderMode(kRenderModes[static_cast<size_t>(index)].value);
+        session_.Scene().SetRenderMode(kRenderModes[static_cast<size_t>(index)].value);
         view_->setFocus();
         view_->update();
     });
     // The speed is taken when the mouse lets go of the slider, not while it moves.
     connect(cameraSpeed, &QSlider::sliderReleased, this,
-            [this] { session_.perspective.SetSpeedFactor(kSpeedFactors[cameraSpeed->value()]); });
+            [this] { session_.Camera().SetSpeedFactor(kSpeedFactors[cameraSpeed->value()]); });
     connect(findCoord, &QPushButton::clicked, this, [this] {
         FindCoord();
         view_->update();
     });
     connect(resetCamera, &QPushButton::clicked, this, [this] {
-        session_.perspective.ResetCamera();
+        session_.ResetCamera();
         view_->update();
     });
     RefreshBspList();
@@ -86,17 +87,18 @@ void CToolTabNavigate::FindCoord() {
             return;
         }
     }
-    session_.scene.SetMarker(values[0], values[1], values[2]);
+    session_.Scene().SetMarker(values[0], values[1], values[2]);
 }
 
 void CToolTabNavigate::RefreshBspList() {
     bspList->clear();
-    for (const std::string& name : session_.bspManager.Names())
+    for (const std::string& name : session_.Map().Bsps().GetBspNames())
         bspList->addItem(QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size())));
-    bspList->setCurrentIndex(bspList->count() > 0 ? 0 : -1);
+    bspList->setCurrentIndex(bspList->count() > 0 ? session_.Document().ShownBsp() : -1);
 }
 
-CToolTabEdit::CToolTabEdit(CSession& session, QWidget* selectionInfo, QWidget* view)
+CToolTabEdit::CToolTabEdit(CSession& session, CPlacementKeys& keys, QWidget* selectionInfo,
+                           QWidget* view)
     : session_(session) {
     auto* layout = new QFormLayout(this);
     modes = new QComboBox;
@@ -110,12 +112,11 @@ CToolTabEdit::CToolTabEdit(CSession& session, QWidget* selectionInfo, QWidget* v
     layout->addRow("Translate Rate:", translateRate);
     layout->addRow(new QLabel("Object Properties"));
     layout->addRow(viewInfo);
-    connect(modes, &QComboBox::activated, this, [this, view](int index) {
-        session_.objectLayer.SetMode(kObjectClasses[static_cast<size_t>(index)].value);
-        view->update();
+    connect(modes, &QComboBox::activated, this, [this](int index) {
+        session_.Document().SetEditMode(kObjectClasses[static_cast<size_t>(index)].value);
     });
-    connect(translateRate, &QSlider::sliderReleased, this, [this] {
-        session_.objectLayer.SetTranslateRate(kTranslateRates[translateRate->value()]);
+    connect(translateRate, &QSlider::sliderReleased, this, [this, moves = &keys] {
+        moves->SetTranslateRate(kTranslateRates[translateRate->value()]);
     });
     // The dialog shows beside the window without taking the keyboard: the arrow keys go on
     // moving the selected object.
@@ -129,11 +130,11 @@ CToolTabEdit::CToolTabEdit(CSession& session, QWidget* selectionInfo, QWidget* v
     });
 }
 
-void CToolTabEdit::ResetMode() {
-    modes->setCurrentIndex(0);
+void CToolTabEdit::ShowMode() {
+    modes->setCurrentIndex(static_cast<int>(IndexOf(session_.Document().EditMode())));
 }
 
-CToolView::CToolView(CSession& session, IMessageBox& messages, QWidget* view,
+CToolView::CToolView(CSession& session, CPlacementKeys& keys, IMessageBox& messages, QWidget* view,
                      QWidget* selectionInfo, QWidget* parent)
     : QWidget(parent), session_(session) {
     auto* layout = new QVBoxLayout(this);
@@ -141,7 +142,7 @@ CToolView::CToolView(CSession& session, IMessageBox& messages, QWidget* view,
     camera = new QLabel("Camera:");
     auto* sheet = new QTabWidget;
     navigate = new CToolTabNavigate(session, messages, view);
-    edit = new CToolTabEdit(session, selectionInfo, view);
+    edit = new CToolTabEdit(session, keys, selectionInfo, view);
     sheet->addTab(navigate, "Navigate");
     sheet->addTab(edit, "Edit");
     layout->addWidget(frameRate);
@@ -150,13 +151,14 @@ CToolView::CToolView(CSession& session, IMessageBox& messages, QWidget* view,
     statusTimer_.setInterval(50);
     connect(&statusTimer_, &QTimer::timeout, this, [this] { ShowStatus(); });
     statusTimer_.start();
+    subscription_ = std::make_unique<CDocumentSubscription>(session.Document(), *this);
 }
 
 void CToolView::ShowStatus() {
-    const Vector3 p = session_.perspective.GetCameraPosition();
+    const Vector3 p = session_.Camera().Camera().GetPosition();
     camera->setText(QString::fromStdString(Format("CameraLoc: %.2f, %.2f, %.2f", p.x, p.y, p.z)));
     frameRate->setText(
-        QString::fromStdString(Format("FrameRate: %.2f", session_.scene.GetFrameRate())));
+        QString::fromStdString(Format("FrameRate: %.2f", session_.Scene().GetFrameRate())));
 }
 
 void CToolView::FollowFrames(bool follow) {
@@ -166,14 +168,11 @@ void CToolView::FollowFrames(bool follow) {
         statusTimer_.start();
 }
 
-void CToolView::RefreshForMap() {
-    navigate->RefreshBspList();
-    edit->ResetMode();
-}
-
-void CToolView::ClearForClose() {
-    navigate->bspList->clear();
-    edit->ResetMode();
+void CToolView::DocumentChanged(const DocumentChange& change) {
+    if (change.MapReplaced())
+        navigate->RefreshBspList();
+    if (change.selection)
+        edit->ShowMode();
 }
 
 } // namespace vexlan

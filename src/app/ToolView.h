@@ -8,9 +8,13 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QWidget>
+#include <memory>
+
+#include "session/Document.h"
 
 namespace vexlan {
 
+class CPlacementKeys;
 class CSession;
 class IMessageBox;
 
@@ -38,8 +42,9 @@ private:
 // The Edit page: the object class to edit, the move step, the Selection Info dialog.
 class CToolTabEdit : public QWidget {
 public:
-    CToolTabEdit(CSession& session, QWidget* selectionInfo, QWidget* view);
-    void ResetMode();
+    CToolTabEdit(CSession& session, CPlacementKeys& keys, QWidget* selectionInfo, QWidget* view);
+    // The mode list shows the document's edit mode.
+    void ShowMode();
     QComboBox* modes;
     QSlider* translateRate;
     QPushButton* viewInfo;
@@ -48,14 +53,13 @@ private:
     CSession& session_;
 };
 
-// The tool panel: frame rate and camera position, and the two pages.
-class CToolView : public QWidget {
+// The tool panel: frame rate and camera position, and the two pages. The BSP list and the mode
+// follow the document: after Close nothing offers the closed map's BSPs.
+class CToolView : public QWidget, public IDocumentObserver {
 public:
-    CToolView(CSession& session, IMessageBox& messages, QWidget* view, QWidget* selectionInfo,
-              QWidget* parent = nullptr);
-    void RefreshForMap();
-    // After Close nothing may offer the closed map's BSPs.
-    void ClearForClose();
+    CToolView(CSession& session, CPlacementKeys& keys, IMessageBox& messages, QWidget* view,
+              QWidget* selectionInfo, QWidget* parent = nullptr);
+    void DocumentChanged(const DocumentChange& change) override;
     // The frame rate and camera position as they are now.
     void ShowStatus();
     // Shown after every frame instead of every 50 ms (smooth frames draw none while idle).
@@ -68,6 +72,7 @@ public:
 private:
     CSession& session_;
     QTimer statusTimer_;
+    std::unique_ptr<CDocumentSubscription> subscription_;
 };
 
 } // namespace vexlan

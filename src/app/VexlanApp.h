@@ -6,19 +6,18 @@
 
 #include "app/DesktopOptions.h"
 #include "app/MainFrame.h"
-#include "app/MeshInfoHeading.h"
 #include "app/ShellPrompts.h"
 #include "gl/GlTextureUploader.h"
 #include "gl/SceneFrame.h"
-#include "objects/SelectionInfoView.h"
+#include "input/ViewInput.h"
 #include "platform/SteadyCounter.h"
 #include "platform/UserFolders.h"
 #include "session/Session.h"
 
 namespace vexlan {
 
-// One run of the desktop program: the main window, then the session and the frame that draws
-// it, wired together.
+// One run of the desktop program: the main window, then the session, the frame that draws it and
+// the keys that fly and edit, wired together.
 class CVexlanApp {
 public:
     // `files` says where vexlan.dat and cache.tmp live.
@@ -29,6 +28,7 @@ public:
     CMainFrame& Frame() { return *frame_; }
     CSession& Session() { return *session_; }
     CSceneFrame& SceneFrame() { return *scene_; }
+    CViewInput& Input() { return *input_; }
     CDesktopOptions& Options() { return options_; }
 
 private:
@@ -36,11 +36,10 @@ private:
     CDesktopOptions options_;
     CSteadyCounter counter_;
     CGlTextureUploader uploader_;
-    CSelectionInfoForward selection_;
     std::unique_ptr<CMainFrame> frame_;
     std::unique_ptr<CSession> session_;
     std::unique_ptr<CSceneFrame> scene_;
-    std::unique_ptr<CMeshInfoHeading> meshHeading_;
+    std::unique_ptr<CViewInput> input_;
 };
 
 } // namespace vexlan

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "common/Colours.h"
 #include "common/Format.h"
 #include "format/TagRelations.h"
 
@@ -19,21 +18,22 @@ void CBsp::Reset() {
     sum_ = {};
     summed_ = 0;
     bspMagic_ = 0;
+    lightmapTag_.reset();
 }
 
-void CBsp::Load(uint32_t headerOffset, uint32_t bspMagic, MapLayout layout) {
+void CBsp::Load(uint32_t headerOffset, uint32_t bspMagic, MapLayout layout, ILogSink& log) {
     bspMagic_ = bspMagic;
     uint8_t header[kBspHeaderSize];
     if (!reader_.Read(headerOffset, header, sizeof header)) {
         reader_.ReportSkipped("structure BSP header", headerOffset, 1, kBspHeaderSize);
         return;
     }
-    tags_.MarkLightmap(LoadAt<uint32_t>(header, 0x0C));
+    lightmapTag_ = LoadAt<uint32_t>(header, 0x0C);
     if (layout != MapLayout::None)
-        ReadSubmeshes(header, layout);
+        ReadSubmeshes(header, layout, log);
 }
 
-void CBsp::ReadSubmeshes(const uint8_t* header, MapLayout layout) {
+void CBsp::ReadSubmeshes(const uint8_t* header, MapLayout layout, ILogSink& log) {
     const uint32_t surfaces = LoadAt<uint32_t>(header, 0xFC) - bspMagic_;
     std::vector<uint8_t> lightmaps;
     reader_.ReadBlock(LoadAt<uint32_t>(header, 0x108) - bspMagic_, LoadAt<int32_t>(header, 0x104),
@@ -62,18 +62,18 @@ void CBsp::ReadSubmeshes(const uint8_t* header, MapLayout layout) {
     sum_ = {};
     summed_ = 0;
     for (size_t k = 0; k < submeshes_.size(); ++k)
-        ReadVertices(static_cast<int>(k), submeshes_[k], pc ? 0xE4 : 0xF8);
+        ReadVertices(static_cast<int>(k), submeshes_[k], pc ? 0xE4 : 0xF8, log);
 }
 
-void CBsp::ReadVertices(int k, Submesh& submesh, uint32_t vertexPointerAt) {
-    log_.Print(Format("Loading Submesh[%d]\n", k), kBlack);
+void CBsp::ReadVertices(int k, Submesh& submesh, uint32_t vertexPointerAt, ILogSink& log) {
+    log.Print(Format("Loading Submesh[%d]\n", k), Tone::Step);
     const uint8_t* material = submesh.material.data();
     reader_.ViewBlock(LoadAt<uint32_t>(material, vertexPointerAt), LoadAt<int32_t>(material, 0xB4),
                       submesh.stride, submesh.vertexBytes, "submesh vertices");
     reader_.ViewArray(LoadAt<uint32_t>(material, 0x14), LoadAt<int32_t>(material, 0x18),
                       kSurfaceSize, submesh.indices, "submesh triangles");
     AddToBounds(submesh);
-    submesh.textureIndex = tags_.ShaderTexture(submesh.ShaderId());
+    submesh.textureIndex = tags_.TextureOfShader(submesh.ShaderId());
 }
 
 // Adds every vertex to the centroid sums and to the submesh's box; the first vertex sets both

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,30 +13,34 @@ namespace vexlan {
 
 class CTagRelations;
 
-// One structure BSP: its materials as render submeshes and the sums behind its centroid.
+// One structure BSP: its materials as render submeshes, the sums behind its centroid, and the
+// lightmap bitmap its header names.
 class CBsp {
 public:
-    CBsp(const CMapReader& reader, ILogSink& log, CTagRelations& tags)
-        : reader_(reader), log_(log), tags_(tags) {}
+    CBsp(const CMapReader& reader, const CTagRelations& tags) : reader_(reader), tags_(tags) {}
 
     // Reads the BSP whose header lies at `headerOffset`; `bspMagic` translates its own pointers.
-    void Load(uint32_t headerOffset, uint32_t bspMagic, MapLayout layout);
+    // Each submesh read is a line of `log`.
+    void Load(uint32_t headerOffset, uint32_t bspMagic, MapLayout layout, ILogSink& log);
     void Reset();
 
     int SubmeshCount() const { return static_cast<int>(submeshes_.size()); }
     const Submesh& GetSubmesh(int k) const { return submeshes_[static_cast<size_t>(k)]; }
     Vector3 Centroid() const;
     std::string MeshInfo(int k) const;
+    // The bitmap of the BSP's lightmaps, as its header names it; nothing when the header was
+    // not read.
+    std::optional<TagId> LightmapTag() const { return lightmapTag_; }
 
 private:
-    void ReadSubmeshes(const uint8_t* header, MapLayout layout);
-    void ReadVertices(int k, Submesh& submesh, uint32_t vertexPointerAt);
+    void ReadSubmeshes(const uint8_t* header, MapLayout layout, ILogSink& log);
+    void ReadVertices(int k, Submesh& submesh, uint32_t vertexPointerAt, ILogSink& log);
     void AddToBounds(Submesh& submesh);
 
     const CMapReader& reader_;
-    ILogSink& log_;
-    CTagRelations& tags_;
+    const CTagRelations& tags_;
     uint32_t bspMagic_ = 0;
+    std::optional<TagId> lightmapTag_;
     std::vector<Submesh> submeshes_;
     Vector3 sum_;
     uint64_t summed_ = 0;

@@ -9,8 +9,7 @@ namespace {
 constexpr uint32_t kBspEntrySize = 32;
 }
 
-void CBspManager::Load(uint32_t listOffset, int32_t count) {
-    ++generation_;
+void CBspManager::Load(uint32_t listOffset, int32_t count, ILogSink& log) {
     const CMapReader& reader = map_.Reader();
     std::vector<uint8_t> entries;
     if (!reader.ReadBlock(listOffset, count, kBspEntrySize, entries, "structure BSP list"))
@@ -19,7 +18,7 @@ void CBspManager::Load(uint32_t listOffset, int32_t count) {
         const uint8_t* entry = entries.data() + j * kBspEntrySize;
         const uint32_t fileOffset = LoadAt<uint32_t>(entry, 0x00);
         const uint32_t bspMagic = LoadAt<uint32_t>(entry, 0x08) - fileOffset;
-        auto& bsp = bsps_.emplace_back(std::make_unique<CBsp>(reader, log_, tags_));
+        auto& bsp = bsps_.emplace_back(std::make_unique<CBsp>(reader, tags_));
         names_.push_back(ReadTagPath(reader, LoadAt<uint32_t>(entry, 0x14), map_.Magic()));
         tagIds_.push_back(LoadAt<uint32_t>(entry, 0x1C));
         uint32_t headerPointer = 0;
@@ -27,51 +26,40 @@ void CBspManager::Load(uint32_t listOffset, int32_t count) {
             reader.ReportSkipped("structure BSP", fileOffset, 1, 4);
             continue;
         }
-        bsp->Load(headerPointer - bspMagic, bspMagic, map_.Layout());
+        bsp->Load(headerPointer - bspMagic, bspMagic, map_.Layout(), log);
     }
 }
 
 void CBspManager::Reset() {
-    ++generation_;
     bsps_.clear();
     names_.clear();
     tagIds_.clear();
-    current_ = 0;
 }
 
-void CBspManager::SetCurrentBsp(int index) {
-    current_ = index;
-}
-
-const CBsp* CBspManager::Current() const {
-    return At(current_);
-}
-
-const CBsp* CBspManager::At(int index) const {
-    if (index < 0 || index >= BspCount())
+const CBsp* CBspManager::GetBsp(int index) const {
+    if (index < 0 || index >= GetBspCount())
         return nullptr;
     return bsps_[static_cast<size_t>(index)].get();
 }
 
-int CBspManager::GetSubmeshCount() const {
-    const CBsp* bsp = Current();
-    return bsp ? bsp->SubmeshCount() : 0;
+int CBspManager::GetSubmeshCount(int bsp) const {
+    const CBsp* found = GetBsp(bsp);
+    return found ? found->SubmeshCount() : 0;
 }
 
-Vector3 CBspManager::GetCentroid() const {
-    const CBsp* bsp = Current();
-    return bsp ? bsp->Centroid() : Vector3{};
+Vector3 CBspManager::GetCentroid(int bsp) const {
+    const CBsp* found = GetBsp(bsp);
+    return found ? found->Centroid() : Vector3{};
 }
 
-std::string CBspManager::GetBspName() const {
-    if (current_ < 0 || static_cast<size_t>(current_) >= names_.size())
-        return {};
-    return names_[static_cast<size_t>(current_)];
+std::string CBspManager::GetBspName(int bsp) const {
+    return bsp >= 0 && static_cast<size_t>(bsp) < names_.size() ? names_[static_cast<size_t>(bsp)]
+                                                                : std::string();
 }
 
-std::string CBspManager::GetMeshInfo(int k) const {
-    const CBsp* bsp = Current();
-    return bsp ? bsp->MeshInfo(k) : "No BSP loaded";
+std::string CBspManager::GetMeshInfo(int bsp, int k) const {
+    const CBsp* found = GetBsp(bsp);
+    return found ? found->MeshInfo(k) : "No BSP loaded";
 }
 
 } // namespace vexlan

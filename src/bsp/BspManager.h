@@ -10,42 +10,34 @@
 
 namespace vexlan {
 
-// The scenario's structure BSPs, loaded into submeshes; one of them is current.
+// The scenario's structure BSPs, loaded into submeshes. Which of them is shown is the viewer's
+// choice, not the map's: every question names the BSP it is about.
 class CBspManager {
 public:
-    CBspManager(const CMapFile& map, ILogSink& log, CTagRelations& tags)
-        : map_(map), log_(log), tags_(tags) {}
+    CBspManager(const CMapFile& map, const CTagRelations& tags) : map_(map), tags_(tags) {}
 
-    // `listOffset` is the file offset of the scenario's structure BSP list of `count` entries.
-    void Load(uint32_t listOffset, int32_t count);
+    // `listOffset` is the file offset of the scenario's structure BSP list of `count` entries;
+    // each submesh read is a line of `log`.
+    void Load(uint32_t listOffset, int32_t count, ILogSink& log);
     void Reset();
-    // Changes whenever the BSPs may have changed, so that what was built from them (GL display
-    // lists) is built again.
-    uint64_t Generation() const { return generation_; }
 
-    void SetCurrentBsp(int index);
-    int CurrentBsp() const { return current_; }
-    int BspCount() const { return static_cast<int>(bsps_.size()); }
-    const std::vector<std::string>& Names() const { return names_; }
-    // The current BSP, or null when there is none.
-    const CBsp* Current() const;
+    int GetBspCount() const { return static_cast<int>(bsps_.size()); }
+    const std::vector<std::string>& GetBspNames() const { return names_; }
     // BSP `index` of the list, or null when there is none.
-    const CBsp* At(int index) const;
+    const CBsp* GetBsp(int index) const;
     // The structure BSP tag of BSP `index`, as the scenario's list names it.
-    TagId TagIdOf(int index) const { return tagIds_[static_cast<size_t>(index)]; }
+    TagId GetTagId(int index) const { return tagIds_[static_cast<size_t>(index)]; }
 
-    int GetSubmeshCount() const;
-    const Submesh& GetSubmesh(int k) const { return Current()->GetSubmesh(k); }
-    Vector3 GetCentroid() const;
-    std::string GetBspName() const;
-    std::string GetMeshInfo(int k) const;
+    // For BSP `bsp`: nothing (0, the origin, "") when there is no such BSP.
+    int GetSubmeshCount(int bsp) const;
+    Vector3 GetCentroid(int bsp) const;
+    std::string GetBspName(int bsp) const;
+    // "No BSP loaded" when there is no such BSP.
+    std::string GetMeshInfo(int bsp, int k) const;
 
 private:
     const CMapFile& map_;
-    ILogSink& log_;
-    CTagRelations& tags_;
-    int current_ = 0;
-    uint64_t generation_ = 0;
+    const CTagRelations& tags_;
     std::vector<std::unique_ptr<CBsp>> bsps_;
     std::vector<std::string> names_;
     std::vector<TagId> tagIds_;

@@ -4,8 +4,6 @@
 #include <cstdio>
 #include <memory>
 
-#include "common/Colours.h"
-
 namespace vexlan {
 
 namespace {
@@ -70,22 +68,22 @@ std::string ObjText(const CBsp& bsp, long long& base, long long& comment) {
     return text;
 }
 
-Status ExportObj(const CBspManager& bsps, MapLayout layout, const std::string& path) {
-    const CBsp* bsp = bsps.Current();
+Outcome ExportObj(const CBspManager& bsps, int index, MapLayout layout, const std::string& path) {
+    const CBsp* bsp = bsps.GetBsp(index);
     if (bsp == nullptr || layout == MapLayout::None)
-        return Status::Quiet();
+        return Outcome::Quiet();
     std::unique_ptr<FILE, FileCloser> file(std::fopen(path.c_str(), "wb"));
     if (!file)
-        return Status::Failed({}, kRed, "Failed to create exported mesh file.");
+        return Outcome::Failed({{}, Tone::Failure, "Failed to create exported mesh file."});
     long long base = 1;
     long long comment = 1;
     const std::string text = ObjText(*bsp, base, comment);
     const bool written = std::fwrite(text.data(), 1, text.size(), file.get()) == text.size() &&
                          std::fclose(file.release()) == 0;
     if (!written)
-        return Status::Failed("Failed to write exported mesh file " + path + ".\n", kRed,
-                              "Failed to write exported mesh file.");
-    return Status::Ok();
+        return Outcome::Failed({"Failed to write exported mesh file " + path + ".\n", Tone::Failure,
+                                "Failed to write exported mesh file."});
+    return Outcome::Ok();
 }
 
 } // namespace vexlan

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "bsp/BspManager.h"
-#include "common/Status.h"
+#include "common/Outcome.h"
 
 namespace vexlan {
 
@@ -11,8 +11,8 @@ namespace vexlan {
 // `base` and `comment` run on through the file.
 std::string ObjText(const CBsp& bsp, long long& base, long long& comment);
 
-// Writes the current BSP as a Wavefront OBJ file; fails quietly when there is nothing to write
+// Writes BSP `bsp` as a Wavefront OBJ file; fails quietly when there is nothing to write
 // (no BSP, or a map without geometry).
-Status ExportObj(const CBspManager& bsps, MapLayout layout, const std::string& path);
+Outcome ExportObj(const CBspManager& bsps, int bsp, MapLayout layout, const std::string& path);
 
 } // namespace vexlan

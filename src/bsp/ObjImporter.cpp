@@ -3,7 +3,6 @@
 #include <charconv>
 #include <fstream>
 
-#include "common/Colours.h"
 #include "common/Format.h"
 
 namespace vexlan {
@@ -32,21 +31,23 @@ template <typename T> size_t ReadNumbers(const std::string& line, T* values, siz
 
 } // namespace
 
-Status CObjImporter::Import(const std::string& path) {
+Outcome CObjImporter::Import(const std::string& path) {
     groups_.clear();
     std::ifstream file(path, std::ios::binary);
     if (!file.is_open())
-        return Status::Failed(Format("Could not open mesh file %s.\n", path.c_str()), kRed);
-    log_.Print(Format("Importing mesh file: %s\n", path.c_str()), kBlue);
+        return Outcome::Failed(
+            {Format("Could not open mesh file %s.\n", path.c_str()), Tone::Failure});
+    log_.Print(Format("Importing mesh file: %s\n", path.c_str()), Tone::Heading);
     return Parse(file, path);
 }
 
-Status CObjImporter::Refuse(const std::string& path, const char* reason) {
+Outcome CObjImporter::Refuse(const std::string& path, const char* reason) {
     groups_.clear();
-    return Status::Failed(Format("Mesh file %s refused: %s.\n", path.c_str(), reason), kRed);
+    return Outcome::Failed(
+        {Format("Mesh file %s refused: %s.\n", path.c_str(), reason), Tone::Failure});
 }
 
-Status CObjImporter::Parse(std::istream& file, const std::string& path) {
+Outcome CObjImporter::Parse(std::istream& file, const std::string& path) {
     firstGroup_ = true;
     vertexCount_ = triangleCount_ = 0;
     std::string line;
@@ -80,7 +81,7 @@ Status CObjImporter::Parse(std::istream& file, const std::string& path) {
         }
     }
     FinishGroup();
-    return Status::Ok();
+    return Outcome::Ok();
 }
 
 void CObjImporter::ReadVertex(const std::string& line) {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "common/LogSink.h"
-#include "common/Status.h"
+#include "common/Outcome.h"
 #include "common/Vector3.h"
 
 namespace vexlan {
@@ -29,12 +29,12 @@ public:
     explicit CObjImporter(ILogSink& log) : log_(log) {}
 
     // Fails, with no groups, when the file cannot be opened or breaks the limits above.
-    Status Import(const std::string& path);
+    Outcome Import(const std::string& path);
     const std::vector<ImportedGroup>& Groups() const { return groups_; }
 
 private:
-    Status Parse(std::istream& file, const std::string& path);
-    Status Refuse(const std::string& path, const char* reason);
+    Outcome Parse(std::istream& file, const std::string& path);
+    Outcome Refuse(const std::string& path, const char* reason);
     void FinishGroup();
     void ReadVertex(const std::string& line);
     void ReadFace(const std::string& line);

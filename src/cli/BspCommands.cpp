@@ -9,32 +9,31 @@ namespace vexlan::cli {
 
 namespace {
 
-// Makes the BSP of --bsp (default 0) current; it must exist unless the map has none.
-void SelectBsp(CCommandSession& session, const CArguments& args) {
-    CBspManager& bsps = session.Session().bspManager;
+// The BSP of --bsp (default 0); it must exist unless the map has none.
+int ChosenBsp(const CCommandSession& session, const CArguments& args) {
     const int bsp = args.IntOption("--bsp", 0);
     // An empty BSP list still answers for BSP 0 ("No BSP loaded").
-    if (bsp != 0 && (bsp < 0 || bsp >= bsps.BspCount()))
+    if (bsp != 0 && (bsp < 0 || bsp >= session.Map().Bsps().GetBspCount()))
         throw Failure{"no BSP " + std::to_string(bsp) + " in the map"};
-    bsps.SetCurrentBsp(bsp);
+    return bsp;
 }
 
 void Bsps(const CArguments& args) {
     CCommandSession session(args, nullptr);
     session.OpenMap(args.At(0));
-    CBspManager& bsps = session.Session().bspManager;
+    const CBspManager& bsps = session.Map().Bsps();
     CJson json;
     json.BeginArray();
-    for (int b = 0; b < bsps.BspCount(); ++b) {
-        bsps.SetCurrentBsp(b);
-        const Vector3 centroid = bsps.GetCentroid();
+    for (int b = 0; b < bsps.GetBspCount(); ++b) {
+        const CBsp& bsp = *bsps.GetBsp(b);
+        const Vector3 centroid = bsp.Centroid();
         const float c[3] = {centroid.x, centroid.y, centroid.z};
         json.BeginObject();
-        json.Key("name").String(bsps.Names()[static_cast<size_t>(b)]);
+        json.Key("name").String(bsps.GetBspNames()[static_cast<size_t>(b)]);
         json.Key("centroid").Floats(c, 3);
         json.Key("submeshes").BeginArray();
-        for (int k = 0; k < bsps.GetSubmeshCount(); ++k) {
-            const Submesh& submesh = bsps.GetSubmesh(k);
+        for (int k = 0; k < bsp.SubmeshCount(); ++k) {
+            const Submesh& submesh = bsp.GetSubmesh(k);
             const float box[6] = {submesh.boxMin.x, submesh.boxMin.y, submesh.boxMin.z,
                                   submesh.boxMax.x, submesh.boxMax.y, submesh.boxMax.z};
             json.BeginObject();
@@ -56,8 +55,7 @@ void MeshInfo(const CArguments& args) {
     const int submesh = args.IntAt(1);
     CCommandSession session(args, nullptr);
     session.OpenMap(args.At(0));
-    SelectBsp(session, args);
-    std::cout << session.Session().bspManager.GetMeshInfo(submesh);
+    std::cout << session.Map().Bsps().GetMeshInfo(ChosenBsp(session, args), submesh);
 }
 
 } // namespace

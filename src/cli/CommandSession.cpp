@@ -20,9 +20,9 @@ void CStderrMessages::ShowMessage(const std::string& text) {
 CCommandSession::CCommandSession(const CArguments& args, std::ostream* report, CommandNeeds needs) {
     if (needs == CommandNeeds::Drawing) {
         // Opening a map uploads textures, so the context must be current from the start.
-        const Status created = gl_.Create(800, 600);
+        const Outcome created = gl_.Create(800, 600);
         if (!created)
-            throw Failure{"cannot create an OpenGL context: " + created.message};
+            throw Failure{"cannot create an OpenGL context: " + created.Told().message};
         scene_ = std::make_unique<CHeadlessScene>(Options(report));
         shell_ = &scene_->shell;
     } else {
@@ -30,7 +30,7 @@ CCommandSession::CCommandSession(const CArguments& args, std::ostream* report, C
         shell_ = dataOnlyShell_.get();
     }
     session_ = &shell_->session;
-    CSettings& settings = session_->settings;
+    CSettings& settings = session_->Settings();
     if (const auto bitmaps = args.Option("--bitmaps"))
         settings.SetBitmapsPath(*bitmaps);
     settings.SetOverallDrawDistance(args.FloatOption("--far", settings.GetOverallDrawDistance()));
@@ -40,7 +40,8 @@ HeadlessOptions CCommandSession::Options(std::ostream* report) {
     HeadlessOptions options;
     options.startDirectory = GetCurrentDirectory();
     options.messages = &messages_;
-    options.report = report ? report : &discard_;
+    options.report = report;
+    options.wantReport = report != nullptr; // not even built when nobody reads it
     options.errors = &std::cerr;
     return options;
 }
@@ -48,6 +49,18 @@ HeadlessOptions CCommandSession::Options(std::ostream* report) {
 void CCommandSession::OpenMap(const std::string& path) {
     if (!Session().Open(path))
         throw Failure{"cannot open map " + path};
+}
+
+void CCommandSession::Apply(std::unique_ptr<CEdit> edit) {
+    const Outcome applied = Session().Document().Apply(std::move(edit));
+    if (!applied)
+        throw Failure{applied.Told().message};
+}
+
+void CCommandSession::SaveMap(const std::string& path) {
+    Session().Document().SetBackupBeforeFirstSave(true); // as the window does by default
+    if (!Session().Save())
+        throw Failure{"saving the changes to " + path + " failed"};
 }
 
 } // namespace vexlan::cli

@@ -31,19 +31,23 @@ public:
 
     // Runs the open sequence; a map that cannot be opened is a failure.
     void OpenMap(const std::string& path);
+    // Does a command on the open map, as the window would; a refused one is a failure that says
+    // why, and nothing is saved.
+    void Apply(std::unique_ptr<CEdit> edit);
+    // Saves the map with the window's backup rule; a failed save is a failure.
+    void SaveMap(const std::string& path);
     CSession& Session() { return *session_; }
+    const CLoadedMap& Map() const { return session_->Map(); }
     const CRecordingLog& Log() const { return shell_->log; }
     // Only for commands that draw.
     CSceneFrame& Frame() { return scene_->frame; }
     CHeadlessGl& Gl() { return gl_; }
     CNoInput& Input() { return shell_->input; }
-    CSelectionInfoText& SelectionInfo() { return scene_->selectionInfo; }
 
 private:
     HeadlessOptions Options(std::ostream* report);
 
     CStderrMessages messages_;
-    std::ostream discard_{nullptr};
     CHeadlessGl gl_;
     std::unique_ptr<CHeadlessScene> scene_;         // commands that draw
     std::unique_ptr<CHeadlessShell> dataOnlyShell_; // commands that only read

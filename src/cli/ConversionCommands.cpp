@@ -37,12 +37,12 @@ void ExportObj(const CArguments& args) {
     const int bsp = args.IntOption("--bsp", 0);
     CCommandSession session(args, nullptr);
     session.OpenMap(args.At(0));
-    CBspManager& bsps = session.Session().bspManager;
-    if (bsps.BspCount() == 0)
+    const CBspManager& bsps = session.Map().Bsps();
+    if (bsps.GetBspCount() == 0)
         throw Failure{"No BSP loaded"};
-    if (bsp < 0 || bsp >= bsps.BspCount())
+    if (bsp < 0 || bsp >= bsps.GetBspCount())
         throw Failure{"no BSP " + std::to_string(bsp) + " in the map"};
-    bsps.SetCurrentBsp(bsp);
+    session.Session().Document().ShowBsp(bsp);
     if (!session.Session().ExportObj(args.At(1)))
         throw Failure{"exporting to " + args.At(1) + " failed"};
 }
@@ -51,7 +51,7 @@ void ImportObj(const CArguments& args) {
     CRecordingLog log;
     CStderrMessages messages;
     CObjImporter importer(log);
-    const bool read = ReportStatus(importer.Import(args.At(0)), log, messages);
+    const bool read = Tell(importer.Import(args.At(0)), log, messages);
     for (const LogLine& line : log.Lines())
         std::cerr << line.text;
     if (!read)

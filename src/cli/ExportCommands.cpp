@@ -29,18 +29,19 @@ void ExportGltf(const CArguments& args) {
     const GltfExportOptions options = OptionsOf(args);
     CCommandSession session(args, nullptr);
     session.OpenMap(args.At(0));
-    const int bsps = session.Session().bspManager.BspCount();
+    const int bsps = session.Map().Bsps().GetBspCount();
     if (!options.allBsps && options.bsp != 0 && (options.bsp < 0 || options.bsp >= bsps))
         throw Failure{"no BSP " + std::to_string(options.bsp) + " in the map"};
     CRecordingLog log;
     CNoProgress progress;
-    const Status status = vexlan::ExportGltf(session.Session(), options, log, progress);
-    if (!status.ok) // one line that says what failed
-        throw Failure{status.log.substr(0, status.log.find('\n'))};
+    const Outcome status = vexlan::ExportGltf(session.Map(), options, log, progress);
+    const Notice& told = status.Told();
+    if (!status) // one line that says what failed
+        throw Failure{told.log.substr(0, told.log.find('\n'))};
     // The export's own log lines (what it left out, and its summary) are its report.
-    log.Print(status.log, status.colour);
+    log.Print(told.log, told.tone);
     std::cerr << log.Text();
-    session.Session().Shell().messages.ShowMessage(status.message);
+    session.Session().Shell().messages.ShowMessage(told.message);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "cli/CommandSession.h"
 #include "cli/Commands.h"
 #include "cli/Json.h"
+#include "common/Colours.h"
 
 namespace vexlan::cli {
 
@@ -12,7 +13,7 @@ namespace {
 void Info(const CArguments& args) {
     CCommandSession session(args, nullptr);
     session.OpenMap(args.At(0));
-    const CMapFile& map = session.Session().mapFile;
+    const CMapFile& map = session.Map().File();
     CJson json;
     json.BeginObject();
     json.Key("version").Int(map.Version());
@@ -30,7 +31,7 @@ void Info(const CArguments& args) {
 void Tags(const CArguments& args) {
     CCommandSession session(args, nullptr);
     session.OpenMap(args.At(0));
-    const CMapFile& map = session.Session().mapFile;
+    const CMapFile& map = session.Map().File();
     CJson json;
     json.BeginArray();
     for (size_t i = 0; i < map.Entries().size(); ++i) {
@@ -58,7 +59,7 @@ void Log(const CArguments& args) {
     json.BeginArray();
     for (const LogLine& line : session.Log().Lines()) {
         json.BeginObject();
-        json.Key("colour").UInt(line.colour);
+        json.Key("colour").UInt(ColourOf(line.tone));
         json.Key("text").String(line.text);
         json.EndObject();
     }
@@ -78,9 +79,10 @@ void TagInfo(const CArguments& args) {
     const TagId id = ParseHex(args.At(1), "tag id");
     CCommandSession session(args, nullptr);
     session.OpenMap(args.At(0));
-    if (session.Session().tagRelations.IndexOf(id) < 0)
+    const CTagRelations& tags = session.Map().Tags();
+    if (tags.IndexOf(id) < 0)
         throw Failure{"no tag with id " + args.At(1)};
-    std::cout << session.Session().tagRelations.TagInfoText(id);
+    std::cout << tags.TagInfoText(id);
 }
 
 } // namespace

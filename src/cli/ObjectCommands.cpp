@@ -5,6 +5,8 @@
 #include "cli/Commands.h"
 #include "cli/Json.h"
 #include "objects/Model.h"
+#include "session/PlacementEdits.h"
+#include "session/SelectionInfo.h"
 
 namespace vexlan::cli {
 
@@ -24,21 +26,20 @@ std::pair<ObjectClass, int> ObjectArgument(const CArguments& args, size_t first)
 void CheckObjectExists(CCommandSession& session, std::pair<ObjectClass, int> object) {
     const auto [objectClass, index] = object;
     if (IsPlaced(objectClass) &&
-        (index < 0 || index >= session.Session().scenario.GetObjectCount(objectClass)))
+        (index < 0 || index >= session.Map().Scenario().GetObjectCount(objectClass)))
         throw Failure{"no object " + std::to_string(index) + " of class " + LabelOf(objectClass)};
 }
 
 void Objects(const CArguments& args) {
     CCommandSession session(args, nullptr);
     session.OpenMap(args.At(0));
-    const CScenario& scenario = session.Session().scenario;
+    const CScenario& scenario = session.Map().Scenario();
     CJson json;
     json.BeginObject();
     for (ObjectClass objectClass : kPlacedClasses) {
         json.Key(LabelOf(objectClass)).BeginArray();
         for (int i = 0; i < scenario.GetObjectCount(objectClass); ++i) {
-            ObjectPlacement p;
-            scenario.GetPlacement(objectClass, i, p);
+            const ObjectPlacement p = scenario.GetPlacement(objectClass, i);
             json.BeginObject();
             json.Key("x").Float(p.x).Key("y").Float(p.y).Key("z").Float(p.z);
             json.Key("yaw").Float(p.yaw).Key("pitch").Float(p.pitch).Key("roll").Float(p.roll);
@@ -57,7 +58,7 @@ void Selection(const CArguments& args) {
     session.OpenMap(args.At(0));
     CheckObjectExists(session, object);
     const auto [objectClass, index] = object;
-    if (const auto text = session.Session().scenario.SelectionInfoText(objectClass, index))
+    if (const auto text = SelectionInfoText(session.Map(), objectClass, index, 0))
         std::cout << *text;
 }
 
@@ -69,9 +70,8 @@ void Move(const CArguments& args) {
     session.OpenMap(args.At(0));
     CheckObjectExists(session, object);
     const auto [objectClass, index] = object;
-    session.Session().scenario.MovePlacement(objectClass, index, delta);
-    if (!session.Session().SaveChanges())
-        throw Failure{"saving the changes to " + args.At(0) + " failed"};
+    session.Apply(MoveBy(session.Map().Scenario(), {objectClass, index}, delta));
+    session.SaveMap(args.At(0));
 }
 
 void WriteModel(CJson& json, const char* layout, int slot, const CModel& model) {
@@ -90,7 +90,7 @@ void WriteModel(CJson& json, const char* layout, int slot, const CModel& model) 
 void Models(const CArguments& args) {
     CCommandSession session(args, nullptr);
     session.OpenMap(args.At(0));
-    CModelManager& models = session.Session().modelManager;
+    const CModelManager& models = session.Map().Models();
     CJson json;
     json.BeginArray();
     for (int slot = 0; slot < models.PcCount(); ++slot)

@@ -1,11 +1,12 @@
 // One frame of the 3D view, and a click into it.
-#include <QImage>
 #include <array>
 #include <iostream>
 #include <optional>
 
 #include "cli/CommandSession.h"
 #include "cli/Commands.h"
+#include "export/PngEncoder.h"
+#include "session/SelectionInfo.h"
 
 namespace vexlan::cli {
 
@@ -63,30 +64,30 @@ void DrawFrame(CCommandSession& session, const SceneOptions& options, const std:
     session.Input().SetSize(options.width, options.height);
     session.OpenMap(map);
     CSession& core = session.Session();
-    session.Frame().Setup(core.settings.GetOverallDrawDistance());
+    CDocument& document = core.Document();
+    session.Frame().Setup(core.Settings().GetOverallDrawDistance());
     if (options.bsp) {
-        if (*options.bsp < 0 || *options.bsp >= core.bspManager.BspCount())
+        if (*options.bsp < 0 || *options.bsp >= core.Map().Bsps().GetBspCount())
             throw Failure{"no BSP " + std::to_string(*options.bsp) + " in the map"};
-        core.bspManager.SetCurrentBsp(*options.bsp);
+        document.ShowBsp(*options.bsp);
     }
     if (options.editMode)
-        core.objectLayer.SetMode(*options.editMode);
+        document.SetEditMode(*options.editMode);
     if (options.select) {
-        if (*options.select < 0 ||
-            static_cast<size_t>(*options.select) >= core.objectLayer.SelectableCount())
+        if (*options.select < 0 || *options.select >= document.SelectableCount())
             throw Failure{"no object " + std::to_string(*options.select) +
                           " to select in that mode"};
-        core.objectLayer.Select(*options.select);
+        document.Select(*options.select);
     }
     if (options.marker)
-        core.scene.SetMarker((*options.marker)[0], (*options.marker)[1], (*options.marker)[2]);
+        core.Scene().SetMarker((*options.marker)[0], (*options.marker)[1], (*options.marker)[2]);
     if (options.eye) {
         const auto& e = *options.eye;
         const auto& a = *options.at;
-        core.perspective.Camera().Set({e[0], e[1], e[2]}, {a[0], a[1], a[2]}, {0, 0, 1});
+        core.Camera().Camera().Set({e[0], e[1], e[2]}, {a[0], a[1], a[2]}, {0, 0, 1});
     }
     if (options.mode)
-        core.scene.SetRenderMode(static_cast<RenderMode>(*options.mode));
+        core.Scene().SetRenderMode(static_cast<RenderMode>(*options.mode));
     session.Frame().Frame();
 }
 
@@ -94,12 +95,13 @@ void Render(const CArguments& args) {
     const SceneOptions options(args);
     CCommandSession session(args, nullptr, CommandNeeds::Drawing);
     DrawFrame(session, options, args.At(0));
-    const std::vector<uint8_t> pixels = session.Gl().ReadPixels();
-    const QImage image(pixels.data(), options.width, options.height, options.width * 4,
-                       QImage::Format_RGBA8888);
+    const std::vector<uint8_t> rgba = session.Gl().ReadPixels();
     // The view shows no alpha: the picture is saved opaque, as it looks on screen.
-    if (!image.convertToFormat(QImage::Format_RGB888)
-             .save(QString::fromStdString(args.At(1)), "PNG"))
+    TextureImage picture{options.width, options.height, 3, {}, AlphaMode::Opaque};
+    picture.pixels.reserve(rgba.size() / 4 * 3);
+    for (size_t i = 0; i + 3 < rgba.size(); i += 4)
+        picture.pixels.insert(picture.pixels.end(), {rgba[i], rgba[i + 1], rgba[i + 2]});
+    if (!WritePngFile(args.At(1), picture))
         throw Failure{"cannot write " + args.At(1)};
 }
 
@@ -109,11 +111,11 @@ void Pick(const CArguments& args) {
     const SceneOptions options(args);
     CCommandSession session(args, nullptr, CommandNeeds::Drawing);
     DrawFrame(session, options, args.At(0));
-    session.SelectionInfo().changed = false;
-    session.Frame().Pick(x, y);
-    std::cout << session.Session().objectLayer.SelectedIndex() << "\n";
-    if (session.SelectionInfo().changed)
-        std::cout << session.SelectionInfo().text;
+    CDocument& document = session.Session().Document();
+    document.Select(session.Frame().Pick(x, y));
+    std::cout << document.SelectedIndex() << "\n";
+    if (const auto text = SelectionInfoText(document))
+        std::cout << *text;
 }
 
 } // namespace

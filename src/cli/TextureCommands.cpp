@@ -1,5 +1,4 @@
 // Commands on the bitmap tags and their pixels.
-#include <QImage>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -9,6 +8,7 @@
 #include "cli/Commands.h"
 #include "cli/Json.h"
 #include "common/Format.h"
+#include "export/PngEncoder.h"
 #include "textures/BitmapFacts.h"
 
 namespace vexlan::cli {
@@ -18,7 +18,7 @@ namespace {
 void Textures(const CArguments& args) {
     CCommandSession session(args, nullptr);
     session.OpenMap(args.At(0));
-    const CTextureManager& textures = session.Session().textureManager;
+    const CTextureManager& textures = session.Map().Textures();
     CJson json;
     json.BeginArray();
     for (size_t i = 0; i < textures.Count(); ++i) {
@@ -27,7 +27,7 @@ void Textures(const CArguments& args) {
         json.Key("index").UInt(i);
         json.Key("name").String(entry.name);
         json.Key("id").UInt(entry.id);
-        json.Key("use").UInt(textures.BitmapUse(i));
+        json.Key("use").UInt(static_cast<uint32_t>(textures.UseOf(i)));
         json.Key("bitmaps").Int(entry.bitmapCount);
         if (entry.RecordCount() > 0) {
             const BitmapDataRecord record = entry.Record(0);
@@ -59,10 +59,7 @@ void WriteRaw(const std::string& path, const DecodedBitmap& bitmap) {
 }
 
 bool SavePng(const std::string& path, const DecodedBitmap& bitmap) {
-    // The decoder's words are 0xAARRGGBB, exactly QImage's ARGB32 layout.
-    const QImage image(reinterpret_cast<const uchar*>(bitmap.pixels.data()), bitmap.width,
-                       bitmap.height, bitmap.width * 4, QImage::Format_ARGB32);
-    return image.convertToFormat(QImage::Format_RGBA8888).save(QString::fromStdString(path), "PNG");
+    return WritePngFile(path, RgbaImage(bitmap.width, bitmap.height, bitmap.pixels.data()));
 }
 
 void WritePng(const std::string& path, const DecodedBitmap& bitmap) {
@@ -75,7 +72,7 @@ void Decode(const CArguments& args) {
     const int record = args.IntOption("--bitmap", 0);
     CCommandSession session(args, nullptr);
     session.OpenMap(args.At(0));
-    CTextureManager& textures = session.Session().textureManager;
+    const CTextureManager& textures = session.Map().Textures();
     size_t index = textures.Count();
     for (size_t i = 0; i < textures.Count(); ++i)
         index = textures.Entry(i).id == id ? i : index;
@@ -102,7 +99,7 @@ size_t FindTexture(const CTextureManager& textures, TagId id, const std::string&
 // record that could not be, with the reason. Returns how many were not written.
 class CBitmapExport {
 public:
-    CBitmapExport(CTextureManager& textures, std::filesystem::path folder)
+    CBitmapExport(const CTextureManager& textures, std::filesystem::path folder)
         : textures_(textures), folder_(std::move(folder)) {}
 
     void ExportTag(size_t index) {
@@ -160,7 +157,7 @@ private:
             json.Key("bitmap").UInt(*record);
     }
 
-    CTextureManager& textures_;
+    const CTextureManager& textures_;
     std::filesystem::path folder_;
     std::set<std::string> used_;
     size_t written_ = 0;
@@ -172,7 +169,7 @@ void ExportBitmaps(const CArguments& args) {
     const TagId id = tag ? ParseHex(*tag, "tag id") : 0;
     CCommandSession session(args, nullptr);
     session.OpenMap(args.At(0));
-    CTextureManager& textures = session.Session().textureManager;
+    const CTextureManager& textures = session.Map().Textures();
     const std::filesystem::path folder(args.At(1));
     std::error_code error;
     std::filesystem::create_directories(folder, error);

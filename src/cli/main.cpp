@@ -2,6 +2,7 @@
 #include <iostream>
 
 #include "cli/Commands.h"
+#include "common/Version.h"
 
 namespace vexlan::cli {
 
@@ -54,7 +55,7 @@ int Run(const std::vector<std::string>& words) {
         return words.empty() ? 2 : 0;
     }
     if (words[0] == "--version") {
-        std::cout << "vexlan-cli " << VEXLAN_VERSION << "\n";
+        std::cout << "vexlan-cli " << kVersion << "\n";
         return 0;
     }
     for (const Command& command : commands) {

@@ -2,9 +2,9 @@
 
 namespace vexlan {
 
-bool CRecordingLog::HasColour(uint32_t colour) const {
+bool CRecordingLog::Has(Tone tone) const {
     for (const LogLine& line : lines_) {
-        if (line.colour == colour)
+        if (line.tone == tone)
             return true;
     }
     return false;
@@ -15,6 +15,11 @@ std::string CRecordingLog::Text() const {
     for (const LogLine& line : lines_)
         all += line.text;
     return all;
+}
+
+void CRecordingLog::Replay(ILogSink& to) const {
+    for (const LogLine& line : lines_)
+        to.Print(line.text, line.tone);
 }
 
 } // namespace vexlan

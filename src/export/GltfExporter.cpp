@@ -1,10 +1,10 @@
 #include "export/GltfExporter.h"
+#include "common/Version.h"
 
 #include <cctype>
 #include <cmath>
 #include <filesystem>
 
-#include "common/Colours.h"
 #include "common/Format.h"
 #include "export/PlacementRotation.h"
 #include "export/PngEncoder.h"
@@ -45,18 +45,17 @@ double Finite(float value, bool& allFinite) {
 
 } // namespace
 
-CGltfExporter::CGltfExporter(CSession& session, const GltfExportOptions& options, ILogSink& log)
-    : session_(session), options_(options), log_(log),
-      document_(std::string("Vexlan ") + VEXLAN_VERSION) {}
+CGltfExporter::CGltfExporter(const CLoadedMap& map, const GltfExportOptions& options, ILogSink& log)
+    : map_(map), options_(options), log_(log), document_(std::string("Vexlan ") + kVersion) {}
 
-Status ExportGltf(CSession& session, const GltfExportOptions& options, ILogSink& log,
-                  IProgress& progress) {
-    CGltfExporter exporter(session, options, log);
+Outcome ExportGltf(const CLoadedMap& map, const GltfExportOptions& options, ILogSink& log,
+                   IProgress& progress) {
+    CGltfExporter exporter(map, options, log);
     return exporter.Export(progress);
 }
 
 std::vector<int> CGltfExporter::ChosenBsps() const {
-    const int count = session_.bspManager.BspCount();
+    const int count = map_.Bsps().GetBspCount();
     std::vector<int> chosen;
     for (int b = 0; b < count; ++b) {
         if (options_.allBsps || b == options_.bsp)
@@ -65,24 +64,24 @@ std::vector<int> CGltfExporter::ChosenBsps() const {
     return chosen;
 }
 
-Status CGltfExporter::Export(IProgress& progress) {
-    if (!session_.mapFile.IsLoaded())
-        return Status::Failed("Could not export: no map is open.\n", kRed,
-                              "Could not export: no map is open.");
-    const int bsps = session_.bspManager.BspCount();
+Outcome CGltfExporter::Export(IProgress& progress) {
+    if (!map_.File().IsLoaded())
+        return Outcome::Failed({"Could not export: no map is open.\n", Tone::Failure,
+                                "Could not export: no map is open."});
+    const int bsps = map_.Bsps().GetBspCount();
     if (!options_.allBsps && bsps > 0 && (options_.bsp < 0 || options_.bsp >= bsps)) {
         const std::string text = Format("Could not export: the map has no BSP %d.", options_.bsp);
-        return Status::Failed(text + "\n", kRed, text);
+        return Outcome::Failed({text + "\n", Tone::Failure, text});
     }
     CollectGeometry();
     CollectPlacements();
     const int total = static_cast<int>(UsedTextures().size()) + 2;
     progress.Advance(1, total);
     if (!AddTextures(progress, total))
-        return Status::Failed(Format("Failed to write %s.\n", options_.path.c_str()), kRed,
-                              "Failed to write the glTF file.");
+        return Outcome::Failed({Format("Failed to write %s.\n", options_.path.c_str()),
+                                Tone::Failure, "Failed to write the glTF file."});
     GltfNode rootNode;
-    rootNode.name = std::filesystem::path(session_.mapFile.Path()).stem().string();
+    rootNode.name = std::filesystem::path(map_.File().Path()).stem().string();
     rootNode.rotation = kZUpToYUp;
     rootNode.numbers = {{"metres_per_world_unit", options_.scale}};
     const int root = document_.AddNode(rootNode);
@@ -93,20 +92,20 @@ Status CGltfExporter::Export(IProgress& progress) {
     const bool written = Write();
     progress.Advance(total, total);
     if (!written)
-        return Status::Failed(Format("Failed to write %s.\n", options_.path.c_str()), kRed,
-                              "Failed to write the glTF file.");
-    return Status::Done(Format("Exported %s (%d meshes, %d materials, %d textures, %d objects).\n",
-                               options_.path.c_str(), document_.MeshCount(),
-                               document_.MaterialCount(), document_.TextureCount(),
-                               static_cast<int>(placed_.size())),
-                        kBlue, "Export complete.");
+        return Outcome::Failed({Format("Failed to write %s.\n", options_.path.c_str()),
+                                Tone::Failure, "Failed to write the glTF file."});
+    return Outcome::Done(
+        {Format("Exported %s (%d meshes, %d materials, %d textures, %d objects).\n",
+                options_.path.c_str(), document_.MeshCount(), document_.MaterialCount(),
+                document_.TextureCount(), static_cast<int>(placed_.size())),
+         Tone::Heading, "Export complete."});
 }
 
 void CGltfExporter::CollectGeometry() {
-    const MapLayout layout = session_.mapFile.Layout();
+    const MapLayout layout = map_.File().Layout();
     for (int b : ChosenBsps()) {
         std::vector<MeshPrimitive>& primitives = bspPrimitives_.emplace_back();
-        const CBsp& bsp = *session_.bspManager.At(b);
+        const CBsp& bsp = *map_.Bsps().GetBsp(b);
         for (int k = 0; k < bsp.SubmeshCount(); ++k) {
             MeshPrimitive primitive =
                 SubmeshPrimitive(bsp.GetSubmesh(k), layout, options_.scale, gaps_);
@@ -120,8 +119,8 @@ void CGltfExporter::CollectPlacements() {
     if (!options_.objects)
         return;
     for (ObjectClass objectClass : kPlacedClasses) {
-        for (int j = 0; j < session_.scenario.GetObjectCount(objectClass); ++j) {
-            const CModel* model = session_.scenario.GetModel(objectClass, j);
+        for (int j = 0; j < map_.Scenario().GetObjectCount(objectClass); ++j) {
+            const CModel* model = map_.Scenario().GetModel(objectClass, j);
             placed_.push_back({objectClass, j, model});
             if (model == nullptr || modelPrimitives_.count(model) != 0)
                 continue;
@@ -134,7 +133,7 @@ void CGltfExporter::CollectPlacements() {
 // The texture indices that exported primitives use and the texture manager lists, each once.
 std::vector<uint32_t> CGltfExporter::UsedTextures() const {
     std::vector<uint32_t> used;
-    std::vector<bool> seen(session_.textureManager.Count(), false);
+    std::vector<bool> seen(map_.Textures().Count(), false);
     auto take = [&](const std::vector<MeshPrimitive>& primitives) {
         for (const MeshPrimitive& primitive : primitives) {
             if (primitive.texture < seen.size() && !seen[primitive.texture]) {
@@ -153,7 +152,7 @@ std::vector<uint32_t> CGltfExporter::UsedTextures() const {
 // Decodes the base maps in use, encodes them as PNG on every core and adds them to the document
 // (in separate files beside it when asked); false when such a file could not be written.
 bool CGltfExporter::AddTextures(IProgress& progress, int total) {
-    CTextureManager& textures = session_.textureManager;
+    const CTextureManager& textures = map_.Textures();
     std::vector<uint32_t> decoded;
     std::vector<TextureImage> images;
     for (uint32_t index : UsedTextures()) {
@@ -210,7 +209,7 @@ int CGltfExporter::MaterialFor(const MeshPrimitive& primitive) {
     if (found != materials_.end())
         return found->second;
     std::string name =
-        primitive.shader == 0 ? "no shader" : session_.tagRelations.TagNameOf(primitive.shader);
+        primitive.shader == 0 ? "no shader" : map_.Tags().TagNameOf(primitive.shader);
     if (name.empty())
         name = "shader " + HexId(primitive.shader);
     const auto texture = textures_.find(primitive.texture);
@@ -234,14 +233,13 @@ int CGltfExporter::AddMesh(const std::string& name, const std::vector<MeshPrimit
 void CGltfExporter::AddBspNodes(int root) {
     const std::vector<int> chosen = ChosenBsps();
     for (size_t i = 0; i < chosen.size(); ++i) {
-        const std::string& name = session_.bspManager.Names()[static_cast<size_t>(chosen[i])];
+        const std::string& name = map_.Bsps().GetBspNames()[static_cast<size_t>(chosen[i])];
         GltfNode node;
         node.name = name;
         node.mesh = AddMesh(name, bspPrimitives_[i]);
-        node.texts = {{"tag_id", HexId(session_.bspManager.TagIdOf(chosen[i]))},
-                      {"tag_path", name}};
+        node.texts = {{"tag_id", HexId(map_.Bsps().GetTagId(chosen[i]))}, {"tag_path", name}};
         if (node.mesh < 0)
-            log_.Print(Format("BSP %s has no triangles to export.\n", name.c_str()), kRed);
+            log_.Print(Format("BSP %s has no triangles to export.\n", name.c_str()), Tone::Failure);
         document_.AddChild(root, document_.AddNode(node));
     }
 }
@@ -251,7 +249,7 @@ void CGltfExporter::AddObjectNodes(int root) {
     for (const CModel* model : models_)
         meshes[model] = AddMesh(model->Name(), modelPrimitives_.at(model));
     std::map<ObjectClass, int> groups;
-    const CScenario& scenario = session_.scenario;
+    const CScenario& scenario = map_.Scenario();
     for (const Placed& placed : placed_) {
         const char* label = LabelOf(placed.objectClass);
         if (groups.count(placed.objectClass) == 0) {
@@ -260,9 +258,8 @@ void CGltfExporter::AddObjectNodes(int root) {
             groups[placed.objectClass] = document_.AddNode(group);
             document_.AddChild(root, groups[placed.objectClass]);
         }
-        ObjectPlacement p;
-        scenario.GetPlacement(placed.objectClass, placed.index, p);
-        const std::string type = scenario.TypeName(placed.objectClass, placed.index);
+        const ObjectPlacement p = scenario.GetPlacement(placed.objectClass, placed.index);
+        const std::string type = scenario.GetTypeName(placed.objectClass, placed.index);
         GltfNode node;
         node.name =
             Format("%s %d", label, placed.index) + (type.empty() ? "" : " " + LastPart(type));
@@ -276,24 +273,25 @@ void CGltfExporter::AddObjectNodes(int root) {
         unplaceable_ += finite ? 0 : 1;
         node.texts = {{"class", label}};
         node.numbers = {{"index", placed.index}};
-        if (const TagId tag = scenario.TypeTag(placed.objectClass, placed.index); tag != 0)
+        if (const TagId tag = scenario.GetTypeTag(placed.objectClass, placed.index); tag != 0)
             node.texts.insert(node.texts.end(), {{"tag_id", HexId(tag)}, {"tag_path", type}});
         document_.AddChild(groups[placed.objectClass], document_.AddNode(node));
     }
 }
 
 void CGltfExporter::ReportGaps() {
-    if (!session_.scenario.IsLoaded())
-        log_.Print("The map has no scenario: the export holds no BSP and no objects.\n", kRed);
+    if (!map_.Scenario().IsLoaded())
+        log_.Print("The map has no scenario: the export holds no BSP and no objects.\n",
+                   Tone::Failure);
     if (gaps_.triangles > 0)
         log_.Print(Format("Left out %d triangles whose corners lie outside their vertices or are "
                           "not numbers.\n",
                           gaps_.triangles),
-                   kRed);
+                   Tone::Failure);
     if (gaps_.strips > 0)
         log_.Print(
             Format("Left out %d model strips that reach past their vertices.\n", gaps_.strips),
-            kRed);
+            Tone::Failure);
     if (!unreadTextures_.empty()) {
         std::string names;
         for (size_t i = 0; i < unreadTextures_.size() && i < 3; ++i)
@@ -302,13 +300,13 @@ void CGltfExporter::ReportGaps() {
             names += ", ...";
         log_.Print(Format("Left out %d textures that could not be read or decoded: %s.\n",
                           static_cast<int>(unreadTextures_.size()), names.c_str()),
-                   kRed);
+                   Tone::Failure);
     }
     if (unplaceable_ > 0)
         log_.Print(Format("%d objects have a position or turn that is not a number: they stand at "
                           "the origin, unturned.\n",
                           unplaceable_),
-                   kRed);
+                   Tone::Failure);
 }
 
 bool CGltfExporter::Write() {

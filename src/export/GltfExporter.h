@@ -4,24 +4,24 @@
 #include <string>
 #include <vector>
 
+#include "common/Outcome.h"
 #include "common/Progress.h"
-#include "common/Status.h"
 #include "export/GltfDocument.h"
 #include "export/GltfOptions.h"
 #include "export/LevelGeometry.h"
-#include "session/Session.h"
+#include "session/LoadedMap.h"
 
 namespace vexlan {
 
-// Writes the open map's level as glTF 2.0: the chosen BSPs, each a node with one mesh of its
+// Writes a map's level as glTF 2.0: the chosen BSPs, each a node with one mesh of its
 // submeshes; every placement of the scenario as a node turned as the 3D view turns it, sharing
 // one mesh per model; one material per shader with its decoded base map as a PNG; all under one
 // root that turns the map's z-up world into glTF's y-up. What could not be exported goes to the
 // log as it is found; the returned status tells how it ended.
 class CGltfExporter {
 public:
-    CGltfExporter(CSession& session, const GltfExportOptions& options, ILogSink& log);
-    Status Export(IProgress& progress);
+    CGltfExporter(const CLoadedMap& map, const GltfExportOptions& options, ILogSink& log);
+    Outcome Export(IProgress& progress);
 
 private:
     struct Placed {
@@ -47,7 +47,7 @@ private:
     void ReportGaps();
     bool Write();
 
-    CSession& session_;
+    const CLoadedMap& map_;
     GltfExportOptions options_;
     ILogSink& log_;
     CGltfDocument document_;
@@ -64,7 +64,7 @@ private:
 };
 
 // Exports with a fresh exporter; see CGltfExporter.
-Status ExportGltf(CSession& session, const GltfExportOptions& options, ILogSink& log,
-                  IProgress& progress);
+Outcome ExportGltf(const CLoadedMap& map, const GltfExportOptions& options, ILogSink& log,
+                   IProgress& progress);
 
 } // namespace vexlan

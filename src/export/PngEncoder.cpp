@@ -7,6 +7,8 @@
 #include <csetjmp>
 #include <thread>
 
+#include "platform/ReplacementFile.h"
+
 namespace vexlan {
 
 namespace {
@@ -55,6 +57,15 @@ std::vector<uint8_t> EncodePng(const TextureImage& image) {
         out.clear();
     png_destroy_write_struct(&png, &info);
     return out;
+}
+
+bool WritePngFile(const std::string& path, const TextureImage& image) {
+    const std::vector<uint8_t> bytes = EncodePng(image);
+    if (bytes.empty())
+        return false;
+    CReplacementFile file(path);
+    return file.Create() && file.File().Write(bytes.data(), bytes.size()) && file.File().Flush() &&
+           file.Commit();
 }
 
 std::vector<std::vector<uint8_t>> EncodePngs(const std::vector<TextureImage>& images, int threads,

@@ -61,6 +61,19 @@ const char* AlphaModeName(AlphaMode mode) {
     return "OPAQUE";
 }
 
+TextureImage RgbaImage(int width, int height, const uint32_t* argb) {
+    TextureImage image{width, height, 4, {}, AlphaMode::Blend};
+    const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
+    image.pixels.reserve(count * 4);
+    for (size_t i = 0; i < count; ++i) {
+        const uint32_t word = argb[i];
+        image.pixels.insert(image.pixels.end(),
+                            {static_cast<uint8_t>(word >> 16), static_cast<uint8_t>(word >> 8),
+                             static_cast<uint8_t>(word), static_cast<uint8_t>(word >> 24)});
+    }
+    return image;
+}
+
 std::optional<TextureImage> ImageFromBitmap(const DecodedBitmap& bitmap,
                                             const BitmapDataRecord& record) {
     const AlphaKind kind = KindOf(record.format);

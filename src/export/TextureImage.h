@@ -22,6 +22,9 @@ struct TextureImage {
     AlphaMode alpha = AlphaMode::Opaque;
 };
 
+// Decoder words (0xAARRGGBB), `width` x `height`, as rows of R, G, B, A: every channel kept.
+TextureImage RgbaImage(int width, int height, const uint32_t* argb);
+
 // The image of a decoded bitmap of `format`. Formats without alpha, and bitmaps whose alpha is
 // opaque throughout, give RGB; 1-bit alpha that cuts holes gives a mask; any other alpha blends.
 // DXT3's 4-bit alpha is spread over the full range (nibble 15 is opaque). Nothing for a record

@@ -5,7 +5,6 @@
 #include <memory>
 
 #include "common/Bytes.h"
-#include "common/Colours.h"
 #include "common/Format.h"
 #include "platform/FileSystem.h"
 #include "platform/MappedFile.h"
@@ -47,8 +46,8 @@ struct ResultText {
     const char* box;
 };
 
-Status ExpandFailed() {
-    return Status::Failed(kExpandFailedLog, kBlue, kExpandFailedBox);
+Outcome ExpandFailed() {
+    return Outcome::Failed({kExpandFailedLog, Tone::Heading, kExpandFailedBox});
 }
 constexpr ResultText kDecompressResults[] = {
     {kZDataError, "Failed to decompress - the file was corrupt.\n",
@@ -91,15 +90,15 @@ int InflateInto(const uint8_t* source, uint64_t length, uint64_t capacity, CSeek
 
 } // namespace
 
-Status DecompressMap(const std::string& path, const std::string& target, const CMapFile& open,
-                     ILogSink& log, IWaitCursor& wait) {
-    log.Print(Format("Decompressing %s\n", path.c_str()), kBlue);
-    log.Print("Please wait...\n", kBlue);
+Outcome DecompressMap(const std::string& path, const std::string& target, const CMapFile& open,
+                      ILogSink& log, IWaitCursor& wait) {
+    log.Print(Format("Decompressing %s\n", path.c_str()), Tone::Heading);
+    log.Print("Please wait...\n", Tone::Heading);
     log.Flush();
 
     CMappedFile source;
     if (!source.OpenReadOnly(path))
-        return Status::Failed(Format("Could not open %s.\n", path.c_str()), kRed);
+        return Outcome::Failed({Format("Could not open %s.\n", path.c_str()), Tone::Failure});
     const bool wellFormed = source.Size() >= kHeaderSize;
     const uint64_t announced =
         wellFormed ? LoadAt<uint32_t>(source.Data(), kHeaderDecompressedLength) : 0;
@@ -123,40 +122,42 @@ Status DecompressMap(const std::string& path, const std::string& target, const C
                                  announced, output, kHeaderSize);
     }
     if (source.Damaged()) // cut short while it was read: what was inflated is not the map
-        return Status::Failed(
-            Format("Failed to decompress - %s was cut short on disk while it was read.\n",
-                   path.c_str()),
-            kRed, "Failed to decompress - the file was cut short on disk while it was read.");
+        return Outcome::Failed(
+            {Format("Failed to decompress - %s was cut short on disk while it was read.\n",
+                    path.c_str()),
+             Tone::Failure,
+             "Failed to decompress - the file was cut short on disk while it was read."});
     for (const ResultText& text : kDecompressResults) {
         if (text.code == result)
-            return Status::Failed(text.log, kRed, text.box);
+            return Outcome::Failed({text.log, Tone::Failure, text.box});
     }
     source.Close();
     if (result != kZOk)
-        return Status::Quiet();
+        return Outcome::Quiet();
     if (!replacement.Commit())
         return ExpandFailed();
-    return Status::Done("Decompression complete.\n", kBlue,
-                        "Successfully decompressed the Halo map file.");
+    return Outcome::Done({"Decompression complete.\n", Tone::Heading,
+                          "Successfully decompressed the Halo map file."});
 }
 
-Status CompressMap(const CMapFile& map, const std::string& path, ILogSink& log, IWaitCursor& wait) {
+Outcome CompressMap(const CMapFile& map, const std::string& path, ILogSink& log,
+                    IWaitCursor& wait) {
     if (!map.IsLoaded() || !map.IsOpen())
-        return Status::Failed("Could not compress: no map is open.\n", kRed,
-                              "Could not compress: no map is open.");
-    log.Print(Format("Saving to compressed file %s\n", path.c_str()), kBlue);
-    log.Print(Format("Compressing %s\n", map.Path().c_str()), kBlue);
-    log.Print("Please wait...\n", kBlue);
+        return Outcome::Failed({"Could not compress: no map is open.\n", Tone::Failure,
+                                "Could not compress: no map is open."});
+    log.Print(Format("Saving to compressed file %s\n", path.c_str()), Tone::Heading);
+    log.Print(Format("Compressing %s\n", map.Path().c_str()), Tone::Heading);
+    log.Print("Please wait...\n", Tone::Heading);
     log.Flush();
 
     // The open map stays open: it is only read here, through a mapping of its own.
     CMappedFile source;
     if (!source.OpenReadOnly(map.Path()) || source.Size() < kHeaderSize)
-        return Status::Failed(Format("Could not read %s.\n", map.Path().c_str()), kRed);
+        return Outcome::Failed({Format("Could not read %s.\n", map.Path().c_str()), Tone::Failure});
     const uint64_t capacity = source.Size() - kHeaderSize;
     CMappedFile output;
     if (IsSameFile(path, map.Path()) || !output.CreateReadWrite(path, capacity + kHeaderSize))
-        return Status::Failed(kCreateFailedLog, kBlue, kCreateFailedBox);
+        return Outcome::Failed({kCreateFailedLog, Tone::Heading, kCreateFailedBox});
 
     int result = kZOk;
     uint64_t written = capacity;
@@ -185,9 +186,9 @@ Status CompressMap(const CMapFile& map, const std::string& path, ILogSink& log, 
     if (!output.SetLength(n - n % kHeaderSize + kHeaderSize) && result == kZOk)
         result = kZErrno;
     if (result != kZOk)
-        return Status::Failed(Format("Compress returned %i!\n", result), kRed,
-                              "Compress Map Failed.");
-    return Status::Ok();
+        return Outcome::Failed(
+            {Format("Compress returned %i!\n", result), Tone::Failure, "Compress Map Failed."});
+    return Outcome::Ok();
 }
 
 } // namespace vexlan

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "common/LogSink.h"
-#include "common/Status.h"
+#include "common/Outcome.h"
 #include "common/UserPrompts.h"
 #include "format/MapFile.h"
 
@@ -14,11 +14,11 @@ namespace vexlan {
 
 // Expands the compressed map at `source` into `target`. `open` is the map that is open now: it is
 // never replaced, since it is in use. Progress goes to `log`; the outcome is returned.
-Status DecompressMap(const std::string& source, const std::string& target, const CMapFile& open,
-                     ILogSink& log, IWaitCursor& wait);
+Outcome DecompressMap(const std::string& source, const std::string& target, const CMapFile& open,
+                      ILogSink& log, IWaitCursor& wait);
 
 // Writes the open map compressed to `target`; the map stays open.
-Status CompressMap(const CMapFile& map, const std::string& target, ILogSink& log,
-                   IWaitCursor& wait);
+Outcome CompressMap(const CMapFile& map, const std::string& target, ILogSink& log,
+                    IWaitCursor& wait);
 
 } // namespace vexlan

@@ -3,7 +3,6 @@
 #include <optional>
 
 #include "common/Bytes.h"
-#include "common/Colours.h"
 #include "common/Format.h"
 #include "format/MapVersionCheck.h"
 #include "format/TagPath.h"
@@ -21,17 +20,17 @@ uint32_t CMapFile::TagIndexOffset() const {
     return LoadAt<uint32_t>(header_.data(), kHeaderIndexOffset);
 }
 
-Status CMapFile::OpenFile(const std::string& path, bool mapped) {
+Outcome CMapFile::OpenFile(const std::string& path, bool mapped) {
     Release();
     if (!file_.OpenReadWrite(path)) {
         // Users would otherwise see only the title fall back to "Untitled".
-        return Status::Failed(Format("Could not open %s for reading and writing.\n", path.c_str()),
-                              kRed);
+        return Outcome::Failed(
+            {Format("Could not open %s for reading and writing.\n", path.c_str()), Tone::Failure});
     }
     reader_.Attach(mapped);
     path_ = path;
     known_ = file_.Identity();
-    return Status::Ok();
+    return Outcome::Ok();
 }
 
 DiskChange CMapFile::CheckOnDisk() const {
@@ -52,34 +51,34 @@ bool CMapFile::CopyTo(const std::string& target) const {
     return CopyFileTo(file_, target);
 }
 
-Status CMapFile::ReadIndex() {
-    if (const Status checked = CheckIndex(); !checked)
+Outcome CMapFile::ReadIndex() {
+    if (const Outcome checked = CheckIndex(); !checked)
         return checked;
     if (!ReadEntries())
         return NotAMap();
     MeasureMetadata();
     loaded_ = true;
-    return Status::Ok();
+    return Outcome::Ok();
 }
 
-Status CMapFile::CheckIndex() {
+Outcome CMapFile::CheckIndex() {
     entries_.clear();
     metaSizes_.clear();
     if (!reader_.Read(0, header_.data(), header_.size()))
         return NotAMap();
     // A version read in another layout would give nonsense, so it is refused before reading on.
-    if (const Status version = CheckMapVersion(header_.data(), header_.size()); !version) {
+    if (const Outcome version = CheckMapVersion(header_.data(), header_.size()); !version) {
         Release();
         return version;
     }
-    return ReadIndexHeader() ? Status::Ok() : NotAMap();
+    return ReadIndexHeader() ? Outcome::Ok() : NotAMap();
 }
 
-Status CMapFile::NotAMap() {
+Outcome CMapFile::NotAMap() {
     const std::string text = Format(
         "%s is not a map file: its header or tag index lies outside the file.", path_.c_str());
     Release();
-    return Status::Failed(text + "\n", kRed, text);
+    return Outcome::Failed({text + "\n", Tone::Failure, text});
 }
 
 bool CMapFile::ReadIndexHeader() {

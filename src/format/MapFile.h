@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "common/LogSink.h"
-#include "common/Status.h"
+#include "common/Outcome.h"
 #include "format/MapReader.h"
 #include "format/MapTypes.h"
 #include "platform/SeekableFile.h"
@@ -33,14 +33,14 @@ public:
 
     // Releases the open map, then opens `path` for reading and writing (mapped for the many
     // reads of an open, unless `mapped` is false).
-    Status OpenFile(const std::string& path, bool mapped = true);
+    Outcome OpenFile(const std::string& path, bool mapped = true);
     // Reads the header and the tag index of the file just opened; a file that is not a map, or a
     // map of a version this program does not read, is released again.
-    Status ReadIndex();
+    Outcome ReadIndex();
     // Whether the file just opened is a map of a version this program reads (its header and tag
     // index lie inside it), reading only the headers: the check made before an open lets go of
     // the map open until then.
-    Status CheckIndex();
+    Outcome CheckIndex();
     void Release();
     // Writes what the reader wrote through to the file itself.
     bool Flush() { return reader_.Flush(); }
@@ -80,7 +80,7 @@ private:
     bool ReadEntries();
     void ReadEntry(const uint8_t* raw, TagEntry& entry, std::string& name) const;
     void MeasureMetadata();
-    Status NotAMap();
+    Outcome NotAMap();
     uint32_t IndexHeaderSize() const;
     uint64_t EntriesOffset() const;
 

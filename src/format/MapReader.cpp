@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "common/Colours.h"
 #include "common/Format.h"
 
 namespace vexlan {
@@ -29,7 +28,7 @@ void CMapReader::CheckCutShort() const {
     log_.Print(Format("The file was cut short on disk while it was open: only %llu bytes are left, "
                       "and nothing past them is read.\n",
                       static_cast<unsigned long long>(now)),
-               kRed);
+               Tone::Failure);
 }
 
 bool CMapReader::Read(uint64_t offset, void* buffer, size_t length) const {
@@ -110,29 +109,26 @@ bool CMapReader::Spend(uint64_t bytes, const char* what) const {
         budget_ -= bytes;
         return true;
     }
-    ++skipped_;
+    // Said once; every block refused from then on still counts.
+    std::string line;
     if (!budgetReported_) {
         budgetReported_ = true;
-        log_.Print(
-            Format("Skipped %s and what follows: the map reads the same data over and over.\n",
-                   what),
-            kRed);
+        line = Format("Skipped %s and what follows: the map reads the same data over and over.\n",
+                      what);
     }
+    log_.Skipped(line);
     return false;
 }
 
 void CMapReader::ReportSkipped(const std::string& line) const {
-    ++skipped_;
-    log_.Print(line, kRed);
+    log_.Skipped(line);
 }
 
 void CMapReader::ReportSkipped(const char* what, uint64_t offset, int64_t count,
                                uint64_t recordSize) const {
-    ++skipped_;
-    log_.Print(Format("Skipped %s: %lld x %llu bytes at 0x%08llX lie outside the file.\n", what,
-                      static_cast<long long>(count), static_cast<unsigned long long>(recordSize),
-                      static_cast<unsigned long long>(offset)),
-               kRed);
+    log_.Skipped(Format("Skipped %s: %lld x %llu bytes at 0x%08llX lie outside the file.\n", what,
+                        static_cast<long long>(count), static_cast<unsigned long long>(recordSize),
+                        static_cast<unsigned long long>(offset)));
 }
 
 bool CMapReader::Write(uint64_t offset, const void* buffer, size_t length) {

@@ -27,7 +27,6 @@ public:
         budget_ = kBudgetFactor * length_ + kBudgetSlack;
         budgetReported_ = false;
         cutReported_ = false;
-        skipped_ = 0;
     }
     void Detach() { length_ = 0; }
     bool IsOpen() const { return file_.IsOpen(); }
@@ -85,9 +84,8 @@ public:
     // so that the caller can take ReadBlock's way, which reports.
     const uint8_t* ViewQuietly(uint64_t offset, uint64_t length) const;
     // A block skipped for a reason of the caller's own, in the caller's words (one red line).
+    // Every skipped block is counted by the log it is told to.
     void ReportSkipped(const std::string& line) const;
-    // How many blocks were skipped since the file was attached.
-    int SkippedCount() const { return skipped_; }
     // True once the file was found shorter than when it was attached: another program cut it.
     bool WasCutShort() const { return cutReported_; }
 
@@ -116,7 +114,6 @@ private:
     mutable uint64_t budget_ = 0;
     mutable bool budgetReported_ = false;
     mutable bool cutReported_ = false;
-    mutable int skipped_ = 0;
 };
 
 } // namespace vexlan

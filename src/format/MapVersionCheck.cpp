@@ -21,14 +21,15 @@ int32_t HeaderVersion(const uint8_t* header, size_t length) {
     return LoadAt<int32_t>(header, kTrialVersionAt) == kTrialVersion ? kTrialVersion : version;
 }
 
-Status CheckMapVersion(const uint8_t* header, size_t length) {
+Outcome CheckMapVersion(const uint8_t* header, size_t length) {
     const int32_t version = HeaderVersion(header, length);
     if (LayoutOfVersion(version) != MapLayout::None)
-        return Status::Ok();
-    return Status::Failed(Format("Unsupported map version %d.\n", version), kRed,
-                          Format("This map's version (%d) is not supported. Vexlan opens Xbox (5), "
-                                 "PC (7) and Custom Edition (609) maps.",
-                                 version));
+        return Outcome::Ok();
+    return Outcome::Failed(
+        {Format("Unsupported map version %d.\n", version), Tone::Failure,
+         Format("This map's version (%d) is not supported. Vexlan opens Xbox (5), "
+                "PC (7) and Custom Edition (609) maps.",
+                version)});
 }
 
 } // namespace vexlan

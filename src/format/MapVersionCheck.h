@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "common/Status.h"
+#include "common/Outcome.h"
 
 namespace vexlan {
 
@@ -14,6 +14,6 @@ int32_t HeaderVersion(const uint8_t* header, size_t length);
 // Whether this program reads a map with this header; a version it does not read fails with the
 // line and the message that say so. It needs the header bytes only, so an open can ask it before
 // it resets anything.
-Status CheckMapVersion(const uint8_t* header, size_t length);
+Outcome CheckMapVersion(const uint8_t* header, size_t length);
 
 } // namespace vexlan

@@ -21,13 +21,13 @@ const char* NameOf(ResourceType type) {
     return "";
 }
 
-Status Skipped(const std::string& what, const std::string& why) {
-    return Status::Failed("Skipped " + what + ": " + why + "\n", kRed);
+Outcome Skipped(const std::string& what, const std::string& why) {
+    return Outcome::Failed({"Skipped " + what + ": " + why + "\n", Tone::Failure});
 }
 } // namespace
 
-Status LocateResource(const CMapReader& file, ResourceType type, uint32_t index,
-                      const std::string& what, ResourceSpan& out) {
+Outcome LocateResource(const CMapReader& file, ResourceType type, uint32_t index,
+                       const std::string& what, ResourceSpan& out) {
     uint8_t header[kHeaderSize];
     if (!file.Read(0, header, sizeof header) ||
         LoadAt<uint16_t>(header, 0x00) != static_cast<uint16_t>(type))
@@ -48,7 +48,7 @@ Status LocateResource(const CMapReader& file, ResourceType type, uint32_t index,
                               "file.",
                               index, static_cast<unsigned long long>(out.size),
                               static_cast<unsigned long long>(out.offset)));
-    return Status::Ok();
+    return Outcome::Ok();
 }
 
 } // namespace vexlan

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "common/Status.h"
+#include "common/Outcome.h"
 #include "format/MapReader.h"
 
 namespace vexlan {
@@ -22,7 +22,7 @@ struct ResourceSpan {
 // Finds resource `index` of the resource file that `file` reads, for the tag `what` names (as
 // "bitmap levels\a\b"). Fails with the one log line that says why when the file holds no
 // resources of `type`, has no resource of that number, or the resource lies outside the file.
-Status LocateResource(const CMapReader& file, ResourceType type, uint32_t index,
-                      const std::string& what, ResourceSpan& out);
+Outcome LocateResource(const CMapReader& file, ResourceType type, uint32_t index,
+                       const std::string& what, ResourceSpan& out);
 
 } // namespace vexlan

@@ -43,16 +43,12 @@ void CTagRelations::Reset() {
     bitmapCounter_ = 0;
 }
 
-void CTagRelations::SetPcModel(TagId id, ModelSlot model) {
-    const int index = IndexOf(id);
-    if (index >= 0)
-        records_[static_cast<size_t>(index)].pcModel = model;
-}
-
-void CTagRelations::SetXboxModel(TagId id, ModelSlot model) {
-    const int index = IndexOf(id);
-    if (index >= 0)
-        records_[static_cast<size_t>(index)].xboxModel = model;
+void CTagRelations::RegisterModel(const ModelRegistration& model) {
+    const int index = IndexOf(model.id);
+    if (index < 0)
+        return;
+    TagRelation& record = records_[static_cast<size_t>(index)];
+    (model.xbox ? record.xboxModel : record.pcModel) = model.slot;
 }
 
 void CTagRelations::AddTag(int index, const TagEntry& entry, uint32_t metaSize,
@@ -80,14 +76,14 @@ int CTagRelations::IndexOf(TagId id) const {
     return -1;
 }
 
-void CTagRelations::ScanReferences() {
+void CTagRelations::ScanReferences(std::ostream* report) {
     for (size_t a = 0; a < records_.size(); ++a) {
         TagRelation& record = records_[a];
         if (record.classCode == tagclass::kBitm)
             record.bitmapOrdinal = bitmapCounter_++;
         const bool scanned = record.class2 == tagclass::kShdr || IsObjectTag(record);
         if (scanned && record.metaSize < kScanLimit)
-            ScanTag(static_cast<int>(a));
+            ScanTag(static_cast<int>(a), report);
         // After the scan, which keeps the last model it meets: a weapon's first-person model.
         if (IsObjectTag(record))
             ResolveOwnModel(record);
@@ -141,7 +137,7 @@ void CTagRelations::ResolveCollectionModel(TagRelation& record) {
     }
 }
 
-void CTagRelations::ScanTag(int index) {
+void CTagRelations::ScanTag(int index, std::ostream* report) {
     TagRelation& record = records_[static_cast<size_t>(index)];
     CMapView words; // scanned in place: the metadata of all tags is most of a map
     if (!reader_.ViewBlock(record.metaOffset, record.metaSize / 4, 4, words, "tag metadata"))
@@ -153,11 +149,12 @@ void CTagRelations::ScanTag(int index) {
         if (target < 0)
             continue;
         const TagRelation& other = records_[static_cast<size_t>(target)];
-        report_ << ClassText(record.classCode) << Format(": (%04X) ", index) << name
-                << Format("  (%08X) (%08X) Sub-Tag (", candidate,
-                          static_cast<uint32_t>(0x800 + 4 * k))
-                << ClassText(other.classCode) << "): " << names_[static_cast<size_t>(target)]
-                << "\n";
+        if (report != nullptr)
+            *report << ClassText(record.classCode) << Format(": (%04X) ", index) << name
+                    << Format("  (%08X) (%08X) Sub-Tag (", candidate,
+                              static_cast<uint32_t>(0x800 + 4 * k))
+                    << ClassText(other.classCode) << "): " << names_[static_cast<size_t>(target)]
+                    << "\n";
         ApplyReference(record, target);
     }
 }
@@ -221,27 +218,14 @@ ModelSlot CTagRelations::GetXboxModel(TagId id) const {
     return holder != nullptr ? holder->xboxModel : kNoModel;
 }
 
-uint32_t CTagRelations::ShaderTexture(TagId shader) {
+int CTagRelations::ShaderBitmapIndex(TagId shader) const {
     const int index = IndexOf(shader);
-    if (index < 0)
-        return shader;
-    const int bitmap = IndexOf(records_[static_cast<size_t>(index)].bitmapTags[0]);
-    if (bitmap < 0)
-        return shader;
-    TagRelation& record = records_[static_cast<size_t>(bitmap)];
-    record.bitmapUse = bitmapuse::kShader;
-    return record.bitmapOrdinal;
+    return index < 0 ? -1 : IndexOf(records_[static_cast<size_t>(index)].bitmapTags[0]);
 }
 
-void CTagRelations::MarkLightmap(TagId id) {
-    const int index = IndexOf(id);
-    if (index >= 0)
-        records_[static_cast<size_t>(index)].bitmapUse = bitmapuse::kLightmap;
-}
-
-uint32_t CTagRelations::BitmapUse(TagId id) const {
-    const int index = IndexOf(id);
-    return index < 0 ? bitmapuse::kUnused : records_[static_cast<size_t>(index)].bitmapUse;
+uint32_t CTagRelations::TextureOfShader(TagId shader) const {
+    const int bitmap = ShaderBitmapIndex(shader);
+    return bitmap < 0 ? shader : records_[static_cast<size_t>(bitmap)].bitmapOrdinal;
 }
 
 std::string CTagRelations::TagNameOf(TagId id) const {

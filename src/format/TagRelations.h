@@ -16,12 +16,6 @@ namespace vexlan {
 using ModelSlot = int;
 inline constexpr ModelSlot kNoModel = -1;
 
-namespace bitmapuse {
-inline constexpr uint32_t kUnused = 0;
-inline constexpr uint32_t kShader = 1;
-inline constexpr uint32_t kLightmap = 2;
-} // namespace bitmapuse
-
 // One tag of the open map and what it refers to (its path is in the name list).
 struct TagRelation {
     uint32_t classCode = 0;
@@ -42,33 +36,42 @@ struct TagRelation {
     // collection's item's model; otherwise they hold what the scan found last.
     bool ownModel = false;
     uint32_t bitmapOrdinal = 0;
-    uint32_t bitmapUse = bitmapuse::kUnused;
 };
 
-// The per-map table of tags: lookups by id, model lookups, bitmap use marks and the tag info
-// text. Filled at open by copying the tag entries and scanning metadata for tag ids.
+// Where a model was loaded: the model list of its layout and its slot there.
+struct ModelRegistration {
+    TagId id = 0;
+    bool xbox = false;
+    ModelSlot slot = kNoModel;
+};
+
+// The per-map table of tags: lookups by id, model lookups and the tag info text. Compiled once
+// at open from the tag entries, the models loaded and a scan of metadata for tag ids; read only
+// from then on.
 class CTagRelations {
 public:
-    CTagRelations(const CMapReader& reader, std::ostream& report)
-        : reader_(reader), report_(report) {}
+    explicit CTagRelations(const CMapReader& reader) : reader_(reader) {}
 
     // `magic` turns the addresses inside item collections into file offsets.
     void Init(uint32_t tagCount, TagId base, uint32_t magic = 0);
     void Reset();
-    void SetPcModel(TagId id, ModelSlot model);
-    void SetXboxModel(TagId id, ModelSlot model);
+    void RegisterModel(const ModelRegistration& model);
     // `name` is the text at the entry's path offset, as the tag index read it.
     void AddTag(int index, const TagEntry& entry, uint32_t metaSize, const std::string& name);
-    void ScanReferences();
+    // Scans the metadata of shaders and objects for the tags they name; each reference found is
+    // a line of `report` when one is wanted.
+    void ScanReferences(std::ostream* report);
 
     int IndexOf(TagId id) const;
     // The model of an object or item collection: the one it names itself; failing that, the
     // model of the tag that follows it in the index.
     ModelSlot GetPcModel(TagId id) const;
     ModelSlot GetXboxModel(TagId id) const;
-    uint32_t ShaderTexture(TagId shader);
-    void MarkLightmap(TagId id);
-    uint32_t BitmapUse(TagId id) const;
+    // The texture index of the shader's first bitmap; the shader's id itself when it has none
+    // (an index that binds nothing).
+    uint32_t TextureOfShader(TagId shader) const;
+    // The tag index of the first bitmap a shader names; -1 for none.
+    int ShaderBitmapIndex(TagId shader) const;
     std::string TagNameOf(TagId id) const;
     std::string TagInfoText(TagId id) const;
 
@@ -76,23 +79,20 @@ public:
     const TagRelation& Record(int index) const { return records_[static_cast<size_t>(index)]; }
 
 private:
-    void ScanTag(int index);
+    void ScanTag(int index, std::ostream* report);
     void ResolveOwnModel(TagRelation& record);
     void ResolveCollectionModel(TagRelation& record);
     const TagRelation* ModelHolder(TagId id) const;
     void ApplyReference(TagRelation& record, int target);
-    void ReportReference(int index, TagId candidate, uint32_t position, int target);
     TagId StoredId(int index) const { return static_cast<uint32_t>(index) * 0x10001u + base_; }
     void DescribeTag(TagId id, std::set<int>& described, std::string& text) const;
 
     const CMapReader& reader_;
-    std::ostream& report_;
     std::vector<TagRelation> records_;
     TagId base_ = 0;
     uint32_t magic_ = 0;
     uint32_t bitmapCounter_ = 0;
     std::vector<std::string> names_;
-    std::vector<uint8_t> scanBuffer_; // reused for every scanned tag
 };
 
 // A tag info text as people read it: class codes that are not four printable characters (an

@@ -62,14 +62,15 @@ public:
 } // namespace
 
 void CBspDrawer::Draw(RenderMode mode, bool picking) {
-    const int count = bsps_.GetSubmeshCount();
-    // The lists hold the current BSP as loaded: a new load or another BSP builds them again.
-    lists_.Prepare(bsps_.Generation() << 20 ^ static_cast<uint64_t>(bsps_.CurrentBsp()));
+    const CBsp* bsp = Shown();
+    const int count = bsp != nullptr ? bsp->SubmeshCount() : 0;
+    // The lists hold the shown BSP as loaded: a new load or another BSP builds them again.
+    lists_.Prepare(document_.Revision() << 20 ^ static_cast<uint64_t>(document_.ShownBsp()));
     colours_.Reset();
     const bool cycled = mode == RenderMode::Point || mode == RenderMode::Wireframe ||
                         mode == RenderMode::ShadedWireframe;
     for (int k = 0; k < count; ++k) {
-        const Submesh& submesh = bsps_.GetSubmesh(k);
+        const Submesh& submesh = bsp->GetSubmesh(k);
         if (cycled)
             colours_.Next();
         float box[6];
@@ -86,19 +87,20 @@ void CBspDrawer::Draw(RenderMode mode, bool picking) {
         glLineWidth(3.0f);
         glColor3f(0.5f, 0.5f, 0.5f);
         for (int k = 0; k < count; ++k)
-            DrawWireframe(k, bsps_.GetSubmesh(k));
+            DrawWireframe(k, bsp->GetSubmesh(k));
     }
 }
 
 void CBspDrawer::DrawOutline(int k) {
-    if (k < 0 || k >= bsps_.GetSubmeshCount())
+    const CBsp* bsp = Shown();
+    if (bsp == nullptr || k < 0 || k >= bsp->SubmeshCount())
         return;
     glPushAttrib(GL_ENABLE_BIT | GL_LINE_BIT | GL_CURRENT_BIT);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_TEXTURE_2D);
     glLineWidth(2.0f);
     glColor3f(1, 1, 0);
-    DrawWireframe(k, bsps_.GetSubmesh(k));
+    DrawWireframe(k, bsp->GetSubmesh(k));
     glPopAttrib();
 }
 
@@ -158,7 +160,7 @@ void CBspDrawer::DrawFilled(int k, const Submesh& submesh) {
 }
 
 void CBspDrawer::DrawTextured(int k, const Submesh& submesh, RenderMode mode) {
-    textures_.Bind(submesh.textureIndex);
+    document_.Map().Textures().Bind(submesh.textureIndex);
     glEnable(GL_TEXTURE_2D);
     glColor3f(1, 1, 1);
     {

@@ -1,23 +1,22 @@
 #pragma once
 
-#include "bsp/BspManager.h"
 #include "gl/ColourCycle.h"
 #include "gl/DisplayLists.h"
-#include "textures/TextureManager.h"
+#include "session/Document.h"
 #include "view/Frustum.h"
 #include "view/RenderMode.h"
 
 namespace vexlan {
 
-// The current BSP's submeshes that the frustum lets through, in a render mode; in its picking
-// form each submesh carries its index as a name.
+// The submeshes of the document's shown BSP that the frustum lets through, in a render mode; in
+// its picking form each submesh carries its index as a name.
 class CBspDrawer {
 public:
-    CBspDrawer(const CBspManager& bsps, const CFrustum& frustum, CTextureManager& textures)
-        : bsps_(bsps), frustum_(frustum), textures_(textures) {}
+    CBspDrawer(const CDocument& document, const CFrustum& frustum)
+        : document_(document), frustum_(frustum) {}
 
     void Draw(RenderMode mode, bool picking);
-    // The edges of submesh `k` of the current BSP in bright yellow over everything else, so that
+    // The edges of submesh `k` of the shown BSP in bright yellow over everything else, so that
     // a BSP Mesh Info pick shows wherever it lies; nothing for an index outside the BSP.
     void DrawOutline(int k);
     const CColourCycle& Colours() const { return colours_; }
@@ -34,9 +33,10 @@ private:
     void DrawTextured(int k, const Submesh& submesh, RenderMode mode);
     void CallTriangles(int k, const Submesh& submesh);
 
-    const CBspManager& bsps_;
+    const CBsp* Shown() const { return document_.Map().Bsps().GetBsp(document_.ShownBsp()); }
+
+    const CDocument& document_;
     const CFrustum& frustum_;
-    CTextureManager& textures_;
     CColourCycle colours_;
     CDisplayLists lists_;
 };

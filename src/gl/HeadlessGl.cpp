@@ -64,12 +64,12 @@ CHeadlessGl::~CHeadlessGl() {
 }
 
 namespace {
-Status Missing(const char* what) {
-    return Status::Failed({}, kRed, what);
+Outcome Missing(const char* what) {
+    return Outcome::Failed({{}, Tone::Failure, what});
 }
 } // namespace
 
-Status CHeadlessGl::Create(int width, int height) {
+Outcome CHeadlessGl::Create(int width, int height) {
     auto getPlatformDisplay = reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(
         eglGetProcAddress("eglGetPlatformDisplayEXT"));
     if (getPlatformDisplay == nullptr)
@@ -98,7 +98,7 @@ Status CHeadlessGl::Create(int width, int height) {
         return Missing("OpenGL has no framebuffer objects");
     if (!Resize(width, height))
         return Missing("no framebuffer of that size");
-    return Status::Ok();
+    return Outcome::Ok();
 }
 
 bool CHeadlessGl::Resize(int width, int height) {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "common/Status.h"
+#include "common/Outcome.h"
 
 namespace vexlan {
 
@@ -19,7 +19,7 @@ public:
 
     // Creates the context, makes it current and binds a framebuffer of the given size; a failure
     // says what was missing.
-    Status Create(int width, int height);
+    Outcome Create(int width, int height);
     bool Resize(int width, int height);
     int Width() const { return width_; }
     int Height() const { return height_; }

@@ -3,7 +3,6 @@
 namespace vexlan {
 
 CHeadlessScene::CHeadlessScene(HeadlessOptions options)
-    : shell(WithTextures(std::move(options), uploader)), session(shell.session),
-      frame(session, selectionInfo) {}
+    : shell(WithTextures(std::move(options), uploader)), session(shell.session), frame(session) {}
 
 } // namespace vexlan

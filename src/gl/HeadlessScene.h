@@ -2,14 +2,13 @@
 
 #include "gl/GlTextureUploader.h"
 #include "gl/SceneFrame.h"
-#include "objects/SelectionInfoView.h"
 #include "session/HeadlessShell.h"
 
 namespace vexlan {
 
 // A headless session whose textures go into the current GL context (a CHeadlessGl made current
-// first), with the frame that draws it and the Selection Info text of its picks: what the
-// command-line tool, the drawing tests and the benchmarks work with.
+// first), with the frame that draws it: what the command-line tool, the drawing tests and the
+// benchmarks work with.
 class CHeadlessScene {
 public:
     explicit CHeadlessScene(HeadlessOptions options = {});
@@ -17,7 +16,6 @@ public:
     CHeadlessScene& operator=(const CHeadlessScene&) = delete;
 
     CGlTextureUploader uploader;
-    CSelectionInfoText selectionInfo;
     CHeadlessShell shell;
     CSession& session;
     CSceneFrame frame;

@@ -16,7 +16,7 @@ void Corner(const float bounds[6], int digits) {
 
 void CModelDrawer::Draw(const CModel& model) const {
     // The lists hold texture names and the models' geometry as loaded.
-    const uint64_t key = models_.Generation() << 32 ^ textures_.Generation();
+    const uint64_t key = document_.Revision();
     if (key != key_)
         slots_.clear();
     key_ = key;
@@ -34,7 +34,7 @@ void CModelDrawer::Send(const CModel& model) const {
                 continue;
             uint32_t texture = 0;
             if (model.PartTexture(part, texture))
-                textures_.Bind(texture);
+                document_.Map().Textures().Bind(texture);
             glBegin(GL_TRIANGLE_STRIP);
             glColor3f(1, 1, 1);
             for (uint16_t index : part.strip) {

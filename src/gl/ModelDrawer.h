@@ -5,8 +5,7 @@
 #include "common/Vector3.h"
 #include "gl/DisplayLists.h"
 #include "objects/Model.h"
-#include "objects/ModelManager.h"
-#include "textures/TextureManager.h"
+#include "session/Document.h"
 
 namespace vexlan {
 
@@ -14,10 +13,9 @@ namespace vexlan {
 // solid (for objects beyond their draw distance).
 class CModelDrawer {
 public:
-    CModelDrawer(const CModelManager& models, CTextureManager& textures)
-        : models_(models), textures_(textures) {}
+    explicit CModelDrawer(const CDocument& document) : document_(document) {}
 
-    // Each model is a display list, built on its first draw after the models or textures change.
+    // Each model is a display list, built on its first draw after another map is loaded.
     void Draw(const CModel& model) const;
     // The GL context was replaced: the lists it held are gone.
     void ForgetGlObjects() { lists_.Forget(), slots_.clear(); }
@@ -27,8 +25,7 @@ public:
 private:
     void Send(const CModel& model) const;
 
-    const CModelManager& models_;
-    CTextureManager& textures_;
+    const CDocument& document_;
     mutable CDisplayLists lists_;
     mutable std::unordered_map<const CModel*, size_t> slots_;
     mutable uint64_t key_ = ~uint64_t{0};

@@ -19,8 +19,7 @@ struct ModelOrbit {
 // from its orbit. The textures are the 3D view's: the preview's context shares its objects.
 class CModelPreviewFrame {
 public:
-    CModelPreviewFrame(const CModelManager& models, CTextureManager& textures)
-        : drawer_(models, textures) {}
+    explicit CModelPreviewFrame(const CDocument& document) : drawer_(document) {}
 
     // The state a new context needs; its display lists start empty.
     void InitialGlState();

@@ -10,31 +10,43 @@ constexpr float kMarkerHalf = 0.1f;
 constexpr float kDirectionHalf = 0.4f;
 } // namespace
 
+Vector3 CObjectDrawer::ClassColour(ObjectClass objectClass) {
+    static constexpr Vector3 kColours[kObjectClassCount] = {
+        {0, 0, 0},          {0, 0, 0},          {0.5f, 0.3f, 0.3f},
+        {0.0f, 0.5f, 0.0f}, {0.5f, 0.7f, 0.8f}, {0.0f, 0.0f, 0.5f},
+        {0.8f, 0.5f, 0.0f}, {0.3f, 0.5f, 0.6f}, {0.7f, 0.7f, 0.2f}, // equipment: olive
+        {0.6f, 0.3f, 0.7f},                                         // devices: violet
+        {0.9f, 0.6f, 0.5f},                                         // bipeds: skin
+    };
+    return IndexOf(objectClass) < kObjectClassCount ? kColours[IndexOf(objectClass)] : Vector3{};
+}
+
 void CObjectDrawer::Draw() const {
-    const ObjectClass mode = layer_.Mode();
+    const CDocument& document = session_.Document();
+    const ObjectClass mode = document.EditMode();
     for (const ObjectClassInfo& info : kObjectClasses) {
         const ObjectClass c = info.value;
         if (c == mode && c == ObjectClass::BspMeshInfo)
             continue;
         if (c == mode) {
-            for (size_t j = 0; j < layer_.SelectableCount(); ++j) {
+            const int count = document.SelectableCount();
+            for (int j = 0; j < count; ++j) {
                 glPushName(static_cast<GLuint>(j));
-                const bool selected = layer_.IsSelected(j);
-                DrawObject(c, static_cast<int>(j), selected ? Vector3{1, 1, 0} : Vector3{1, 0, 0},
-                           true, selected);
+                const bool selected = j == document.SelectedIndex();
+                DrawObject(c, j, selected ? Vector3{1, 1, 0} : Vector3{1, 0, 0}, true, selected);
                 glPopName();
             }
             continue;
         }
-        for (int j = 0; j < scenario_.GetObjectCount(c); ++j)
-            DrawObject(c, j, CObjectLayer::ClassColour(c), false, false);
+        for (int j = 0; j < document.Map().Scenario().GetObjectCount(c); ++j)
+            DrawObject(c, j, ClassColour(c), false, false);
     }
 }
 
 void CObjectDrawer::DrawObject(ObjectClass objectClass, int index, Vector3 colour, bool selectable,
                                bool selected) const {
-    ObjectPlacement p;
-    scenario_.GetPlacement(objectClass, index, p);
+    const CScenario& scenario = session_.Map().Scenario();
+    const ObjectPlacement p = scenario.GetPlacement(objectClass, index);
     glPushMatrix();
     glTranslatef(p.x, p.y, p.z);
     if (selected)
@@ -42,7 +54,7 @@ void CObjectDrawer::DrawObject(ObjectClass objectClass, int index, Vector3 colou
     glRotatef(p.yaw * kDegreesPerRadian, 0, 0, 1);
     glRotatef(p.pitch * kDegreesPerRadian, 1, 0, 0);
     glRotatef(p.roll * kDegreesPerRadian, 0, 1, 0);
-    const CModel* model = scenario_.GetModel(objectClass, index);
+    const CModel* model = scenario.GetModel(objectClass, index);
     if (model == nullptr) {
         DrawMarkerCube(colour, selectable, selected);
         glPopMatrix();
@@ -53,9 +65,10 @@ void CObjectDrawer::DrawObject(ObjectClass objectClass, int index, Vector3 colou
     const float offset[3] = {p.x, p.y, p.z};
     for (int i = 0; i < 6; ++i)
         box[i] += offset[i % 3];
-    if (frustum_.BoxVisible(box)) {
-        const Vector3 eye = perspective_.GetCameraPosition();
-        if (Length(Vector3{p.x, p.y, p.z} - eye) < settings_.GetDrawDistance(objectClass)) {
+    if (session_.Frustum().BoxVisible(box)) {
+        const Vector3 eye = session_.Camera().Camera().GetPosition();
+        if (Length(Vector3{p.x, p.y, p.z} - eye) <
+            session_.Settings().GetDrawDistance(objectClass)) {
             models_.DrawBox(*model, colour);
             models_.Draw(*model);
         } else {
@@ -89,7 +102,7 @@ void CObjectDrawer::DrawMarkerCube(Vector3 colour, bool selectable, bool selecte
 
 // Three axis lines through the object; the half the object is moving along is in colour.
 void CObjectDrawer::DrawDirectionMarker() const {
-    const Vector3 moving = layer_.MoveDirection();
+    const Vector3 moving = session_.Scene().GetMoveDirection();
     const float direction[3] = {moving.x, moving.y, moving.z};
     const Vector3 axisColours[3] = {{0, 0, 1}, {0, 1, 0}, {1, 0, 0}};
     const Vector3 grey{0.5f, 0.5f, 0.5f};

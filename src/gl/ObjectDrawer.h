@@ -1,11 +1,7 @@
 #pragma once
 
 #include "gl/ModelDrawer.h"
-#include "objects/ObjectLayer.h"
-#include "objects/Scenario.h"
-#include "settings/Settings.h"
-#include "view/Frustum.h"
-#include "view/Perspective.h"
+#include "session/Session.h"
 
 namespace vexlan {
 
@@ -15,13 +11,12 @@ namespace vexlan {
 // are a small marker cube.
 class CObjectDrawer {
 public:
-    CObjectDrawer(const CObjectLayer& layer, const CScenario& scenario, const CSettings& settings,
-                  const CFrustum& frustum, const CPerspective& perspective,
-                  const CModelDrawer& models)
-        : layer_(layer), scenario_(scenario), settings_(settings), frustum_(frustum),
-          perspective_(perspective), models_(models) {}
+    CObjectDrawer(const CSession& session, const CModelDrawer& models)
+        : session_(session), models_(models) {}
 
     void Draw() const;
+    // The colour of a class's objects outside its own mode.
+    static Vector3 ClassColour(ObjectClass objectClass);
 
 private:
     void DrawObject(ObjectClass objectClass, int index, Vector3 colour, bool selectable,
@@ -29,11 +24,7 @@ private:
     void DrawDirectionMarker() const;
     static void DrawMarkerCube(Vector3 colour, bool selectable, bool selected);
 
-    const CObjectLayer& layer_;
-    const CScenario& scenario_;
-    const CSettings& settings_;
-    const CFrustum& frustum_;
-    const CPerspective& perspective_;
+    const CSession& session_;
     const CModelDrawer& models_;
 };
 

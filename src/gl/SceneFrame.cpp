@@ -11,12 +11,9 @@ namespace {
 constexpr int kXboxModelSlot = 20;
 }
 
-CSceneFrame::CSceneFrame(CSession& session, ISelectionInfoView& selectionInfo)
-    : session_(session), selectionInfo_(selectionInfo),
-      models_(session.modelManager, session.textureManager),
-      bsp_(session.bspManager, session.frustum, session.textureManager),
-      objects_(session.objectLayer, session.scenario, session.settings, session.frustum,
-               session.perspective, models_) {}
+CSceneFrame::CSceneFrame(CSession& session)
+    : session_(session), models_(session.Document()), bsp_(session.Document(), session.Frustum()),
+      objects_(session, models_) {}
 
 void CSceneFrame::InitialGlState() {
     glClearColor(0, 0, 0, 0);
@@ -26,10 +23,9 @@ void CSceneFrame::InitialGlState() {
     glPointSize(1.0f);
 }
 
-void CSceneFrame::ApplyViewSettings(float far, bool invertMouse) {
-    session_.perspective.SetInvertMouse(invertMouse);
+void CSceneFrame::ApplyViewSettings(float far) {
     int width = 0, height = 0;
-    session_.perspective.ClientSize(width, height);
+    session_.Camera().ClientSize(width, height);
     if (width <= 0 || height <= 0)
         return; // a minimised view keeps its projection
     glViewport(0, 0, width, height);
@@ -41,7 +37,7 @@ void CSceneFrame::ApplyViewSettings(float far, bool invertMouse) {
 
 void CSceneFrame::Setup(float far) {
     InitialGlState();
-    ApplyViewSettings(far, false);
+    ApplyViewSettings(far);
 }
 
 void CSceneFrame::ForgetGlObjects() {
@@ -50,19 +46,16 @@ void CSceneFrame::ForgetGlObjects() {
 }
 
 void CSceneFrame::Frame() {
-    session_.scene.RecordFrameTime();
-    session_.scene.StartFrameTimer();
+    session_.Scene().RecordFrameTime();
+    session_.Scene().StartFrameTimer();
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
-    CPerspective& perspective = session_.perspective;
-    perspective.PollKeyboard();
-    perspective.Camera().UpdateStrafe();
-    const std::array<float, 16> lookAt = perspective.Camera().LookAtMatrix();
+    const std::array<float, 16> lookAt = session_.Camera().Camera().LookAtMatrix();
     glMultMatrixf(lookAt.data());
     float projection[16], modelView[16];
     glGetFloatv(GL_PROJECTION_MATRIX, projection);
     glGetFloatv(GL_MODELVIEW_MATRIX, modelView);
-    session_.frustum.Update(projection, modelView);
+    session_.Frustum().Update(projection, modelView);
     RenderScene();
 }
 
@@ -72,16 +65,16 @@ void CSceneFrame::RenderScene() {
 }
 
 void CSceneFrame::DrawScene(bool picking) {
-    const MapLayout layout = session_.mapFile.Layout();
-    if (layout == MapLayout::None || !session_.scene.DrawingEnabled())
+    const CDocument& document = session_.Document();
+    const MapLayout layout = document.Map().Layout();
+    if (layout == MapLayout::None || !session_.Scene().DrawingEnabled())
         return;
     objects_.Draw();
-    bsp_.Draw(session_.scene.GetRenderMode(), picking);
-    const CObjectLayer& layer = session_.objectLayer;
-    if (!picking && layer.Mode() == ObjectClass::BspMeshInfo)
-        bsp_.DrawOutline(layer.SelectedIndex());
+    bsp_.Draw(session_.Scene().GetRenderMode(), picking);
+    if (!picking && document.EditMode() == ObjectClass::BspMeshInfo)
+        bsp_.DrawOutline(document.SelectedIndex());
     if (layout == MapLayout::Xbox)
-        models_.Draw(session_.modelManager.XboxSlot(kXboxModelSlot));
+        models_.Draw(document.Map().Models().XboxSlot(kXboxModelSlot));
     DrawMarker();
 }
 
@@ -92,26 +85,20 @@ void CSceneFrame::DrawMarker() {
     const float c = static_cast<float>(pulse_);
     glColor3f(0, pulse_ < 10 ? c * 0.1f : 1.0f - (c - 10) * 0.1f, 0);
     ++pulse_;
-    const Vector3 marker = session_.scene.Marker();
+    const Vector3 marker = session_.Scene().GetMarker();
     glBegin(GL_POINTS);
     glVertex3f(marker.x, marker.y, marker.z);
     glEnd();
     glPointSize(1.0f);
 }
 
-void CSceneFrame::Pick(double x, double y) {
-    CObjectLayer& layer = session_.objectLayer;
+int CSceneFrame::Pick(double x, double y) {
     CPickPass pass(x, y, selectionBuffer_);
-    if (layer.Mode() == ObjectClass::BspMeshInfo)
+    if (session_.Document().EditMode() == ObjectClass::BspMeshInfo)
         DrawScene(true);
     else
         objects_.Draw(); // objects alone, so that walls do not hide them
-    layer.Select(pass.End());
-    if (layer.SelectedIndex() >= 0) {
-        if (const auto text =
-                session_.scenario.SelectionInfoText(layer.Mode(), layer.SelectedIndex()))
-            selectionInfo_.SetText(*text);
-    }
+    return pass.End();
 }
 
 } // namespace vexlan

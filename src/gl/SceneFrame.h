@@ -6,40 +6,38 @@
 #include "gl/BspDrawer.h"
 #include "gl/ModelDrawer.h"
 #include "gl/ObjectDrawer.h"
-#include "objects/SelectionInfoView.h"
 #include "session/Session.h"
 
 namespace vexlan {
 
-// The 3D view's GL work on a session: the projection, one frame (frame time, camera, keys,
-// frustum, scene), the scene pass itself and the left-click pick. The current GL context is the
-// view's.
+// The 3D view's GL work on a session: the projection, one frame (frame time, camera, frustum,
+// scene), the scene pass itself and the left-click pick. It draws what the session holds and
+// changes nothing of it; the current GL context is the view's.
 class CSceneFrame {
 public:
-    CSceneFrame(CSession& session, ISelectionInfoView& selectionInfo);
+    explicit CSceneFrame(CSession& session);
 
     // The initial state of the view's context.
     static void InitialGlState();
     // Viewport and projection for the view's drawing area: 45 degrees, near 0.1, far `far`.
-    void ApplyViewSettings(float far, bool invertMouse);
-    // A view just created: its initial state and its projection, mouse look not inverted.
+    void ApplyViewSettings(float far);
+    // A view just created: its initial state and its projection.
     void Setup(float far);
     // The view's context was replaced (and the display lists of the old one went with it).
     void ForgetGlObjects();
     void Frame();
     void RenderScene();
-    // Selects what lies under client point (x, y) (origin top left, device pixels) and shows its
-    // Selection Info text.
-    void Pick(double x, double y);
+    // What lies under client point (x, y) (origin top left, device pixels): an object of the edit
+    // mode, or a submesh of the shown BSP in "BSP Mesh Info" mode; -1 for nothing.
+    int Pick(double x, double y);
 
 private:
-    // Objects first, then the current BSP in the render mode, the Xbox map's model slot 20, and
+    // Objects first, then the shown BSP in the render mode, the Xbox map's model slot 20, and
     // the "Find Coord" marker; in the picking form submeshes carry their index as a name.
     void DrawScene(bool picking);
     void DrawMarker();
 
     CSession& session_;
-    ISelectionInfoView& selectionInfo_;
     CModelDrawer models_;
     CBspDrawer bsp_;
     CObjectDrawer objects_;

@@ -16,9 +16,9 @@ constexpr uint32_t kPcVertexSize = 68;
 constexpr uint32_t kXboxVertexSize = 32;
 } // namespace
 
-void CModel::ResolveShaders(CTagRelations& tags) {
+void CModel::ResolveShaders(const CTagRelations& tags) {
     for (size_t i = 0; i < shaders_.size(); ++i)
-        textureIndices_[i] = tags.ShaderTexture(shaders_[i]);
+        textureIndices_[i] = tags.TextureOfShader(shaders_[i]);
 }
 
 void CModel::GetBounds(float bounds[6]) const {

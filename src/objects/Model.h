@@ -36,7 +36,8 @@ class CModel {
 public:
     virtual ~CModel() = default;
 
-    void ResolveShaders(CTagRelations& tags);
+    // Each shader's texture index, from the tag table compiled after the models were read.
+    void ResolveShaders(const CTagRelations& tags);
     void GetBounds(float bounds[6]) const;
     std::string GetInfoText() const;
     void Clear();

@@ -4,19 +4,20 @@
 
 namespace vexlan {
 
-CModelManager::CModelManager(const CMapFile& map, CTagRelations& tags)
-    : map_(map), tags_(tags), pcSlots_(kModelSlots), xboxSlots_(kModelSlots) {}
+CModelManager::CModelManager(const CMapFile& map)
+    : map_(map), pcSlots_(kModelSlots), xboxSlots_(kModelSlots) {}
 
-void CModelManager::LoadModels() {
-    ++generation_;
+std::vector<ModelRegistration> CModelManager::LoadModels() {
+    std::vector<ModelRegistration> loaded;
     for (const TagEntry& entry : map_.Entries()) {
         if (entry.external)
             continue; // its data is not in this map
         if (entry.classCode == tagclass::kMode)
-            tags_.SetXboxModel(entry.id, AddXboxModel(entry));
+            loaded.push_back({entry.id, true, AddXboxModel(entry)});
         else if (entry.classCode == tagclass::kMod2)
-            tags_.SetPcModel(entry.id, AddPcModel(entry));
+            loaded.push_back({entry.id, false, AddPcModel(entry)});
     }
+    return loaded;
 }
 
 ModelSlot CModelManager::AddPcModel(const TagEntry& entry) {
@@ -48,21 +49,11 @@ const CXboxModel* CModelManager::XboxModel(ModelSlot slot) const {
     return slot >= 0 && slot < xboxCount_ ? &xboxSlots_[static_cast<size_t>(slot)] : nullptr;
 }
 
-void CModelManager::ResolveShaders() {
-    ++generation_;
+void CModelManager::ResolveShaders(const CTagRelations& tags) {
     for (int i = 0; i < pcCount_; ++i)
-        pcSlots_[static_cast<size_t>(i)].ResolveShaders(tags_);
+        pcSlots_[static_cast<size_t>(i)].ResolveShaders(tags);
     for (int i = 0; i < xboxCount_; ++i)
-        xboxSlots_[static_cast<size_t>(i)].ResolveShaders(tags_);
-}
-
-void CModelManager::Clear() {
-    ++generation_;
-    for (int i = 0; i < pcCount_; ++i)
-        pcSlots_[static_cast<size_t>(i)].Clear();
-    for (int i = 0; i < xboxCount_; ++i)
-        xboxSlots_[static_cast<size_t>(i)].Clear();
-    pcCount_ = xboxCount_ = 0;
+        xboxSlots_[static_cast<size_t>(i)].ResolveShaders(tags);
 }
 
 } // namespace vexlan

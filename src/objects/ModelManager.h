@@ -11,25 +11,20 @@ namespace vexlan {
 
 inline constexpr int kModelSlots = 500;
 
-// The render models of the open map, in 500 slots per layout that live for the whole run,
-// so that pointers to them stay valid; a cleared slot is reused by the next map.
+// The render models of one map, in 500 slots per layout; models past the 500th of a layout are
+// dropped.
 class CModelManager {
 public:
-    CModelManager(const CMapFile& map, CTagRelations& tags);
+    explicit CModelManager(const CMapFile& map);
 
-    // Loads every model tag of the map (mode for Xbox, mod2 for PC) and registers it in the tag
-    // table; models past the 500th of a layout are dropped.
-    void LoadModels();
-    void ResolveShaders();
-    void Clear();
-    // Changes whenever the models or their textures may have changed, so that what was built
-    // from them (GL display lists) is built again.
-    uint64_t Generation() const { return generation_; }
+    // Loads every model tag of the map (mode for Xbox, mod2 for PC); returns where each went, for
+    // the tag table.
+    std::vector<ModelRegistration> LoadModels();
+    void ResolveShaders(const CTagRelations& tags);
 
     int PcCount() const { return pcCount_; }
     int XboxCount() const { return xboxCount_; }
-    CPcModel& PcSlot(int slot) { return pcSlots_[static_cast<size_t>(slot)]; }
-    CXboxModel& XboxSlot(int slot) { return xboxSlots_[static_cast<size_t>(slot)]; }
+    const CPcModel& PcSlot(int slot) const { return pcSlots_[static_cast<size_t>(slot)]; }
     const CXboxModel& XboxSlot(int slot) const { return xboxSlots_[static_cast<size_t>(slot)]; }
     // The model in a slot, or null for no model.
     const CPcModel* PcModel(ModelSlot slot) const;
@@ -40,8 +35,6 @@ private:
     ModelSlot AddXboxModel(const TagEntry& entry);
 
     const CMapFile& map_;
-    CTagRelations& tags_;
-    uint64_t generation_ = 0;
     std::vector<CPcModel> pcSlots_;
     std::vector<CXboxModel> xboxSlots_;
     int pcCount_ = 0;

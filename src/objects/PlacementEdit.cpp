@@ -49,6 +49,35 @@ std::optional<float> ParsePlacementValue(std::string_view text) {
     return value;
 }
 
+const char* SingularOf(ObjectClass objectClass) {
+    static constexpr const char* kSingular[kObjectClassCount] = {
+        "Object",  "Submesh",      "Vehicle",   "Scenery",   "Weapon", "Player Spawn",
+        "MP Flag", "MP Equipment", "Equipment", "SP Device", "Biped"};
+    const size_t at = IndexOf(objectClass);
+    return at < kObjectClassCount ? kSingular[at] : "Object";
+}
+
+std::string ObjectName(ObjectClass objectClass, int index) {
+    return std::string(SingularOf(objectClass)) + " " + std::to_string(index);
+}
+
+std::string ObjectName(PlacementRef object) {
+    return ObjectName(object.objectClass, object.index);
+}
+
+// Compared as floats: a typed 180 degrees is the float nearest pi, and stays 180.
+float WrappedAngle(float radians) {
+    constexpr float kPi = 3.14159265f;
+    if (!std::isfinite(radians) || (radians > -kPi && radians <= kPi))
+        return radians;
+    float wrapped = static_cast<float>(std::remainder(static_cast<double>(radians), 2.0 * kPi));
+    if (wrapped <= -kPi)
+        wrapped += 2 * kPi;
+    else if (wrapped > kPi)
+        wrapped -= 2 * kPi;
+    return wrapped;
+}
+
 std::vector<PlacementRef> ListPlacements(const CScenario& scenario,
                                          std::optional<ObjectClass> only) {
     std::vector<PlacementRef> rows;

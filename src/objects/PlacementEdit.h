@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -37,6 +38,15 @@ struct PlacementRef {
     int index = -1;
     bool operator==(const PlacementRef&) const = default;
 };
+
+// One object of a class, for people: "Vehicle", "MP Flag".
+const char* SingularOf(ObjectClass objectClass);
+// The name of one object for people: "Vehicle 3", "MP Flag 0".
+std::string ObjectName(ObjectClass objectClass, int index);
+std::string ObjectName(PlacementRef object);
+
+// Keeps an angle within (-pi, pi], as every edit leaves it.
+float WrappedAngle(float radians);
 
 // Every placement of the scenario in class order (Vehicles to Bipeds), or of one class.
 std::vector<PlacementRef> ListPlacements(const CScenario& scenario,

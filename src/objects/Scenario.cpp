@@ -20,23 +20,24 @@ struct ClassLayout {
     uint32_t recordSize;
     int paletteRef;
     uint32_t placementAt;
-    bool sixFields; // x, y, z, yaw, pitch, roll; otherwise x, y, z, facing
-    uint32_t savedBytes;
+    int keptFields; // x, y, z, yaw, pitch, roll; or x, y, z and a facing
     const char* what;
 };
 
 namespace {
 // In load order.
 constexpr ClassLayout kLayouts[] = {
-    {ObjectClass::Bipeds, 0x228, 120, 0x234, 0x08, true, 24, "biped instances"},
-    {ObjectClass::Vehicles, 0x240, 120, 0x24C, 0x08, true, 24, "vehicle instances"},
-    {ObjectClass::Scenery, 0x210, 72, 0x21C, 0x08, true, 24, "scenery instances"},
-    {ObjectClass::Weapons, 0x270, 92, 0x27C, 0x08, true, 24, "weapon instances"},
-    {ObjectClass::Equipment, 0x258, 40, 0x264, 0x08, true, 16, "equipment instances"},
-    {ObjectClass::SpDevices, 0x294, 64, 0x2A0, 0x08, true, 24, "device instances"},
-    {ObjectClass::PlayerSpawns, 0x354, 52, kNoPalette, 0x00, false, 16, "player spawns"},
-    {ObjectClass::MpFlags, 0x378, 148, kNoPalette, 0x00, false, 16, "multiplayer flags"},
-    {ObjectClass::MpEquipment, 0x384, 144, kNoPalette, 0x40, false, 16, "multiplayer equipment"},
+    {ObjectClass::Bipeds, 0x228, 120, 0x234, 0x08, 6, "biped instances"},
+    {ObjectClass::Vehicles, 0x240, 120, 0x24C, 0x08, 6, "vehicle instances"},
+    {ObjectClass::Scenery, 0x210, 72, 0x21C, 0x08, 6, "scenery instances"},
+    {ObjectClass::Weapons, 0x270, 92, 0x27C, 0x08, 6, "weapon instances"},
+    // Equipment records have room for pitch and roll, but the game keeps none: Save writes the
+    // first four fields only.
+    {ObjectClass::Equipment, 0x258, 40, 0x264, 0x08, 4, "equipment instances"},
+    {ObjectClass::SpDevices, 0x294, 64, 0x2A0, 0x08, 6, "device instances"},
+    {ObjectClass::PlayerSpawns, 0x354, 52, kNoPalette, 0x00, 4, "player spawns"},
+    {ObjectClass::MpFlags, 0x378, 148, kNoPalette, 0x00, 4, "multiplayer flags"},
+    {ObjectClass::MpEquipment, 0x384, 144, kNoPalette, 0x40, 4, "multiplayer equipment"},
 };
 
 const ClassLayout* LayoutOf(ObjectClass objectClass) {
@@ -111,7 +112,15 @@ const uint8_t* CScenario::Record(ObjectClass objectClass, int index) const {
     return Table(objectClass).records.data() + static_cast<size_t>(index) * layout->recordSize;
 }
 
-uint32_t CScenario::BlockOffset(ObjectClass objectClass) const {
+uint8_t* CScenario::Record(ObjectClass objectClass, int index) {
+    const ClassLayout* layout = LayoutOf(objectClass);
+    if (layout == nullptr || index < 0 || index >= GetObjectCount(objectClass))
+        return nullptr;
+    return tables_[IndexOf(objectClass)].records.data() +
+           static_cast<size_t>(index) * layout->recordSize;
+}
+
+uint32_t CScenario::GetBlockOffset(ObjectClass objectClass) const {
     return LayoutOf(objectClass) != nullptr ? Table(objectClass).blockOffset : 0;
 }
 
@@ -120,9 +129,9 @@ uint32_t CScenario::RecordSize(ObjectClass objectClass) {
     return layout != nullptr ? layout->recordSize : 0;
 }
 
-int CScenario::SavedFieldCount(ObjectClass objectClass) {
+int CScenario::KeptFieldCount(ObjectClass objectClass) {
     const ClassLayout* layout = LayoutOf(objectClass);
-    return layout != nullptr ? static_cast<int>(layout->savedBytes / sizeof(float)) : 0;
+    return layout != nullptr ? layout->keptFields : 0;
 }
 
 int32_t CScenario::GetObjectCount(ObjectClass objectClass) const {
@@ -131,61 +140,29 @@ int32_t CScenario::GetObjectCount(ObjectClass objectClass) const {
     return Table(objectClass).count;
 }
 
-void CScenario::GetPlacement(ObjectClass objectClass, int index, ObjectPlacement& out) const {
-    const uint8_t* record = Record(objectClass, index);
-    if (record == nullptr)
-        return;
-    const ClassLayout& layout = *LayoutOf(objectClass);
-    const uint8_t* at = record + layout.placementAt;
-    out = {LoadAt<float>(at, 0),
-           LoadAt<float>(at, 4),
-           LoadAt<float>(at, 8),
-           LoadAt<float>(at, 12),
-           0,
-           0};
-    if (layout.sixFields && objectClass != ObjectClass::Equipment) {
-        out.pitch = LoadAt<float>(at, 16);
-        out.roll = LoadAt<float>(at, 20);
-    }
-}
-
-void CScenario::MovePlacement(ObjectClass objectClass, int index, const ObjectPlacement& delta) {
-    const uint8_t* record = Record(objectClass, index);
-    if (record == nullptr)
-        return;
-    const ClassLayout& layout = *LayoutOf(objectClass);
-    uint8_t* at = const_cast<uint8_t*>(record) + layout.placementAt;
-    const float deltas[6] = {delta.x, delta.y, delta.z, delta.yaw, delta.pitch, delta.roll};
-    const int fields = layout.sixFields ? 6 : 4;
-    for (int f = 0; f < fields; ++f)
-        StoreAt<float>(at, f * 4u, LoadAt<float>(at, f * 4u) + deltas[f]);
-}
-
-ObjectPlacement CScenario::EditedPlacement(ObjectClass objectClass, int index) const {
+ObjectPlacement CScenario::GetPlacement(ObjectClass objectClass, int index) const {
     const uint8_t* record = Record(objectClass, index);
     float fields[6] = {};
     if (record != nullptr) {
         const ClassLayout& layout = *LayoutOf(objectClass);
-        for (int f = 0; f < (layout.sixFields ? 6 : 4); ++f)
+        for (int f = 0; f < layout.keptFields; ++f)
             fields[f] = LoadAt<float>(record + layout.placementAt, f * 4u);
     }
     return {fields[0], fields[1], fields[2], fields[3], fields[4], fields[5]};
 }
 
-void CScenario::SetEditedPlacement(ObjectClass objectClass, int index,
-                                   const ObjectPlacement& placement) {
-    const uint8_t* record = Record(objectClass, index);
+void CScenario::SetPlacement(ObjectClass objectClass, int index, const ObjectPlacement& placement) {
+    uint8_t* record = Record(objectClass, index);
     if (record == nullptr)
         return;
     const ClassLayout& layout = *LayoutOf(objectClass);
-    uint8_t* at = const_cast<uint8_t*>(record) + layout.placementAt;
     const float fields[6] = {placement.x,   placement.y,     placement.z,
                              placement.yaw, placement.pitch, placement.roll};
-    for (int f = 0; f < (layout.sixFields ? 6 : 4); ++f)
-        StoreAt<float>(at, f * 4u, fields[f]);
+    for (int f = 0; f < layout.keptFields; ++f)
+        StoreAt<float>(record + layout.placementAt, f * 4u, fields[f]);
 }
 
-int CScenario::TypeOf(ObjectClass objectClass, int index) const {
+int CScenario::GetType(ObjectClass objectClass, int index) const {
     const ClassLayout* layout = LayoutOf(objectClass);
     const uint8_t* record = Record(objectClass, index);
     if (record == nullptr || layout->paletteRef == kNoPalette)
@@ -196,8 +173,8 @@ int CScenario::TypeOf(ObjectClass objectClass, int index) const {
     return type >= 0 && static_cast<size_t>(type) < paletteCount ? type : -1;
 }
 
-TagId CScenario::PaletteTag(ObjectClass objectClass, int index) const {
-    const int type = TypeOf(objectClass, index);
+TagId CScenario::GetPaletteTag(ObjectClass objectClass, int index) const {
+    const int type = GetType(objectClass, index);
     if (type < 0)
         return 0;
     return LoadAt<uint32_t>(Table(objectClass).palette.data(),
@@ -209,7 +186,7 @@ const CModel* CScenario::GetModel(ObjectClass objectClass, int index) const {
     if (objectClass == ObjectClass::MpEquipment)
         slot = Record(objectClass, index) ? index : -1;
     else
-        slot = TypeOf(objectClass, index);
+        slot = GetType(objectClass, index);
     if (slot < 0)
         return nullptr;
     const ScenarioObjectTable& table = Table(objectClass);
@@ -224,18 +201,18 @@ const CModel* CScenario::GetModel(ObjectClass objectClass, int index) const {
     return nullptr;
 }
 
-bool CScenario::SaveChanges() {
+bool CScenario::WriteTo(CMapReader& writer) const {
     if (!loaded_)
         return true; // a map without a scenario has nothing to write
-    CMapReader& reader = map_.Reader();
     bool written = true;
     for (ObjectClass objectClass : kPlacedClasses) {
         const ClassLayout& layout = *LayoutOf(objectClass);
         const ScenarioObjectTable& table = Table(objectClass);
+        const size_t keptBytes = static_cast<size_t>(layout.keptFields) * sizeof(float);
         for (int32_t i = 0; i < table.count; ++i) {
             const uint32_t at = static_cast<uint32_t>(i) * layout.recordSize + layout.placementAt;
-            written &= reader.Write(static_cast<uint64_t>(table.blockOffset) + at,
-                                    table.records.data() + at, layout.savedBytes);
+            written &= writer.Write(static_cast<uint64_t>(table.blockOffset) + at,
+                                    table.records.data() + at, keptBytes);
         }
     }
     return written;

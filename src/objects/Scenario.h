@@ -12,7 +12,6 @@
 
 namespace vexlan {
 
-class CBspManager;
 class CModel;
 class CModelManager;
 struct ClassLayout;
@@ -33,65 +32,62 @@ struct BspListRef {
     int32_t count = 0;
 };
 
-// The placement tables of the open map's scenario: read at open, moved in memory by the
-// editor, written back by Save Changes.
+// The placement tables of a map's scenario: read at open, written back by Save. What a reader
+// sees of a placement is exactly what Save writes: the fields a class's records keep (x, y, z
+// and yaw, pitch and roll for most objects; x, y, z and a facing for equipment, spawns, flags
+// and multiplayer equipment), the others reading as 0. Only the document changes them.
 class CScenario {
 public:
-    CScenario(CMapFile& map, const CTagRelations& tags, const CModelManager& models,
-              const CBspManager& bsps)
-        : map_(map), tags_(tags), models_(models), bsps_(bsps) {}
+    CScenario(const CMapFile& map, const CTagRelations& tags, const CModelManager& models)
+        : map_(map), tags_(tags), models_(models) {}
 
     void Load(uint32_t metaOffset);
     void Clear();
-    // The structure BSP list of the scenario last loaded (empty when its header could not be read).
-    BspListRef BspList() const { return bspList_; }
-    // Writes every placement back into the map; false when a write failed.
-    bool SaveChanges();
-
-    int32_t GetObjectCount(ObjectClass objectClass) const;
-    void GetPlacement(ObjectClass objectClass, int index, ObjectPlacement& out) const;
-    void MovePlacement(ObjectClass objectClass, int index, const ObjectPlacement& delta);
-    // Every field that moves change, as the record holds it (GetPlacement reports an
-    // equipment's pitch and roll as 0, although moves turn them); classes with a facing only
-    // keep it in yaw. SetEditedPlacement writes the same fields back, for undo and redo.
-    ObjectPlacement EditedPlacement(ObjectClass objectClass, int index) const;
-    void SetEditedPlacement(ObjectClass objectClass, int index, const ObjectPlacement& placement);
-    // The object's model in the map's layout, or null when it has none.
-    const CModel* GetModel(ObjectClass objectClass, int index) const;
-
-    // The Selection Info text of an object, or nothing when the dialog must not change.
-    std::optional<std::string> SelectionInfoText(ObjectClass objectClass, int index) const;
-    std::string GetModelInfoText(ObjectClass objectClass, int index) const;
-    static std::string MpFlagTypeName(uint32_t type);
+    // Writes the kept fields of every placement into the map; false when a write failed.
+    bool WriteTo(CMapReader& writer) const;
+    // Sets the kept fields of a placement; the others are not touched.
+    void SetPlacement(ObjectClass objectClass, int index, const ObjectPlacement& placement);
 
     bool IsLoaded() const { return loaded_; }
-    // Where a class's records lie in the map, and how long each is (0 for classes without).
-    uint32_t BlockOffset(ObjectClass objectClass) const;
-    static uint32_t RecordSize(ObjectClass objectClass);
-    // How many of x, y, z, yaw, pitch, roll Save Changes writes for a class (0, 4 or 6): the
-    // values a person may type in.
-    static int SavedFieldCount(ObjectClass objectClass);
+    // The structure BSP list of the scenario last loaded (empty when its header could not be read).
+    BspListRef GetBspList() const { return bspList_; }
+    int32_t GetObjectCount(ObjectClass objectClass) const;
+    ObjectPlacement GetPlacement(ObjectClass objectClass, int index) const;
+    // The object's model in the map's layout, or null when it has none.
+    const CModel* GetModel(ObjectClass objectClass, int index) const;
+    std::string GetModelInfoText(ObjectClass objectClass, int index) const;
+    // The Selection Info text of an object, or nothing when the dialog must not change.
+    std::optional<std::string> GetSelectionInfoText(ObjectClass objectClass, int index) const;
+    // Where a class's records lie in the map (0 for classes without).
+    uint32_t GetBlockOffset(ObjectClass objectClass) const;
     // The instance's palette type, -1 when it has none or lies outside its palette.
-    int TypeOf(ObjectClass objectClass, int index) const;
-    TagId PaletteTag(ObjectClass objectClass, int index) const;
+    int GetType(ObjectClass objectClass, int index) const;
+    TagId GetPaletteTag(ObjectClass objectClass, int index) const;
     // The tag that says what the object is: its palette entry's, or the item an MP equipment
     // record spawns; 0 for none.
-    TagId TypeTag(ObjectClass objectClass, int index) const;
+    TagId GetTypeTag(ObjectClass objectClass, int index) const;
     // What the object is in words: its type tag's path, or an MP flag's type name; "" for none.
-    std::string TypeName(ObjectClass objectClass, int index) const;
+    std::string GetTypeName(ObjectClass objectClass, int index) const;
+
+    // How long each record of a class is (0 for classes without).
+    static uint32_t RecordSize(ObjectClass objectClass);
+    // How many of x, y, z, yaw, pitch, roll a class's records keep (0, 4 or 6): the values that
+    // can be changed and typed in.
+    static int KeptFieldCount(ObjectClass objectClass);
+    static std::string MpFlagTypeName(uint32_t type);
 
 private:
     const uint8_t* Record(ObjectClass objectClass, int index) const;
+    uint8_t* Record(ObjectClass objectClass, int index);
     const ScenarioObjectTable& Table(ObjectClass objectClass) const {
         return tables_[IndexOf(objectClass)];
     }
     void LoadTable(const ClassLayout& layout, const uint8_t* header);
     void LookUpModels(ScenarioObjectTable& table, const std::vector<TagId>& ids);
 
-    CMapFile& map_;
+    const CMapFile& map_;
     const CTagRelations& tags_;
     const CModelManager& models_;
-    const CBspManager& bsps_;
     bool loaded_ = false;
     BspListRef bspList_;
     std::array<ScenarioObjectTable, kObjectClassCount> tables_;

@@ -1,5 +1,4 @@
 // The Selection Info texts of the scenario's objects and of BSP submeshes.
-#include "bsp/BspManager.h"
 #include "common/Bytes.h"
 #include "common/Format.h"
 #include "format/TagRelations.h"
@@ -22,20 +21,20 @@ std::string CScenario::MpFlagTypeName(uint32_t type) {
     return Format("unknown (%u)", type);
 }
 
-TagId CScenario::TypeTag(ObjectClass objectClass, int index) const {
+TagId CScenario::GetTypeTag(ObjectClass objectClass, int index) const {
     const uint8_t* record = Record(objectClass, index);
     if (record == nullptr)
         return 0;
     if (objectClass == ObjectClass::MpEquipment)
         return LoadAt<uint32_t>(record, 0x5C);
-    return PaletteTag(objectClass, index);
+    return GetPaletteTag(objectClass, index);
 }
 
-std::string CScenario::TypeName(ObjectClass objectClass, int index) const {
+std::string CScenario::GetTypeName(ObjectClass objectClass, int index) const {
     const uint8_t* record = Record(objectClass, index);
     if (record != nullptr && objectClass == ObjectClass::MpFlags)
         return MpFlagTypeName(LoadAt<uint16_t>(record, 0x10));
-    const TagId type = TypeTag(objectClass, index);
+    const TagId type = GetTypeTag(objectClass, index);
     return type != 0 ? tags_.TagNameOf(type) : std::string();
 }
 
@@ -44,11 +43,11 @@ std::string CScenario::GetModelInfoText(ObjectClass objectClass, int index) cons
     return model != nullptr ? model->GetInfoText() : std::string();
 }
 
-std::optional<std::string> CScenario::SelectionInfoText(ObjectClass objectClass, int index) const {
+std::optional<std::string> CScenario::GetSelectionInfoText(ObjectClass objectClass,
+                                                           int index) const {
     std::string text;
     if (objectClass != ObjectClass::BspMeshInfo) {
-        ObjectPlacement p;
-        GetPlacement(objectClass, index, p);
+        const ObjectPlacement p = GetPlacement(objectClass, index);
         text += Format("Object %d out of %d objects (0-based index)\r\n", index,
                        GetObjectCount(objectClass));
         text += Format("Object Location: %.3f, %.3f, %.3f\r\n", p.x, p.y, p.z);
@@ -75,9 +74,9 @@ std::optional<std::string> CScenario::SelectionInfoText(ObjectClass objectClass,
     case ObjectClass::Equipment:
     case ObjectClass::SpDevices:
     case ObjectClass::Bipeds:
-        if (TypeOf(objectClass, index) < 0)
+        if (GetType(objectClass, index) < 0)
             return std::nullopt;
-        text += tags_.TagInfoText(PaletteTag(objectClass, index));
+        text += tags_.TagInfoText(GetPaletteTag(objectClass, index));
         break;
     case ObjectClass::MpEquipment: {
         const uint8_t* record = Record(objectClass, index);
@@ -85,9 +84,7 @@ std::optional<std::string> CScenario::SelectionInfoText(ObjectClass objectClass,
             text += tags_.TagInfoText(LoadAt<uint32_t>(record, 0x5C));
         break;
     }
-    case ObjectClass::BspMeshInfo:
-        text += bsps_.GetMeshInfo(index);
-        break;
+    case ObjectClass::BspMeshInfo: // the caller's: it knows which BSP is shown
     case ObjectClass::None:
     case ObjectClass::PlayerSpawns:
         break;

@@ -115,7 +115,7 @@ bool CSeekableFile::MapForReading() {
     void* view = ::mmap(nullptr, length, PROT_READ, MAP_SHARED, fd_, 0);
     if (view == MAP_FAILED)
         return false;
-    view_ = static_cast<const uint8_t*>(view);
+    view_ = static_cast<uint8_t*>(view);
     viewSize_ = length;
     life_ = std::make_shared<std::atomic<bool>>(true);
     // Another program may cut the file short while it is mapped: reads must not fault then.
@@ -131,7 +131,7 @@ uint8_t* CSeekableFile::MapForWriting() {
     void* view = ::mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_SHARED, fd_, 0);
     if (view == MAP_FAILED)
         return nullptr;
-    view_ = static_cast<const uint8_t*>(view);
+    view_ = static_cast<uint8_t*>(view);
     viewSize_ = length;
     return static_cast<uint8_t*>(view);
 }
@@ -143,7 +143,7 @@ void CSeekableFile::Unmap() {
     life_.reset();
     guard_.Release();
     if (view_ != nullptr)
-        ::munmap(const_cast<uint8_t*>(view_), viewSize_);
+        ::munmap(view_, viewSize_);
     view_ = nullptr;
     viewSize_ = 0;
 }

@@ -68,7 +68,7 @@ private:
     bool OpenWith(const std::string& path, int flags);
     int fd_ = -1;
     uint64_t position_ = 0;
-    const uint8_t* view_ = nullptr;
+    uint8_t* view_ = nullptr; // as mmap gives it: munmap takes it back the same way
     uint64_t viewSize_ = 0;
     CMappingGuard guard_;
     std::shared_ptr<std::atomic<bool>> life_;

@@ -8,8 +8,9 @@ CHeadlessShell::CHeadlessShell(const HeadlessOptions& options)
                             log,
                             options.messages ? *options.messages : messages,
                             wait_,
-                            views_,
-                            options.report ? *options.report : report,
+                            !options.wantReport ? nullptr
+                            : options.report    ? options.report
+                                                : &report,
                             options.errors ? *options.errors : errors,
                             options.counter ? *options.counter : steadyCounter_,
                             options.textures ? *options.textures : noTextures_,

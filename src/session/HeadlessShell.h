@@ -23,6 +23,7 @@ struct HeadlessOptions {
     ITextureUploader* textures = nullptr; // none: textures are listed and decoded, never uploaded
     IMessageBox* messages = nullptr;      // none: kept in `messages`
     std::ostream* report = nullptr;       // none: kept in `report`
+    bool wantReport = true;               // false: the report is not even built
     std::ostream* errors = nullptr;       // none: kept in `errors`
     const ICounter* counter = nullptr;    // none: the steady clock
     int width = 800;                      // of the 3D view's drawing area
@@ -45,7 +46,6 @@ public:
 
 private:
     CNoWaitCursor wait_;
-    CNoViewHooks views_;
     CSteadyCounter steadyCounter_;
     CNoTextureUploader noTextures_;
 

@@ -1,101 +1,83 @@
 #pragma once
 
+#include <memory>
+#include <optional>
 #include <string>
 
-#include "bsp/BspManager.h"
-#include "common/Status.h"
-#include "format/MapFile.h"
-#include "format/TagRelations.h"
-#include "objects/ModelManager.h"
-#include "objects/ObjectLayer.h"
-#include "objects/PlacementHistory.h"
-#include "objects/Scenario.h"
+#include "common/Outcome.h"
+#include "session/Document.h"
 #include "session/ShellServices.h"
 #include "settings/Settings.h"
-#include "textures/TextureManager.h"
+#include "view/CameraControl.h"
 #include "view/Frustum.h"
-#include "view/Perspective.h"
 #include "view/SceneState.h"
 
 namespace vexlan {
 
-// The long-lived components of one program run, built in this order and destroyed in reverse,
-// each holding the others it calls by reference; and the operations that run across them: the
-// open sequence, close, save and the conversions. Nothing is global, so every test and tool can
-// build a fresh session. Drawing lives above it (the gl layer), windows above that.
-class CSession {
+// One run of the program without its window: the settings, the document (the open map, its
+// edits and selection), the camera, the frustum and what the 3D view shows. The desktop program,
+// the command-line tool and each test make their own; nothing is global. Its commands are the
+// shell's: each does its work on the document and tells the shell what came of it.
+class CSession : private IDocumentObserver {
 public:
     explicit CSession(const ShellServices& shell);
+    ~CSession() override;
     CSession(const CSession&) = delete;
     CSession& operator=(const CSession&) = delete;
 
-    // Opens a decompressed map and hands its contents to every component; false (and the reason
-    // in the log) when it cannot be opened. The new file is checked first: one that is no map
-    // leaves the open map and its unsaved edits as they were.
+    CDocument& Document() { return document_; }
+    const CDocument& Document() const { return document_; }
+    const CLoadedMap& Map() const { return document_.Map(); }
+    CSettings& Settings() { return settings_; }
+    const CSettings& Settings() const { return settings_; }
+    CSceneState& Scene() { return scene_; }
+    const CSceneState& Scene() const { return scene_; }
+    CCameraControl& Camera() { return camera_; }
+    const CCameraControl& Camera() const { return camera_; }
+    CFrustum& Frustum() { return frustum_; }
+    const CFrustum& Frustum() const { return frustum_; }
+    const ShellServices& Shell() const { return shell_; }
+
+    // Opens a decompressed map; false (and the reason told) when it cannot be opened. A file that
+    // is no map leaves the open map and its unsaved edits as they were.
     bool Open(const std::string& path);
-    // Returns every component to its state before the map was opened and lets go of the file.
-    void Close();
-    // Writes the placements back; true only when every byte reached the file. The first save
-    // after an open copies the map to NAME.map.bak first, when backups are on.
-    bool SaveChanges();
-    void SetBackupBeforeFirstSave(bool backup) { backupFirst_ = backup; }
     // Expands a compressed map into "cache.tmp" in the working folder and opens that.
     bool OpenCompressed(const std::string& path);
+    // The same into `target`; the command-line tool names its own output.
+    bool DecompressTo(const std::string& path, const std::string& target);
     // Opens the open map's file again, as it is on disk now, keeping the camera, the BSP shown
     // and the render mode.
     bool Reload();
-
-    // Undo and redo of placement edits; false when there is nothing to undo or redo.
+    void Close();
+    bool Save();
+    // Does a command on the document; a refused one is told.
+    bool Apply(std::unique_ptr<CEdit> edit, uint64_t gesture = 0);
     bool Undo();
     bool Redo();
-    // Whether the placements differ from what the file holds.
-    bool IsModified() const { return history.IsModified() || objectLayer.MoveInProgress(); }
-    bool IsMapOpen() const { return mapFile.IsLoaded(); }
-    // What another program did to the open map, or to the bitmaps.map its textures came from,
-    // since they were read (our own saves do not count).
-    DiskChange CheckOnDisk() const;
-    // The file whose change CheckOnDisk reported, for telling the user.
-    std::string ChangedFile() const;
-    // The same into `target`; the command-line tool names its own output.
-    bool DecompressTo(const std::string& path, const std::string& target);
     // Writes the open map compressed to `path`; the map stays open.
     bool Compress(const std::string& path);
-    // Writes the current BSP as OBJ; false when nothing was written.
+    // Writes the BSP shown as OBJ; false when nothing was written.
     bool ExportObj(const std::string& path);
+    // The camera where it goes for a newly shown level: looking at the shown BSP's centre.
+    void ResetCamera();
+    // Threads that decode bitmaps while a map opens (none: one per core).
+    void SetDecodeWorkers(std::optional<unsigned> workers) { decodeWorkers_ = workers; }
 
-    // Tells the user what an operation's status says; returns whether it succeeded.
-    bool Report(const Status& status) { return ReportStatus(status, shell_.log, shell_.messages); }
-    const ShellServices& Shell() const { return shell_; }
-
-    CMapFile mapFile;
-    CTagRelations tagRelations;
-    CSettings settings;
-    CBspManager bspManager;
-    CModelManager modelManager;
-    CScenario scenario;
-    CTextureManager textureManager;
-    CPlacementHistory history;
-    CObjectLayer objectLayer;
-    CFrustum frustum;
-    CSceneState scene;
-    CPerspective perspective; // the 3D view's camera and input, without its window
+    // Tells the user what an outcome says; returns whether it succeeded.
+    bool Tell(const Outcome& outcome) const;
+    bool Tell(const OpenReport& report) const;
 
 private:
-    bool OpenFrom(const std::string& path, const std::string& compressedSource);
-    void ResetComponents();
-    bool MakeBackup();
-    void ReportSkippedBlocks();
-    void ListBitmaps();
-    void ReportScenerySizes();
-    void CompileTagRelations();
-    void LoadScenarios();
-    void LoadTextures();
+    void DocumentChanged(const DocumentChange& change) override;
+    LoadRequest Request(const std::string& path, const std::string& compressedSource = {}) const;
 
     ShellServices shell_;
-    std::string compressedSource_; // the compressed map the open one was expanded from
-    FileIdentity bitmapsKnown_;
-    bool backupFirst_ = false;
-    bool backupMade_ = false;
+    CSettings settings_;
+    CDocument document_;
+    CSceneState scene_;
+    CCameraControl camera_;
+    CFrustum frustum_;
+    std::optional<unsigned> decodeWorkers_;
 };
 
 } // namespace vexlan

@@ -7,7 +7,6 @@
 #include "common/PerfTimer.h"
 #include "common/UserPrompts.h"
 #include "platform/UserFolders.h"
-#include "session/ViewHooks.h"
 #include "textures/TextureUploader.h"
 #include "view/Input.h"
 
@@ -21,9 +20,8 @@ struct ShellServices {
     ILogSink& log;
     IMessageBox& messages;
     IWaitCursor& wait;
-    IViewHooks& views;
-    std::ostream& report; // diagnostic lines of an open (the desktop program's standard output)
-    std::ostream& errors; // the decoder's line (standard error)
+    std::ostream* report; // the diagnostic report of an open, when it is wanted (standard output)
+    std::ostream& errors; // the decoder's lines (standard error)
     const ICounter& counter;
     ITextureUploader& textures;
     IKeyState& keys;

@@ -41,7 +41,7 @@ std::string CSettings::FilePath() const {
     return JoinPath(directory_, "vexlan.dat");
 }
 
-Status CSettings::Load() {
+Outcome CSettings::Load() {
     CSeekableFile file;
     if (file.OpenReadOnly(FilePath())) {
         SettingsRecord read = record_;
@@ -50,21 +50,22 @@ Status CSettings::Load() {
         if (read.marker == kMarker) {
             read.bitmapsPath[kPathLimit] = '\0'; // a path without its terminator stops at 255
             record_ = read;
-            return Status::Ok();
+            return Outcome::Ok();
         }
     }
     record_ = DefaultSettings();
     return Save();
 }
 
-Status CSettings::Save() {
+Outcome CSettings::Save() {
     // Written beside and moved over, so that another Vexlan starting now reads either the old
     // settings or the new ones, never a cut-short file that would pass for defaults.
     CReplacementFile file(FilePath());
     if (!file.Create() || !file.File().Write(&record_, sizeof record_) || !file.File().Flush() ||
         !file.Commit())
-        return Status::Failed({}, kRed, "Error saving 'vexlan.dat' (initialization settings)");
-    return Status::Ok();
+        return Outcome::Failed(
+            {{}, Tone::Failure, "Error saving 'vexlan.dat' (initialization settings)"});
+    return Outcome::Ok();
 }
 
 std::string CSettings::GetBitmapsPath() const {
@@ -111,7 +112,7 @@ void CSettings::SetSelectionInfoRect(int32_t left, int32_t top, int32_t right, i
     record_.infoBottom = bottom;
 }
 
-Status CSettings::Apply(const SettingsRecord& changed) {
+Outcome CSettings::Apply(const SettingsRecord& changed) {
     CopyPath(record_.bitmapsPath,
              std::string(changed.bitmapsPath, strnlen(changed.bitmapsPath, kPathLimit)).c_str());
     record_.vehicleDistance = changed.vehicleDistance;

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "common/Status.h"
+#include "common/Outcome.h"
 #include "objects/ObjectClass.h"
 
 namespace vexlan {
@@ -45,8 +45,8 @@ public:
     explicit CSettings(std::string directory);
 
     // Reads vexlan.dat; a missing or foreign file is replaced by the defaults, written back.
-    Status Load();
-    Status Save();
+    Outcome Load();
+    Outcome Save();
     std::string FilePath() const;
 
     std::string GetBitmapsPath() const;
@@ -57,7 +57,7 @@ public:
     void GetSelectionInfoRect(int32_t& left, int32_t& top, int32_t& right, int32_t& bottom) const;
     void SetSelectionInfoRect(int32_t left, int32_t top, int32_t right, int32_t bottom);
     void CopyRecord(SettingsRecord& out) const { out = record_; }
-    Status Apply(const SettingsRecord& changed);
+    Outcome Apply(const SettingsRecord& changed);
 
     // For the command-line tool, which works on in-memory settings only.
     void SetBitmapsPath(const std::string& path);

@@ -5,7 +5,6 @@
 #include <thread>
 
 #include "common/Bytes.h"
-#include "common/Colours.h"
 #include "common/Format.h"
 #include "format/ResourceFile.h"
 #include "format/TagRelations.h"
@@ -28,24 +27,22 @@ const char* const kMissingBitmapsMessage =
     "path is set correctly.";
 } // namespace
 
-CTextureManager::CTextureManager(const CMapFile& map, ILogSink& log, std::ostream& errors,
-                                 const CTagRelations& tags, ITextureUploader& uploader)
-    : map_(map), log_(log), tags_(tags), uploader_(uploader), bitmaps_(bitmapsFile_, log),
-      decoder_(errors) {}
+CTextureManager::CTextureManager(const CMapFile& map, ILogSink& log, ITextureUploader& uploader)
+    : map_(map), log_(log), uploader_(uploader), bitmaps_(bitmapsFile_, log),
+      decoder_(decoderLines_) {}
 
 CTextureManager::~CTextureManager() {
     CloseBitmapsMap();
 }
 
-bool CTextureManager::TryOpenBitmaps(const std::string& path) {
+bool CTextureManager::TryOpenBitmaps(const std::string& path) const {
     if (path.empty() || !bitmapsFile_.OpenReadOnly(path))
         return false;
     bitmaps_.Attach();
-    bitmapsInUse_ = path;
     return true;
 }
 
-bool CTextureManager::OpenBitmapsQuietly() {
+bool CTextureManager::OpenBitmapsQuietly() const {
     for (const std::string& path : bitmapsCandidates_) {
         if (TryOpenBitmaps(path))
             return true;
@@ -53,24 +50,30 @@ bool CTextureManager::OpenBitmapsQuietly() {
     return false;
 }
 
-Status CTextureManager::OpenBitmapsMap(const std::string& configuredPath,
-                                       const std::string& firstFolder) {
+Outcome CTextureManager::OpenBitmapsMap(const std::string& configuredPath,
+                                        const std::string& firstFolder) {
     bitmapsCandidates_.clear();
     if (!firstFolder.empty())
         bitmapsCandidates_.push_back(JoinPath(firstFolder, "bitmaps.map"));
     bitmapsCandidates_.push_back(configuredPath);
     bitmapsCandidates_.push_back(JoinPath(DirectoryOf(map_.Path()), "bitmaps.map"));
     bitmapsInUse_.clear();
-    skipped_ = 0;
-    if (map_.Layout() == MapLayout::Pc && !OpenBitmapsQuietly())
-        return Status::Failed({}, kRed, kMissingBitmapsMessage);
-    return Status::Ok();
+    for (const std::string& path : bitmapsCandidates_) {
+        if (TryOpenBitmaps(path)) {
+            bitmapsInUse_ = path;
+            break;
+        }
+    }
+    if (map_.Layout() == MapLayout::Pc && bitmapsInUse_.empty())
+        return Outcome::Failed({{}, Tone::Failure, kMissingBitmapsMessage});
+    return Outcome::Ok();
 }
 
-void CTextureManager::AddBitmap(const std::string& name, const TagEntry& tag) {
+void CTextureManager::AddBitmap(const std::string& name, const TagEntry& tag, int tagIndex) {
     if (entries_.size() < kTextureEntryLimit) {
         TextureEntry& entry = entries_.emplace_back();
         entry.id = tag.id;
+        entry.tagIndex = tagIndex;
         entry.name = name.substr(0, 127);
         if (tag.external)
             ReadExternalRecords(entry, tag.resourceIndex);
@@ -80,7 +83,7 @@ void CTextureManager::AddBitmap(const std::string& name, const TagEntry& tag) {
         if (entries_.size() < kTextureEntryLimit)
             return;
     }
-    log_.Print("Bitmap list overrun...\n", kRed);
+    log_.Print("Bitmap list overrun...\n", Tone::Failure);
 }
 
 void CTextureManager::ReadRecords(TextureEntry& entry, uint32_t metaOffset) {
@@ -100,17 +103,17 @@ void CTextureManager::ReadExternalRecords(TextureEntry& entry, uint32_t resource
         return; // the missing bitmaps.map has been reported already
     const std::string what = "bitmap " + entry.name;
     ResourceSpan span;
-    const Status located =
+    const Outcome located =
         LocateResource(bitmaps_, ResourceType::Bitmaps, resourceIndex, what, span);
     if (!located) {
-        log_.Print(located.log, located.colour);
+        log_.Print(located.Told().log, located.Told().tone);
         return;
     }
     uint8_t header[kBitmapTagHeaderSize];
     if (!span.Holds(0, sizeof header) || !bitmaps_.Read(span.offset, header, sizeof header)) {
         log_.Print(Format("Skipped %s: resource %u holds %llu bytes, too few for a bitmap tag.\n",
                           what.c_str(), resourceIndex, static_cast<unsigned long long>(span.size)),
-                   kRed);
+                   Tone::Failure);
         return;
     }
     const uint32_t recordsAt = LoadAt<uint32_t>(header, kRecordsAddressAt);
@@ -119,7 +122,7 @@ void CTextureManager::ReadExternalRecords(TextureEntry& entry, uint32_t resource
         !span.Holds(recordsAt, static_cast<uint64_t>(count) * kBitmapRecordSize)) {
         log_.Print(Format("Skipped %s: its %d bitmap records at 0x%08X lie outside resource %u.\n",
                           what.c_str(), count, recordsAt, resourceIndex),
-                   kRed);
+                   Tone::Failure);
         return;
     }
     bitmaps_.ReadBlock(span.offset + recordsAt, count, kBitmapRecordSize, entry.records,
@@ -127,14 +130,9 @@ void CTextureManager::ReadExternalRecords(TextureEntry& entry, uint32_t resource
 }
 
 void CTextureManager::GenerateTextureNames() {
-    ++generation_;
     names_ = uploader_.GenerateNames(entries_.size());
     for (size_t i = 0; i < entries_.size(); ++i)
         entries_[i].textureName = names_[i];
-}
-
-uint32_t CTextureManager::BitmapUse(size_t index) const {
-    return tags_.BitmapUse(entries_[index].id);
 }
 
 unsigned CTextureManager::DefaultDecodeWorkers() {
@@ -142,7 +140,7 @@ unsigned CTextureManager::DefaultDecodeWorkers() {
 }
 
 bool CTextureManager::UsedWithImage(const TextureEntry& entry) const {
-    return tags_.BitmapUse(entry.id) == bitmapuse::kShader && entry.RecordCount() > 0;
+    return usage_.Of(entry.tagIndex) == BitmapUse::Shader && entry.RecordCount() > 0;
 }
 
 // Bitmaps are decoded on every core, in entry order, a few ahead of the uploads; the uploads
@@ -150,7 +148,8 @@ bool CTextureManager::UsedWithImage(const TextureEntry& entry) const {
 // that a check refuses stops the decoding ahead: it and every later one are read and decoded
 // here, exactly as one thread does, so the log and the reader's budget see the same sequence
 // either way.
-void CTextureManager::LoadTextures() {
+void CTextureManager::LoadTextures(const CBitmapUsage& usage) {
+    usage_ = usage;
     // Without bitmaps.map a PC map has no pixels at all; a Custom Edition map still has those
     // kept in the map itself.
     if (map_.Layout() == MapLayout::Pc && !map_.IsCustomEdition() && !bitmapsFile_.IsOpen())
@@ -174,7 +173,7 @@ void CTextureManager::LoadTextures() {
             jobs.push_back({next, std::move(*job)});
         }
         const TextureEntry& entry = entries_[i];
-        log_.Print(Format("Loading bitmap %s\n", entry.name.c_str()), kGrey);
+        log_.Print(Format("Loading bitmap %s\n", entry.name.c_str()), Tone::Detail);
         if (!UsedWithImage(entry))
             continue;
         uploader_.Bind(entry.textureName);
@@ -227,12 +226,12 @@ const CMapReader& CTextureManager::PixelSource(const BitmapDataRecord& record) c
     return map_.Layout() == MapLayout::Pc ? bitmaps_ : map_.Reader();
 }
 
-std::optional<DecodedBitmap> CTextureManager::Decode(size_t index, size_t record) {
+std::optional<DecodedBitmap> CTextureManager::Decode(size_t index, size_t record) const {
     return DecodeReopening(index, record, nullptr);
 }
 
 std::optional<DecodedBitmap> CTextureManager::Decode(size_t index, size_t record,
-                                                     std::string& why) {
+                                                     std::string& why) const {
     if (record < entries_[index].RecordCount() && entries_[index].Record(record).type != 0) {
         why = "bitmaps of type " + BitmapTypeName(entries_[index].Record(record).type) +
               " are not decoded";
@@ -242,7 +241,7 @@ std::optional<DecodedBitmap> CTextureManager::Decode(size_t index, size_t record
 }
 
 std::optional<DecodedBitmap> CTextureManager::DecodeReopening(size_t index, size_t record,
-                                                              std::string* why) {
+                                                              std::string* why) const {
     // After an open, bitmaps.map is closed again; a later look at one bitmap reopens it briefly.
     const bool reopened =
         map_.Layout() == MapLayout::Pc && !bitmapsFile_.IsOpen() && OpenBitmapsQuietly();
@@ -257,7 +256,8 @@ std::string CTextureManager::PixelSourceName(const BitmapDataRecord& record) con
 }
 
 std::optional<DecodedBitmap> CTextureManager::ReadAndDecode(const TextureEntry& entry,
-                                                            size_t recordIndex, std::string* why) {
+                                                            size_t recordIndex,
+                                                            std::string* why) const {
     auto refuse = [why](const std::string& reason) {
         if (why != nullptr)
             *why = reason;
@@ -277,10 +277,8 @@ std::optional<DecodedBitmap> CTextureManager::ReadAndDecode(const TextureEntry& 
     const uint64_t pixels = static_cast<uint64_t>(record.DecodedWidth()) *
                             static_cast<uint64_t>(record.DecodedHeight());
     if (pixels > 2 * static_cast<uint64_t>(record.pixelSize) + 16) {
-        ++skipped_;
-        log_.Print(Format("Skipped bitmap %s: %d x %d pixels cannot come from %d bytes.\n",
-                          entry.name.c_str(), record.width, record.height, record.pixelSize),
-                   kRed);
+        log_.Skipped(Format("Skipped bitmap %s: %d x %d pixels cannot come from %d bytes.\n",
+                            entry.name.c_str(), record.width, record.height, record.pixelSize));
         return refuse(Format("%d x %d pixels cannot come from %d bytes", record.width,
                              record.height, record.pixelSize));
     }
@@ -301,18 +299,23 @@ void CTextureManager::UploadBitmap(const TextureEntry& entry, size_t record) {
         uploader_.Upload(decoded->width, decoded->height, decoded->pixels.data());
 }
 
-void CTextureManager::CloseBitmapsMap() {
+void CTextureManager::CloseBitmapsMap() const {
     bitmapsFile_.Close();
     bitmaps_.Detach();
 }
 
-void CTextureManager::Bind(uint32_t textureIndex) {
+void CTextureManager::Bind(uint32_t textureIndex) const {
     if (textureIndex < entries_.size())
         uploader_.Bind(entries_[textureIndex].textureName);
 }
 
+std::string CTextureManager::TakeDecoderLines() {
+    std::string lines = decoderLines_.str();
+    decoderLines_.str({});
+    return lines;
+}
+
 void CTextureManager::Unload() {
-    ++generation_;
     if (!names_.empty())
         uploader_.DeleteNames(names_);
     names_.clear();

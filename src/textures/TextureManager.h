@@ -6,6 +6,7 @@
 #include <future>
 #include <optional>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -15,11 +16,10 @@
 #include "format/MapTypes.h"
 #include "platform/SeekableFile.h"
 #include "textures/BitmapDecoder.h"
+#include "textures/BitmapUsage.h"
 #include "textures/TextureUploader.h"
 
 namespace vexlan {
-
-class CTagRelations;
 
 inline constexpr size_t kTextureEntryLimit = 1000;
 
@@ -29,6 +29,7 @@ struct TextureEntry {
     std::vector<uint8_t> records; // bitmapCount records of 48 bytes
     uint32_t textureName = 0;
     TagId id = 0;
+    int tagIndex = -1;
     std::string name; // at most 127 characters
     BitmapDataRecord Record(size_t index) const {
         return BitmapDataRecord::FromBytes(records.data() + index * kBitmapRecordSize);
@@ -45,45 +46,44 @@ struct DecodedBitmap {
 
 class CThreadPool;
 
-// The open map's textures: every bitm tag listed, the bitmaps that shaders use decoded from
+// A map's textures: every bitm tag listed, the bitmaps that shaders use decoded from
 // bitmaps.map (PC maps) or the map itself (Xbox maps) and uploaded. Custom Edition maps take each
 // bitmap's pixels from where its record says.
 class CTextureManager {
 public:
-    CTextureManager(const CMapFile& map, ILogSink& log, std::ostream& errors,
-                    const CTagRelations& tags, ITextureUploader& uploader);
+    CTextureManager(const CMapFile& map, ILogSink& log, ITextureUploader& uploader);
     ~CTextureManager();
 
     // Opens bitmaps.map for a PC map: the configured path, then the one beside the map. Fails,
     // with the message the user needs, when neither opens. A map expanded from a compressed one
     // looks beside the compressed file (`firstFolder`) before both.
-    Status OpenBitmapsMap(const std::string& configuredPath, const std::string& firstFolder = {});
+    Outcome OpenBitmapsMap(const std::string& configuredPath, const std::string& firstFolder = {});
     // The bitmaps.map the open map's textures came from; empty when none was opened.
     const std::string& BitmapsPathInUse() const { return bitmapsInUse_; }
-    // Blocks of the map or bitmaps.map skipped while the textures were read.
-    int SkippedCount() const { return bitmaps_.SkippedCount() + skipped_; }
     // Lists one bitm tag; an external one (Custom Edition) is read from its resource in
     // bitmaps.map.
-    void AddBitmap(const std::string& name, const TagEntry& tag);
+    void AddBitmap(const std::string& name, const TagEntry& tag, int tagIndex);
     void GenerateTextureNames();
-    void LoadTextures();
+    // Decodes and uploads the bitmaps that `usage` says shaders use.
+    void LoadTextures(const CBitmapUsage& usage);
     // Threads that decode bitmaps while LoadTextures uploads: one per core unless set; 0 decodes
     // each bitmap on the calling thread in its turn.
     void SetDecodeWorkers(unsigned workers) { decodeWorkers_ = workers; }
-    void CloseBitmapsMap();
-    void Bind(uint32_t textureIndex);
+    void CloseBitmapsMap() const;
+    void Bind(uint32_t textureIndex) const;
+    // Gives the GL names back; the textures are gone from then on.
     void Unload();
+    // The decoder's lines (standard error) since they were last taken.
+    std::string TakeDecoderLines();
 
-    // Changes whenever texture names may have changed.
-    uint64_t Generation() const { return generation_; }
     size_t Count() const { return entries_.size(); }
     const TextureEntry& Entry(size_t index) const { return entries_[index]; }
-    uint32_t BitmapUse(size_t index) const;
+    BitmapUse UseOf(size_t index) const { return usage_.Of(entries_[index].tagIndex); }
     // Reads and decodes bitmap `record` of entry `index`; nothing when it cannot be read.
-    std::optional<DecodedBitmap> Decode(size_t index, size_t record);
+    std::optional<DecodedBitmap> Decode(size_t index, size_t record) const;
     // The same for showing or exporting one image: nothing, and in `why` the reason for people,
     // also for a record whose type the decoder does not turn into an image (it would be blank).
-    std::optional<DecodedBitmap> Decode(size_t index, size_t record, std::string& why);
+    std::optional<DecodedBitmap> Decode(size_t index, size_t record, std::string& why) const;
     // Where the pixels of a record are read from, for people: "bitmaps.map" or "the map".
     std::string PixelSourceName(const BitmapDataRecord& record) const;
     const CBitmapDecoder& Decoder() const { return decoder_; }
@@ -101,30 +101,32 @@ private:
     bool UsedWithImage(const TextureEntry& entry) const;
     std::optional<std::future<DecodeResult>> StartDecode(CThreadPool& pool,
                                                          const TextureEntry& entry);
-    bool TryOpenBitmaps(const std::string& path);
-    bool OpenBitmapsQuietly();
+    bool TryOpenBitmaps(const std::string& path) const;
+    bool OpenBitmapsQuietly() const;
     void ReadRecords(TextureEntry& entry, uint32_t metaOffset);
     void ReadExternalRecords(TextureEntry& entry, uint32_t resourceIndex);
-    std::optional<DecodedBitmap> DecodeReopening(size_t index, size_t record, std::string* why);
+    std::optional<DecodedBitmap> DecodeReopening(size_t index, size_t record,
+                                                 std::string* why) const;
     std::optional<DecodedBitmap> ReadAndDecode(const TextureEntry& entry, size_t record,
-                                               std::string* why = nullptr);
+                                               std::string* why = nullptr) const;
     void UploadBitmap(const TextureEntry& entry, size_t record);
     const CMapReader& PixelSource(const BitmapDataRecord& record) const;
 
     const CMapFile& map_;
     ILogSink& log_;
-    const CTagRelations& tags_;
     ITextureUploader& uploader_;
-    CSeekableFile bitmapsFile_;
-    CMapReader bitmaps_;
+    // Open while the map opens; a later look at one bitmap opens it again for that look only,
+    // which changes nothing the textures hold.
+    mutable CSeekableFile bitmapsFile_;
+    mutable CMapReader bitmaps_;
+    std::ostringstream decoderLines_;
     CBitmapDecoder decoder_;
     std::vector<std::string> bitmapsCandidates_;
     std::string bitmapsInUse_;
-    int skipped_ = 0;
     std::vector<uint32_t> names_;
     std::vector<TextureEntry> entries_;
+    CBitmapUsage usage_;
     unsigned decodeWorkers_ = DefaultDecodeWorkers();
-    uint64_t generation_ = 0;
     static unsigned DefaultDecodeWorkers();
 };
 

@@ -20,10 +20,10 @@ public:
     std::array<float, 16> LookAtMatrix() const;
 
     Vector3 GetPosition() const { return position_; }
-    Vector3 ViewPoint() const { return viewPoint_; }
-    Vector3 Up() const { return up_; }
-    Vector3 StrafeVector() const { return strafe_; }
-    float Pitch() const { return pitch_; }
+    Vector3 GetViewPoint() const { return viewPoint_; }
+    Vector3 GetUp() const { return up_; }
+    Vector3 GetStrafe() const { return strafe_; }
+    float GetPitch() const { return pitch_; }
 
 private:
     Vector3 position_{75, 75, 0};

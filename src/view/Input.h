@@ -27,7 +27,10 @@ enum class Key {
 class IKeyState {
 public:
     virtual ~IKeyState() = default;
+    // Down now, or pressed and let go since the last poll (such a key still counts once).
     virtual bool IsHeld(Key key) const = 0;
+    // Down now: a hold of keys ends when none of them is.
+    virtual bool IsDown(Key key) const { return IsHeld(key); }
     virtual bool HasFocus() const = 0;
 };
 

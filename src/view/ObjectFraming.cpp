@@ -19,7 +19,7 @@ constexpr float kLookDown = 0.5236f;     // 30 degrees
 std::optional<ObjectSphere> SphereOf(const CScenario& scenario, PlacementRef object) {
     if (object.index < 0 || object.index >= scenario.GetObjectCount(object.objectClass))
         return std::nullopt;
-    const ObjectPlacement p = scenario.EditedPlacement(object.objectClass, object.index);
+    const ObjectPlacement p = scenario.GetPlacement(object.objectClass, object.index);
     ObjectSphere sphere{{p.x, p.y, p.z}, kNoModelRadius};
     if (const CModel* model = scenario.GetModel(object.objectClass, object.index)) {
         float b[6];

@@ -9,7 +9,8 @@
 namespace vexlan {
 
 // What the 3D view's frame shows and how fast it draws: the render mode, the "Find Coord"
-// marker, whether drawing is on at all, and the frame-rate meter over the last ten frames.
+// marker, the direction the selected object is being moved in, whether drawing is on at all,
+// and the frame-rate meter over the last ten frames.
 class CSceneState {
 public:
     explicit CSceneState(const ICounter& counter) : frameTimer_(counter) {}
@@ -22,7 +23,10 @@ public:
     void SetMarker(float x, float y, float z) { marker_ = {x, y, z}; }
     // Back where no level reaches: no marker shows.
     void ClearMarker() { marker_ = kNoMarker; }
-    Vector3 Marker() const { return marker_; }
+    Vector3 GetMarker() const { return marker_; }
+    // x, y and z each -1, 0 or 1, as the arrow and page keys held move the selected object.
+    void SetMoveDirection(Vector3 direction) { moveDirection_ = direction; }
+    Vector3 GetMoveDirection() const { return moveDirection_; }
 
     void StartFrameTimer() { frameTimer_.Start(); }
     void RecordFrameTime();
@@ -33,6 +37,7 @@ private:
     bool drawingEnabled_ = true;
     static constexpr Vector3 kNoMarker{10000, 10000, 10000};
     Vector3 marker_ = kNoMarker;
+    Vector3 moveDirection_;
     CPerfTimer frameTimer_;
     std::array<float, 10> frameTimes_{};
     int frameIndex_ = 0;

@@ -12,8 +12,8 @@ namespace vexlan::test {
 class CGlTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        const Status created = gl.Create(200, 150);
-        ASSERT_TRUE(created.ok) << created.message;
+        const Outcome created = gl.Create(200, 150);
+        ASSERT_TRUE(created.Succeeded()) << created.Told().message;
     }
     CHeadlessGl gl;
 };
@@ -23,15 +23,13 @@ class CGlTestContext {
 public:
     explicit CGlTestContext(const std::string& startDirectory = ".")
         : scene(TestOptions(counter, startDirectory)), session(scene.session), frame(scene.frame),
-          log(scene.shell.log), messages(scene.shell.messages), selectionInfo(scene.selectionInfo) {
-    }
+          log(scene.shell.log), messages(scene.shell.messages) {}
     CManualCounter counter;
     CHeadlessScene scene;
     CSession& session;
     CSceneFrame& frame;
     CRecordingLog& log;
     CRecordingMessages& messages;
-    CSelectionInfoText& selectionInfo;
 };
 
 } // namespace vexlan::test

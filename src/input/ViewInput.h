@@ -1,0 +1,31 @@
+#pragma once
+
+#include "input/PlacementKeys.h"
+#include "session/Session.h"
+
+namespace vexlan {
+
+// The keys of the 3D view, polled once a frame before it is drawn: the camera flies, and the
+// edit keys become commands on the document. Drawing itself only draws.
+class CViewInput {
+public:
+    explicit CViewInput(CSession& session)
+        : session_(session), placementKeys_(session.Shell().counter, session.Shell().keys,
+                                            session.Document(), session.Scene()) {}
+
+    void Poll() {
+        session_.Camera().Poll();
+        placementKeys_.Poll();
+    }
+    void SetSmoothFrames(bool smooth) {
+        session_.Camera().SetSmoothFrames(smooth);
+        placementKeys_.SetSmoothMoves(smooth);
+    }
+    CPlacementKeys& PlacementKeys() { return placementKeys_; }
+
+private:
+    CSession& session_;
+    CPlacementKeys placementKeys_;
+};
+
+} // namespace vexlan

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <string>
+
+#include "common/Outcome.h"
+#include "objects/PlacementEdit.h"
+#include "objects/Scenario.h"
+
+namespace vexlan {
+
+struct DocumentChange;
+
+// The changes a command may make to the document, and nothing else of it.
+class IEditTarget {
+public:
+    virtual ~IEditTarget() = default;
+    virtual const CScenario& Scenario() const = 0;
+    virtual void SetPlacement(PlacementRef object, const ObjectPlacement& placement) = 0;
+};
+
+// One change to the document, done and undone as a whole: every change goes through one.
+class CEdit {
+public:
+    virtual ~CEdit() = default;
+    // Refuses what cannot be done or could not be saved, before anything changes.
+    virtual Outcome Check(const CScenario& scenario) const = 0;
+    virtual void Do(IEditTarget& target, DocumentChange& change) = 0;
+    virtual void Undo(IEditTarget& target, DocumentChange& change) = 0;
+    // What the Edit menu names it: "Move Vehicle 3".
+    virtual std::string Label() const = 0;
+    // An edit that would leave everything as it is is no step at all.
+    virtual bool ChangesNothing() const { return false; }
+    // Takes in `next`, the following edit of the same gesture (one key hold, one drag), so that
+    // both are one step; false when it cannot.
+    virtual bool Absorb(const CEdit& next) {
+        (void)next;
+        return false;
+    }
+};
+
+} // namespace vexlan

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "common/Outcome.h"
+#include "session/LoadedMap.h"
+
+namespace vexlan {
+
+// What an open needs to know besides the file.
+struct LoadRequest {
+    std::string path;
+    std::string compressedSource;          // the compressed map `path` was expanded from, if any
+    std::string bitmapsPath;               // the bitmaps.map of the settings
+    std::optional<unsigned> decodeWorkers; // threads that decode bitmaps; none: one per core
+    std::ostream* report = nullptr;        // the diagnostic report, built only when wanted
+};
+
+// What an open has to show, in order, whether it succeeded or not: its log lines (and how many
+// damaged blocks it skipped), what went wrong on the way that the user must read, the
+// decoder's lines for standard error, and how it ended.
+struct OpenReport {
+    CRecordingLog log;
+    std::vector<Outcome> along;
+    std::string decoderLines;
+    Outcome ending = Outcome::Ok();
+    bool Succeeded() const { return ending.Succeeded(); }
+};
+
+// Tells an open's report: its lines to `log`, what it says along the way and at the end to
+// `log` and `messages`, the decoder's lines to `errors`. Returns whether the open succeeded.
+bool Tell(const OpenReport& report, ILogSink& log, IMessageBox& messages, std::ostream& errors);
+
+// The bitmaps a BSP names: its lightmap (when its header was read) and its submeshes' shaders.
+struct BspBitmaps {
+    std::optional<TagId> lightmap;
+    std::vector<TagId> shaders;
+};
+
+// Reads a map whole, as a sequence of steps each of which takes what the earlier ones made:
+// header and tag index; the bitmap list; the models; the tag relations; the scenarios with their
+// BSPs; the set of bitmaps they use; the textures. Nothing is replaced: a map that does not load
+// leaves whatever was open as it was. Its lines go to `told`.
+std::unique_ptr<CLoadedMap> LoadMap(const LoadRequest& request, ITextureUploader& uploader,
+                                    OpenReport& told);
+
+// The bitmaps used, and as what: the shaders of every model, then of each BSP its lightmap and
+// its submeshes' shaders; a bitmap named twice is what it was named as last.
+CBitmapUsage BitmapsUsed(const CTagRelations& tags, const CModelManager& models,
+                         const std::vector<BspBitmaps>& bsps);
+
+} // namespace vexlan
