@@ -1,6 +1,7 @@
 #include "format/MapConversion.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <libdeflate.h>
 #include <memory>
 
@@ -8,8 +9,8 @@
 #include "common/Format.h"
 #include "platform/FileSystem.h"
 #include "platform/MappedFile.h"
-#include "platform/PrefaultAhead.h"
 #include "platform/ReplacementFile.h"
+#include "platform/ScratchBuffer.h"
 #include "platform/SeekableFile.h"
 
 namespace vexlan {
@@ -66,26 +67,33 @@ struct FreeCompressor {
 };
 
 // Inflates the zlib stream at `source` into `out` from `at`, at most `capacity` bytes, with
-// zlib's results. The output is the reserved file's own mapping, so the map is expanded in place
-// without a second copy in memory; a second core readies its pages ahead of the inflater.
+// zlib's results (kZErrno: the expanded map could not be written). The stream goes whole into
+// fresh memory in huge pages and from there to the file with large writes: writing the file's
+// own mapping instead would fault once per 4 KB page, which costs more than the inflating.
 int InflateInto(const uint8_t* source, uint64_t length, uint64_t capacity, CSeekableFile& out,
                 uint64_t at) {
     std::unique_ptr<libdeflate_decompressor, FreeDecompressor> inflater(
         libdeflate_alloc_decompressor());
-    uint8_t* view = out.MapForWriting();
-    if (!inflater || view == nullptr || out.Length() < at + capacity)
+    CScratchBuffer expanded;
+    if (!inflater || capacity > SIZE_MAX || !expanded.Allocate(static_cast<size_t>(capacity)))
         return kZMemError;
-    const CPrefaultAhead prefault(view, at + capacity); // from the page-aligned start
     size_t produced = 0;
-    switch (libdeflate_zlib_decompress(inflater.get(), source, length, view + at, capacity,
-                                       &produced)) {
+    switch (libdeflate_zlib_decompress(inflater.get(), source, length, expanded.Data(),
+                                       expanded.Size(), &produced)) {
     case LIBDEFLATE_SUCCESS:
-        return kZOk;
+        break;
     case LIBDEFLATE_INSUFFICIENT_SPACE:
         return kZBufError;
     default: // the stream is damaged or ends early
         return kZDataError;
     }
+    // What the stream does not fill stays as reserved: zeros.
+    constexpr size_t kChunk = size_t{8} << 20;
+    for (size_t done = 0; done < produced; done += kChunk) {
+        if (!out.WriteAt(at + done, expanded.Data() + done, std::min(kChunk, produced - done)))
+            return kZErrno;
+    }
+    return kZOk;
 }
 
 } // namespace
@@ -132,6 +140,8 @@ Outcome DecompressMap(const std::string& path, const std::string& target, const 
             return Outcome::Failed({text.log, Tone::Failure, text.box});
     }
     source.Close();
+    if (result == kZErrno)
+        return ExpandFailed();
     if (result != kZOk)
         return Outcome::Quiet();
     if (!replacement.Commit())
