@@ -16,6 +16,7 @@
 #include <span>
 #include <string>
 #include <sys/resource.h>
+#include <tuple>
 
 #include "gl/HeadlessGl.h"
 #include "gl/HeadlessScene.h"
@@ -42,20 +43,40 @@ void CountProcessCpu(benchmark::State& state, double startMs) {
         (ProcessCpuMs() - startMs) / static_cast<double>(std::max<int64_t>(1, state.iterations()));
 }
 
-struct RealScene {
-    RealScene() {
+// One context for every scene of the run, current on the benchmarks' thread.
+CHeadlessGl& Context() {
+    static CHeadlessGl gl;
+    if (gl.Width() == 0) {
         if (const Outcome created = gl.Create(kWidth, kHeight); !created)
             throw std::runtime_error(created.Told().message);
+    }
+    return gl;
+}
+
+// The level's files, written once for the run.
+const std::string& LevelPath() {
+    static const std::string path = [] {
         const auto folder = std::filesystem::temp_directory_path() / "vexlan-bench-real";
         std::filesystem::create_directories(folder);
-        const std::string path = (folder / "real.map").string();
+        const std::string file = (folder / "real.map").string();
         mapwriter::CMapWriter map(7);
         mapwriter::BuildTexturedLevel(map);
-        map.Write(path);
+        map.Write(file);
         map.WriteBitmapsFile((folder / "bitmaps.map").string());
+        return file;
+    }();
+    return path;
+}
+
+// `blocks` false: every bitmap is decoded before upload, the DXT ones too.
+struct RealScene {
+    explicit RealScene(bool blocks) {
+        Context();
+        const std::string& path = LevelPath();
         HeadlessOptions options;
         options.width = kWidth;
         options.height = kHeight;
+        options.storedBlocks = blocks;
         scene = std::make_unique<CHeadlessScene>(options);
         core = &scene->session;
         if (!core->Open(path))
@@ -73,18 +94,21 @@ struct RealScene {
                                         {0, 0, 1});
         }
     }
-    CHeadlessGl gl;
     std::unique_ptr<CHeadlessScene> scene;
     CSession* core = nullptr;
 };
 
-RealScene& Scene() {
-    static RealScene scene; // built once for all benchmarks of the run
-    return scene;
+RealScene& Scene(bool blocks = true) {
+    static RealScene scene(true); // built once for all benchmarks of the run
+    if (blocks)
+        return scene;
+    static RealScene decoded(false);
+    return decoded;
 }
 
+// range(2): 1 DXT bitmaps uploaded as stored, 0 every bitmap decoded.
 void BM_Frame(benchmark::State& state) {
-    RealScene& scene = Scene();
+    RealScene& scene = Scene(state.range(2) != 0);
     scene.Look(static_cast<int>(state.range(1)));
     scene.core->Scene().SetRenderMode(static_cast<RenderMode>(state.range(0)));
     scene.scene->frame.Frame(); // the display lists of the view are built once, before timing
@@ -253,14 +277,19 @@ int main(int argc, char** argv) {
                 const std::string suffix = std::string(view == 0 ? "/inside" : "/overview") +
                                            "/round:" + std::to_string(round);
                 using Function = void (*)(benchmark::State&);
-                const std::pair<std::string, Function> runs[] = {{"BM_Frame", BM_Frame},
-                                                                 {"BM_Reference", BM_Reference}};
-                for (const auto& [name, function] : runs)
+                const std::tuple<std::string, Function, int> runs[] = {
+                    {"BM_Frame", BM_Frame, 1},
+                    {"BM_Reference", BM_Reference, 1},
+                    {"BM_Frame/decoded_textures", BM_Frame, 0}};
+                for (const auto& [name, function, blocks] : runs) {
+                    if (!blocks && mode < 3)
+                        continue; // only the textured modes differ
                     benchmark::RegisterBenchmark((name + suffix).c_str(), function)
-                        ->Args({mode, view})
-                        ->ArgNames({"mode", "view"})
+                        ->Args({mode, view, blocks})
+                        ->ArgNames({"mode", "view", "stored_dxt"})
                         ->Unit(benchmark::kMillisecond)
                         ->MinTime(0.5);
+                }
             }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -1,7 +1,9 @@
-// Opening a texture-heavy level with its textures decoded on every core and uploaded to GL, against
-// the sum of single-thread decode times of the same bitmaps; the same open with one decoding
-// thread, and both without uploads; and the peak memory of that open, in a fresh process, against
-// the map and the bitmaps it uses. Runs alternate, three rounds.
+// Opening a texture-heavy level with its textures decoded on every core and uploaded to GL (DXT
+// bitmaps as stored), against the sum of single-thread decode times of the same bitmaps; the same
+// open with one decoding thread, both without uploads, and with every bitmap decoded before upload;
+// the memory the driver keeps for DXT bitmaps against their stored bytes; and the peak memory of
+// that open, in a fresh process, against the map and the bitmaps it uses. Runs alternate, three
+// rounds.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -86,10 +88,11 @@ uint64_t StatusKb(const std::string& key) {
 
 // A headless session whose textures are uploaded into the current context (`upload`) or only
 // decoded, with `workers` decoding threads (0: the opening thread alone).
+// `blocks` false: DXT bitmaps are decoded before upload too, as drivers without S3TC need.
 struct OpeningSession {
-    OpeningSession(unsigned workers, bool upload)
-        : shell(Options(upload ? static_cast<ITextureUploader&>(gl)
-                               : static_cast<ITextureUploader&>(none))),
+    OpeningSession(unsigned workers, bool upload, bool blocks = true)
+        : gl(blocks), shell(Options(upload ? static_cast<ITextureUploader&>(gl)
+                                           : static_cast<ITextureUploader&>(none))),
           session(shell.session) {
         session.SetDecodeWorkers(workers);
     }
@@ -104,11 +107,12 @@ struct OpeningSession {
     CSession& session;
 };
 
-// range(0): decoding threads; range(1): 1 to upload into GL, 0 to decode without uploading (as
-// tools without a context do).
+// range(0): decoding threads; range(1): 1 to upload into GL (DXT bitmaps as stored), 2 to upload
+// every bitmap decoded, 0 to decode without uploading (as tools without a context do).
 void BM_OpenWithTextures(benchmark::State& state) {
     Gl();
-    OpeningSession opening(static_cast<unsigned>(state.range(0)), state.range(1) != 0);
+    OpeningSession opening(static_cast<unsigned>(state.range(0)), state.range(1) != 0,
+                           state.range(1) != 2);
     double cpu = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -173,6 +177,70 @@ void BM_OpenPeakMemory(benchmark::State& state) {
     state.counters["ratio_to_map_and_pixels"] = growth / (map + pixels);
 }
 
+// Anonymous resident memory (heap and driver storage) in kilobytes.
+uint64_t AnonymousKb() {
+    return StatusKb("RssAnon:");
+}
+
+// In a fresh process (--memory-child UPLOAD, UPLOAD as in BM_OpenWithTextures): the anonymous
+// memory the open keeps once it is done, and the used bitmaps' sizes: DXT ones as stored, the
+// others decoded (what a driver keeps of them), in MB.
+int MemoryChild(int upload) {
+    Gl();
+    OpeningSession opening(0, upload != 0, upload != 2);
+    const uint64_t before = AnonymousKb();
+    if (!opening.session.Open(Level().map))
+        return 1;
+    const uint64_t after = AnonymousKb();
+    const CTextureManager& textures = opening.session.Map().Textures();
+    uint64_t dxtStored = 0, otherDecoded = 0;
+    for (size_t i = 0; i < textures.Count(); ++i) {
+        if (textures.UseOf(i) != BitmapUse::Shader || textures.Entry(i).RecordCount() == 0)
+            continue;
+        const BitmapDataRecord record = textures.Entry(i).Record(0);
+        if (record.format >= bitmapformat::kDxt1 && record.format <= bitmapformat::kDxt5)
+            dxtStored += static_cast<uint64_t>(record.pixelSize);
+        else
+            otherDecoded += uint64_t{4} * static_cast<uint64_t>(record.DecodedWidth()) *
+                            static_cast<uint64_t>(record.DecodedHeight());
+    }
+    const double mb = 1024.0 * 1024.0;
+    std::printf("%.2f %.2f %.2f\n", static_cast<double>(after - before) / 1024.0,
+                static_cast<double>(dxtStored) / mb, static_cast<double>(otherDecoded) / mb);
+    return 0;
+}
+
+double RunMemoryChild(int upload, double& dxtStored, double& otherDecoded) {
+    const std::string command =
+        "/proc/" + std::to_string(::getpid()) + "/exe --memory-child " + std::to_string(upload);
+    double kept = -1;
+    FILE* child = ::popen(command.c_str(), "r");
+    if (child == nullptr ||
+        std::fscanf(child, "%lf %lf %lf", &kept, &dxtStored, &otherDecoded) != 3)
+        kept = -1;
+    if (child != nullptr)
+        ::pclose(child);
+    return kept;
+}
+
+// The memory the driver keeps for the DXT bitmaps, against their stored bytes: what an open with
+// uploads keeps beyond the same open without, less the decoded size of the other bitmaps. range(0):
+// 1 DXT bitmaps uploaded as stored, 2 decoded.
+void BM_DxtTextureMemory(benchmark::State& state) {
+    Level();
+    double dxtStored = 0, otherDecoded = 0, withUploads = 0, without = 0;
+    for (auto _ : state) {
+        withUploads = RunMemoryChild(static_cast<int>(state.range(0)), dxtStored, otherDecoded);
+        without = RunMemoryChild(0, dxtStored, otherDecoded);
+        if (withUploads < 0 || without < 0)
+            state.SkipWithError("the measuring process failed");
+    }
+    const double driverDxt = withUploads - without - otherDecoded;
+    state.counters["dxt_stored_MB"] = dxtStored;
+    state.counters["driver_dxt_MB"] = driverDxt;
+    state.counters["driver/stored"] = dxtStored > 0 ? driverDxt / dxtStored : 0;
+}
+
 // Every used bitmap read and decoded on this one thread, as the open did before it used every
 // core; `fresh` decodes into a new buffer per bitmap as the open does, otherwise into one reused
 // buffer (the pure decoding time).
@@ -228,6 +296,17 @@ void Register(int round) {
     add("BM_DecodeSum/fresh", BM_DecodeSum, {1});
     add("BM_OpenWithTextures/workers:cores/no_upload", BM_OpenWithTextures, {cores, 0});
     add("BM_OpenWithTextures/workers:0/no_upload", BM_OpenWithTextures, {0, 0});
+    add("BM_OpenWithTextures/workers:cores/upload_decoded", BM_OpenWithTextures, {cores, 2});
+    benchmark::RegisterBenchmark(("BM_DxtTextureMemory/stored" + suffix).c_str(),
+                                 BM_DxtTextureMemory)
+        ->Arg(1)
+        ->Iterations(1)
+        ->UseRealTime();
+    benchmark::RegisterBenchmark(("BM_DxtTextureMemory/decoded" + suffix).c_str(),
+                                 BM_DxtTextureMemory)
+        ->Arg(2)
+        ->Iterations(1)
+        ->UseRealTime();
     benchmark::RegisterBenchmark(("BM_OpenPeakMemory/workers:cores" + suffix).c_str(),
                                  BM_OpenPeakMemory)
         ->Arg(cores)
@@ -241,6 +320,10 @@ int main(int argc, char** argv) {
     if (argc == 3 && std::string(argv[1]) == "--peak-child") {
         Level(false);
         return PeakChild(static_cast<unsigned>(std::stoul(argv[2])));
+    }
+    if (argc == 3 && std::string(argv[1]) == "--memory-child") {
+        Level(false);
+        return MemoryChild(std::stoi(argv[2]));
     }
     for (int round = 1; round <= 3; ++round)
         Register(round);

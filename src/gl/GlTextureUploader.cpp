@@ -2,8 +2,38 @@
 
 #include <GL/gl.h>
 #include <GL/glext.h>
+#include <cstring>
+
+#include "textures/BitmapDecoder.h"
 
 namespace vexlan {
+
+namespace {
+
+// Repeat wrap and linear filters, for decoded and stored textures alike: the pictures are those
+// of level 0 (the stored mipmaps are kept, not sampled).
+void SetSampling() {
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+}
+
+bool HasExtension(const char* name) {
+    const auto* list = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+    if (list == nullptr)
+        return false;
+    const size_t length = std::strlen(name);
+    for (const char* at = std::strstr(list, name); at != nullptr; at = std::strstr(at + 1, name)) {
+        const bool starts = at == list || at[-1] == ' ';
+        const bool ends = at[length] == ' ' || at[length] == '\0';
+        if (starts && ends)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
 
 std::vector<uint32_t> CGlTextureUploader::GenerateNames(size_t count) {
     std::vector<uint32_t> names(count);
@@ -24,10 +54,26 @@ void CGlTextureUploader::Bind(uint32_t name) {
 void CGlTextureUploader::Upload(int width, int height, const uint32_t* pixels) {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE, pixels);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    SetSampling();
+}
+
+bool CGlTextureUploader::TakesBlocks() {
+    return blocks_ && HasExtension("GL_EXT_texture_compression_s3tc");
+}
+
+void CGlTextureUploader::UploadBlocks(int format, const std::vector<BlockLevel>& levels) {
+    // DXT1 keeps its transparent colour (index 3 of a three-colour block), as the decoder does.
+    const GLenum internal = format == bitmapformat::kDxt1   ? GL_COMPRESSED_RGBA_S3TC_DXT1_EXT
+                            : format == bitmapformat::kDxt3 ? GL_COMPRESSED_RGBA_S3TC_DXT3_EXT
+                                                            : GL_COMPRESSED_RGBA_S3TC_DXT5_EXT;
+    for (size_t level = 0; level < levels.size(); ++level) {
+        const BlockLevel& stored = levels[level];
+        glCompressedTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), internal, stored.width,
+                               stored.height, 0, static_cast<GLsizei>(stored.size), stored.data);
+    }
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL,
+                    static_cast<GLint>(levels.empty() ? 0 : levels.size() - 1));
+    SetSampling();
 }
 
 } // namespace vexlan

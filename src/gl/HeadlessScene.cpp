@@ -3,6 +3,7 @@
 namespace vexlan {
 
 CHeadlessScene::CHeadlessScene(HeadlessOptions options)
-    : shell(WithTextures(std::move(options), uploader)), session(shell.session), frame(session) {}
+    : uploader(options.storedBlocks), shell(WithTextures(std::move(options), uploader)),
+      session(shell.session), frame(session) {}
 
 } // namespace vexlan

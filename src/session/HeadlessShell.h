@@ -28,6 +28,8 @@ struct HeadlessOptions {
     const ICounter* counter = nullptr;    // none: the steady clock
     int width = 800;                      // of the 3D view's drawing area
     int height = 600;
+    // false: a scene's GL textures are all decoded before upload, the DXT ones too.
+    bool storedBlocks = true;
 };
 
 // A session without a window or a user: for the command-line tool, the tests, the benchmarks and

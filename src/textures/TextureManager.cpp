@@ -161,9 +161,17 @@ void CTextureManager::LoadTextures(const CBitmapUsage& usage) {
     std::deque<DecodeJob> jobs;
     size_t next = 0;
     bool ahead = pool.has_value();
+    // DXT bitmaps the driver takes as stored need no decoding.
+    std::vector<std::vector<BlockLevel>> stored(entries_.size());
+    if (uploader_.TakesBlocks()) {
+        for (size_t i = 0; i < entries_.size(); ++i) {
+            if (UsedWithImage(entries_[i]))
+                stored[i] = StoredLevels(entries_[i]);
+        }
+    }
     for (size_t i = 0; i < entries_.size(); ++i) {
         for (; ahead && next < entries_.size() && jobs.size() < window; ++next) {
-            if (!UsedWithImage(entries_[next]))
+            if (!UsedWithImage(entries_[next]) || !stored[next].empty())
                 continue;
             auto job = StartDecode(*pool, entries_[next]);
             if (!job) {
@@ -177,6 +185,10 @@ void CTextureManager::LoadTextures(const CBitmapUsage& usage) {
         if (!UsedWithImage(entry))
             continue;
         uploader_.Bind(entry.textureName);
+        if (!stored[i].empty()) {
+            uploader_.UploadBlocks(entry.Record(0).format, stored[i]);
+            continue;
+        }
         if (jobs.empty() || jobs.front().entry != i) {
             UploadBitmap(entry, 0);
             continue;
@@ -217,6 +229,46 @@ CTextureManager::StartDecode(CThreadPool& pool, const TextureEntry& entry) {
         result.errors = errors.str();
         return result;
     });
+}
+
+// The stored levels of record 0 when it is a DXT image whose pixels hold at least its level 0 (the
+// same checks as decoding it, so nothing reaches the driver that the decoder would refuse); then
+// each smaller level the pixels hold whole, down to 1 x 1. Block data is never swizzled, in Xbox
+// maps too. Empty when the bitmap must be decoded.
+std::vector<BlockLevel> CTextureManager::StoredLevels(const TextureEntry& entry) const {
+    const BitmapDataRecord record = entry.Record(0);
+    const int format = record.format;
+    if (record.type != 0 || (format != bitmapformat::kDxt1 && format != bitmapformat::kDxt3 &&
+                             format != bitmapformat::kDxt5))
+        return {};
+    if (record.pixelSize <= 0 || record.width < 0 || record.height < 0)
+        return {};
+    const uint64_t pixels = static_cast<uint64_t>(record.DecodedWidth()) *
+                            static_cast<uint64_t>(record.DecodedHeight());
+    if (pixels > 2 * static_cast<uint64_t>(record.pixelSize) + 16)
+        return {};
+    const CMapReader& source = PixelSource(record);
+    const size_t size = static_cast<size_t>(record.pixelSize);
+    const uint8_t* data = source.IsOpen()
+                              ? source.ViewQuietly(static_cast<uint32_t>(record.pixelOffset), size)
+                              : nullptr;
+    if (data == nullptr)
+        return {};
+    const size_t blockBytes = format == bitmapformat::kDxt1 ? 8 : 16;
+    std::vector<BlockLevel> levels;
+    size_t used = 0;
+    for (int width = record.DecodedWidth(), height = record.DecodedHeight();;
+         width = std::max(1, width / 2), height = std::max(1, height / 2)) {
+        const size_t bytes = static_cast<size_t>((width + 3) / 4) *
+                             static_cast<size_t>((height + 3) / 4) * blockBytes;
+        if (bytes > size - used)
+            break;
+        levels.push_back({width, height, data + used, bytes});
+        used += bytes;
+        if (width == 1 && height == 1)
+            break;
+    }
+    return levels;
 }
 
 // A Custom Edition record says where its pixels are: flag 0x100 for bitmaps.map, else the map.

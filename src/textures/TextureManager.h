@@ -64,7 +64,8 @@ public:
     // bitmaps.map.
     void AddBitmap(const std::string& name, const TagEntry& tag, int tagIndex);
     void GenerateTextureNames();
-    // Decodes and uploads the bitmaps that `usage` says shaders use.
+    // Uploads the bitmaps that `usage` says shaders use: DXT ones as stored when the uploader
+    // takes them so, the others decoded.
     void LoadTextures(const CBitmapUsage& usage);
     // Threads that decode bitmaps while LoadTextures uploads: one per core unless set; 0 decodes
     // each bitmap on the calling thread in its turn.
@@ -99,6 +100,7 @@ private:
         std::future<DecodeResult> result;
     };
     bool UsedWithImage(const TextureEntry& entry) const;
+    std::vector<BlockLevel> StoredLevels(const TextureEntry& entry) const;
     std::optional<std::future<DecodeResult>> StartDecode(CThreadPool& pool,
                                                          const TextureEntry& entry);
     bool TryOpenBitmaps(const std::string& path) const;
