@@ -1,6 +1,8 @@
 // The generated demo level: it opens cleanly, holds every kind of object and texture, and shows.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <set>
 
 #include "common/Colours.h"
@@ -16,13 +18,13 @@ using test::CTestContext;
 
 class Demo : public test::CGlTest {
 protected:
-    void Write(int32_t version) {
+    void Write(int32_t version, bool storedBlocks = true) {
         context.reset(); // lets go of the map written before
         mapwriter::CMapWriter writer(version);
         demo::BuildCanyon(writer);
         writer.Write(dir.File("canyon.map"));
         writer.WriteBitmapsFile(dir.File("bitmaps.map"));
-        context = std::make_unique<test::CGlTestContext>(".");
+        context = std::make_unique<test::CGlTestContext>(".", storedBlocks);
         ASSERT_TRUE(context->session.Open(dir.File("canyon.map")));
     }
     CTempDir dir;
@@ -116,6 +118,38 @@ TEST_F(Demo, TexturedMeshRenderIsNotMostlyBackground) {
         }
         EXPECT_GT(lit, pixels.size() / 4 * 7 / 10);
         EXPECT_GT(colours.size(), 20u);
+    }
+}
+
+// DXT textures drawn as stored give the pictures of the decoded ones but for the rounding of
+// their colours: under 1/255 on average in each channel, never more than 2/255 in a pixel.
+TEST_F(Demo, StoredDxtTexturesDrawAsTheDecodedOnes) {
+    for (int32_t version : {7, 5, 609}) {
+        for (int mode : {3, 4}) {
+            SCOPED_TRACE(testing::Message() << "version " << version << ", mode " << mode);
+            std::vector<uint8_t> pictures[2];
+            for (const bool blocks : {true, false}) {
+                Write(version, blocks);
+                context->session.Scene().SetRenderMode(static_cast<RenderMode>(mode));
+                context->frame.Setup(100);
+                context->frame.Frame();
+                pictures[blocks ? 0 : 1] = gl.ReadPixels();
+            }
+            ASSERT_EQ(pictures[0].size(), pictures[1].size());
+            double sum[3] = {};
+            int largest = 0;
+            for (size_t i = 0; i + 3 < pictures[0].size(); i += 4) {
+                for (size_t c = 0; c < 3; ++c) {
+                    const int difference = std::abs(pictures[0][i + c] - pictures[1][i + c]);
+                    sum[c] += difference;
+                    largest = std::max(largest, difference);
+                }
+            }
+            const double pixels = static_cast<double>(pictures[0].size() / 4);
+            for (double channel : sum)
+                EXPECT_LT(channel / pixels, 1.0);
+            EXPECT_LE(largest, 2);
+        }
     }
 }
 

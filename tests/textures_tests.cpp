@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 
 #include "common/Bytes.h"
 #include "common/Colours.h"
@@ -209,6 +210,75 @@ TEST_F(Textures, ASecondOpenDeletesTheFirstMapsTextures) {
     EXPECT_EQ(context.session.Map().Textures().Count(), 0u);
 }
 
+// A DXT bitmap of `size` pixels a side with its mipmaps down to 1 x 1 (`levels` of them), each
+// level the gradient at its own size.
+BitmapDesc DxtWithMipmaps(int size, int format, int levels) {
+    BitmapDesc bitmap = Gradient(size, format, false);
+    for (int level = 1, side = size / 2; level < levels; ++level, side = std::max(1, side / 2)) {
+        const std::vector<uint8_t> smaller = Gradient(side, format, false).pixels;
+        bitmap.pixels.insert(bitmap.pixels.end(), smaller.begin(), smaller.end());
+    }
+    return bitmap;
+}
+
+// With S3TC, a DXT texture holds its stored blocks and mipmaps; read back, level 0 is what the
+// decoder makes of it but for the rounding of the 5- and 6-bit colours (and DXT3's alpha, which
+// the decoder scales by 16 and GL by 17). Without S3TC (or told not to) it is the decoded image.
+TEST_F(Textures, DxtBitmapsStayCompressedInGl) {
+    const struct {
+        int format;
+        GLint internal;
+    } cases[] = {{bitmapformat::kDxt1, GL_COMPRESSED_RGBA_S3TC_DXT1_EXT},
+                 {bitmapformat::kDxt3, GL_COMPRESSED_RGBA_S3TC_DXT3_EXT},
+                 {bitmapformat::kDxt5, GL_COMPRESSED_RGBA_S3TC_DXT5_EXT}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.format);
+        const BitmapDesc stored = DxtWithMipmaps(16, c.format, 5);
+        TexturedMap m(7, stored);
+        m.writer.WriteBitmapsFile(m.dir.File("bitmaps.map"));
+        for (const bool blocks : {true, false}) {
+            SCOPED_TRACE(blocks);
+            CGlTestContext context(".", blocks);
+            context.session.Settings().SetBitmapsPath(m.dir.File("bitmaps.map"));
+            ASSERT_TRUE(context.session.Open(m.dir.File("level.map")));
+            const CTextureManager& textures = context.session.Map().Textures();
+            const std::optional<DecodedBitmap> decoded = textures.Decode(0, 0);
+            ASSERT_TRUE(decoded.has_value());
+            textures.Bind(0);
+            GLint compressed = 0, internal = 0, bytes = 0, maxLevel = 0;
+            glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_COMPRESSED, &compressed);
+            glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_INTERNAL_FORMAT, &internal);
+            glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, &maxLevel);
+            EXPECT_EQ(compressed != 0, blocks);
+            if (blocks) {
+                EXPECT_EQ(internal, c.internal);
+                EXPECT_EQ(maxLevel, 4); // 16, 8, 4, 2 and 1 pixels a side
+                glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_COMPRESSED_IMAGE_SIZE,
+                                         &bytes);
+                std::vector<uint8_t> blocksBack(static_cast<size_t>(bytes));
+                glGetCompressedTexImage(GL_TEXTURE_2D, 0, blocksBack.data());
+                const size_t level0 = c.format == bitmapformat::kDxt1 ? 128 : 256;
+                EXPECT_EQ(blocksBack, std::vector<uint8_t>(stored.pixels.begin(),
+                                                           stored.pixels.begin() + level0));
+                GLint side = 0;
+                glGetTexLevelParameteriv(GL_TEXTURE_2D, 4, GL_TEXTURE_WIDTH, &side);
+                EXPECT_EQ(side, 1);
+            }
+            int width = 0, height = 0;
+            const std::vector<uint32_t> back = ReadBoundTexture(width, height);
+            ASSERT_EQ(back.size(), decoded->pixels.size());
+            for (size_t i = 0; i < back.size(); ++i) {
+                for (int shift : {0, 8, 16, 24}) {
+                    const int ours = static_cast<int>(decoded->pixels[i] >> shift & 0xFF);
+                    const int gl = static_cast<int>(back[i] >> shift & 0xFF);
+                    const int allowed = !blocks ? 0 : shift == 24 && ours != gl ? 15 : 1;
+                    ASSERT_LE(std::abs(ours - gl), allowed) << "pixel " << i << " bits " << shift;
+                }
+            }
+        }
+    }
+}
+
 TEST(TextureList, ThousandEntriesAndTheOverrunLine) {
     for (int tags : {1000, 1001}) {
         SCOPED_TRACE(tags);
@@ -377,6 +447,96 @@ void WriteManyBitmaps(CMapWriter& writer, bool broken) {
     mapwriter::ScenarioDesc scenario;
     scenario.bsps = {bsp};
     mapwriter::AddScenario(writer, "levels\\t\\t", scenario);
+}
+
+// An uploader that takes DXT bitmaps as stored, recording what it is given.
+class CBlockRecordingUploader : public CRecordingUploader {
+public:
+    bool TakesBlocks() override { return true; }
+    void UploadBlocks(int format, const std::vector<BlockLevel>& levels) override {
+        Stored upload{format, {}};
+        for (const BlockLevel& level : levels)
+            upload.levels.push_back({level.width, level.height,
+                                     std::vector<uint8_t>(level.data, level.data + level.size)});
+        stored.push_back(upload);
+        calls.push_back({0, -1, -1, {}});
+    }
+    struct Level {
+        int width, height;
+        std::vector<uint8_t> bytes;
+        bool operator==(const Level&) const = default;
+    };
+    struct Stored {
+        int format;
+        std::vector<Level> levels;
+    };
+    std::vector<Stored> stored;
+};
+
+// Which DXT bitmaps go up as stored, and with which levels: each whole level the pixel data
+// holds, level 0 first; one whose data does not hold its level 0 is decoded (its missing blocks
+// shown as such), as is every other format. The same with and without decoding threads.
+TEST(StoredBlocks, WholeLevelsGoUpAsStoredTheRestDecoded) {
+    CTempDir dir;
+    CMapWriter writer(7);
+    const BitmapDesc full = DxtWithMipmaps(8, bitmapformat::kDxt1, 4); // 8, 4, 2, 1
+    BitmapDesc odd = Gradient(8, bitmapformat::kDxt5, false);
+    odd.width = odd.height = 6;                                    // 2 x 2 blocks
+    odd.pixels = DxtWithMipmaps(8, bitmapformat::kDxt5, 2).pixels; // 64 + 16 bytes
+    odd.pixels.resize(64 + 16 + 5);                                // a cut third level
+    BitmapDesc cut = Gradient(8, bitmapformat::kDxt3, false);
+    cut.pixels.resize(40); // not even level 0 (64 bytes)
+    const BitmapDesc plain = Gradient(4, bitmapformat::kA8R8G8B8, false);
+    mapwriter::BspDesc bsp;
+    bsp.lightmaps.emplace_back();
+    int i = 0;
+    for (const BitmapDesc& bitmap : {full, odd, cut, plain}) {
+        const TagId tag = mapwriter::AddBitmap(writer, Format("bitmaps\\b%d", i), {bitmap});
+        const TagId shader = mapwriter::AddShader(writer, Format("shaders\\s%d", i), {tag});
+        const float x = static_cast<float>(i++);
+        bsp.lightmaps.back().push_back(test::QuadMaterial(shader, x, 0, x + 1, 1, 0));
+    }
+    mapwriter::ScenarioDesc scenario;
+    scenario.bsps = {bsp};
+    mapwriter::AddScenario(writer, "levels\\t\\t", scenario);
+    writer.Write(dir.File("level.map"));
+    writer.WriteBitmapsFile(dir.File("bitmaps.map"));
+
+    for (unsigned workers : {0u, 2u}) {
+        SCOPED_TRACE(workers);
+        CBlockRecordingUploader uploader;
+        CManualCounter counter;
+        HeadlessOptions options = test::TestOptions(counter);
+        options.textures = &uploader;
+        CHeadlessShell shell(options);
+        shell.session.SetDecodeWorkers(workers);
+        ASSERT_TRUE(shell.session.Open(dir.File("level.map")));
+        ASSERT_EQ(uploader.stored.size(), 2u);
+        const auto bytes = [](const BitmapDesc& b, size_t from, size_t count) {
+            return std::vector<uint8_t>(b.pixels.begin() + static_cast<long>(from),
+                                        b.pixels.begin() + static_cast<long>(from + count));
+        };
+        using Level = CBlockRecordingUploader::Level;
+        EXPECT_EQ(uploader.stored[0].format, bitmapformat::kDxt1);
+        EXPECT_EQ(uploader.stored[0].levels, (std::vector<Level>{{8, 8, bytes(full, 0, 32)},
+                                                                 {4, 4, bytes(full, 32, 8)},
+                                                                 {2, 2, bytes(full, 40, 8)},
+                                                                 {1, 1, bytes(full, 48, 8)}}));
+        EXPECT_EQ(uploader.stored[1].format, bitmapformat::kDxt5);
+        EXPECT_EQ(uploader.stored[1].levels,
+                  (std::vector<Level>{{6, 6, bytes(odd, 0, 64)}, {3, 3, bytes(odd, 64, 16)}}));
+        // The cut DXT3 and the 32-bit bitmap are decoded, in their turn among the others.
+        std::vector<std::pair<int, int>> decoded;
+        for (const auto& call : uploader.calls) {
+            if (call.bound == 0 && call.width > 0)
+                decoded.push_back({call.width, call.height});
+        }
+        EXPECT_EQ(decoded, (std::vector<std::pair<int, int>>{{8, 8}, {4, 4}}));
+        const auto cutUpload = std::find_if(uploader.calls.begin(), uploader.calls.end(),
+                                            [](const auto& call) { return call.width == 8; });
+        ASSERT_NE(cutUpload, uploader.calls.end());
+        EXPECT_EQ(cutUpload->pixels.back(), kMissingPixel);
+    }
 }
 
 TEST(ParallelDecoding, GivesTheUploadsAndLinesOfOneThread) {

@@ -21,15 +21,23 @@ protected:
 // The headless scene on the current context, on a clock the test moves.
 class CGlTestContext {
 public:
-    explicit CGlTestContext(const std::string& startDirectory = ".")
-        : scene(TestOptions(counter, startDirectory)), session(scene.session), frame(scene.frame),
-          log(scene.shell.log), messages(scene.shell.messages) {}
+    // `storedBlocks` false: DXT bitmaps are decoded before upload, as for drivers without S3TC.
+    explicit CGlTestContext(const std::string& startDirectory = ".", bool storedBlocks = true)
+        : scene(WithBlocks(TestOptions(counter, startDirectory), storedBlocks)),
+          session(scene.session), frame(scene.frame), log(scene.shell.log),
+          messages(scene.shell.messages) {}
     CManualCounter counter;
     CHeadlessScene scene;
     CSession& session;
     CSceneFrame& frame;
     CRecordingLog& log;
     CRecordingMessages& messages;
+
+private:
+    static HeadlessOptions WithBlocks(HeadlessOptions options, bool storedBlocks) {
+        options.storedBlocks = storedBlocks;
+        return options;
+    }
 };
 
 } // namespace vexlan::test
