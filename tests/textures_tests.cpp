@@ -175,7 +175,16 @@ TEST_F(Textures, CustomEditionTakesEachBitmapFromWhereItIs) {
         ASSERT_TRUE(bitmap.has_value());
         textures.Bind(static_cast<uint32_t>(i)); // and uploaded the same
         int width = 0, height = 0;
-        EXPECT_EQ(ReadBoundTexture(width, height), bitmap->pixels);
+        const std::vector<uint32_t> uploaded = ReadBoundTexture(width, height);
+        ASSERT_EQ(uploaded.size(), bitmap->pixels.size());
+        // The DXT one goes up as stored: GL's reading of its colours rounds a little otherwise.
+        const int allowed = formats[i] == bitmapformat::kDxt1 ? 1 : 0;
+        for (size_t p = 0; p < uploaded.size(); ++p)
+            for (int shift : {0, 8, 16, 24})
+                ASSERT_LE(std::abs(static_cast<int>(uploaded[p] >> shift & 0xFF) -
+                                   static_cast<int>(bitmap->pixels[p] >> shift & 0xFF)),
+                          allowed)
+                    << "pixel " << p;
         decoded.push_back(bitmap->pixels);
     }
     EXPECT_EQ(decoded[2][8 * 3 + 5], 0xFF503040u);
