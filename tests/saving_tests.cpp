@@ -303,6 +303,20 @@ TEST(SaveAs, LaterSavesGoOnlyToTheNewFile) {
     EXPECT_EQ(StoredX(maps, maps.dir.File("copy-packed.map"), true), 7.0f);
     EXPECT_EQ(test::ReadFileBytes(copy), maps.original);
     EXPECT_EQ(test::ReadFileBytes(maps.Packed()), maps.packed);
+
+    // With nothing unsaved, from one compressed map to another, and back to a plain one: the
+    // working copies go with the maps that needed them.
+    const std::string working = session.Map().File().Path();
+    ASSERT_TRUE(session.SaveAs(maps.dir.File("second-packed.map"), true));
+    EXPECT_EQ(session.Document().FilePath(), maps.dir.File("second-packed.map"));
+    EXPECT_FALSE(std::filesystem::exists(working));
+    EXPECT_EQ(SceneryX(session, 0), 7.0f);
+    const std::string secondWorking = session.Map().File().Path();
+    ASSERT_TRUE(session.SaveAs(maps.dir.File("plain-again.map"), false));
+    EXPECT_FALSE(session.Document().IsCompressed());
+    EXPECT_FALSE(std::filesystem::exists(secondWorking));
+    EXPECT_EQ(StoredX(maps, maps.dir.File("plain-again.map"), false), 7.0f);
+    EXPECT_EQ(StoredX(maps, maps.dir.File("second-packed.map"), true), 7.0f);
 }
 
 // The open map replaced on disk: Save refuses, Save As rescues the edits into a new file, made

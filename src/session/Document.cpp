@@ -189,16 +189,17 @@ std::optional<Outcome> CDocument::ChangedUnderCopy(const std::string& target) co
     return Outcome::Done({text + "\n", Tone::Failure, text, true});
 }
 
-Outcome CDocument::WriteCopy(const SaveTarget& target) const {
+Outcome CDocument::WriteCopy(const SaveTarget& target, bool keepWorking) const {
     const EditWriter edits = [this](CMapFile& file) { return WriteEdits(file); };
     if (!target.compressed)
         return WriteEditedCopy(map_->File(), target.path, edits);
-    // Compressed from a decompressed copy with the edits; without edits the map itself is that.
+    // Compressed from a decompressed copy with the edits; without edits the map itself is that,
+    // unless the copy is wanted on its own (as the working copy of the map saved as).
     std::vector<std::pair<std::string, std::string>> shown;
     CRecordingLog unused;
     CMapFile copy(unused);
     const CMapFile* source = &map_->File();
-    if (IsModified()) {
+    if (IsModified() || keepWorking) {
         if (Outcome written = WriteEditedCopy(map_->File(), target.working, edits); !written)
             return written;
         if (!copy.OpenFile(target.working, false) || !copy.ReadIndex())
@@ -229,7 +230,7 @@ OpenReport CDocument::SaveAs(const SaveTarget& target, LoadRequest request) {
     }
     const bool backedUp = ownFile && backupMade_;
     const std::optional<Outcome> mixed = ChangedUnderCopy(target.path);
-    if (Outcome written = WriteCopy(target); !written) {
+    if (Outcome written = WriteCopy(target, true); !written) {
         told.ending = std::move(written);
         return told;
     }
@@ -273,7 +274,7 @@ Outcome CDocument::SaveCopy(const SaveTarget& target) {
     if (Outcome checked = CheckCopyTarget(target); !checked)
         return checked;
     const std::optional<Outcome> mixed = ChangedUnderCopy(target.path);
-    Outcome written = WriteCopy(target);
+    Outcome written = WriteCopy(target, false);
     if (!written || !mixed)
         return written;
     return *mixed;

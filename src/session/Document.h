@@ -130,7 +130,9 @@ private:
     Outcome CheckCopyTarget(const SaveTarget& target) const;
     // The warning a copy of a map written into by another program needs, if it does.
     std::optional<Outcome> ChangedUnderCopy(const std::string& target) const;
-    Outcome WriteCopy(const SaveTarget& target) const;
+    // Writes the map with its edits to `target`; for a compressed target, through its working
+    // copy when there are edits or `keepWorking` wants it.
+    Outcome WriteCopy(const SaveTarget& target, bool keepWorking) const;
     // Writes the edits into `file`: the document's own file, or a copy of it.
     bool WriteEdits(CMapFile& file) const;
     ILogSink& Log() const;
