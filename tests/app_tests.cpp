@@ -667,7 +667,8 @@ private slots:
         MakeEdit();
         const std::string renamed = dir_->File("renamed.map");
         prompts_->files.push_back(renamed);
-        QVERIFY(Frame().SaveAs());
+        Frame().SaveAs();
+        QVERIFY(!Frame().isWindowModified());
         QCOMPARE(prompts_->suggestions.back(), std::string("sample.map"));
         QCOMPARE(prompts_->proposedCompressed.back(), false);
         QCOMPARE(ShownTitle(), QString::fromStdString(renamed + " - Vexlan"));

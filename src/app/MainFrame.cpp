@@ -204,7 +204,7 @@ void CMainFrame::BuildMenus() {
     AddAction(file, "save-as", "Save As...",
               "Saves the map under a new name, decompressed or compressed, and goes on with that "
               "file",
-              &CMainFrame::SaveAsCommand)
+              &CMainFrame::SaveAs)
         ->setShortcut(QKeySequence("Ctrl+Shift+S"));
     AddAction(file, "save-copy", "Save a Copy...",
               "Saves the map as it is now under another name; the open map stays as it is",
@@ -428,8 +428,10 @@ bool CMainFrame::MayLetGoOfChanges() {
     switch (prompts_.AskSaveChanges("The changes to " + name + " are not saved. Save them?")) {
     case SaveChoice::Save:
         // A map changed on disk cannot take them: they go into a new file instead.
-        if (session_->Document().CheckOnDisk() != DiskChange::None)
-            return SaveAs();
+        if (session_->Document().CheckOnDisk() != DiskChange::None) {
+            SaveAs();
+            return !session_->Document().IsModified();
+        }
         return SaveWithWait();
     case SaveChoice::Discard:
         return true;
@@ -514,19 +516,17 @@ bool CMainFrame::SaveWithWait() {
     return session_->Save();
 }
 
-void CMainFrame::SaveAsCommand() {
-    SaveAs();
-}
-
-bool CMainFrame::SaveAs() {
+void CMainFrame::SaveAs() {
     CDialogScope scope(session_->Scene(), *view_);
     const CDocument& document = session_->Document();
-    if (!document.IsOpen())
-        return session_->SaveAs({}, false); // says that no map is open
+    if (!document.IsOpen()) {
+        session_->SaveAs({}, false); // says that no map is open
+        return;
+    }
     const auto choice = prompts_.SaveMapFileName(
         "Save As", QFileInfo(Text(shownPath_)).fileName().toStdString(), document.IsCompressed());
     if (!choice)
-        return false;
+        return;
     bool saved = false;
     {
         CWaitScope wait(prompts_);
@@ -534,7 +534,6 @@ bool CMainFrame::SaveAs() {
     }
     if (saved)
         Opened(true);
-    return saved;
 }
 
 void CMainFrame::SaveCopy() {
@@ -641,8 +640,6 @@ void CMainFrame::SaveMapAsCompressed() {
         return;
     CWaitScope wait(prompts_);
     session_->Compress(*path); // the map as it is now, unsaved edits too
-    if (session_->Document().IsCompressed())
-        RefreshEditState(); // into its own file, it was a save
 }
 
 void CMainFrame::ExportMesh() {

@@ -65,7 +65,7 @@ public:
     void SaveChanges();
     // Save As...: the map under a new name (decompressed or compressed); the document is then
     // that file. Also the way to keep edits when the map changed on disk.
-    bool SaveAs();
+    void SaveAs();
     // Save a Copy...: the map as it is now under another name; the document stays as it is.
     void SaveCopy();
     void Undo();
@@ -109,7 +109,6 @@ private:
     // True once unsaved changes are saved or given up; false when the user keeps them.
     bool MayLetGoOfChanges();
     bool SaveWithWait();
-    void SaveAsCommand();
     // After an open or Save As: the title, the recent maps, the dialogs' folder and the watch.
     void Opened(bool remember);
     void WatchOpenMap();
