@@ -23,6 +23,10 @@ public:
         return std::nullopt;
     }
     bool AskYesNo(const std::string&) override { return false; }
+    std::optional<MapFileChoice> SaveMapFileName(const std::string&, const std::string&,
+                                                 bool) override {
+        return std::nullopt;
+    }
 };
 
 } // namespace vexlan

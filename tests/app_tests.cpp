@@ -10,6 +10,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QSettings>
+#include <QStatusBar>
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
@@ -224,8 +225,12 @@ private slots:
         moved = Core().Map().Scenario().GetPlacement(ObjectClass::PlayerSpawns, 0);
         QVERIFY(moved.x > 0.0f);
 
+        prompts_->messages.clear();
         Frame().SaveChanges();
-        QCOMPARE(prompts_->messages.back(), std::string("Changes saved."));
+        // Said in passing, in the status bar and the log: nothing to answer.
+        QCOMPARE(prompts_->confirmations.back(), std::string("Changes saved."));
+        QVERIFY(prompts_->messages.empty());
+        QVERIFY(Contains(Frame().OutputPane().toPlainText(), "Changes saved."));
         QVERIFY(Core().Camera().SmoothFrames()); // the default
         test::CTestContext reopened;
         QVERIFY(reopened.session.Open(map_));
@@ -394,7 +399,7 @@ private slots:
         QCOMPARE(ShownTitle(), QString::fromStdString(map_ + "* - Vexlan"));
         QCOMPARE(Frame().Action("undo")->text(), QString("Undo Move Player Spawn 0"));
         Frame().SaveChanges();
-        QCOMPARE(prompts_->messages.back(), std::string("Changes saved."));
+        QCOMPARE(prompts_->confirmations.back(), std::string("Changes saved."));
     }
 
     // A backup that cannot be made cancels the save, says why, and the edits stay unsaved.
@@ -569,21 +574,180 @@ private slots:
         COptionsDlg dialog(
             Core().Settings(), *prompts_, [](float, bool) {}, &Frame(), &options);
         QVERIFY(dialog.backup->isChecked());
+        QVERIFY(!dialog.numbered->isChecked());
+        QVERIFY(dialog.numbered->isEnabled());
         QVERIFY(!dialog.reload->isChecked());
         QVERIFY(dialog.smooth->isChecked());
         prompts_->files.push_back(dir_->File("bitmaps.map"));
         dialog.browse->click();
         QCOMPARE(dialog.path->text(), QString::fromStdString(dir_->File("bitmaps.map")));
+        dialog.numbered->setChecked(true);
         dialog.backup->setChecked(false);
+        QVERIFY(!dialog.numbered->isEnabled()); // no backups, none numbered
         dialog.reload->setChecked(true);
         dialog.smooth->setChecked(false);
         dialog.accept();
         QVERIFY(!options.BackupBeforeSave());
+        QCOMPARE(options.Backups(), BackupRule::None);
+        options.SetBackupBeforeSave(true);
+        QCOMPARE(options.Backups(), BackupRule::Numbered);
         QVERIFY(options.ReloadAutomatically());
         QVERIFY(!options.SmoothFrames());
         QCOMPARE(Core().Settings().GetBitmapsPath(), dir_->File("bitmaps.map"));
         QCOMPARE(test::ReadFileBytes(dir_->File("vexlan.dat")).size(), size_t{332});
         QVERIFY(Contains(options.FilePath(), dir_->File("config")));
+    }
+
+    // What needs a map is disabled without one; opening one enables it, closing it disables it.
+    void actionsThatNeedAMapWaitForOne() {
+        const char* needMap[] = {"close",           "reload", "save",        "save-as", "save-copy",
+                                 "save-compressed", "export", "export-gltf", "goto"};
+        for (const char* name : needMap)
+            QVERIFY2(!Frame().Action(name)->isEnabled(), name);
+        for (const char* name : {"open", "open-compressed", "import", "options"})
+            QVERIFY2(Frame().Action(name)->isEnabled(), name);
+        OpenSample();
+        for (const char* name : needMap)
+            QVERIFY2(Frame().Action(name)->isEnabled(), name);
+        Frame().CloseMap();
+        for (const char* name : needMap)
+            QVERIFY2(!Frame().Action(name)->isEnabled(), name);
+    }
+
+    // A compressed map is the document: the title says so, Ctrl+S compresses the edits back into
+    // it (backed up first), and Recent Maps opens it compressed again.
+    void aCompressedMapIsSavedBackCompressed() {
+        const std::string packed = dir_->File("packed.map");
+        {
+            test::CTestContext packer(dir_->File("config"));
+            QVERIFY(packer.session.Open(map_));
+            QVERIFY(packer.session.Compress(packed));
+        }
+        const std::vector<uint8_t> original = test::ReadFileBytes(packed);
+        prompts_->files.push_back(packed);
+        Frame().OpenCompressedFile();
+        QCOMPARE(ShownTitle(), QString::fromStdString(packed + " (compressed) - Vexlan"));
+        MakeEdit();
+        QCOMPARE(ShownTitle(), QString::fromStdString(packed + " (compressed)* - Vexlan"));
+        prompts_->messages.clear();
+        Frame().Action("save")->trigger();
+        QCOMPARE(prompts_->confirmations, std::vector<std::string>{"Changes saved."});
+        QVERIFY(prompts_->messages.empty());
+        QCOMPARE(ShownTitle(), QString::fromStdString(packed + " (compressed) - Vexlan"));
+        QVERIFY(test::ReadFileBytes(packed + ".bak") == original);
+        {
+            test::CTestContext reader(dir_->File("config"));
+            QVERIFY(reader.session.OpenCompressed(packed));
+            QCOMPARE(reader.session.Map().Scenario().GetPlacement(ObjectClass::PlayerSpawns, 0).x,
+                     0.01f);
+        }
+        QVERIFY(Contains(Frame().RecentMenu()->actions().at(0)->text(), packed + " (compressed)"));
+        prompts_->yes = true;
+        Frame().CloseMap();
+        Frame().RecentMenu()->actions().at(0)->trigger();
+        QCOMPARE(ShownTitle(), QString::fromStdString(packed + " (compressed) - Vexlan"));
+        QVERIFY(Core().Document().IsCompressed());
+        QCOMPARE(SpawnX(), 0.01f);
+    }
+
+    // The real prompts say a confirmation in the window's status bar, where it needs no answer.
+    void confirmationsGoToTheStatusBar() {
+        CQtPrompts prompts;
+        prompts.SetParent(&Frame());
+        prompts.ShowConfirmation("Changes saved.");
+        QCOMPARE(Frame().statusBar()->currentMessage(), QString("Changes saved."));
+        QVERIFY(QApplication::activeModalWidget() == nullptr);
+    }
+
+    // Save As goes on with the new file, the old one untouched; Save a Copy writes the map as it
+    // is and leaves the document as it was; the dialog's file type chooses compressed or not.
+    void saveAsAndSaveACopy() {
+        const std::vector<uint8_t> original = test::ReadFileBytes(map_);
+        OpenSample();
+        MakeEdit();
+        const std::string renamed = dir_->File("renamed.map");
+        prompts_->files.push_back(renamed);
+        Frame().SaveAs();
+        QVERIFY(!Frame().isWindowModified());
+        QCOMPARE(prompts_->suggestions.back(), std::string("sample.map"));
+        QCOMPARE(prompts_->proposedCompressed.back(), false);
+        QCOMPARE(ShownTitle(), QString::fromStdString(renamed + " - Vexlan"));
+        QCOMPARE(prompts_->confirmations.back(), "Saved the map as " + renamed + ".");
+        QVERIFY(Contains(Frame().RecentMenu()->actions().at(0)->text(), renamed));
+        QCOMPARE(Frame().Action("undo")->text(), QString("Undo Move Player Spawn 0"));
+        MakeEdit();
+        Frame().SaveChanges();
+        QVERIFY(test::ReadFileBytes(map_) == original);
+        QVERIFY(!std::filesystem::exists(map_ + ".bak"));
+        {
+            test::CTestContext reader;
+            QVERIFY(reader.session.Open(renamed));
+            QCOMPARE(reader.session.Map().Scenario().GetPlacement(ObjectClass::PlayerSpawns, 0).x,
+                     0.02f);
+        }
+
+        MakeEdit(); // unsaved, and in the copy
+        const std::string copy = dir_->File("copy.map");
+        prompts_->files.push_back(copy);
+        prompts_->compressedFiles.push_back(true);
+        Frame().SaveCopy();
+        QCOMPARE(prompts_->suggestions.back(), std::string("renamed copy.map"));
+        QVERIFY(Frame().isWindowModified());
+        QCOMPARE(ShownTitle(), QString::fromStdString(renamed + "* - Vexlan"));
+        test::CTestContext reader(dir_->File("config"));
+        QVERIFY(reader.session.OpenCompressed(copy));
+        QCOMPARE(reader.session.Map().Scenario().GetPlacement(ObjectClass::PlayerSpawns, 0).x,
+                 0.03f);
+    }
+
+    // The open map changed on disk and the user chooses to save the edits before letting go:
+    // they go into a new file by Save As, since the map on disk cannot take them.
+    void editsOfAMapChangedOnDiskAreSavedAsANewFile() {
+        OpenSample();
+        MakeEdit();
+        prompts_->yes = false; // no reload
+        std::vector<uint8_t> changed = test::ReadFileBytes(map_);
+        changed[64] ^= 1; // another program writes into the open map
+        test::WriteFileBytes(map_, changed);
+        QTRY_VERIFY_WITH_TIMEOUT(Core().Document().CheckOnDisk() != DiskChange::None, 5000);
+        prompts_->choice = SaveChoice::Save;
+        const std::string rescued = dir_->File("rescued.map");
+        prompts_->files.push_back(rescued);
+        prompts_->messages.clear();
+        Frame().CloseMap();
+        QVERIFY(!Core().Document().IsOpen());
+        QVERIFY(test::ReadFileBytes(map_) == changed);
+        // Warned: the copy is the map as the other program left it, with the edits in it.
+        QCOMPARE(prompts_->messages.size(), size_t{1});
+        QVERIFY(prompts_->messages[0].find("changed on disk") != std::string::npos);
+        const std::vector<uint8_t> copy = test::ReadFileBytes(rescued);
+        QCOMPARE(copy[64], changed[64]);
+        test::CTestContext reader;
+        QVERIFY(reader.session.Open(rescued));
+        QCOMPARE(reader.session.Map().Scenario().GetPlacement(ObjectClass::PlayerSpawns, 0).x,
+                 0.01f);
+    }
+
+    // A Recent Maps entry whose file is gone asks to be taken out of the list.
+    void aMissingRecentMapAsksToBeRemoved() {
+        const std::string gone = dir_->File("gone.map");
+        std::filesystem::copy_file(map_, gone);
+        QVERIFY(Frame().OpenMap(gone));
+        OpenSample();
+        std::filesystem::remove(gone);
+        QCOMPARE(Frame().RecentMenu()->actions().size(), 2);
+        const size_t lines = Frame().OutputPane().toPlainText().size();
+        prompts_->yes = false;
+        Frame().RecentMenu()->actions().at(1)->trigger();
+        QCOMPARE(prompts_->questions.back(),
+                 gone + " no longer exists. Remove it from Recent Maps?");
+        QCOMPARE(Frame().RecentMenu()->actions().size(), 2);
+        QCOMPARE(Core().Map().File().Path(), map_); // nothing was tried
+        QCOMPARE(size_t(Frame().OutputPane().toPlainText().size()), lines);
+        prompts_->yes = true;
+        Frame().RecentMenu()->actions().at(1)->trigger();
+        QCOMPARE(Frame().RecentMenu()->actions().size(), 1);
+        QVERIFY(Contains(Frame().RecentMenu()->actions().at(0)->text(), map_));
     }
 
     void exportNeedsABspAndSuggestsItsName() {
@@ -637,9 +801,11 @@ private slots:
         Core().Document().ShowBsp(1);
         const std::string glb = dir_->File("level.glb");
         prompts_->files.push_back(glb);
+        prompts_->messages.clear();
         Frame().ExportLevel();
         QCOMPARE(prompts_->suggestions.back(), std::string("sample.glb"));
-        QCOMPARE(prompts_->messages.back(), std::string("Export complete."));
+        QCOMPARE(prompts_->confirmations.back(), std::string("Export complete."));
+        QVERIFY(prompts_->messages.empty()); // no box to close
         QVERIFY(Frame().OutputPane().toPlainText().contains(
             QString::fromStdString("Exported " + glb + " (")));
         const std::vector<uint8_t> bytes = test::ReadFileBytes(glb);

@@ -114,6 +114,49 @@ TEST_F(Cli, MovesSaveCannotKeepAreRefusedAndOthersAreBackedUp) {
     EXPECT_EQ(test::ReadFileBytes(map + ".bak"), original);
 }
 
+// A copy of the map moved twice, by two runs: the backup keeps the map as it was before the first
+// move, byte for byte, and is never replaced. With --no-backup nothing is backed up.
+TEST_F(Cli, MovesTwiceKeepTheFirstBackup) {
+    const std::string copy = dir.File("copy.map");
+    std::filesystem::copy_file(map, copy);
+    const std::vector<uint8_t> original = test::ReadFileBytes(copy);
+    for (const char* dx : {"1", "2"}) {
+        const CliResult moved =
+            RunCli({"move", copy, "Vehicles", "0", dx, "0", "0", "0", "0", "0"}, dir);
+        ASSERT_EQ(moved.status, 0) << moved.err;
+        EXPECT_EQ(moved.err, "message: Changes saved.\n");
+    }
+    EXPECT_EQ(test::ReadFileBytes(copy + ".bak"), original);
+    EXPECT_NE(RunCli({"objects", copy}, dir).out.find("{\"Vehicles\":[{\"x\":13,"),
+              std::string::npos);
+
+    const CliResult unbacked =
+        RunCli({"move", map, "Vehicles", "0", "1", "0", "0", "0", "0", "0", "--no-backup"}, dir);
+    ASSERT_EQ(unbacked.status, 0) << unbacked.err;
+    EXPECT_FALSE(std::filesystem::exists(map + ".bak"));
+    EXPECT_NE(RunCli({"objects", map}, dir).out.find("{\"Vehicles\":[{\"x\":11,"),
+              std::string::npos);
+}
+
+// Each tag says whether it is external (its data in a resource file, in Custom Edition maps).
+TEST_F(Cli, TagsSayWhichAreExternal) {
+    const CliResult tags = RunCli({"tags", map}, dir);
+    ASSERT_EQ(tags.status, 0);
+    EXPECT_NE(tags.out.find("\"external\":false,\"name\""), std::string::npos);
+    EXPECT_EQ(tags.out.find("\"external\":true"), std::string::npos);
+    mapwriter::CMapWriter writer(609);
+    mapwriter::AddBitmapTag(writer, "a\\inside");
+    const TagId external = mapwriter::AddBitmapTag(writer, "a\\outside");
+    writer.Overrides(external).resourceIndex = 2;
+    writer.Write(dir.File("ce.map"));
+    const CliResult ce = RunCli({"tags", dir.File("ce.map")}, dir);
+    ASSERT_EQ(ce.status, 0) << ce.err;
+    EXPECT_NE(ce.out.find("\"external\":false,\"name\":\"a\\\\inside\""), std::string::npos)
+        << ce.out;
+    EXPECT_NE(ce.out.find("\"external\":true,\"name\":\"a\\\\outside\""), std::string::npos)
+        << ce.out;
+}
+
 TEST_F(Cli, TextsComeOutAsTheyStand) {
     test::CTestContext context;
     ASSERT_TRUE(context.session.Open(map));
@@ -241,6 +284,14 @@ TEST_F(Cli, NotAMapFailsWithItsMessage) {
     EXPECT_EQ(result.status, 1);
     EXPECT_NE(result.err.find("message: "), std::string::npos);
     EXPECT_NE(result.err.find("vexlan-cli: cannot open map"), std::string::npos);
+    // A text file long enough to hold a header says what it is, not what version it has.
+    const std::string text(4096, 'x');
+    test::WriteFileBytes(dir.File("notes.map"), {text.begin(), text.end()});
+    const CliResult notes = RunCli({"info", dir.File("notes.map")}, dir);
+    EXPECT_EQ(notes.status, 1);
+    EXPECT_EQ(notes.err, "message: " + dir.File("notes.map") +
+                             " is not a map file.\nvexlan-cli: cannot open map " +
+                             dir.File("notes.map") + "\n");
 }
 
 } // namespace

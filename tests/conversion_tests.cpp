@@ -265,19 +265,19 @@ TEST(Compression, TheOpenMapIsNeverOverwritten) {
     ASSERT_TRUE(context.session.Compress(dir.File("packed.map")));
     ASSERT_TRUE(context.session.OpenCompressed(dir.File("packed.map"))); // now cache.tmp is open
     const std::vector<uint8_t> cache = test::ReadFileBytes(dir.File("cache.tmp"));
+    // Opened again while its copy is open, it is expanded into a copy of its own.
     context.messages.shown.clear();
-    EXPECT_FALSE(context.session.OpenCompressed(dir.File("packed.map")));
-    EXPECT_EQ(context.messages.shown,
-              std::vector<std::string>{
-                  "Could not expand cache.tmp.  There may not be enough hard drive space.\n"});
-    EXPECT_EQ(test::ReadFileBytes(dir.File("cache.tmp")), cache);
+    EXPECT_TRUE(context.session.OpenCompressed(dir.File("packed.map")));
+    EXPECT_EQ(context.session.Map().File().Path(), dir.File("cache-2.tmp"));
+    const std::vector<uint8_t> copy = test::ReadFileBytes(dir.File("cache-2.tmp"));
+    EXPECT_EQ(copy, cache);
 
     context.messages.shown.clear();
-    EXPECT_FALSE(context.session.Compress(dir.File("cache.tmp")));
+    EXPECT_FALSE(context.session.Compress(dir.File("cache-2.tmp")));
     EXPECT_EQ(context.messages.shown,
               std::vector<std::string>{
                   "Could not create output file.  There may not be enough hard drive space.\n"});
-    EXPECT_EQ(test::ReadFileBytes(dir.File("cache.tmp")), cache);
+    EXPECT_EQ(test::ReadFileBytes(dir.File("cache-2.tmp")), copy);
     EXPECT_TRUE(context.session.Save());
 
     CTestContext empty(dir.Path().string());
@@ -302,18 +302,19 @@ TEST(Compression, TwoProgramsExpandingIntoOneCacheKeepTheirOwnMaps) {
     ASSERT_TRUE(first.session.OpenCompressed(dir.File("pc-packed.map")));
     ASSERT_TRUE(second.session.OpenCompressed(dir.File("xbox-packed.map")));
 
-    // The first program still reads the map it expanded, whole; but a save would land in a file
-    // that no name leads to any more, and is refused instead of said to be done.
+    // Each expanded into a copy of its own: the first still reads its map, whole, and both save.
     const CMapReader& reader = first.session.Map().File().Reader();
     ASSERT_EQ(reader.Length(), pc.size() + 2048); // the header is counted in the announced length
     std::vector<uint8_t> read(pc.size());
     reader.ReadPadded(0, read.data(), read.size());
     EXPECT_EQ(read, pc);
-    EXPECT_EQ(first.session.Document().CheckOnDisk(), DiskChange::Replaced);
-    EXPECT_FALSE(first.session.Save());
-    EXPECT_NE(first.messages.shown.back().find("has changed on disk"), std::string::npos);
+    EXPECT_EQ(first.session.Document().CheckOnDisk(), DiskChange::None);
+    EXPECT_TRUE(first.session.Save());
+    EXPECT_TRUE(second.session.Save());
+    EXPECT_EQ(first.session.Map().File().Path(), cache + "/cache.tmp");
+    EXPECT_EQ(second.session.Map().File().Path(), cache + "/cache-2.tmp");
     EXPECT_EQ(second.session.Map().File().Version(), 5);
-    const std::vector<uint8_t> expanded = test::ReadFileBytes(cache + "/cache.tmp");
+    const std::vector<uint8_t> expanded = test::ReadFileBytes(cache + "/cache-2.tmp");
     ASSERT_EQ(expanded.size(), xbox.size() + 2048);
     EXPECT_TRUE(std::equal(xbox.begin(), xbox.end(), expanded.begin()));
 }

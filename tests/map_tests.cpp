@@ -107,10 +107,11 @@ TEST(MapFile, OtherVersionsAreRefusedWithTheirNumber) {
     }
 }
 
-// A Custom Edition map holds external tags, whose +0x14 numbers a resource, and tags without
-// metadata; each other tag's metadata runs on to the next tag that has some. Other versions read
-// +0x18 as nothing and measure each tag up to the next one.
-TEST(MapFile, CustomEditionSizesPassOverExternalAndUnsetTags) {
+// A Custom Edition map holds external tags, whose +0x14 numbers a resource; PC maps of both
+// kinds hold tags without metadata (structure BSPs, whose entries give no address). Those have no
+// size, and each other tag's metadata runs on to the next tag that has some: measured up to an
+// unset entry, it would wrap around to a huge size. Version 7 reads +0x18 as nothing.
+TEST(MapFile, SizesPassOverExternalAndUnsetTags) {
     for (int32_t version : {609, 7}) {
         SCOPED_TRACE(version);
         CTempDir dir;
@@ -131,14 +132,9 @@ TEST(MapFile, CustomEditionSizesPassOverExternalAndUnsetTags) {
         EXPECT_EQ(entries[1].resourceIndex, version == 609 ? 3u : 0u);
         EXPECT_EQ(entries[1].metaOffset, 0u); // never read as an address
         EXPECT_EQ(entries[2].metaOffset, 0u);
-        if (version == 609) {
-            EXPECT_EQ(map.MetaSize(0), entries[3].metaOffset - entries[0].metaOffset);
-            EXPECT_EQ(map.MetaSize(1), 0u);
-            EXPECT_EQ(map.MetaSize(2), 0u);
-        } else {
-            EXPECT_EQ(map.MetaSize(0), 0u - entries[0].metaOffset);
-            EXPECT_EQ(map.MetaSize(2), entries[3].metaOffset);
-        }
+        EXPECT_EQ(map.MetaSize(0), entries[3].metaOffset - entries[0].metaOffset);
+        EXPECT_EQ(map.MetaSize(1), 0u);
+        EXPECT_EQ(map.MetaSize(2), 0u);
         EXPECT_EQ(map.MetaSize(3), map.Reader().Length() - entries[3].metaOffset);
     }
 }
@@ -155,7 +151,8 @@ TEST(MapFile, ClassCodesAreStoredReversedAndHeldInReadingOrder) {
     EXPECT_EQ(ClassText(context.session.Map().File().Entries()[0].classCode), "bitm");
 }
 
-TEST(MapFile, MetadataBelowTheMagicGivesOffsetZeroAndSizesRunToTheNextTag) {
+// An address below the magic points before the file: offset 0, which is no metadata at all.
+TEST(MapFile, MetadataBelowTheMagicGivesOffsetZeroAndNoSize) {
     CTempDir dir;
     CMapWriter writer(7);
     const TagId first = mapwriter::AddBitmapTag(writer, "a\\first");
@@ -166,9 +163,59 @@ TEST(MapFile, MetadataBelowTheMagicGivesOffsetZeroAndSizesRunToTheNextTag) {
     ASSERT_TRUE(context.session.Open(dir.File("m.map")));
     const CMapFile& map = context.session.Map().File();
     EXPECT_EQ(map.Entries()[0].metaOffset, 0u);
-    EXPECT_EQ(map.MetaSize(0), map.Entries()[1].metaOffset);
+    EXPECT_EQ(map.MetaSize(0), 0u); // not the header and everything up to the next tag
     // The last tag's metadata runs to the end of the file.
     EXPECT_EQ(map.MetaSize(1), map.Reader().Length() - map.Entries()[1].metaOffset);
+}
+
+// A file that is not a map, whatever its name, is told so: its header lacks the 'head' and 'foot'
+// literals, and a message about the "version" in its fifth to eighth bytes would mislead. The
+// open map stays open.
+TEST(MapFile, FilesWithoutTheHeaderLiteralsAreNoMaps) {
+    CTempDir dir;
+    CMapWriter good(7);
+    mapwriter::AddBitmapTag(good, "good\\tag");
+    good.Write(dir.File("good.map"));
+    std::string text;
+    while (text.size() < 6000)
+        text += "Notes for the next level: the bridge needs more cover.\n";
+    std::vector<uint8_t> noFoot = good.Build();
+    StoreAt<uint32_t>(noFoot.data(), 0x7FC, 0);
+    std::vector<uint8_t> zeros(8192, 0);
+    const struct {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        std::string reason;
+    } cases[] = {
+        {"text", {text.begin(), text.end()}, ""},
+        {"short text",
+         {text.begin(), text.begin() + 100},
+         ": its header or tag index lies outside the file"},
+        {"zeros", zeros, ""},
+        {"a map header without its foot", noFoot, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = dir.File("notes.map");
+        test::WriteFileBytes(path, c.bytes);
+        CTestContext context;
+        ASSERT_TRUE(context.session.Open(dir.File("good.map")));
+        context.messages.shown.clear();
+        EXPECT_FALSE(context.session.Open(path));
+        const std::string expected = path + " is not a map file" + c.reason + ".";
+        EXPECT_EQ(context.messages.shown, std::vector<std::string>{expected});
+        EXPECT_EQ(context.log.Lines().back().text, expected + "\n");
+        EXPECT_EQ(context.log.Lines().back().tone, Tone::Failure);
+        EXPECT_EQ(context.session.Map().File().Path(), dir.File("good.map"));
+        EXPECT_EQ(test::ReadFileBytes(path), c.bytes);
+    }
+    // The PC trial's reordered header is refused for its version, whatever stands at 0x000.
+    std::vector<uint8_t> trial(4096, 0);
+    StoreAt<int32_t>(trial.data(), 0x588, 6);
+    test::WriteFileBytes(dir.File("trial.map"), trial);
+    CTestContext context;
+    EXPECT_FALSE(context.session.Open(dir.File("trial.map")));
+    EXPECT_EQ(context.log.Lines().back().text, "Unsupported map version 6.\n");
 }
 
 TEST(MapFile, NameWithoutTerminatorFillsAll128Bytes) {

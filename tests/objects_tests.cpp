@@ -226,8 +226,9 @@ TEST(Scenario, SaveReportsAMissingMapAndFailedWrites) {
     EXPECT_TRUE(context.log.Has(Tone::Failure));
 }
 
-// The first save after an open copies the map to NAME.map.bak first; later saves leave that copy.
-TEST(Scenario, TheFirstSaveAfterAnOpenMakesABackup) {
+// The first save of a session copies the map to NAME.map.bak first, but only while there is no
+// backup: it keeps the map as it was before it was first changed, however many sessions follow.
+TEST(Scenario, TheFirstSaveKeepsTheMapAsItWasInABackup) {
     ObjectMap m;
     m.scenario.objects[OC::Scenery] = {At(-1, 1, 2, 3)};
     m.Open();
@@ -237,19 +238,20 @@ TEST(Scenario, TheFirstSaveAfterAnOpenMakesABackup) {
     EXPECT_TRUE(session.Save()); // backups are the desktop program's choice: off here
     EXPECT_FALSE(std::filesystem::exists(map + ".bak"));
 
-    session.Document().SetBackupBeforeFirstSave(true);
-    test::WriteFileBytes(map + ".bak", {1, 2, 3}); // an older backup is replaced
+    session.Document().SetBackupRule(BackupRule::Once);
+    test::WriteFileBytes(map + ".bak", {1, 2, 3}); // a backup there already is never replaced
     ASSERT_TRUE(m.Move(OC::Scenery, 0, {1, 0, 0, 0, 0, 0}));
     ASSERT_TRUE(session.Save());
-    EXPECT_EQ(test::ReadFileBytes(map + ".bak"), original);
-    const std::vector<uint8_t> first = test::ReadFileBytes(map);
-    EXPECT_NE(first, original);
-    ASSERT_TRUE(m.Move(OC::Scenery, 0, {1, 0, 0, 0, 0, 0}));
-    ASSERT_TRUE(session.Save());
-    EXPECT_EQ(test::ReadFileBytes(map + ".bak"), original); // the state before this open's edits
+    EXPECT_EQ(test::ReadFileBytes(map + ".bak"), (std::vector<uint8_t>{1, 2, 3}));
+    std::filesystem::remove(map + ".bak");
 
-    ASSERT_TRUE(session.Open(map)); // a new open, a new backup at its first save
+    ASSERT_TRUE(session.Open(map)); // a new session: its first save makes the backup
     const std::vector<uint8_t> reopened = test::ReadFileBytes(map);
+    EXPECT_NE(reopened, original);
+    ASSERT_TRUE(m.Move(OC::Scenery, 0, {1, 0, 0, 0, 0, 0}));
+    ASSERT_TRUE(session.Save());
+    EXPECT_EQ(test::ReadFileBytes(map + ".bak"), reopened);
+    ASSERT_TRUE(session.Open(map)); // and later sessions leave it
     ASSERT_TRUE(m.Move(OC::Scenery, 0, {1, 0, 0, 0, 0, 0}));
     ASSERT_TRUE(session.Save());
     EXPECT_EQ(test::ReadFileBytes(map + ".bak"), reopened);
@@ -265,7 +267,7 @@ TEST(Scenario, AFailedBackupCancelsTheSave) {
     std::filesystem::create_directory(map + ".bak"); // where the backup would go
     const std::vector<uint8_t> before = test::ReadFileBytes(map);
     CSession& session = m.context.session;
-    session.Document().SetBackupBeforeFirstSave(true);
+    session.Document().SetBackupRule(BackupRule::Once);
     ASSERT_TRUE(m.Move(OC::Scenery, 0, {1, 0, 0, 0, 0, 0}));
     m.context.messages.shown.clear();
     EXPECT_FALSE(session.Save());

@@ -196,7 +196,7 @@ private slots:
 
         QCOMPARE(VehicleField(0), 10.0f);
         Frame().SaveChanges();
-        QCOMPARE(prompts_->messages.back(), std::string("Changes saved."));
+        QCOMPARE(prompts_->confirmations.back(), std::string("Changes saved."));
         QCOMPARE(VehicleField(0), 12.5f);
         QCOMPARE(VehicleField(12), 0.3f);
         QVERIFY(!Frame().isWindowModified());

@@ -1,6 +1,7 @@
 // Files, mapped files, directories, the installed program's folders, replaced files and the
 // thread pool.
 #include "platform/FileCopy.h"
+#include "platform/FileLock.h"
 #include "platform/FileSystem.h"
 #include "platform/MappedFile.h"
 #include "platform/ReplacementFile.h"
@@ -16,6 +17,7 @@
 #include <stdexcept>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace vexlan {
@@ -171,6 +173,59 @@ TEST(ReplacementFile, AProgramHoldingTheOldFileMappedKeepsItWhole) {
     EXPECT_EQ(std::vector<uint8_t>(reader.Data(), reader.Data() + reader.Size()), old);
     EXPECT_EQ(test::ReadFileBytes(dir.File("cache.tmp")), (std::vector<uint8_t>{'n', 'e', 'w'}));
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1);
+}
+
+// A map written anew keeps the permissions it had (shared with a group, or kept private); a
+// temporary another writer made by its name is committed or removed like one made here.
+TEST(ReplacementFile, TheTargetKeepsItsPermissionsAndAdoptedTemporariesAreCleanedUp) {
+    CTempDir dir;
+    const std::string map = dir.File("level.map");
+    test::WriteFileBytes(map, {1});
+    ASSERT_EQ(::chmod(map.c_str(), 0640), 0);
+    {
+        CReplacementFile replacement(map);
+        ASSERT_TRUE(replacement.Create());
+        ASSERT_TRUE(replacement.File().Write("x", 1));
+        ASSERT_TRUE(replacement.Commit());
+    }
+    struct stat info {};
+    ASSERT_EQ(::stat(map.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0640u);
+    EXPECT_EQ(test::ReadFileBytes(map), std::vector<uint8_t>{'x'});
+    {
+        CReplacementFile replacement(map);
+        replacement.Adopt();
+        test::WriteFileBytes(replacement.TemporaryPath(), {9, 9});
+    } // not committed: gone, the target as it was
+    EXPECT_EQ(test::ReadFileBytes(map), std::vector<uint8_t>{'x'});
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1);
+    CReplacementFile adopted(map);
+    adopted.Adopt();
+    test::WriteFileBytes(adopted.TemporaryPath(), {9, 9});
+    ASSERT_TRUE(adopted.Commit());
+    EXPECT_EQ(test::ReadFileBytes(map), (std::vector<uint8_t>{9, 9}));
+}
+
+// A lock is held by one holder at a time, in this program or another, until it is let go or its
+// holder ends.
+TEST(FileLock, OneHolderAtATimeUntilLetGo) {
+    CTempDir dir;
+    const std::string name = dir.File("cache.tmp.lock");
+    CFileLock first;
+    ASSERT_TRUE(first.TryLock(name));
+    CFileLock second;
+    EXPECT_FALSE(second.TryLock(name));
+    const pid_t child = ::fork();
+    if (child == 0) { // another program
+        CFileLock other;
+        ::_exit(other.TryLock(name) ? 1 : 0);
+    }
+    int status = -1;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    first.Unlock();
+    EXPECT_TRUE(second.TryLock(name));
+    EXPECT_FALSE(CFileLock().TryLock(dir.File("missing/folder.lock")));
 }
 
 TEST(ReplacementFile, UnfinishedWorkLeavesTheTargetAndNoTemporary) {

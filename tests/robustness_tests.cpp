@@ -2,6 +2,7 @@
 // and tags that all read the same metadata over and over. They open, stay bounded, and end.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <random>
 
 #include "common/Bytes.h"
@@ -16,6 +17,8 @@ constexpr uint32_t kSize = 4u << 20;
 constexpr uint32_t kMagic = 0x40440000 - 0x800;
 
 std::vector<uint8_t> PcHeader(std::vector<uint8_t> data, int32_t count) {
+    std::memcpy(data.data(), "daeh", 4); // the literals of every map header
+    std::memcpy(data.data() + 0x7FC, "toof", 4);
     StoreAt<int32_t>(data.data(), 4, 7);
     StoreAt<uint32_t>(data.data(), 8, kSize);
     StoreAt<uint32_t>(data.data(), 0x10, 0x800);

@@ -68,6 +68,26 @@ TEST(TagRelations, ShaderKeepsItsFirstSixBitmapsAndDescribesThem) {
     EXPECT_EQ(text.find("bitmaps\\bg"), std::string::npos);
 }
 
+// Structure BSP entries give no metadata address. The tag before one still gets its own size and
+// is scanned for references, in every version.
+TEST(TagRelations, ATagBeforeAnUnsetBspEntryIsScanned) {
+    for (int32_t version : {7, 5, 609}) {
+        SCOPED_TRACE(version);
+        ScannedMap m(version);
+        const TagId bitmap = mapwriter::AddBitmapTag(m.writer, "bitmaps\\rock");
+        const TagId shader = mapwriter::AddShader(m.writer, "shaders\\rock", {bitmap});
+        const TagId bsp = m.writer.AddTag("sbsp", "", "", "levels\\a\\a");
+        m.writer.Overrides(bsp).metaAddress = 0;
+        mapwriter::AddBitmapTag(m.writer, "bitmaps\\after");
+        m.Open();
+        const CTagRelations& tags = m.context.session.Map().Tags();
+        EXPECT_LT(tags.Record(1).metaSize, 0x1000u);
+        EXPECT_EQ(tags.Record(1).bitmapTags[0], bitmap);
+        EXPECT_NE(tags.TagInfoText(shader).find(Format("BaseTextureTag: %08X", bitmap)),
+                  std::string::npos);
+    }
+}
+
 TEST(TagRelations, ReferencesAreStoredInTheirCanonicalForm) {
     ScannedMap m;
     const TagId bitmap = mapwriter::AddBitmapTag(m.writer, "bitmaps\\only");

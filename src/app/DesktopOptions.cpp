@@ -1,5 +1,7 @@
 #include "app/DesktopOptions.h"
 
+#include <algorithm>
+
 namespace vexlan {
 
 CDesktopOptions::CDesktopOptions()
@@ -15,6 +17,19 @@ bool CDesktopOptions::BackupBeforeSave() const {
 }
 void CDesktopOptions::SetBackupBeforeSave(bool backup) {
     Set("edit/backup", backup);
+}
+
+bool CDesktopOptions::NumberedBackups() const {
+    return settings_.value("edit/numberedBackups", false).toBool();
+}
+void CDesktopOptions::SetNumberedBackups(bool numbered) {
+    Set("edit/numberedBackups", numbered);
+}
+
+BackupRule CDesktopOptions::Backups() const {
+    if (!BackupBeforeSave())
+        return BackupRule::None;
+    return NumberedBackups() ? BackupRule::Numbered : BackupRule::Once;
 }
 
 bool CDesktopOptions::ReloadAutomatically() const {
@@ -35,11 +50,35 @@ QStringList CDesktopOptions::RecentMaps() const {
     return settings_.value("files/recent").toStringList().mid(0, kRecentLimit);
 }
 
-void CDesktopOptions::AddRecentMap(const QString& path) {
+// The paths alone, as before compressed maps were remembered; which of them are compressed is a
+// list of its own.
+void CDesktopOptions::AddRecentMap(const QString& path, bool compressed) {
     QStringList recent = RecentMaps();
     recent.removeAll(path);
     recent.prepend(path);
-    Set("files/recent", recent.mid(0, kRecentLimit));
+    recent = recent.mid(0, kRecentLimit);
+    QStringList packed = settings_.value("files/recentCompressed").toStringList();
+    packed.removeAll(path);
+    if (compressed)
+        packed.prepend(path);
+    packed.erase(std::remove_if(packed.begin(), packed.end(),
+                                [&](const QString& p) { return !recent.contains(p); }),
+                 packed.end());
+    settings_.setValue("files/recentCompressed", packed);
+    Set("files/recent", recent);
+}
+
+bool CDesktopOptions::IsRecentCompressed(const QString& path) const {
+    return settings_.value("files/recentCompressed").toStringList().contains(path);
+}
+
+void CDesktopOptions::RemoveRecentMap(const QString& path) {
+    QStringList recent = RecentMaps();
+    recent.removeAll(path);
+    QStringList packed = settings_.value("files/recentCompressed").toStringList();
+    packed.removeAll(path);
+    settings_.setValue("files/recentCompressed", packed);
+    Set("files/recent", recent);
 }
 
 QString CDesktopOptions::LastFolder() const {

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "session/Backups.h"
+
 namespace vexlan {
 
 // The desktop program's own options and what it remembers between runs: backups, reloading,
@@ -17,14 +19,21 @@ public:
 
     bool BackupBeforeSave() const;
     void SetBackupBeforeSave(bool backup);
+    // Instead of the one NAME.map.bak: NAME.map.~N~ for each session's first save, the last 5.
+    bool NumberedBackups() const;
+    void SetNumberedBackups(bool numbered);
+    // The rule the two above make.
+    BackupRule Backups() const;
     bool ReloadAutomatically() const;
     void SetReloadAutomatically(bool reload);
     bool SmoothFrames() const;
     void SetSmoothFrames(bool smooth);
 
-    // The maps opened last, newest first, at most eight.
+    // The maps opened last, newest first, at most eight; compressed ones reopen as compressed.
     QStringList RecentMaps() const;
-    void AddRecentMap(const QString& path);
+    void AddRecentMap(const QString& path, bool compressed = false);
+    bool IsRecentCompressed(const QString& path) const;
+    void RemoveRecentMap(const QString& path);
     // The folder of the map opened last, where the file dialogs start.
     QString LastFolder() const;
     void SetLastFolder(const QString& folder);

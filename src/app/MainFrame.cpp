@@ -155,7 +155,7 @@ void CMainFrame::Attach(CSession& session, CSceneFrame& frame, CViewInput& input
 }
 
 void CMainFrame::ApplyOptions() {
-    session_->Document().SetBackupBeforeFirstSave(options_->BackupBeforeSave());
+    session_->Document().SetBackupRule(options_->Backups());
     view_->SetSmoothFrames(options_->SmoothFrames());
     // With smooth frames an idle window draws nothing, and its status has nothing new to show.
     tools_->FollowFrames(options_->SmoothFrames());
@@ -201,6 +201,14 @@ void CMainFrame::BuildMenus() {
     AddAction(file, "save", "Save Changes", "Saves edits to the currently open map file",
               &CMainFrame::SaveChanges)
         ->setShortcut(QKeySequence("Ctrl+S"));
+    AddAction(file, "save-as", "Save As...",
+              "Saves the map under a new name, decompressed or compressed, and goes on with that "
+              "file",
+              &CMainFrame::SaveAs)
+        ->setShortcut(QKeySequence("Ctrl+Shift+S"));
+    AddAction(file, "save-copy", "Save a Copy...",
+              "Saves the map as it is now under another name; the open map stays as it is",
+              &CMainFrame::SaveCopy);
     file->addSeparator();
     AddAction(file, "save-compressed", "Save Map as Compressed...",
               "Save opened map to compressed format", &CMainFrame::SaveMapAsCompressed);
@@ -298,12 +306,30 @@ void CMainFrame::RebuildRecentMenu() {
     const QStringList maps = options_->RecentMaps();
     for (int i = 0; i < maps.size(); ++i) {
         QString shown = maps[i];
-        QAction* action =
-            recent_->addAction(QString("&%1 %2").arg(i + 1).arg(shown.replace("&", "&&")));
+        const bool compressed = options_->IsRecentCompressed(maps[i]);
+        QAction* action = recent_->addAction(QString("&%1 %2%3")
+                                                 .arg(i + 1)
+                                                 .arg(shown.replace("&", "&&"))
+                                                 .arg(compressed ? " (compressed)" : ""));
         connect(action, &QAction::triggered, this,
-                [this, path = maps[i].toStdString()] { OpenMapAsked(path); });
+                [this, path = maps[i].toStdString(), compressed] { OpenRecent(path, compressed); });
     }
     recent_->setEnabled(!maps.isEmpty());
+}
+
+void CMainFrame::OpenRecent(const std::string& path, bool compressed) {
+    if (!QFileInfo::exists(Text(path))) {
+        // Opening it could only fail; the list should not keep offering it.
+        if (prompts_.AskYesNo(path + " no longer exists. Remove it from Recent Maps?")) {
+            options_->RemoveRecentMap(Text(path));
+            RebuildRecentMenu();
+        }
+        return;
+    }
+    if (compressed)
+        OpenCompressedAsked(path);
+    else
+        OpenMapAsked(path);
 }
 
 void CMainFrame::PlacePanes() {
@@ -371,8 +397,10 @@ void CMainFrame::DocumentChanged(const DocumentChange& change) {
     view_->update();
 }
 
-void CMainFrame::SetTitleFor(const std::string& path) {
-    setWindowTitle(path.empty() ? "Untitled - Vexlan" : Text(path + "[*] - Vexlan"));
+void CMainFrame::SetTitleFor(const std::string& path, bool compressed) {
+    setWindowTitle(path.empty()
+                       ? "Untitled - Vexlan"
+                       : Text(path + (compressed ? " (compressed)" : "") + "[*] - Vexlan"));
 }
 
 void CMainFrame::RefreshEditState() {
@@ -386,7 +414,10 @@ void CMainFrame::RefreshEditState() {
     QAction* redo = actions_.at("redo");
     redo->setText(document.CanRedo() ? Text("Redo " + document.RedoLabel()) : "Redo");
     redo->setEnabled(document.CanRedo());
-    actions_.at("reload")->setEnabled(document.IsOpen());
+    // What needs a map waits for one, instead of answering with an error box.
+    for (const char* name : {"close", "reload", "save", "save-as", "save-copy", "save-compressed",
+                             "export", "export-gltf", "goto"})
+        actions_.at(name)->setEnabled(document.IsOpen());
 }
 
 bool CMainFrame::MayLetGoOfChanges() {
@@ -396,7 +427,12 @@ bool CMainFrame::MayLetGoOfChanges() {
     const std::string name = QFileInfo(Text(shownPath_)).fileName().toStdString();
     switch (prompts_.AskSaveChanges("The changes to " + name + " are not saved. Save them?")) {
     case SaveChoice::Save:
-        return session_->Save();
+        // A map changed on disk cannot take them: they go into a new file instead.
+        if (session_->Document().CheckOnDisk() != DiskChange::None) {
+            SaveAs();
+            return !session_->Document().IsModified();
+        }
+        return SaveWithWait();
     case SaveChoice::Discard:
         return true;
     case SaveChoice::Cancel:
@@ -405,15 +441,16 @@ bool CMainFrame::MayLetGoOfChanges() {
     return false;
 }
 
-void CMainFrame::Opened(const std::string& shownPath, bool remember) {
-    shownPath_ = shownPath;
-    SetTitleFor(shownPath);
+void CMainFrame::Opened(bool remember) {
+    const CDocument& document = session_->Document();
+    shownPath_ = document.FilePath();
+    SetTitleFor(shownPath_, document.IsCompressed());
     toldChange_ = DiskChange::None;
-    const QFileInfo file(Text(shownPath));
+    const QFileInfo file(Text(shownPath_));
     options_->SetLastFolder(file.absolutePath());
     prompts_.SetStartFolder(file.absolutePath().toStdString());
     if (remember) {
-        options_->AddRecentMap(file.absoluteFilePath());
+        options_->AddRecentMap(file.absoluteFilePath(), document.IsCompressed());
         RebuildRecentMenu();
     }
     WatchOpenMap();
@@ -425,7 +462,8 @@ void CMainFrame::WatchOpenMap() {
         watcher_->Watch({});
         return;
     }
-    watcher_->Watch({Text(map.File().Path()), Text(map.Textures().BitmapsPathInUse())});
+    watcher_->Watch(
+        {Text(session_->Document().FilePath()), Text(map.Textures().BitmapsPathInUse())});
 }
 
 void CMainFrame::OpenCacheFile() {
@@ -449,7 +487,7 @@ bool CMainFrame::OpenMap(const std::string& path) {
     }
     // A file that did not open leaves the map open before, title and all.
     if (opened)
-        Opened(path, true);
+        Opened(true);
     return opened;
 }
 
@@ -470,7 +508,48 @@ void CMainFrame::CloseMap() {
 
 void CMainFrame::SaveChanges() {
     CDialogScope scope(session_->Scene(), *view_);
-    session_->Save(); // says itself whether the changes were saved
+    SaveWithWait(); // says itself whether the changes were saved
+}
+
+bool CMainFrame::SaveWithWait() {
+    CWaitScope wait(prompts_); // a compressed map is compressed anew
+    return session_->Save();
+}
+
+void CMainFrame::SaveAs() {
+    CDialogScope scope(session_->Scene(), *view_);
+    const CDocument& document = session_->Document();
+    if (!document.IsOpen()) {
+        session_->SaveAs({}, false); // says that no map is open
+        return;
+    }
+    const auto choice = prompts_.SaveMapFileName(
+        "Save As", QFileInfo(Text(shownPath_)).fileName().toStdString(), document.IsCompressed());
+    if (!choice)
+        return;
+    bool saved = false;
+    {
+        CWaitScope wait(prompts_);
+        view_->WithContext([&] { saved = session_->SaveAs(choice->path, choice->compressed); });
+    }
+    if (saved)
+        Opened(true);
+}
+
+void CMainFrame::SaveCopy() {
+    CDialogScope scope(session_->Scene(), *view_);
+    const CDocument& document = session_->Document();
+    if (!document.IsOpen()) {
+        session_->SaveCopy({}, false); // says that no map is open
+        return;
+    }
+    const auto choice = prompts_.SaveMapFileName(
+        "Save a Copy", QFileInfo(Text(shownPath_)).completeBaseName().toStdString() + " copy.map",
+        document.IsCompressed());
+    if (!choice)
+        return;
+    CWaitScope wait(prompts_);
+    session_->SaveCopy(choice->path, choice->compressed);
 }
 
 void CMainFrame::Undo() {
@@ -490,7 +569,7 @@ void CMainFrame::ReloadMap() {
         view_->WithContext([&] { reloaded = session_->Reload(); });
     }
     if (reloaded)
-        Opened(shownPath_, false);
+        Opened(false);
 }
 
 void CMainFrame::CheckDisk() {
@@ -538,13 +617,18 @@ void CMainFrame::OpenCompressedFile() {
     CDialogScope scope(session_->Scene(), *view_);
     const auto path = prompts_.OpenFileName(
         "Open Compressed File", "Halo Compressed Files  (*.map)|*.map|All Files (*.*)|*.*|", "*.*");
-    if (!path || !MayLetGoOfChanges())
+    if (path)
+        OpenCompressedAsked(*path);
+}
+
+void CMainFrame::OpenCompressedAsked(const std::string& path) {
+    if (!MayLetGoOfChanges())
         return;
     bool opened = false;
-    view_->WithContext([&] { opened = session_->OpenCompressed(*path); });
-    // The title names the compressed file, once it did open.
+    view_->WithContext([&] { opened = session_->OpenCompressed(path); });
+    // The title names the compressed file, once it did open: that is the file saves go to.
     if (opened)
-        Opened(*path, false);
+        Opened(true);
 }
 
 void CMainFrame::SaveMapAsCompressed() {
@@ -552,8 +636,10 @@ void CMainFrame::SaveMapAsCompressed() {
     const auto path =
         prompts_.SaveFileName("Save Map as Compressed",
                               "Halo Cache Files  (*.map)|*.map|All Files  (*.*)|*.*|", "*.*", "");
-    if (path)
-        session_->Compress(*path);
+    if (!path)
+        return;
+    CWaitScope wait(prompts_);
+    session_->Compress(*path); // the map as it is now, unsaved edits too
 }
 
 void CMainFrame::ExportMesh() {

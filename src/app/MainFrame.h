@@ -59,8 +59,15 @@ public:
     bool OpenMap(const std::string& path);
     // Opens `path` once unsaved changes are saved or given up (drops, recent maps).
     void OpenMapAsked(const std::string& path);
+    // Opens the compressed map at `path` once unsaved changes are saved or given up.
+    void OpenCompressedAsked(const std::string& path);
     void CloseMap();
     void SaveChanges();
+    // Save As...: the map under a new name (decompressed or compressed); the document is then
+    // that file. Also the way to keep edits when the map changed on disk.
+    void SaveAs();
+    // Save a Copy...: the map as it is now under another name; the document stays as it is.
+    void SaveCopy();
     void Undo();
     void Redo();
     void ReloadMap();
@@ -95,11 +102,15 @@ private:
     void RebuildRecentMenu();
     QAction* AddAction(QMenu* menu, const std::string& name, const char* text, const char* prompt,
                        void (CMainFrame::*command)());
-    void SetTitleFor(const std::string& path);
+    void SetTitleFor(const std::string& path, bool compressed = false);
+    // A Recent Maps entry chosen: opened as it was opened, or, when its file is gone, offered to
+    // be taken out of the list.
+    void OpenRecent(const std::string& path, bool compressed);
     // True once unsaved changes are saved or given up; false when the user keeps them.
     bool MayLetGoOfChanges();
-    // After an open: the title, the recent maps, the dialogs' folder and the watch.
-    void Opened(const std::string& shownPath, bool remember);
+    bool SaveWithWait();
+    // After an open or Save As: the title, the recent maps, the dialogs' folder and the watch.
+    void Opened(bool remember);
     void WatchOpenMap();
     void PlacePanes();
 

@@ -88,8 +88,15 @@ COptionsDlg::COptionsDlg(CSettings& settings, IShellPrompts& prompts,
 }
 
 void COptionsDlg::AddDesktopOptions(QLayout* layout) {
-    backup = new QCheckBox("Back up the map (NAME.map.bak) before the first save");
+    backup = new QCheckBox("Back up the map before it is first changed (NAME.map.bak)");
+    backup->setToolTip("The backup is written only while there is none, so it keeps the map as "
+                       "it was before Vexlan first changed it");
     backup->setChecked(options_->BackupBeforeSave());
+    numbered = new QCheckBox("Numbered backups: each session's first save keeps the map as it "
+                             "was in NAME.map.~N~ (the last 5)");
+    numbered->setChecked(options_->NumberedBackups());
+    numbered->setEnabled(backup->isChecked());
+    connect(backup, &QCheckBox::toggled, numbered, &QCheckBox::setEnabled);
     reload = new QCheckBox("Reload automatically");
     reload->setToolTip("Opens the map again when another program changes it, unless there are "
                        "unsaved changes");
@@ -101,6 +108,7 @@ void COptionsDlg::AddDesktopOptions(QLayout* layout) {
     auto* group = new QGroupBox("Editing and viewing");
     auto* rows = new QVBoxLayout(group);
     rows->addWidget(backup);
+    rows->addWidget(numbered);
     rows->addWidget(reload);
     rows->addWidget(smooth);
     layout->addWidget(group);
@@ -150,6 +158,7 @@ void COptionsDlg::accept() {
     applyView_(record.overallDistance, record.invertMouse != 0);
     if (options_ != nullptr) {
         options_->SetBackupBeforeSave(backup->isChecked());
+        options_->SetNumberedBackups(numbered->isChecked());
         options_->SetReloadAutomatically(reload->isChecked());
         options_->SetSmoothFrames(smooth->isChecked());
     }

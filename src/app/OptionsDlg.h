@@ -27,6 +27,7 @@ public:
     QLineEdit* path;
     QPushButton* browse;
     QCheckBox* backup = nullptr;
+    QCheckBox* numbered = nullptr;
     QCheckBox* reload = nullptr;
     QCheckBox* smooth = nullptr;
     QCheckBox* invert;

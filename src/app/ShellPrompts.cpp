@@ -2,9 +2,16 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QMainWindow>
 #include <QMessageBox>
+#include <QStatusBar>
+#include <memory>
 
 namespace vexlan {
+
+namespace {
+constexpr int kConfirmationMs = 8000; // long enough to be read, short enough not to mislead later
+} // namespace
 
 void CQtPrompts::ShowMessage(const std::string& text) {
     QMessageBox::information(parent_, "Vexlan", QString::fromStdString(text));
@@ -64,22 +71,50 @@ std::optional<std::string> CQtPrompts::OpenFileName(const std::string& title,
     return path.isEmpty() ? std::nullopt : std::optional(path.toStdString());
 }
 
+QFileDialog* CQtPrompts::SaveDialog(const std::string& title, const std::string& filter,
+                                    const std::string& suggestedName) {
+    auto* dialog =
+        new QFileDialog(parent_, QString::fromStdString(title),
+                        QString::fromStdString(startFolder_.empty() || suggestedName.empty()
+                                                   ? startFolder_ + suggestedName
+                                                   : startFolder_ + "/" + suggestedName),
+                        QString::fromStdString(QtFilter(filter)));
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    return dialog;
+}
+
 std::optional<std::string> CQtPrompts::SaveFileName(const std::string& title,
                                                     const std::string& filter,
                                                     const std::string& defaultExtension,
                                                     const std::string& suggestedName) {
-    QFileDialog dialog(parent_, QString::fromStdString(title),
-                       QString::fromStdString(startFolder_.empty() || suggestedName.empty()
-                                                  ? startFolder_ + suggestedName
-                                                  : startFolder_ + "/" + suggestedName),
-                       QString::fromStdString(QtFilter(filter)));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    std::unique_ptr<QFileDialog> dialog(SaveDialog(title, filter, suggestedName));
     const std::string suffix = defaultExtension.substr(defaultExtension.find_last_of('.') + 1);
     if (suffix != "*")
-        dialog.setDefaultSuffix(QString::fromStdString(suffix));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        dialog->setDefaultSuffix(QString::fromStdString(suffix));
+    if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
         return std::nullopt;
-    return dialog.selectedFiles().front().toStdString();
+    return dialog->selectedFiles().front().toStdString();
+}
+
+std::optional<MapFileChoice> CQtPrompts::SaveMapFileName(const std::string& title,
+                                                         const std::string& suggestedName,
+                                                         bool compressed) {
+    std::unique_ptr<QFileDialog> dialog(SaveDialog(title, kMapSaveFilter, suggestedName));
+    dialog->setDefaultSuffix("map");
+    const QStringList types = dialog->nameFilters();
+    if (types.size() > 1)
+        dialog->selectNameFilter(types.at(compressed ? 1 : 0));
+    if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
+        return std::nullopt;
+    return MapFileChoice{dialog->selectedFiles().front().toStdString(),
+                         types.size() > 1 && dialog->selectedNameFilter() == types.at(1)};
+}
+
+void CQtPrompts::ShowConfirmation(const std::string& text) {
+    if (auto* window = qobject_cast<QMainWindow*>(parent_))
+        window->statusBar()->showMessage(QString::fromStdString(text), kConfirmationMs);
+    else
+        ShowMessage(text);
 }
 
 bool CQtPrompts::AskYesNo(const std::string& question) {

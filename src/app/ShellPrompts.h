@@ -5,12 +5,23 @@
 
 #include "common/UserPrompts.h"
 
+class QFileDialog;
 class QWidget;
 
 namespace vexlan {
 
 // The answers to "save the changes first?".
 enum class SaveChoice { Save, Discard, Cancel };
+
+// A map file named in a save dialog, and whether it is to be written compressed.
+struct MapFileChoice {
+    std::string path;
+    bool compressed = false;
+};
+
+// The save dialogs' file types: a map as Vexlan edits it, or compressed.
+inline constexpr const char* kMapSaveFilter =
+    "Halo Cache Files  (*.map)|*.map|Compressed Halo Cache Files  (*.map)|*.map|";
 
 // The file dialogs and questions of the commands; tests answer them without a user.
 class IShellPrompts : public IMessageBox, public IWaitCursor {
@@ -27,6 +38,11 @@ public:
                                                     const std::string& defaultExtension,
                                                     const std::string& suggestedName) = 0;
     virtual bool AskYesNo(const std::string& question) = 0;
+    // A map's name for Save As and Save a Copy; the file type chosen in the dialog (first
+    // `compressed`, as the map is now) says whether it is written compressed.
+    virtual std::optional<MapFileChoice> SaveMapFileName(const std::string& title,
+                                                         const std::string& suggestedName,
+                                                         bool compressed) = 0;
 };
 
 // The real dialogs, message boxes and wait cursor.
@@ -46,8 +62,16 @@ public:
                                             const std::string& defaultExtension,
                                             const std::string& suggestedName) override;
     bool AskYesNo(const std::string& question) override;
+    std::optional<MapFileChoice> SaveMapFileName(const std::string& title,
+                                                 const std::string& suggestedName,
+                                                 bool compressed) override;
+    // In the window's status bar (and the log, where the outcome's line went): a save that
+    // worked needs no answer.
+    void ShowConfirmation(const std::string& text) override;
 
 private:
+    QFileDialog* SaveDialog(const std::string& title, const std::string& filter,
+                            const std::string& suggestedName);
     QWidget* parent_ = nullptr;
     std::string startFolder_;
 };

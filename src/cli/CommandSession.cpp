@@ -34,6 +34,8 @@ CCommandSession::CCommandSession(const CArguments& args, std::ostream* report, C
     if (const auto bitmaps = args.Option("--bitmaps"))
         settings.SetBitmapsPath(*bitmaps);
     settings.SetOverallDrawDistance(args.FloatOption("--far", settings.GetOverallDrawDistance()));
+    if (args.Has("--no-backup"))
+        backups_ = BackupRule::None;
 }
 
 HeadlessOptions CCommandSession::Options(std::ostream* report) {
@@ -58,7 +60,7 @@ void CCommandSession::Apply(std::unique_ptr<CEdit> edit) {
 }
 
 void CCommandSession::SaveMap(const std::string& path) {
-    Session().Document().SetBackupBeforeFirstSave(true); // as the window does by default
+    Session().Document().SetBackupRule(backups_);
     if (!Session().Save())
         throw Failure{"saving the changes to " + path + " failed"};
 }

@@ -34,7 +34,8 @@ public:
     // Does a command on the open map, as the window would; a refused one is a failure that says
     // why, and nothing is saved.
     void Apply(std::unique_ptr<CEdit> edit);
-    // Saves the map with the window's backup rule; a failed save is a failure.
+    // Saves the map, backed up first by the window's default rule (NAME.map.bak, made only
+    // while there is none) unless --no-backup was given; a failed save is a failure.
     void SaveMap(const std::string& path);
     CSession& Session() { return *session_; }
     const CLoadedMap& Map() const { return session_->Map(); }
@@ -53,6 +54,7 @@ private:
     std::unique_ptr<CHeadlessShell> dataOnlyShell_; // commands that only read
     CHeadlessShell* shell_ = nullptr;
     CSession* session_ = nullptr;
+    BackupRule backups_ = BackupRule::Once;
 };
 
 } // namespace vexlan::cli

@@ -17,6 +17,7 @@ public:
     CJson& String(const std::string& bytes);
     CJson& Int(int64_t value);
     CJson& UInt(uint64_t value);
+    CJson& Bool(bool value);
     CJson& Float(float value);
     CJson& Floats(const float* values, size_t count);
     const std::string& Text() const { return text_; }

@@ -45,6 +45,7 @@ void Tags(const CArguments& args) {
         json.Key("path_offset").UInt(entry.pathOffset);
         json.Key("meta_offset").UInt(entry.metaOffset);
         json.Key("meta_size").UInt(map.MetaSize(i));
+        json.Key("external").Bool(entry.external);
         json.Key("name").String(map.GetTagName(static_cast<int>(i)));
         json.EndObject();
     }

@@ -108,7 +108,7 @@ void AddObjectCommands(std::vector<Command>& commands) {
         {"objects", "objects MAP", "every placed object by class as JSON", 1, Objects});
     commands.push_back({"selection", "selection MAP CLASS INDEX",
                         "the Selection Info text of an object", 3, Selection});
-    commands.push_back({"move", "move MAP CLASS INDEX DX DY DZ DYAW DPITCH DROLL",
+    commands.push_back({"move", "move MAP CLASS INDEX DX DY DZ DYAW DPITCH DROLL [--no-backup]",
                         "moves and turns an object, then saves the changes into MAP", 9, Move});
     commands.push_back({"models", "models MAP", "every loaded model as JSON", 1, Models});
 }

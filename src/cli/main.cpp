@@ -14,7 +14,8 @@ const std::vector<std::string>& KnownOptions() {
 }
 
 const std::vector<std::string>& KnownFlags() {
-    static const std::vector<std::string> flags = {"--all-bsps", "--no-objects", "--gltf"};
+    static const std::vector<std::string> flags = {"--all-bsps", "--no-objects", "--gltf",
+                                                   "--no-backup"};
     return flags;
 }
 
@@ -40,6 +41,9 @@ void PrintHelp(const std::vector<Command>& commands) {
         << "\noptions for every command:\n"
            "  --bitmaps PATH   the bitmaps.map of PC maps\n"
            "  --far DIST       the overall draw distance\n"
+           "  --no-backup      commands that change MAP save without backing it up first\n"
+           "                   (otherwise MAP.bak keeps MAP as it was before it was first "
+           "changed)\n"
            "  --help           what the command takes and does\n"
            "\n"
            "vexlan-cli --help shows this text, vexlan-cli --version the version.\n"

@@ -10,6 +10,8 @@ bool Tell(const Outcome& outcome, ILogSink& log, IMessageBox& messages) {
         return outcome.Succeeded();
     if (!outcome.Succeeded())
         messages.ShowError(notice.message);
+    else if (notice.passing)
+        messages.ShowConfirmation(notice.message);
     else if (notice.warning)
         messages.ShowWarning(notice.message);
     else

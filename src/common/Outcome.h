@@ -18,13 +18,22 @@ struct Notice {
            bool warns = false)
         : log(std::move(logLine)), tone(lineTone), message(std::move(text)), warning(warns) {}
 
-    std::string log;     // one log line with its line end; empty for none
-    Tone tone;           // of the log line
-    std::string message; // what the user must read; empty when the log says it all
-    bool warning;        // the work was done, but the message warns of something
+    std::string log;      // one log line with its line end; empty for none
+    Tone tone;            // of the log line
+    std::string message;  // what the user must read; empty when the log says it all
+    bool warning;         // the work was done, but the message warns of something
+    bool passing = false; // the message only confirms that the work was done: nothing to answer
 
     bool UserMustAct() const { return !message.empty(); }
 };
+
+// A notice that confirms work done (a save, an export): a window says it in passing, where it
+// does not stop the user; tools say it as any message.
+inline Notice Confirmation(std::string logLine, std::string text) {
+    Notice notice(std::move(logLine), Tone::Heading, std::move(text));
+    notice.passing = true;
+    return notice;
+}
 
 // How an operation ended: done (perhaps with something to tell) or failed (with why). The one
 // way failures travel; only the edges (window, command line) decide how they are shown.

@@ -13,6 +13,9 @@ public:
     // without icons show it as any other.
     virtual void ShowWarning(const std::string& text) { ShowMessage(text); }
     virtual void ShowError(const std::string& text) { ShowMessage(text); }
+    // Confirms that work was done (a save, an export); nothing waits for the user. Shells with a
+    // status bar show it there; others as any message.
+    virtual void ShowConfirmation(const std::string& text) { ShowMessage(text); }
 };
 
 // Shown while long work blocks the user interface.

@@ -95,10 +95,10 @@ Outcome CGltfExporter::Export(IProgress& progress) {
         return Outcome::Failed({Format("Failed to write %s.\n", options_.path.c_str()),
                                 Tone::Failure, "Failed to write the glTF file."});
     return Outcome::Done(
-        {Format("Exported %s (%d meshes, %d materials, %d textures, %d objects).\n",
-                options_.path.c_str(), document_.MeshCount(), document_.MaterialCount(),
-                document_.TextureCount(), static_cast<int>(placed_.size())),
-         Tone::Heading, "Export complete."});
+        Confirmation(Format("Exported %s (%d meshes, %d materials, %d textures, %d objects).\n",
+                            options_.path.c_str(), document_.MeshCount(), document_.MaterialCount(),
+                            document_.TextureCount(), static_cast<int>(placed_.size())),
+                     "Export complete."));
 }
 
 void CGltfExporter::CollectGeometry() {

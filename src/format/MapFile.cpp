@@ -66,6 +66,14 @@ Outcome CMapFile::CheckIndex() {
     metaSizes_.clear();
     if (!reader_.Read(0, header_.data(), header_.size()))
         return NotAMap();
+    // A text file, a picture or anything else named .map: its version would be whatever its
+    // fifth to eighth bytes say, and a message about that version would mislead.
+    if (!HasMapSignatures(header_.data(), header_.size()) &&
+        HeaderVersion(header_.data(), header_.size()) != kTrialMapVersion) {
+        const std::string text = Format("%s is not a map file.", path_.c_str());
+        Release();
+        return Outcome::Failed({text + "\n", Tone::Failure, text});
+    }
     // A version read in another layout would give nonsense, so it is refused before reading on.
     if (const Outcome version = CheckMapVersion(header_.data(), header_.size()); !version) {
         Release();
@@ -135,24 +143,28 @@ void CMapFile::ReadEntry(const uint8_t* raw, TagEntry& entry, std::string& name)
     if (entry.external) {
         entry.resourceIndex = LoadAt<uint32_t>(raw, 0x14);
     } else {
-        const uint32_t meta = LoadAt<uint32_t>(raw, 0x14) - magic_;
-        entry.metaOffset = static_cast<int32_t>(meta) < 0 ? 0 : meta;
+        // An entry without an address (a structure BSP's) has no metadata here; in an Xbox map
+        // 0 minus the magic would not even come out negative.
+        const uint32_t address = LoadAt<uint32_t>(raw, 0x14);
+        const uint32_t meta = address - magic_;
+        entry.metaOffset = address == 0 || static_cast<int32_t>(meta) < 0 ? 0 : meta;
     }
     uint8_t text[kTagPathBlock];
     reader_.ReadPadded(entry.pathOffset, text, sizeof text);
     name = TextUpToZero(text, sizeof text);
 }
 
-// Each tag's metadata runs up to the next tag's, the last one's to the end of the file. Custom
-// Edition maps hold external tags and tags without metadata (structure BSPs) between the others;
-// those have none, and the tag before them runs on to the next tag that has some.
+// Each tag's metadata runs up to the next tag's, the last one's to the end of the file. Maps hold
+// tags whose entries give no metadata between the others: structure BSPs (found through the
+// scenario; their entries have no address, read as offset 0) and, in Custom Edition maps,
+// external tags. Those have none, and the tag before them runs on to the next tag that has some:
+// measured up to them, its size would wrap around to a huge one.
 void CMapFile::MeasureMetadata() {
-    const bool passOver = Version() == static_cast<int32_t>(MapVersion::CustomEdition);
     metaSizes_.assign(entries_.size(), 0);
     std::optional<uint32_t> next; // where the next tag with metadata has it
     for (size_t i = entries_.size(); i-- > 0;) {
         const TagEntry& entry = entries_[i];
-        if (passOver && (entry.external || entry.metaOffset == 0))
+        if (entry.external || entry.metaOffset == 0)
             continue;
         if (next)
             metaSizes_[i] = *next - entry.metaOffset;

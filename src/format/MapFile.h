@@ -68,8 +68,8 @@ public:
     const TagIndexHeader& IndexHeader() const { return indexHeader_; }
     const std::vector<TagEntry>& Entries() const { return entries_; }
     std::string GetTagName(int index) const;
-    // Bytes from this tag's metadata to the next one's; the last tag's runs to the end of file. In
-    // a Custom Edition map, external tags and tags without metadata have none and are passed over.
+    // Bytes from this tag's metadata to the next one's; the last tag's runs to the end of file.
+    // External tags and tags without metadata (structure BSPs) have none and are passed over.
     uint32_t MetaSize(size_t index) const;
     const std::array<uint8_t, kHeaderSize>& Header() const { return header_; }
     CMapReader& Reader() { return reader_; }

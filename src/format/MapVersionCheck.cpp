@@ -1,5 +1,7 @@
 #include "format/MapVersionCheck.h"
 
+#include <cstring>
+
 #include "common/Bytes.h"
 #include "common/Format.h"
 #include "format/MapTypes.h"
@@ -8,8 +10,14 @@ namespace vexlan {
 
 namespace {
 constexpr uint32_t kTrialVersionAt = 0x588;
-constexpr int32_t kTrialVersion = 6;
+constexpr uint32_t kFootAt = 0x7FC;
 } // namespace
+
+bool HasMapSignatures(const uint8_t* header, size_t length) {
+    if (length < kFootAt + 4)
+        return false;
+    return std::memcmp(header, "daeh", 4) == 0 && std::memcmp(header + kFootAt, "toof", 4) == 0;
+}
 
 int32_t HeaderVersion(const uint8_t* header, size_t length) {
     if (length < kHeaderVersion + 4)
@@ -18,7 +26,8 @@ int32_t HeaderVersion(const uint8_t* header, size_t length) {
     if (LayoutOfVersion(version) != MapLayout::None || length < kTrialVersionAt + 4)
         return version;
     // The trial's header is laid out differently, so its word at 0x004 says nothing useful.
-    return LoadAt<int32_t>(header, kTrialVersionAt) == kTrialVersion ? kTrialVersion : version;
+    return LoadAt<int32_t>(header, kTrialVersionAt) == kTrialMapVersion ? kTrialMapVersion
+                                                                        : version;
 }
 
 Outcome CheckMapVersion(const uint8_t* header, size_t length) {

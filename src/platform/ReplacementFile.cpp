@@ -3,6 +3,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace vexlan {
@@ -38,6 +39,10 @@ bool CReplacementFile::Commit() {
     if (!created_)
         return false;
     file_.Close();
+    // A map shared with others, or kept private, stays so when it is written anew.
+    struct stat existing {};
+    if (::stat(target_.c_str(), &existing) == 0)
+        ::chmod(temporary_.c_str(), existing.st_mode & 07777);
     if (std::rename(temporary_.c_str(), target_.c_str()) != 0)
         return false;
     created_ = false;

@@ -19,7 +19,13 @@ public:
     // Creates the empty temporary; false when the folder cannot take it.
     bool Create();
     CSeekableFile& File() { return file_; }
-    // Closes the temporary and renames it over the target; false when that fails.
+    // The temporary's name, for a writer that makes the file itself by its name (then Adopt).
+    const std::string& TemporaryPath() const { return temporary_; }
+    // Takes on the temporary another writer made at TemporaryPath(): it is committed or removed
+    // as one made by Create.
+    void Adopt() { created_ = true; }
+    // Closes the temporary and renames it over the target, which keeps its permissions; false
+    // when that fails.
     bool Commit();
 
 private:

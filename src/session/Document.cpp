@@ -3,6 +3,9 @@
 #include <algorithm>
 
 #include "common/Format.h"
+#include "format/MapConversion.h"
+#include "platform/FileSystem.h"
+#include "session/MapCopies.h"
 
 namespace vexlan {
 
@@ -25,7 +28,10 @@ void CDocument::SetLog(ILogSink* log) {
 }
 
 OpenReport CDocument::Open(const LoadRequest& request) {
-    return Load(request, DocumentChange::MapEvent::Opened);
+    OpenReport told;
+    if (Load(request, Keep::Nothing, told))
+        Notify({DocumentChange::MapEvent::Opened, {}, true, true});
+    return told;
 }
 
 OpenReport CDocument::Reload(LoadRequest request) {
@@ -34,32 +40,45 @@ OpenReport CDocument::Reload(LoadRequest request) {
         nothing.ending = Outcome::Quiet();
         return nothing;
     }
-    request.path = loaded_.path;
-    request.compressedSource = loaded_.compressedSource;
-    return Load(request, DocumentChange::MapEvent::Reloaded);
-}
-
-OpenReport CDocument::Load(const LoadRequest& request, DocumentChange::MapEvent event) {
+    if (request.path.empty()) {
+        request.path = loaded_.path;
+        request.compressedSource = loaded_.compressedSource;
+        request.compressedDocument = loaded_.compressedDocument;
+    }
     OpenReport told;
-    std::unique_ptr<CLoadedMap> map = LoadMap(request, uploader_, told);
-    if (map == nullptr)
-        return told; // the open map, and its unsaved edits, stay as they were
-    const int bsp = bsp_;
-    Replace(std::move(map));
-    loaded_ = request;
-    if (event == DocumentChange::MapEvent::Reloaded && bsp < map_->Bsps().GetBspCount())
-        bsp_ = bsp;
-    Notify({event, {}, true, true});
+    if (Load(request, Keep::Bsp, told))
+        Notify({DocumentChange::MapEvent::Reloaded, {}, true, true});
     return told;
 }
 
+bool CDocument::Load(const LoadRequest& request, Keep keep, OpenReport& told) {
+    std::unique_ptr<CLoadedMap> map = LoadMap(request, uploader_, told);
+    if (map == nullptr)
+        return false; // the open map, and its unsaved edits, stay as they were
+    const int bsp = bsp_;
+    const ObjectClass mode = mode_;
+    const int selected = selected_;
+    Replace(std::move(map), keep == Keep::Everything);
+    loaded_ = request;
+    compressedRead_ =
+        request.compressedDocument ? IdentityOf(request.compressedSource) : FileIdentity{};
+    if (keep != Keep::Nothing && bsp < map_->Bsps().GetBspCount())
+        bsp_ = bsp;
+    if (keep == Keep::Everything) {
+        mode_ = mode;
+        selected_ = selected < SelectableCount() ? selected : -1;
+    }
+    return true;
+}
+
 // The old map's textures go before the map itself; its views of the file end with it.
-void CDocument::Replace(std::unique_ptr<CLoadedMap> map) {
+void CDocument::Replace(std::unique_ptr<CLoadedMap> map, bool keepHistory) {
     map_->Textures().Unload();
     map_ = std::move(map);
     map_->SetLog(log_);
     ++revision_;
-    history_.Clear();
+    if (!keepHistory)
+        history_.Clear();
     backupMade_ = false;
     mode_ = ObjectClass::None;
     selected_ = -1;
@@ -67,54 +86,204 @@ void CDocument::Replace(std::unique_ptr<CLoadedMap> map) {
 }
 
 void CDocument::Close() {
-    Replace(std::make_unique<CLoadedMap>(uploader_));
+    Replace(std::make_unique<CLoadedMap>(uploader_), false);
     loaded_ = {};
+    compressedRead_ = {};
     Notify({DocumentChange::MapEvent::Closed, {}, true, true});
+}
+
+ILogSink& CDocument::Log() const {
+    return log_ != nullptr ? *log_ : noLog_;
+}
+
+bool CDocument::WriteEdits(CMapFile& file) const {
+    return map_->Scenario().WriteTo(file.Reader()) && file.Flush();
+}
+
+DiskChange CDocument::FileChange() const {
+    const DiskChange working = map_->File().CheckOnDisk();
+    if (working != DiskChange::None || !IsCompressed())
+        return working;
+    const FileIdentity compressed = IdentityOf(loaded_.compressedSource);
+    if (!compressed.exists)
+        return DiskChange::Removed;
+    if (!compressed.SameFile(compressedRead_))
+        return DiskChange::Replaced;
+    return compressed == compressedRead_ ? DiskChange::None : DiskChange::Changed;
+}
+
+Outcome CDocument::BackUp(std::string& told) {
+    if (backupRule_ == BackupRule::None || backupMade_)
+        return Outcome::Ok();
+    Outcome backup = BackUpBeforeSave(FilePath(), backupRule_);
+    if (!backup)
+        return backup;
+    backupMade_ = true;
+    told += backup.Told().log;
+    return Outcome::Ok();
 }
 
 Outcome CDocument::Save() {
     if (!IsOpen())
         return Failure("No map is open.");
-    CMapFile& file = map_->File();
-    const std::string& path = file.Path();
-    if (file.CheckOnDisk() != DiskChange::None) {
+    const std::string& path = FilePath();
+    if (FileChange() != DiskChange::None) {
         // The placements would land in a file that is no longer the one read: another program's
         // map, or one that nobody will open again.
         return Failure(Format("Could not save changes: %s has changed on disk since it was "
-                              "opened. Nothing was written; reload the map to go on editing it.",
+                              "opened. Nothing was written. To keep your changes, save them "
+                              "under a new name with File > Save As...; File > Reload opens the "
+                              "map as it is on disk now.",
                               path.c_str()));
     }
     std::string told;
-    if (backupFirst_ && !backupMade_) {
-        if (Outcome backup = MakeBackup(told); !backup)
-            return backup;
-    }
-    const bool written = map_->Scenario().WriteTo(file.Reader()) && file.Flush();
+    if (Outcome backup = BackUp(told); !backup)
+        return backup;
+    CMapFile& file = map_->File();
+    const bool written = WriteEdits(file);
     file.NoteSaved();
     if (!written)
-        return Failure(Format("Could not save changes: writing to %s failed.", path.c_str()));
+        return Failure(
+            Format("Could not save changes: writing to %s failed.", file.Path().c_str()));
+    if (IsCompressed()) {
+        // The working copy holds the edits now; the compressed map gets them whole or not at all.
+        CRecordingLog progress;
+        const Outcome packed =
+            CompressInto(file, path, progress, wait_ != nullptr ? *wait_ : noWait_);
+        if (!packed)
+            return Failure(Format("Could not save changes: %s could not be written compressed, "
+                                  "so it was left as it was. Your changes are kept: save again, "
+                                  "or save them under a new name with File > Save As....",
+                                  path.c_str()));
+        compressedRead_ = IdentityOf(path);
+        told += Format("Compressed the map into %s\n", path.c_str());
+    }
     history_.MarkSaved();
     Notify({DocumentChange::MapEvent::None, {}, false, true});
-    return Outcome::Done({told, Tone::Heading, "Changes saved."});
+    return Outcome::Done(Confirmation(told + "Changes saved.\n", "Changes saved."));
 }
 
-Outcome CDocument::MakeBackup(std::string& told) {
-    const std::string& path = map_->File().Path();
-    const std::string backup = path + ".bak";
-    if (!map_->File().CopyTo(backup))
-        return Failure(Format("Could not save changes: the backup %s could not be written, so "
-                              "nothing was saved. Free some space there, or turn off backups in "
-                              "Tools > Options..., and save again.",
-                              backup.c_str()));
-    backupMade_ = true;
-    told = Format("Backed up %s to %s\n", path.c_str(), backup.c_str());
+Outcome CDocument::CheckCopyTarget(const SaveTarget& target) const {
+    if (IsCompressed() && IsSameFile(target.path, map_->File().Path()))
+        return Failure(Format("%s is the working copy of the open map, which Vexlan removes when "
+                              "it lets go of the map. Choose another name.",
+                              target.path.c_str()));
+    if (map_->File().CheckOnDisk() == DiskChange::CutShort)
+        return Failure(Format("Could not save: %s was cut short on disk while it was open, and "
+                              "what was cut can no longer be read. Nothing was written.",
+                              map_->File().Path().c_str()));
     return Outcome::Ok();
+}
+
+// A file replaced or removed on disk is still open whole, and is what is copied. One written
+// into is copied as it is now: the edits are kept, and so is the other program's work, but
+// only the user can tell whether the two go together.
+std::optional<Outcome> CDocument::ChangedUnderCopy(const std::string& target) const {
+    if (map_->File().CheckOnDisk() != DiskChange::Changed)
+        return std::nullopt;
+    const std::string text =
+        Format("%s was changed on disk by another program while it was open. %s holds the map "
+               "as it is on disk now, with your changes written into it: check it before you "
+               "rely on it.",
+               map_->File().Path().c_str(), target.c_str());
+    return Outcome::Done({text + "\n", Tone::Failure, text, true});
+}
+
+Outcome CDocument::WriteCopy(const SaveTarget& target, bool keepWorking) const {
+    const EditWriter edits = [this](CMapFile& file) { return WriteEdits(file); };
+    if (!target.compressed)
+        return WriteEditedCopy(map_->File(), target.path, edits);
+    // Compressed from a decompressed copy with the edits; without edits the map itself is that,
+    // unless the copy is wanted on its own (as the working copy of the map saved as).
+    std::vector<std::pair<std::string, std::string>> shown;
+    CRecordingLog unused;
+    CMapFile copy(unused);
+    const CMapFile* source = &map_->File();
+    if (IsModified() || keepWorking) {
+        if (Outcome written = WriteEditedCopy(map_->File(), target.working, edits); !written)
+            return written;
+        if (!copy.OpenFile(target.working, false) || !copy.ReadIndex())
+            return Failure(
+                Format("Could not write %s. Nothing was saved there.", target.path.c_str()));
+        source = &copy;
+        shown.emplace_back(target.working, FilePath());
+    } else if (IsCompressed()) {
+        shown.emplace_back(map_->File().Path(), FilePath());
+    }
+    return CompressInto(*source, target.path, Log(), wait_ != nullptr ? *wait_ : noWait_,
+                        std::move(shown));
+}
+
+OpenReport CDocument::SaveAs(const SaveTarget& target, LoadRequest request) {
+    OpenReport told;
+    told.ending = !IsOpen() ? Failure("No map is open.") : CheckCopyTarget(target);
+    if (!told.Succeeded())
+        return told;
+    // Over the document's own file, Save As is a save: the backup comes first.
+    const bool ownFile = IsSameFile(target.path, FilePath());
+    std::string lines;
+    if (ownFile) {
+        if (Outcome backup = BackUp(lines); !backup) {
+            told.ending = std::move(backup);
+            return told;
+        }
+    }
+    const bool backedUp = ownFile && backupMade_;
+    const std::optional<Outcome> mixed = ChangedUnderCopy(target.path);
+    if (Outcome written = WriteCopy(target, true); !written) {
+        told.ending = std::move(written);
+        return told;
+    }
+    if (mixed)
+        told.along.push_back(*mixed);
+    request.path = target.compressed ? target.working : target.path;
+    request.compressedSource = target.compressed ? target.path : std::string();
+    request.compressedDocument = target.compressed;
+    if (!Load(request, Keep::Everything, told)) {
+        const std::string text =
+            Format("%s was written, but could not be opened again; the map open before stays "
+                   "open, with its changes unsaved.",
+                   target.path.c_str());
+        told.along.push_back(std::move(told.ending));
+        told.ending = Outcome::Failed({text + "\n", Tone::Failure, text});
+        return told;
+    }
+    backupMade_ = backedUp;
+    history_.MarkSaved();
+    Notify({DocumentChange::MapEvent::Reloaded, {}, true, true});
+    const std::string text = Format("Saved the map as %s%s.", target.path.c_str(),
+                                    target.compressed ? " (compressed)" : "");
+    if (told.ending.Told().UserMustAct()) // damaged blocks skipped on the way
+        told.along.push_back(std::move(told.ending));
+    told.ending = Outcome::Done(Confirmation(lines + text + "\n", text));
+    return told;
+}
+
+Outcome CDocument::SaveCopy(const SaveTarget& target) {
+    if (!IsOpen()) {
+        if (target.compressed) // the conversion says so in its own words
+            return CompressMap(map_->File(), target.path, Log(),
+                               wait_ != nullptr ? *wait_ : noWait_);
+        return Failure("No map is open.");
+    }
+    if (target.compressed && IsSameFile(target.path, map_->File().Path()))
+        return CompressMap(map_->File(), target.path, Log(), wait_ != nullptr ? *wait_ : noWait_);
+    if (IsSameFile(target.path, FilePath()))
+        return Failure(
+            Format("%s is the open map: Save Changes saves into it.", target.path.c_str()));
+    if (Outcome checked = CheckCopyTarget(target); !checked)
+        return checked;
+    const std::optional<Outcome> mixed = ChangedUnderCopy(target.path);
+    Outcome written = WriteCopy(target, false);
+    if (!written || !mixed)
+        return written;
+    return *mixed;
 }
 
 DiskChange CDocument::CheckOnDisk() const {
     if (!IsOpen())
         return DiskChange::None;
-    const DiskChange change = map_->File().CheckOnDisk();
+    const DiskChange change = FileChange();
     const FileIdentity& read = map_->BitmapsRead();
     if (change != DiskChange::None || !read.exists)
         return change;
@@ -127,8 +296,8 @@ DiskChange CDocument::CheckOnDisk() const {
 }
 
 std::string CDocument::ChangedFile() const {
-    return map_->File().CheckOnDisk() != DiskChange::None || !map_->BitmapsRead().exists
-               ? map_->File().Path()
+    return FileChange() != DiskChange::None || !map_->BitmapsRead().exists
+               ? FilePath()
                : map_->Textures().BitmapsPathInUse();
 }
 

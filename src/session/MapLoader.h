@@ -18,6 +18,7 @@ struct LoadRequest {
     std::string bitmapsPath;               // the bitmaps.map of the settings
     std::optional<unsigned> decodeWorkers; // threads that decode bitmaps; none: one per core
     std::ostream* report = nullptr;        // the diagnostic report, built only when wanted
+    bool compressedDocument = false;       // the compressed map is the document's file
 };
 
 // What an open has to show, in order, whether it succeeded or not: its log lines (and how many

@@ -7,6 +7,7 @@
 #include "common/Outcome.h"
 #include "session/Document.h"
 #include "session/ShellServices.h"
+#include "session/WorkingFile.h"
 #include "settings/Settings.h"
 #include "view/CameraControl.h"
 #include "view/Frustum.h"
@@ -41,20 +42,31 @@ public:
     // Opens a decompressed map; false (and the reason told) when it cannot be opened. A file that
     // is no map leaves the open map and its unsaved edits as they were.
     bool Open(const std::string& path);
-    // Expands a compressed map into "cache.tmp" in the working folder and opens that.
+    // Opens a compressed map as the document: expanded into a working copy in the cache folder
+    // (cache.tmp, or another name while that one is in use), which it is edited in; saves
+    // compress it back into the compressed map.
     bool OpenCompressed(const std::string& path);
-    // The same into `target`; the command-line tool names its own output.
+    // Expands a compressed map into `target` and opens that, as a map of its own: the
+    // command-line tool names its own output.
     bool DecompressTo(const std::string& path, const std::string& target);
     // Opens the open map's file again, as it is on disk now, keeping the camera, the BSP shown
-    // and the render mode.
+    // and the render mode; a compressed map is expanded anew.
     bool Reload();
     void Close();
+    // Saves the edits into the document's file (see CDocument::Save).
     bool Save();
+    // Writes the map as it is now, edits included, to `path`, decompressed or compressed; the
+    // document is that file from then on.
+    bool SaveAs(const std::string& path, bool compressed);
+    // The same, but the document stays as it was.
+    bool SaveCopy(const std::string& path, bool compressed);
     // Does a command on the document; a refused one is told.
     bool Apply(std::unique_ptr<CEdit> edit, uint64_t gesture = 0);
     bool Undo();
     bool Redo();
-    // Writes the open map compressed to `path`; the map stays open.
+    // Writes the open map as it is now, unsaved edits included, compressed to `path`; the map
+    // stays open, its edits unsaved (unless `path` is the compressed map that is the document's
+    // file: then it is a save).
     bool Compress(const std::string& path);
     // Writes the BSP shown as OBJ; false when nothing was written.
     bool ExportObj(const std::string& path);
@@ -70,6 +82,9 @@ public:
 private:
     void DocumentChanged(const DocumentChange& change) override;
     LoadRequest Request(const std::string& path, const std::string& compressedSource = {}) const;
+    // A free working copy's name in the cache folder, or why there is none.
+    std::unique_ptr<CWorkingFile> ClaimWorkingFile();
+    Outcome WriteCopy(const std::string& path, bool compressed);
 
     ShellServices shell_;
     CSettings settings_;
@@ -78,6 +93,7 @@ private:
     CCameraControl camera_;
     CFrustum frustum_;
     std::optional<unsigned> decodeWorkers_;
+    std::unique_ptr<CWorkingFile> working_; // the compressed document's working copy
 };
 
 } // namespace vexlan

@@ -16,6 +16,7 @@ namespace vexlan::test {
 class CScriptedPrompts : public IShellPrompts {
 public:
     void ShowMessage(const std::string& text) override { messages.push_back(text); }
+    void ShowConfirmation(const std::string& text) override { confirmations.push_back(text); }
     void BeginWait() override {}
     void EndWait() override {}
     std::optional<std::string> OpenFileName(const std::string&, const std::string& filter,
@@ -29,6 +30,22 @@ public:
         filters.push_back(filter);
         suggestions.push_back(suggested);
         return Next();
+    }
+    // The next scripted file, written compressed when `compressedFiles` says so (else as the
+    // dialog proposed).
+    std::optional<MapFileChoice> SaveMapFileName(const std::string&, const std::string& suggested,
+                                                 bool compressed) override {
+        filters.push_back(kMapSaveFilter);
+        suggestions.push_back(suggested);
+        proposedCompressed.push_back(compressed);
+        const auto file = Next();
+        if (!compressedFiles.empty()) {
+            compressed = compressedFiles.front();
+            compressedFiles.pop_front();
+        }
+        if (!file)
+            return std::nullopt;
+        return MapFileChoice{*file, compressed};
     }
     bool AskYesNo(const std::string& question) override {
         questions.push_back(question);
@@ -47,7 +64,10 @@ public:
         return file;
     }
     std::deque<std::optional<std::string>> files;
-    std::vector<std::string> messages, filters, suggestions, questions, saveQuestions;
+    std::deque<bool> compressedFiles;
+    std::vector<std::string> messages, confirmations, filters, suggestions, questions,
+        saveQuestions;
+    std::vector<bool> proposedCompressed;
     bool yes = true;
     SaveChoice choice = SaveChoice::Cancel;
     std::string startFolder;
