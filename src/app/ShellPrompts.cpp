@@ -1,5 +1,7 @@
 #include "app/ShellPrompts.h"
 
+#include "app/AddPlacementDlg.h"
+
 #include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
@@ -80,6 +82,14 @@ std::optional<std::string> CQtPrompts::SaveFileName(const std::string& title,
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
     return dialog.selectedFiles().front().toStdString();
+}
+
+std::optional<NewPlacementChoice> CQtPrompts::ChooseNewPlacement(const CLoadedMap& map,
+                                                                 ObjectClass suggested) {
+    CAddPlacementDlg dialog(map, suggested, parent_);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.Choice();
 }
 
 bool CQtPrompts::AskYesNo(const std::string& question) {

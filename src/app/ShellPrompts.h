@@ -4,6 +4,8 @@
 #include <string>
 
 #include "common/UserPrompts.h"
+#include "session/LoadedMap.h"
+#include "session/RecordEdits.h"
 
 class QWidget;
 
@@ -11,6 +13,12 @@ namespace vexlan {
 
 // The answers to "save the changes first?".
 enum class SaveChoice { Save, Discard, Cancel };
+
+// What Edit > Add... was asked for: a class and, of the choices offered for it, one.
+struct NewPlacementChoice {
+    ObjectClass objectClass = ObjectClass::None;
+    PlacementKind kind;
+};
 
 // The file dialogs and questions of the commands; tests answer them without a user.
 class IShellPrompts : public IMessageBox, public IWaitCursor {
@@ -27,6 +35,10 @@ public:
                                                     const std::string& defaultExtension,
                                                     const std::string& suggestedName) = 0;
     virtual bool AskYesNo(const std::string& question) = 0;
+    // Asks what to add, starting at `suggested`'s choices; nothing when the user lets it be.
+    virtual std::optional<NewPlacementChoice> ChooseNewPlacement(const CLoadedMap&, ObjectClass) {
+        return std::nullopt;
+    }
 };
 
 // The real dialogs, message boxes and wait cursor.
@@ -46,6 +58,8 @@ public:
                                             const std::string& defaultExtension,
                                             const std::string& suggestedName) override;
     bool AskYesNo(const std::string& question) override;
+    std::optional<NewPlacementChoice> ChooseNewPlacement(const CLoadedMap& map,
+                                                         ObjectClass suggested) override;
 
 private:
     QWidget* parent_ = nullptr;

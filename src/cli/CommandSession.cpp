@@ -57,10 +57,14 @@ void CCommandSession::Apply(std::unique_ptr<CEdit> edit) {
         throw Failure{applied.Told().message};
 }
 
-void CCommandSession::SaveMap(const std::string& path) {
-    Session().Document().SetBackupBeforeFirstSave(true); // as the window does by default
-    if (!Session().Save())
-        throw Failure{"saving the changes to " + path + " failed"};
+void CCommandSession::SaveMap(const CArguments& args) {
+    // As the window does by default.
+    Session().Document().SetBackupBeforeFirstSave(!args.Has("--no-backup"));
+    const Outcome saved = Session().Document().Save();
+    if (!saved) {
+        const std::string& why = saved.Told().message;
+        throw Failure{why.empty() ? "saving the changes to " + args.At(0) + " failed" : why};
+    }
 }
 
 } // namespace vexlan::cli

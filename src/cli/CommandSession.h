@@ -34,8 +34,9 @@ public:
     // Does a command on the open map, as the window would; a refused one is a failure that says
     // why, and nothing is saved.
     void Apply(std::unique_ptr<CEdit> edit);
-    // Saves the map with the window's backup rule; a failed save is a failure.
-    void SaveMap(const std::string& path);
+    // Saves the map (the first positional argument) with the window's backup rule, or none with
+    // --no-backup; a failed or refused save is a failure that says why, and nothing is written.
+    void SaveMap(const CArguments& args);
     CSession& Session() { return *session_; }
     const CLoadedMap& Map() const { return session_->Map(); }
     const CRecordingLog& Log() const { return shell_->log; }

@@ -14,7 +14,8 @@ const std::vector<std::string>& KnownOptions() {
 }
 
 const std::vector<std::string>& KnownFlags() {
-    static const std::vector<std::string> flags = {"--all-bsps", "--no-objects", "--gltf"};
+    static const std::vector<std::string> flags = {"--all-bsps", "--no-objects", "--gltf",
+                                                   "--no-backup"};
     return flags;
 }
 
@@ -24,6 +25,7 @@ std::vector<Command> AllCommands() {
     std::vector<Command> commands;
     AddMapCommands(commands);
     AddObjectCommands(commands);
+    AddPlacementCommands(commands);
     AddBspCommands(commands);
     AddTextureCommands(commands);
     AddSceneCommands(commands);

@@ -12,6 +12,14 @@ Outcome Failure(const std::string& text) {
     return Outcome::Failed({text + "\n", Tone::Failure, text});
 }
 
+DocumentChange ChangeOf(DocumentChange::MapEvent map, bool selection, bool history) {
+    DocumentChange change;
+    change.map = map;
+    change.selection = selection;
+    change.history = history;
+    return change;
+}
+
 } // namespace
 
 CDocument::CDocument(ITextureUploader& uploader)
@@ -49,7 +57,7 @@ OpenReport CDocument::Load(const LoadRequest& request, DocumentChange::MapEvent 
     loaded_ = request;
     if (event == DocumentChange::MapEvent::Reloaded && bsp < map_->Bsps().GetBspCount())
         bsp_ = bsp;
-    Notify({event, {}, true, true});
+    Notify(ChangeOf(event, true, true));
     return told;
 }
 
@@ -69,7 +77,7 @@ void CDocument::Replace(std::unique_ptr<CLoadedMap> map) {
 void CDocument::Close() {
     Replace(std::make_unique<CLoadedMap>(uploader_));
     loaded_ = {};
-    Notify({DocumentChange::MapEvent::Closed, {}, true, true});
+    Notify(ChangeOf(DocumentChange::MapEvent::Closed, true, true));
 }
 
 Outcome CDocument::Save() {
@@ -84,17 +92,23 @@ Outcome CDocument::Save() {
                               "opened. Nothing was written; reload the map to go on editing it.",
                               path.c_str()));
     }
+    // What cannot be written (a block that cannot grow) is refused before anything is.
+    if (Outcome room = map_->Scenario().CheckRoom(); !room)
+        return room;
     std::string told;
     if (backupFirst_ && !backupMade_) {
         if (Outcome backup = MakeBackup(told); !backup)
             return backup;
     }
-    const bool written = map_->Scenario().WriteTo(file.Reader()) && file.Flush();
+    const Outcome saved = map_->Scenario().SaveTo(file);
+    const bool written = saved && file.Flush();
     file.NoteSaved();
+    if (!saved && saved.Told().UserMustAct())
+        return saved;
     if (!written)
         return Failure(Format("Could not save changes: writing to %s failed.", path.c_str()));
     history_.MarkSaved();
-    Notify({DocumentChange::MapEvent::None, {}, false, true});
+    Notify(ChangeOf(DocumentChange::MapEvent::None, false, true));
     return Outcome::Done({told, Tone::Heading, "Changes saved."});
 }
 
@@ -142,6 +156,7 @@ Outcome CDocument::Apply(std::unique_ptr<CEdit> edit, uint64_t gesture) {
     DocumentChange change;
     change.history = true;
     edit->Do(*this, change);
+    FollowPlacements(change);
     if (CEdit* growing = history_.GrowingStep(gesture); growing && growing->Absorb(*edit))
         history_.StepGrew();
     else
@@ -157,6 +172,7 @@ Outcome CDocument::Undo() {
     DocumentChange change;
     change.history = true;
     step->Undo(*this, change);
+    FollowPlacements(change);
     Notify(change);
     return Outcome::Ok();
 }
@@ -168,6 +184,7 @@ Outcome CDocument::Redo() {
     DocumentChange change;
     change.history = true;
     step->Do(*this, change);
+    FollowPlacements(change);
     Notify(change);
     return Outcome::Ok();
 }
@@ -176,15 +193,57 @@ void CDocument::SetPlacement(PlacementRef object, const ObjectPlacement& placeme
     map_->Scenario().SetPlacement(object.objectClass, object.index, placement);
 }
 
+void CDocument::InsertPlacement(PlacementRef at, const std::vector<uint8_t>& record) {
+    map_->Scenario().InsertRecord(at.objectClass, at.index, record);
+}
+
+void CDocument::RemovePlacement(PlacementRef object) {
+    map_->Scenario().RemoveRecord(object.objectClass, object.index);
+}
+
+void CDocument::SetRecord(PlacementRef object, const std::vector<uint8_t>& record) {
+    map_->Scenario().SetRecord(object.objectClass, object.index, record);
+}
+
+void CDocument::AppendPaletteEntry(ObjectClass objectClass, TagId tag) {
+    map_->Scenario().AppendPaletteEntry(objectClass, tag);
+}
+
+void CDocument::RemoveLastPaletteEntry(ObjectClass objectClass) {
+    map_->Scenario().RemoveLastPaletteEntry(objectClass);
+}
+
+// The selection stays on the object it named while others come and go before it; a removed
+// object is selected no more; what the command asks to select is selected.
+void CDocument::FollowPlacements(DocumentChange& change) {
+    const int before = selected_;
+    const ObjectClass modeBefore = mode_;
+    for (const PlacementRef& added : change.added) {
+        if (added.objectClass == mode_ && selected_ >= added.index)
+            ++selected_;
+    }
+    for (const PlacementRef& removed : change.removed) {
+        if (removed.objectClass != mode_ || selected_ < removed.index)
+            continue;
+        selected_ = selected_ == removed.index ? -1 : selected_ - 1;
+    }
+    if (change.select) {
+        mode_ = change.select->objectClass;
+        selected_ = change.select->index;
+    }
+    if (selected_ != before || mode_ != modeBefore)
+        change.selection = true;
+}
+
 void CDocument::SetEditMode(ObjectClass mode) {
     mode_ = mode;
     selected_ = -1;
-    Notify({DocumentChange::MapEvent::None, {}, true, false});
+    Notify(ChangeOf(DocumentChange::MapEvent::None, true, false));
 }
 
 void CDocument::Select(int index) {
     selected_ = index >= 0 && index < SelectableCount() ? index : -1;
-    Notify({DocumentChange::MapEvent::None, {}, true, false});
+    Notify(ChangeOf(DocumentChange::MapEvent::None, true, false));
 }
 
 int CDocument::SelectableCount() const {
@@ -201,7 +260,7 @@ std::optional<PlacementRef> CDocument::SelectedPlacement() const {
 
 void CDocument::ShowBsp(int index) {
     bsp_ = index;
-    Notify({DocumentChange::MapEvent::None, {}, true, false});
+    Notify(ChangeOf(DocumentChange::MapEvent::None, true, false));
 }
 
 void CDocument::AddObserver(IDocumentObserver& observer) {

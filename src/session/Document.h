@@ -84,6 +84,12 @@ public:
 private:
     const CScenario& Scenario() const override { return map_->Scenario(); }
     void SetPlacement(PlacementRef object, const ObjectPlacement& placement) override;
+    void InsertPlacement(PlacementRef at, const std::vector<uint8_t>& record) override;
+    void RemovePlacement(PlacementRef object) override;
+    void SetRecord(PlacementRef object, const std::vector<uint8_t>& record) override;
+    void AppendPaletteEntry(ObjectClass objectClass, TagId tag) override;
+    void RemoveLastPaletteEntry(ObjectClass objectClass) override;
+    void FollowPlacements(DocumentChange& change);
     OpenReport Load(const LoadRequest& request, DocumentChange::MapEvent event);
     void Replace(std::unique_ptr<CLoadedMap> map);
     Outcome MakeBackup(std::string& told);
