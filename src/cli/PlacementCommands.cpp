@@ -85,11 +85,13 @@ void Add(const CArguments& args) {
     const ObjectClass objectClass = ParseObjectClass(args.At(1));
     ObjectPlacement placement{args.FloatAt(3), args.FloatAt(4), args.FloatAt(5)};
     if (args.Count() > 6) {
-        if (args.Count() != 9)
-            throw UsageError{"give all three of YAW PITCH ROLL, or none"};
+        if (args.Count() != 7 && args.Count() != 9)
+            throw UsageError{"give YAW, or all three of YAW PITCH ROLL, or none"};
         placement.yaw = args.FloatAt(6);
-        placement.pitch = args.FloatAt(7);
-        placement.roll = args.FloatAt(8);
+        if (args.Count() == 9) {
+            placement.pitch = args.FloatAt(7);
+            placement.roll = args.FloatAt(8);
+        }
     }
     CCommandSession session(args, nullptr);
     session.OpenMap(args.At(0));
@@ -175,7 +177,7 @@ std::string SetHelp() {
 void AddPlacementCommands(std::vector<Command>& commands) {
     static const std::string setHelp = SetHelp();
     commands.push_back(
-        {"add", "add MAP CLASS TYPE X Y Z [YAW PITCH ROLL] [--no-backup]",
+        {"add", "add MAP CLASS TYPE X Y Z [YAW [PITCH ROLL]] [--no-backup]",
          "adds a placement (TYPE: a palette index, or an object tag's path or id; an item "
          "collection for MP Equipment, the flag type for MP Flags, the team for Player Spawns), "
          "then saves the changes into MAP",

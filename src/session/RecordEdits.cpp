@@ -32,13 +32,10 @@ bool Finite(const ObjectPlacement& p) {
            std::isfinite(p.yaw) && std::isfinite(p.pitch) && std::isfinite(p.roll);
 }
 
-// Keeps what the class keeps: a facing only for the classes with four values.
-ObjectPlacement Kept(ObjectClass objectClass, ObjectPlacement placement) {
+ObjectPlacement Wrapped(ObjectPlacement placement) {
     placement.yaw = WrappedAngle(placement.yaw);
     placement.pitch = WrappedAngle(placement.pitch);
     placement.roll = WrappedAngle(placement.roll);
-    if (CScenario::KeptFieldCount(objectClass) < 6)
-        placement.pitch = placement.roll = 0;
     return placement;
 }
 
@@ -152,7 +149,9 @@ std::unique_ptr<CAddPlacement> AddPlacement(const CScenario& scenario, ObjectCla
         return refused(std::string(LabelOf(objectClass)) + " is not a class of placements.");
     if (!Finite(placement))
         return refused("The place of a new placement must be numbers.");
-    const ObjectPlacement kept = Kept(objectClass, placement);
+    if (CScenario::KeptFieldCount(objectClass) < 6 && (placement.pitch != 0 || placement.roll != 0))
+        return refused(std::string(SingularOf(objectClass)) + " placements keep no pitch or roll.");
+    const ObjectPlacement kept = Wrapped(placement);
     int type = -1;
     TagId newPaletteTag = 0;
     if (CScenario::HasPalette(objectClass)) {
