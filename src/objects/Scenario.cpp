@@ -109,6 +109,11 @@ uint32_t CScenario::GetPaletteOffset(ObjectClass objectClass) const {
     return HasPalette(objectClass) ? Table(objectClass).palette.offset : 0;
 }
 
+uint32_t CScenario::BlockReferenceAt(ObjectClass objectClass) {
+    const ClassLayout* layout = LayoutOf(objectClass);
+    return layout != nullptr ? layout->instanceRef : 0;
+}
+
 bool CScenario::HasPalette(ObjectClass objectClass) {
     const ClassLayout* layout = LayoutOf(objectClass);
     return layout != nullptr && layout->paletteRef != kNoPalette;

@@ -125,8 +125,10 @@ public:
     // Where a class's records lie in the map (0 for classes without), and its palette's.
     uint32_t GetBlockOffset(ObjectClass objectClass) const;
     uint32_t GetPaletteOffset(ObjectClass objectClass) const;
-    // Where the scenario header lies in the map.
+    // Where the scenario header lies in the map, and where in it a class's block reference
+    // (count, then address) lies (0 for classes without).
     uint32_t GetHeaderOffset() const { return headerOffset_; }
+    static uint32_t BlockReferenceAt(ObjectClass objectClass);
     // The instance's palette type, -1 when it has none or lies outside its palette.
     int GetType(ObjectClass objectClass, int index) const;
     TagId GetPaletteTag(ObjectClass objectClass, int index) const;
