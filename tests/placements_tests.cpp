@@ -320,7 +320,8 @@ private slots:
         QTest::mouseClick(Pane().addButton, Qt::LeftButton);
         QCOMPARE(prompts_->suggestedClasses.back(), ObjectClass::Scenery);
         QCOMPARE(Core().Map().Scenario().GetObjectCount(ObjectClass::Vehicles), 2);
-        const ObjectPlacement added = Core().Map().Scenario().GetPlacement(ObjectClass::Vehicles, 1);
+        const ObjectPlacement added =
+            Core().Map().Scenario().GetPlacement(ObjectClass::Vehicles, 1);
         QVERIFY(std::fabs(added.x) < 1e-3f && std::fabs(added.y - 10) < 1e-3f && added.z == 0);
         QVERIFY(std::fabs(added.yaw + 1.5707963f) < 1e-4f); // facing the camera
         QCOMPARE(document.SelectedPlacement(), (PlacementRef{ObjectClass::Vehicles, 1}));
@@ -405,10 +406,10 @@ private slots:
                   Qt::ShiftModifier);
         SendMouse(QEvent::MouseMove, centre + QPoint(-50, 0), Qt::NoButton, Qt::LeftButton,
                   Qt::ShiftModifier);
-        SendMouse(QEvent::MouseButtonRelease, centre + QPoint(-50, 0), Qt::LeftButton,
-                  Qt::NoButton, Qt::ShiftModifier);
-        QVERIFY(std::fabs(Core().Map().Scenario().GetPlacement(ObjectClass::Vehicles, 0).yaw - 0.8f) <
-                1e-5f);
+        SendMouse(QEvent::MouseButtonRelease, centre + QPoint(-50, 0), Qt::LeftButton, Qt::NoButton,
+                  Qt::ShiftModifier);
+        QVERIFY(std::fabs(Core().Map().Scenario().GetPlacement(ObjectClass::Vehicles, 0).yaw -
+                          0.8f) < 1e-5f);
         QCOMPARE(Frame().Action("undo")->text(), QString("Undo Turn Vehicle 0"));
 
         // A click on empty ground picks nothing.

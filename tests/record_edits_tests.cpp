@@ -156,8 +156,8 @@ TEST(RecordEdits, AddDuplicateAndDeleteOfEveryClassSaveExactlyThat) {
                 const std::vector<Bytes> before = m.Records(objectClass);
                 ASSERT_EQ(before.size(), 2u);
                 const uint32_t blockAt = m.Scenario().GetBlockOffset(objectClass);
-                const uint64_t refAt =
-                    m.Scenario().GetHeaderOffset() + mapwriter::ScenarioBlockOf(objectClass).instances;
+                const uint64_t refAt = m.Scenario().GetHeaderOffset() +
+                                       mapwriter::ScenarioBlockOf(objectClass).instances;
                 const uint32_t size = CScenario::RecordSize(objectClass);
                 const Outcome applied = m.Document().Apply(MakeEdit(m, objectClass, op));
                 const bool grows = op != Op::Delete;
@@ -189,8 +189,9 @@ TEST(RecordEdits, AddDuplicateAndDeleteOfEveryClassSaveExactlyThat) {
                 if (grows) {
                     EXPECT_EQ(after.size(), m.original.size() + 3 * size);
                     EXPECT_EQ(m.Scenario().GetBlockOffset(objectClass), m.original.size());
-                    ExpectOnlyChanged(m.original, after,
-                                      {{0x08, 4}, {0x14, 4}, {refAt, 8}, {m.original.size(), 3 * size}});
+                    ExpectOnlyChanged(
+                        m.original, after,
+                        {{0x08, 4}, {0x14, 4}, {refAt, 8}, {m.original.size(), 3 * size}});
                 } else {
                     EXPECT_EQ(after.size(), m.original.size());
                     ExpectOnlyChanged(m.original, after, {{refAt, 4}, {blockAt, size}});
@@ -364,8 +365,7 @@ TEST(RecordEdits, PropertiesAreSetSavedAndRefusedWhenTheRecordCannotHoldThem) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(InfoOf(c.property).name);
-        ASSERT_TRUE(m.Document().Apply(
-            SetPropertyOf(m.Scenario(), c.object, c.property, c.value)));
+        ASSERT_TRUE(m.Document().Apply(SetPropertyOf(m.Scenario(), c.object, c.property, c.value)));
     }
     ASSERT_TRUE(m.Document().Save());
     m.context.session.Close();
@@ -396,7 +396,9 @@ TEST(RecordEdits, PropertiesAreSetSavedAndRefusedWhenTheRecordCannotHoldThem) {
         {{OC::MpFlags, 0}, PP::FlagType, {9}, "from 0 to 8"},
         {{OC::Weapons, 0}, PP::RoundsLoaded, {40000}, "from -32768 to 32767"},
         {{OC::PlayerSpawns, 0}, PP::GameTypes, {1, 2, -1, 0}, "from 0 to 32767"},
-        {{OC::MpEquipment, 0}, PP::ItemCollection, {m.tags.first[IndexOf(OC::Weapons)]},
+        {{OC::MpEquipment, 0},
+         PP::ItemCollection,
+         {m.tags.first[IndexOf(OC::Weapons)]},
          "no item collection"},
         {{OC::Scenery, 9}, PP::Type, {0}, "no Scenery 9"},
     };
@@ -462,8 +464,7 @@ TEST(PlacementDrag, ASlideKeepsTheObjectOnTheSlopedSurface) {
 // Add... offers the palette by path and the map's other tags of the class.
 TEST(PlacementDrag, NewPlacementsGoWhereTheCameraLooks) {
     EditableMap m(kPc, 0.5f);
-    const ObjectPlacement p =
-        PlacementInView(m.context.session.Map(), 0, {10, 0, 20}, {0, 0, -1});
+    const ObjectPlacement p = PlacementInView(m.context.session.Map(), 0, {10, 0, 20}, {0, 0, -1});
     EXPECT_NEAR(p.x, 10, 1e-4f);
     EXPECT_NEAR(p.z, 5, 1e-4f);
     const ObjectPlacement slanted =

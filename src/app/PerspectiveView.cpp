@@ -186,7 +186,8 @@ float CPerspectiveView::UnitsPerPixelAtDragged() const {
         return 0.0f;
     const ObjectPlacement p =
         session_->Map().Scenario().GetPlacement(object->objectClass, object->index);
-    const float distance = Length(Vector3{p.x, p.y, p.z} - session_->Camera().Camera().GetPosition());
+    const float distance =
+        Length(Vector3{p.x, p.y, p.z} - session_->Camera().Camera().GetPosition());
     const float tanHalf = std::tan(kViewFieldOfView * 0.5f * 3.14159265f / 180.0f);
     return std::max(distance, 1.0f) * 2.0f * tanHalf / static_cast<float>(height());
 }
@@ -199,7 +200,7 @@ void CPerspectiveView::mousePressEvent(QMouseEvent* event) {
         pressedAt_ = event->position();
         dragged_ = false;
         dragTried_ = false;
-        pressedKind_ = button == Qt::MiddleButton                  ? DragKind::Lift
+        pressedKind_ = button == Qt::MiddleButton               ? DragKind::Lift
                        : event->modifiers() & Qt::ShiftModifier ? DragKind::Turn
                        : event->modifiers() & Qt::AltModifier   ? DragKind::Lift
                                                                 : DragKind::Slide;

@@ -84,7 +84,8 @@ std::optional<PlacementProperty> CPlacementsModel::PropertyAt(const QModelIndex&
     return Holds(objectClass, property) ? std::optional(property) : std::nullopt;
 }
 
-std::vector<std::pair<QString, QString>> CPlacementsModel::ChoicesAt(const QModelIndex& index) const {
+std::vector<std::pair<QString, QString>>
+CPlacementsModel::ChoicesAt(const QModelIndex& index) const {
     std::vector<std::pair<QString, QString>> choices;
     const auto property = PropertyAt(index);
     if (index.column() != TypeColumn || !property)
@@ -150,8 +151,8 @@ QVariant CPlacementsModel::data(const QModelIndex& index, int role) const {
         const auto property = PropertyAt(index);
         if (!property || typeTip)
             return {}; // the class holds no such value
-        return Text(PropertyText(*property,
-                                 scenario.GetProperty(object.objectClass, object.index, *property)));
+        return Text(PropertyText(
+            *property, scenario.GetProperty(object.objectClass, object.index, *property)));
     }
     const PlacementField field = *FieldAt(index.column());
     if (!Keeps(object, field))

@@ -14,8 +14,9 @@ class CSession;
 // The properties with a column of their own, after roll (the type column edits the palette
 // entry of objects, the flag type of flags and the item collection of multiplayer equipment).
 inline constexpr PlacementProperty kPropertyColumns[] = {
-    PlacementProperty::Team,         PlacementProperty::GameTypes,    PlacementProperty::Usage,
-    PlacementProperty::SpawnTime,    PlacementProperty::MpTeam,       PlacementProperty::MpSpawnFlags,
+    PlacementProperty::Team,         PlacementProperty::GameTypes,
+    PlacementProperty::Usage,        PlacementProperty::SpawnTime,
+    PlacementProperty::MpTeam,       PlacementProperty::MpSpawnFlags,
     PlacementProperty::RoundsLoaded, PlacementProperty::RoundsReserved};
 
 // The scenario's placements as a table: class, index, type name, x, y, z, yaw, pitch and roll in

@@ -2,10 +2,10 @@
 
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRegularExpression>
+#include <QRegularExpressionValidator>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 #include <QValidator>
@@ -151,9 +151,10 @@ void CPlacementsPane::SizeColumns() {
         "-0000.000",    "-000.000", "-000.000",          "-000.000"};
     for (int column = 0; column < CPlacementsModel::FirstPropertyColumn; ++column)
         table->setColumnWidth(column, metrics.horizontalAdvance(widest[column]) + padding);
-    for (int column = CPlacementsModel::FirstPropertyColumn;
-         column < CPlacementsModel::ColumnCount; ++column) {
-        const QString header = model_->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
+    for (int column = CPlacementsModel::FirstPropertyColumn; column < CPlacementsModel::ColumnCount;
+         ++column) {
+        const QString header =
+            model_->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
         table->setColumnWidth(column, std::max(metrics.horizontalAdvance(header),
                                                metrics.horizontalAdvance("12, 12, 12, 12")) +
                                           padding);

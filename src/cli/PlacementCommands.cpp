@@ -190,7 +190,8 @@ void AddPlacementCommands(std::vector<Command>& commands) {
                         "removes a placement (later ones of the class move down by one), then "
                         "saves the changes into MAP",
                         3, Delete});
-    commands.push_back({"set", "set MAP CLASS INDEX FIELD VALUE [--no-backup]", setHelp.c_str(), 5, Set});
+    commands.push_back(
+        {"set", "set MAP CLASS INDEX FIELD VALUE [--no-backup]", setHelp.c_str(), 5, Set});
 }
 
 } // namespace vexlan::cli

@@ -24,7 +24,7 @@ uint32_t CMapFile::TagDataSize() const {
 }
 
 std::optional<std::string> CMapFile::WhyTagDataCannotGrow(uint64_t bytes,
-                                                         uint32_t largestBsp) const {
+                                                          uint32_t largestBsp) const {
     auto refused = [](const std::string& why) { return std::optional<std::string>(why); };
     if (Layout() != MapLayout::Pc)
         return refused("a block of placements must grow, and Xbox maps cannot grow (delete a "
@@ -48,7 +48,8 @@ std::optional<std::string> CMapFile::WhyTagDataCannotGrow(uint64_t bytes,
 
 std::optional<uint32_t> CMapFile::AppendTagData(const std::vector<uint8_t>& bytes) {
     const uint64_t at = reader_.Length();
-    if (bytes.empty() || at + bytes.size() > UINT32_MAX || !reader_.Append(bytes.data(), bytes.size()))
+    if (bytes.empty() || at + bytes.size() > UINT32_MAX ||
+        !reader_.Append(bytes.data(), bytes.size()))
         return std::nullopt;
     const auto grown = static_cast<uint32_t>(bytes.size());
     StoreAt<uint32_t>(header_.data(), kHeaderDecompressedLength, DecompressedLength() + grown);

@@ -50,8 +50,8 @@ private:
     ObjectPlacement start_;
     uint64_t gesture_ = 0;
     double startX_ = 0, startY_ = 0;
-    float height_ = 0;          // above the ground under the object
-    Vector3 grabOffset_;        // from the cursor's ground point to the object's, in x and y
+    float height_ = 0;   // above the ground under the object
+    Vector3 grabOffset_; // from the cursor's ground point to the object's, in x and y
     bool grabbedGround_ = false;
 };
 

@@ -34,20 +34,20 @@ struct ClassField {
     PropertyField field;
 };
 constexpr ClassField kFields[] = {
-    {OC::Vehicles, PP::Type, {0x00}},          {OC::Scenery, PP::Type, {0x00}},
-    {OC::Weapons, PP::Type, {0x00}},           {OC::Equipment, PP::Type, {0x00}},
-    {OC::SpDevices, PP::Type, {0x00}},         {OC::Bipeds, PP::Type, {0x00}},
-    {OC::Vehicles, PP::MpTeam, {0x58}},        {OC::Vehicles, PP::MpSpawnFlags, {0x5A, false, true}},
-    {OC::Weapons, PP::RoundsLoaded, {0x4A}},   {OC::Weapons, PP::RoundsReserved, {0x48}},
-    {OC::PlayerSpawns, PP::Team, {0x10}},      {OC::PlayerSpawns, PP::GameTypes, {0x14}},
-    {OC::MpFlags, PP::FlagType, {0x10}},       {OC::MpFlags, PP::Usage, {0x12}},
-    {OC::MpEquipment, PP::GameTypes, {0x04}},  {OC::MpEquipment, PP::Team, {0x0C}},
-    {OC::MpEquipment, PP::SpawnTime, {0x0E}},  {OC::MpEquipment, PP::ItemCollection, {0x50, true}},
+    {OC::Vehicles, PP::Type, {0x00}},         {OC::Scenery, PP::Type, {0x00}},
+    {OC::Weapons, PP::Type, {0x00}},          {OC::Equipment, PP::Type, {0x00}},
+    {OC::SpDevices, PP::Type, {0x00}},        {OC::Bipeds, PP::Type, {0x00}},
+    {OC::Vehicles, PP::MpTeam, {0x58}},       {OC::Vehicles, PP::MpSpawnFlags, {0x5A, false, true}},
+    {OC::Weapons, PP::RoundsLoaded, {0x4A}},  {OC::Weapons, PP::RoundsReserved, {0x48}},
+    {OC::PlayerSpawns, PP::Team, {0x10}},     {OC::PlayerSpawns, PP::GameTypes, {0x14}},
+    {OC::MpFlags, PP::FlagType, {0x10}},      {OC::MpFlags, PP::Usage, {0x12}},
+    {OC::MpEquipment, PP::GameTypes, {0x04}}, {OC::MpEquipment, PP::Team, {0x0C}},
+    {OC::MpEquipment, PP::SpawnTime, {0x0E}}, {OC::MpEquipment, PP::ItemCollection, {0x50, true}},
 };
 
-constexpr const char* kFlagTypes[] = {
-    "CTF flag",      "CTF vehicle",   "oddball spawn", "race track", "race vehicle",
-    "vegas bank",    "teleport from", "teleport to",   "hill marker"};
+constexpr const char* kFlagTypes[] = {"CTF flag",      "CTF vehicle",  "oddball spawn",
+                                      "race track",    "race vehicle", "vegas bank",
+                                      "teleport from", "teleport to",  "hill marker"};
 
 std::optional<int64_t> ParseNumber(std::string_view text, int base) {
     std::string digits(text);
@@ -98,8 +98,7 @@ bool Holds(ObjectClass objectClass, PlacementProperty property) {
     return FieldOfProperty(objectClass, property).has_value();
 }
 
-std::optional<PropertyField> FieldOfProperty(ObjectClass objectClass,
-                                             PlacementProperty property) {
+std::optional<PropertyField> FieldOfProperty(ObjectClass objectClass, PlacementProperty property) {
     for (const ClassField& entry : kFields) {
         if (entry.objectClass == objectClass && entry.property == property)
             return entry.field;
@@ -161,8 +160,7 @@ std::string PropertyText(PlacementProperty property, const PropertyValue& value)
     return text;
 }
 
-std::optional<PropertyValue> ParsePropertyValue(PlacementProperty property,
-                                                std::string_view text) {
+std::optional<PropertyValue> ParsePropertyValue(PlacementProperty property, std::string_view text) {
     PropertyValue value{};
     const int count = InfoOf(property).values;
     const int base = property == PlacementProperty::ItemCollection ? 16 : 10;

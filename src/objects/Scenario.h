@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "common/Outcome.h"
 #include "format/MapFile.h"
 #include "format/TagRelations.h"
-#include "common/Outcome.h"
 #include "objects/ObjectClass.h"
 #include "objects/PlacementProperty.h"
 
@@ -22,15 +22,17 @@ struct ClassLayout;
 // and where and how the file holds it, so that Save writes only what differs and knows when the
 // block must move to grow.
 struct StoredBlock {
-    uint32_t refAt = 0;      // the block reference's place in the scenario header
-    uint32_t recordSize = 0; // bytes per record
-    uint32_t offset = 0;     // where the file holds the records
-    int32_t capacity = 0;    // how many records that place has room for
-    bool readable = false;   // the block lay inside the file; a damaged one never changes
+    uint32_t refAt = 0;         // the block reference's place in the scenario header
+    uint32_t recordSize = 0;    // bytes per record
+    uint32_t offset = 0;        // where the file holds the records
+    int32_t capacity = 0;       // how many records that place has room for
+    bool readable = false;      // the block lay inside the file; a damaged one never changes
     std::vector<uint8_t> bytes; // the records now
     std::vector<uint8_t> saved; // the records as the file holds them
 
-    int32_t Count() const { return recordSize ? static_cast<int32_t>(bytes.size() / recordSize) : 0; }
+    int32_t Count() const {
+        return recordSize ? static_cast<int32_t>(bytes.size() / recordSize) : 0;
+    }
     int32_t SavedCount() const {
         return recordSize ? static_cast<int32_t>(saved.size() / recordSize) : 0;
     }

@@ -28,8 +28,8 @@ std::string Unchangeable(ObjectClass objectClass) {
 }
 
 bool Finite(const ObjectPlacement& p) {
-    return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z) &&
-           std::isfinite(p.yaw) && std::isfinite(p.pitch) && std::isfinite(p.roll);
+    return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z) && std::isfinite(p.yaw) &&
+           std::isfinite(p.pitch) && std::isfinite(p.roll);
 }
 
 ObjectPlacement Wrapped(ObjectPlacement placement) {
