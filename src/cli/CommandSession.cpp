@@ -60,11 +60,9 @@ void CCommandSession::Apply(std::unique_ptr<CEdit> edit) {
 void CCommandSession::SaveMap(const CArguments& args) {
     // As the window does by default.
     Session().Document().SetBackupBeforeFirstSave(!args.Has("--no-backup"));
-    const Outcome saved = Session().Document().Save();
-    if (!saved) {
-        const std::string& why = saved.Told().message;
-        throw Failure{why.empty() ? "saving the changes to " + args.At(0) + " failed" : why};
-    }
+    // What came of it is told as the window tells it ("message: Changes saved.", or why not).
+    if (!Session().Save())
+        throw Failure{"saving the changes to " + args.At(0) + " failed"};
 }
 
 } // namespace vexlan::cli

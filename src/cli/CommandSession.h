@@ -35,7 +35,7 @@ public:
     // why, and nothing is saved.
     void Apply(std::unique_ptr<CEdit> edit);
     // Saves the map (the first positional argument) with the window's backup rule, or none with
-    // --no-backup; a failed or refused save is a failure that says why, and nothing is written.
+    // --no-backup; a failed or refused save (its reason told as a message) is a failure.
     void SaveMap(const CArguments& args);
     CSession& Session() { return *session_; }
     const CLoadedMap& Map() const { return session_->Map(); }
