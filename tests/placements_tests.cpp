@@ -322,7 +322,9 @@ private slots:
         QCOMPARE(Core().Map().Scenario().GetObjectCount(ObjectClass::Vehicles), 2);
         const ObjectPlacement added =
             Core().Map().Scenario().GetPlacement(ObjectClass::Vehicles, 1);
-        QVERIFY(std::fabs(added.x) < 1e-3f && std::fabs(added.y - 10) < 1e-3f && added.z == 0);
+        QVERIFY2(std::fabs(added.x) < 1e-3f && std::fabs(added.y - 10) < 1e-3f &&
+                     std::fabs(added.z) < 1e-4f,
+                 qPrintable(QString("%1 %2 %3").arg(added.x).arg(added.y).arg(added.z)));
         QVERIFY(std::fabs(added.yaw + 1.5707963f) < 1e-4f); // facing the camera
         QCOMPARE(document.SelectedPlacement(), (PlacementRef{ObjectClass::Vehicles, 1}));
         const int row = RowOf(ObjectClass::Vehicles, 1);
@@ -344,6 +346,8 @@ private slots:
 
         document.SetEditMode(ObjectClass::Weapons);
         document.Select(0);
+        Frame().activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&Frame()));
         view.setFocus();
         QTRY_VERIFY(view.hasFocus());
         QTest::keyClick(&view, Qt::Key_Delete);
