@@ -5,6 +5,7 @@
 
 #include "common/Format.h"
 #include "mapwriter/SampleLevel.h"
+#include "objects/Scenario.h"
 #include "support/CliRunner.h"
 #include "support/TestContext.h"
 
@@ -39,11 +40,12 @@ TEST_F(Cli, InfoAndTagsDescribeTheIndex) {
     EXPECT_EQ(info.status, 0);
     EXPECT_EQ(
         info.out,
-        Format("{\"version\":7,\"kind\":\"pc\",\"magic\":%u,\"tag_index_offset\":2048,\"tag_"
+        Format("{\"version\":7,\"kind\":\"pc\",\"magic\":%u,\"tag_index_offset\":%u,\"tag_"
                "count\":%zu,"
                "\"model_data_offset\":%u,\"model_index_offset\":%u,\"decompressed_length\":%u}\n",
-               opened.Magic(), opened.Entries().size(), opened.IndexHeader().modelDataOffset,
-               opened.IndexHeader().modelIndexOffset, opened.DecompressedLength()));
+               opened.Magic(), opened.TagIndexOffset(), opened.Entries().size(),
+               opened.IndexHeader().modelDataOffset, opened.IndexHeader().modelIndexOffset,
+               opened.DecompressedLength()));
 
     const CliResult tags = RunCli({"tags", map}, dir);
     EXPECT_EQ(tags.status, 0);
@@ -77,7 +79,8 @@ TEST_F(Cli, MoveSavesIntoTheMapAndObjectsShowsIt) {
     const CliResult objects = RunCli({"objects", map}, dir);
     EXPECT_EQ(objects.out.find(
                   "{\"Vehicles\":[{\"x\":11,\"y\":9.5,\"z\":0.5,\"yaw\":0.550000012,\"pitch\":0.5,"
-                  "\"roll\":0,\"model\":\"vehicles\\\\sample\\\\jeep\"}],"),
+                  "\"roll\":0,\"model\":\"vehicles\\\\sample\\\\jeep\",\"type\":0,\"mp_team\":0,"
+                  "\"mp_spawn_flags\":0}],"),
               0u);
 }
 
@@ -155,6 +158,124 @@ TEST_F(Cli, TagsSayWhichAreExternal) {
         << ce.out;
     EXPECT_NE(ce.out.find("\"external\":true,\"name\":\"a\\\\outside\""), std::string::npos)
         << ce.out;
+}
+
+// The modder's round: add a vehicle, a spawn and a flag, copy a tree, delete the weapon and set a
+// spawn's team. Each command saves (backing the map up first), prints the record, and the map
+// read again holds exactly that; no byte outside the placement blocks, their references, what was
+// appended and the header's file length and tag data size changed.
+TEST_F(Cli, AddDuplicateDeleteAndSetSaveAndPrintTheRecord) {
+    const std::vector<uint8_t> original = test::ReadFileBytes(map);
+    std::vector<std::pair<uint64_t, uint64_t>> allowed = {{0x08, 4}, {0x14, 4}};
+    {
+        test::CTestContext context;
+        ASSERT_TRUE(context.session.Open(map));
+        const CScenario& scenario = context.session.Map().Scenario();
+        for (ObjectClass objectClass : kPlacedClasses) {
+            allowed.push_back({scenario.GetBlockOffset(objectClass),
+                               uint64_t{CScenario::RecordSize(objectClass)} *
+                                   static_cast<uint64_t>(scenario.GetObjectCount(objectClass))});
+            allowed.push_back(
+                {scenario.GetHeaderOffset() + CScenario::BlockReferenceAt(objectClass), 8});
+        }
+    }
+    const struct {
+        std::vector<std::string> args;
+        const char* printed;
+    } steps[] = {
+        {{"add", map, "Vehicles", "vehicles\\sample\\jeep", "1", "2", "3"},
+         "{\"class\":\"Vehicles\",\"index\":1,\"x\":1,\"y\":2,\"z\":3,\"yaw\":0,\"pitch\":0,"
+         "\"roll\":0,\"model\":\"vehicles\\\\sample\\\\jeep\",\"type\":0,\"mp_team\":0,"
+         "\"mp_spawn_flags\":0}\n"},
+        {{"add", map, "Player Spawns", "1", "4", "5", "6", "1.5"},
+         "{\"class\":\"Player Spawns\",\"index\":1,\"x\":4,\"y\":5,\"z\":6,\"yaw\":1.5,"
+         "\"pitch\":0,\"roll\":0,\"model\":\"\",\"type\":-1,\"team\":1,\"game_types\":[0,0,0,"
+         "0]}\n"},
+        {{"add", map, "MP Flags", "2", "7", "8", "9"},
+         "{\"class\":\"MP Flags\",\"index\":2,\"x\":7,\"y\":8,\"z\":9,\"yaw\":0,\"pitch\":0,"
+         "\"roll\":0,\"model\":\"\",\"type\":-1,\"flag_type\":2,\"usage\":2}\n"},
+        {{"duplicate", map, "Scenery", "1", "0", "2", "0"},
+         "{\"class\":\"Scenery\",\"index\":2,\"x\":-14,\"y\":10,\"z\":0.5,\"yaw\":1,"
+         "\"pitch\":0,\"roll\":0,\"model\":\"scenery\\\\sample\\\\tree\",\"type\":0}\n"},
+        {{"delete", map, "Weapons", "0"},
+         "{\"class\":\"Weapons\",\"index\":0,\"x\":3,\"y\":-6,\"z\":1,\"yaw\":0,\"pitch\":0,"
+         "\"roll\":0,\"model\":\"weapons\\\\sample\\\\rifle\",\"type\":0,\"rounds_loaded\":0,"
+         "\"rounds_reserved\":0}\n"},
+        {{"set", map, "Player Spawns", "0", "team", "1"}, "\"team\":1,"},
+        {{"set", map, "Player Spawns", "0", "game_types", "1,2,12,0"}, "\"game_types\":[1,2,12,0]"},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.args[0] + " " + step.args[2]);
+        const CliResult result = RunCli(step.args, dir);
+        EXPECT_EQ(result.status, 0) << result.err;
+        EXPECT_EQ(result.err, "message: Changes saved.\n");
+        EXPECT_NE(result.out.find(step.printed), std::string::npos) << result.out;
+    }
+    EXPECT_TRUE(std::filesystem::exists(map + ".bak"));
+
+    const std::vector<uint8_t> after = test::ReadFileBytes(map);
+    allowed.push_back({original.size(), after.size() - original.size()});
+    for (size_t at = 0; at < original.size(); ++at) {
+        bool inside = false;
+        for (const auto& [start, length] : allowed)
+            inside |= at >= start && at < start + length;
+        if (!inside) {
+            ASSERT_EQ(after[at], original[at]) << "byte " << at;
+        }
+    }
+    test::CTestContext context;
+    ASSERT_TRUE(context.session.Open(map));
+    const CScenario& scenario = context.session.Map().Scenario();
+    const std::pair<ObjectClass, int> counts[] = {
+        {ObjectClass::Vehicles, 2}, {ObjectClass::PlayerSpawns, 2}, {ObjectClass::MpFlags, 3},
+        {ObjectClass::Scenery, 3},  {ObjectClass::Weapons, 0},      {ObjectClass::MpEquipment, 1},
+        {ObjectClass::Equipment, 1}};
+    for (const auto& [objectClass, count] : counts)
+        EXPECT_EQ(scenario.GetObjectCount(objectClass), count) << LabelOf(objectClass);
+    EXPECT_EQ(scenario.GetProperty(ObjectClass::PlayerSpawns, 0, PlacementProperty::Team)[0], 1);
+}
+
+// What cannot be done fails with the reason and leaves the file as it was: an unknown class or
+// field is a usage error; a type the map does not have, an index out of range, a value the record
+// cannot hold and a block with no room to grow are failures. --no-backup saves without a backup.
+TEST_F(Cli, EditsThatCannotBeDoneLeaveTheFileUntouched) {
+    std::vector<uint8_t> original = test::ReadFileBytes(map);
+    original.resize(original.size() + 16); // the tag data no longer ends the file
+    test::WriteFileBytes(map, original);
+    const struct {
+        std::vector<std::string> args;
+        int status;
+        const char* why;
+    } refused[] = {
+        {{"add", map, "Trucks", "0", "0", "0", "0"}, 2, "object class: Trucks"},
+        {{"add", map, "Vehicles", "0x12345678", "0", "0", "0"}, 1, "no vehi tag 0x12345678"},
+        {{"add", map, "Vehicles", "scenery\\sample\\tree", "0", "0", "0"}, 1, "no vehi tag"},
+        {{"add", map, "Vehicles", "3", "0", "0", "0"}, 1, "has no entry 3"},
+        {{"add", map, "Vehicles", "0", "0", "0", "0"}, 1, "does not end the file"},
+        {{"add", map, "Vehicles", "0", "0", "0", "0", "1", "2"}, 2, "YAW"},
+        {{"duplicate", map, "Scenery", "2"}, 1, "no object 2 of class Scenery"},
+        {{"delete", map, "Weapons", "1"}, 1, "no object 1 of class Weapons"},
+        {{"set", map, "Weapons", "0", "colour", "1"}, 2, "unknown field colour"},
+        {{"set", map, "Weapons", "0", "team", "1"}, 1, "Weapon placements have no team"},
+        {{"set", map, "MP Flags", "0", "flag_type", "9"}, 1, "from 0 to 8"},
+        {{"set", map, "Player Spawns", "0", "game_types", "1,2"}, 2, "not a value"},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.why);
+        const CliResult result = RunCli(c.args, dir);
+        EXPECT_EQ(result.status, c.status);
+        EXPECT_NE(result.err.find(c.why), std::string::npos) << result.err;
+        EXPECT_EQ(test::ReadFileBytes(map), original);
+        EXPECT_FALSE(std::filesystem::exists(map + ".bak"));
+    }
+    const CliResult deleted = RunCli({"delete", map, "Weapons", "0", "--no-backup"}, dir);
+    EXPECT_EQ(deleted.status, 0) << deleted.err;
+    EXPECT_FALSE(std::filesystem::exists(map + ".bak"));
+    EXPECT_EQ(test::ReadFileBytes(map).size(), original.size());
+    const CliResult help = RunCli({"set", "--help"}, dir);
+    EXPECT_NE(help.out.find("rounds_loaded (Weapons)"), std::string::npos) << help.out;
+    EXPECT_NE(help.out.find("game_types (Player Spawns, MP Equipment; four numbers"),
+              std::string::npos);
 }
 
 TEST_F(Cli, TextsComeOutAsTheyStand) {

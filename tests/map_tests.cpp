@@ -40,19 +40,41 @@ TEST_P(MapVersionTest, MagicAndFirstEntryFollowTheIndexHeaderSize) {
     CTestContext context;
     ASSERT_TRUE(context.session.Open(dir.File("v.map")));
     const CMapFile& map = context.session.Map().File();
+    const uint32_t index = writer.IndexOffset();
     uint32_t tagArrayAddress;
-    std::memcpy(&tagArrayAddress, bytes.data() + 0x800, 4);
-    const uint32_t expectedMagic = c.translated ? tagArrayAddress - (0x800 + c.indexHeaderSize) : 0;
+    std::memcpy(&tagArrayAddress, bytes.data() + index, 4);
+    const uint32_t expectedMagic = c.translated ? tagArrayAddress - (index + c.indexHeaderSize) : 0;
     EXPECT_EQ(map.Magic(), expectedMagic);
     ASSERT_EQ(map.Entries().size(), 1u);
     EXPECT_EQ(map.GetTagName(0), "levels\\test\\first");
     EXPECT_EQ(map.Entries()[0].classCode, tagclass::kBitm);
 
     uint32_t storedModelData;
-    std::memcpy(&storedModelData, bytes.data() + 0x800 + 0x14, 4);
+    std::memcpy(&storedModelData, bytes.data() + index + 0x14, 4);
     const uint32_t expectedModelData =
         c.version == 5 ? storedModelData - expectedMagic : storedModelData;
     EXPECT_EQ(map.IndexHeader().modelDataOffset, expectedModelData);
+}
+
+// Written maps are laid out as real ones: raw data and model blocks after the header, then the
+// tag index and the tag data, which end the file; the header's tag data size covers both, and
+// the index is loaded at the memory base.
+TEST_P(MapVersionTest, TheTagIndexAndTagDataEndTheFile) {
+    const VersionCase c = GetParam();
+    CMapWriter writer(c.version);
+    const TagId tag = mapwriter::AddBitmapTag(writer, "levels\\test\\first");
+    writer.Meta(tag).AppendZeros(100);
+    writer.AddRaw().AppendZeros(5000);
+    writer.ModelVertexBlock().AppendZeros(64);
+    const std::vector<uint8_t> bytes = writer.Build();
+    const uint32_t index = LoadAt<uint32_t>(bytes.data(), 0x10);
+    EXPECT_EQ(index, writer.IndexOffset());
+    EXPECT_GT(index, 0x800u + 5000u + 64u);
+    EXPECT_EQ(LoadAt<uint32_t>(bytes.data(), 0x08), bytes.size());
+    EXPECT_EQ(LoadAt<uint32_t>(bytes.data(), 0x14), bytes.size() - index);
+    const uint32_t base = c.version == 5 ? 0x803A6000u : 0x40440000u;
+    EXPECT_EQ(LoadAt<uint32_t>(bytes.data(), index), base + c.indexHeaderSize);
+    EXPECT_EQ(writer.Magic(), base - index);
 }
 
 INSTANTIATE_TEST_SUITE_P(Versions, MapVersionTest,
@@ -145,7 +167,9 @@ TEST(MapFile, ClassCodesAreStoredReversedAndHeldInReadingOrder) {
     mapwriter::AddBitmapTag(writer, "a\\b");
     const std::vector<uint8_t> bytes = writer.Build();
     test::WriteFileBytes(dir.File("m.map"), bytes);
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes.data()) + 0x800 + 40, 4), "mtib");
+    EXPECT_EQ(
+        std::string(reinterpret_cast<const char*>(bytes.data()) + writer.IndexOffset() + 40, 4),
+        "mtib");
     CTestContext context;
     ASSERT_TRUE(context.session.Open(dir.File("m.map")));
     EXPECT_EQ(ClassText(context.session.Map().File().Entries()[0].classCode), "bitm");

@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QSettings>
 #include <QTest>
+#include <cmath>
 #include <deque>
 #include <filesystem>
 
@@ -106,7 +107,10 @@ private slots:
         QVERIFY(Cell(flag, 7).isEmpty());
         QVERIFY(!(model.flags(model.index(flag, 7)) & Qt::ItemIsEditable));
         QVERIFY(model.flags(model.index(flag, 6)) & Qt::ItemIsEditable);
-        QVERIFY(!(model.flags(model.index(flag, 2)) & Qt::ItemIsEditable));
+        // A flag's type is chosen from the flag types; a spawn has none to choose.
+        QVERIFY(model.flags(model.index(flag, 2)) & Qt::ItemIsEditable);
+        QVERIFY(!(model.flags(model.index(RowOf(ObjectClass::PlayerSpawns, 0), 2)) &
+                  Qt::ItemIsEditable));
 
         Pane().classes->setCurrentText("MP Flags");
         emit Pane().classes->activated(Pane().classes->currentIndex());
@@ -283,6 +287,138 @@ private slots:
                                      .arg(picked)
                                      .arg(Core().Document().SelectableCount()));
         QVERIFY(lines.value(1).startsWith("Triangle Count: "));
+    }
+
+    // A mouse event with the buttons held, as a drag sends them.
+    void SendMouse(QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held,
+                   Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        CPerspectiveView& view = Frame().PerspectiveView();
+        QMouseEvent event(type, QPointF(at), view.mapToGlobal(QPointF(at)), button, held,
+                          modifiers);
+        QApplication::sendEvent(&view, &event);
+    }
+    int PropertyColumn(PlacementProperty property) {
+        for (int column = CPlacementsModel::FirstPropertyColumn;
+             column < CPlacementsModel::ColumnCount; ++column) {
+            if (kPropertyColumns[column - CPlacementsModel::FirstPropertyColumn] == property)
+                return column;
+        }
+        return -1;
+    }
+
+    // Add (the pane's button), Duplicate (Ctrl+D), Delete (the Delete key in the view) and a typed
+    // team: each shows in the table at once, is one step of the history, and is in the file once
+    // saved.
+    void placementsAreAddedCopiedDeletedAndSaved() {
+        OpenWithPane();
+        CDocument& document = Core().Document();
+        CPerspectiveView& view = Frame().PerspectiveView();
+        // The camera looks down at (0, 10) of the ground.
+        Core().Camera().Camera().Set({0, 0, 10}, {0, 10, 0}, {0, 0, 1});
+        prompts_->newPlacement = NewPlacementChoice{ObjectClass::Vehicles, {0, 0, 0}};
+        document.SetEditMode(ObjectClass::Scenery);
+        QTest::mouseClick(Pane().addButton, Qt::LeftButton);
+        QCOMPARE(prompts_->suggestedClasses.back(), ObjectClass::Scenery);
+        QCOMPARE(Core().Map().Scenario().GetObjectCount(ObjectClass::Vehicles), 2);
+        const ObjectPlacement added =
+            Core().Map().Scenario().GetPlacement(ObjectClass::Vehicles, 1);
+        QVERIFY2(std::fabs(added.x) < 1e-3f && std::fabs(added.y - 10) < 1e-3f &&
+                     std::fabs(added.z) < 1e-4f,
+                 qPrintable(QString("%1 %2 %3").arg(added.x).arg(added.y).arg(added.z)));
+        QVERIFY(std::fabs(added.yaw + 1.5707963f) < 1e-4f); // facing the camera
+        QCOMPARE(document.SelectedPlacement(), (PlacementRef{ObjectClass::Vehicles, 1}));
+        const int row = RowOf(ObjectClass::Vehicles, 1);
+        QCOMPARE(row, 1);
+        QTRY_COMPARE(Table().currentIndex().row(), row);
+        QCOMPARE(Frame().Action("undo")->text(), QString("Undo Add Vehicle 1"));
+
+        prompts_->newPlacement = NewPlacementChoice{ObjectClass::PlayerSpawns, {}};
+        Frame().Action("add")->trigger();
+        prompts_->newPlacement = NewPlacementChoice{ObjectClass::MpFlags, {-1, 0, 2}};
+        Frame().Action("add")->trigger();
+        QCOMPARE(Cell(RowOf(ObjectClass::MpFlags, 2), 2), QString("Oddball Spawn"));
+
+        document.SetEditMode(ObjectClass::Scenery);
+        document.Select(0);
+        Frame().Action("duplicate")->trigger();
+        QCOMPARE(document.SelectedPlacement(), (PlacementRef{ObjectClass::Scenery, 2}));
+        QCOMPARE(Core().Map().Scenario().GetPlacement(ObjectClass::Scenery, 2).x, -9.0f);
+
+        document.SetEditMode(ObjectClass::Weapons);
+        document.Select(0);
+        Frame().activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&Frame()));
+        view.setFocus();
+        QTRY_VERIFY(view.hasFocus());
+        QTest::keyClick(&view, Qt::Key_Delete);
+        QCOMPARE(Core().Map().Scenario().GetObjectCount(ObjectClass::Weapons), 0);
+        QCOMPARE(RowOf(ObjectClass::Weapons, 0), -1);
+        QVERIFY(!document.SelectedPlacement());
+
+        const int spawn = RowOf(ObjectClass::PlayerSpawns, 0);
+        QVERIFY(TypeIntoCell(spawn, PropertyColumn(PlacementProperty::Team), "1"));
+        QCOMPARE(Cell(spawn, PropertyColumn(PlacementProperty::Team)), QString("1"));
+        // Game types are four numbers: two are no value, and nothing changes.
+        TypeIntoCell(spawn, PropertyColumn(PlacementProperty::GameTypes), "1, 2");
+        QCOMPARE(Cell(spawn, PropertyColumn(PlacementProperty::GameTypes)), QString("0, 0, 0, 0"));
+        QCOMPARE(Frame().Action("undo")->text(), QString("Undo Set Team of Player Spawn 0"));
+
+        Frame().Undo(); // the team
+        Frame().Undo(); // the delete: the weapon is back, selected
+        QCOMPARE(document.SelectedPlacement(), (PlacementRef{ObjectClass::Weapons, 0}));
+        Frame().Redo();
+        Frame().Redo();
+        Frame().SaveChanges();
+        QCOMPARE(prompts_->messages.back(), std::string("Changes saved."));
+        QVERIFY(Frame().OpenMap(map_));
+        const CScenario& saved = Core().Map().Scenario();
+        QCOMPARE(saved.GetObjectCount(ObjectClass::Vehicles), 2);
+        QCOMPARE(saved.GetObjectCount(ObjectClass::PlayerSpawns), 2);
+        QCOMPARE(saved.GetObjectCount(ObjectClass::MpFlags), 3);
+        QCOMPARE(saved.GetObjectCount(ObjectClass::Scenery), 3);
+        QCOMPARE(saved.GetObjectCount(ObjectClass::Weapons), 0);
+        QCOMPARE(saved.GetProperty(ObjectClass::PlayerSpawns, 0, PlacementProperty::Team)[0],
+                 int64_t{1});
+    }
+
+    // A left drag slides the selected object over the ground, keeping its height; Shift turns it;
+    // each drag is one step; a click without a drag still picks.
+    void theMouseMovesTheSelectedObject() {
+        OpenWithPane();
+        CDocument& document = Core().Document();
+        CPerspectiveView& view = Frame().PerspectiveView();
+        Core().Camera().Camera().Set({10, -10, 20}, {10, 10, 0}, {0, 0, 1});
+        view.update();
+        QTest::qWait(100);
+        document.SetEditMode(ObjectClass::Vehicles);
+        document.Select(0); // at (10, 10, 0.5): half a unit above the ground
+        const QPoint centre = view.rect().center();
+        SendMouse(QEvent::MouseButtonPress, centre, Qt::LeftButton, Qt::LeftButton);
+        SendMouse(QEvent::MouseMove, centre + QPoint(10, 0), Qt::NoButton, Qt::LeftButton);
+        SendMouse(QEvent::MouseMove, centre + QPoint(20, -15), Qt::NoButton, Qt::LeftButton);
+        SendMouse(QEvent::MouseButtonRelease, centre + QPoint(20, -15), Qt::LeftButton,
+                  Qt::NoButton);
+        const ObjectPlacement slid = Core().Map().Scenario().GetPlacement(ObjectClass::Vehicles, 0);
+        QVERIFY(slid.x > 10.5f && slid.y > 10.5f);
+        QVERIFY(std::fabs(slid.z - 0.5f) < 1e-3f);
+        QCOMPARE(document.SelectedIndex(), 0); // a drag is no click
+        QCOMPARE(Frame().Action("undo")->text(), QString("Undo Move Vehicle 0"));
+        Frame().Undo();
+        QVERIFY(!Frame().Action("undo")->isEnabled());
+
+        SendMouse(QEvent::MouseButtonPress, centre, Qt::LeftButton, Qt::LeftButton,
+                  Qt::ShiftModifier);
+        SendMouse(QEvent::MouseMove, centre + QPoint(-50, 0), Qt::NoButton, Qt::LeftButton,
+                  Qt::ShiftModifier);
+        SendMouse(QEvent::MouseButtonRelease, centre + QPoint(-50, 0), Qt::LeftButton, Qt::NoButton,
+                  Qt::ShiftModifier);
+        QVERIFY(std::fabs(Core().Map().Scenario().GetPlacement(ObjectClass::Vehicles, 0).yaw -
+                          0.8f) < 1e-5f);
+        QCOMPARE(Frame().Action("undo")->text(), QString("Undo Turn Vehicle 0"));
+
+        // A click on empty ground picks nothing.
+        QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+        QCOMPARE(document.SelectedIndex(), -1);
     }
 
     void thePaneIsKeptWithTheWindow() {

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QPushButton>
 #include <QResizeEvent>
 #include <QScreen>
 #include <QStatusBar>
@@ -29,7 +30,9 @@
 #include "bsp/ObjImporter.h"
 #include "export/GltfExporter.h"
 #include "gl/SceneFrame.h"
+#include "input/PlacementDrag.h"
 #include "input/ViewInput.h"
+#include "session/RecordEdits.h"
 
 namespace vexlan {
 
@@ -149,6 +152,7 @@ void CMainFrame::Attach(CSession& session, CSceneFrame& frame, CViewInput& input
     subscription_ = std::make_unique<CDocumentSubscription>(session.Document(), *this);
     BuildMenus();
     BuildToolbar();
+    connect(placements_->addButton, &QPushButton::clicked, actions_.at("add"), &QAction::trigger);
     ApplyOptions();
     RebuildRecentMenu();
     RefreshEditState();
@@ -259,6 +263,17 @@ void CMainFrame::BuildEditMenu() {
     AddAction(edit, "redo", "Redo", "Does again the move or turn last taken back",
               &CMainFrame::Redo)
         ->setShortcuts({QKeySequence("Ctrl+Shift+Z"), QKeySequence("Ctrl+Y")});
+    edit->addSeparator();
+    AddAction(edit, "add", "Add...", "Adds a placement where the camera looks",
+              &CMainFrame::AddPlacement);
+    AddAction(edit, "duplicate", "Duplicate", "Adds a copy of the selected object beside it",
+              &CMainFrame::DuplicateSelection)
+        ->setShortcut(QKeySequence("Ctrl+D"));
+    AddAction(edit, "delete", "Delete", "Removes the selected object", &CMainFrame::DeleteSelection)
+        ->setShortcut(QKeySequence(QKeySequence::Delete));
+    AddAction(edit, "drop", "Drop to Ground", "Puts the selected object onto the surface below it",
+              &CMainFrame::DropSelection)
+        ->setShortcut(QKeySequence("Ctrl+PgDown"));
 }
 
 void CMainFrame::BuildViewMenu() {
@@ -392,7 +407,7 @@ void CMainFrame::dropEvent(QDropEvent* event) {
 }
 
 void CMainFrame::DocumentChanged(const DocumentChange& change) {
-    if (change.history || change.MapReplaced())
+    if (change.history || change.selection || change.MapReplaced())
         RefreshEditState();
     view_->update();
 }
@@ -418,6 +433,11 @@ void CMainFrame::RefreshEditState() {
     for (const char* name : {"close", "reload", "save", "save-as", "save-copy", "save-compressed",
                              "export", "export-gltf", "goto"})
         actions_.at(name)->setEnabled(document.IsOpen());
+    actions_.at("add")->setEnabled(document.IsOpen());
+    const bool selected = document.SelectedPlacement().has_value();
+    actions_.at("duplicate")->setEnabled(selected);
+    actions_.at("delete")->setEnabled(selected);
+    actions_.at("drop")->setEnabled(selected);
 }
 
 bool CMainFrame::MayLetGoOfChanges() {
@@ -554,6 +574,42 @@ void CMainFrame::SaveCopy() {
 
 void CMainFrame::Undo() {
     session_->Undo();
+}
+
+void CMainFrame::AddPlacement() {
+    const CDocument& document = session_->Document();
+    if (!document.IsOpen())
+        return;
+    std::optional<NewPlacementChoice> choice;
+    {
+        CDialogScope scope(session_->Scene(), *view_);
+        choice = prompts_.ChooseNewPlacement(document.Map(), document.EditMode());
+    }
+    if (!choice)
+        return;
+    const CCamera& camera = session_->Camera().Camera();
+    const ObjectPlacement placement =
+        PlacementInView(document.Map(), document.ShownBsp(), camera.GetPosition(),
+                        camera.GetViewPoint() - camera.GetPosition());
+    session_->Apply(vexlan::AddPlacement(document.Map().Scenario(), choice->objectClass,
+                                         choice->kind, placement));
+}
+
+void CMainFrame::DuplicateSelection() {
+    const CDocument& document = session_->Document();
+    if (const auto selected = document.SelectedPlacement())
+        session_->Apply(DuplicatePlacement(document.Map().Scenario(), *selected, {1, 0, 0}));
+}
+
+void CMainFrame::DeleteSelection() {
+    const CDocument& document = session_->Document();
+    if (const auto selected = document.SelectedPlacement())
+        session_->Apply(DeletePlacement(document.Map().Scenario(), *selected));
+}
+
+void CMainFrame::DropSelection() {
+    if (auto drop = DropToGround(session_->Document()))
+        session_->Apply(std::move(drop));
 }
 
 void CMainFrame::Redo() {

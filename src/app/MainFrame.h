@@ -70,6 +70,11 @@ public:
     void SaveCopy();
     void Undo();
     void Redo();
+    // Edit > Add... (asks what), Duplicate, Delete and Drop to Ground.
+    void AddPlacement();
+    void DuplicateSelection();
+    void DeleteSelection();
+    void DropSelection();
     void ReloadMap();
     void Options();
     void OpenCompressedFile();

@@ -1,13 +1,16 @@
 #include "app/PerspectiveView.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QOpenGLContext>
 #include <QScreen>
+#include <cmath>
 #include <map>
 
 #include "gl/SceneFrame.h"
 #include "input/ViewInput.h"
+#include "view/ViewRay.h"
 
 namespace vexlan {
 
@@ -168,9 +171,60 @@ void CPerspectiveView::focusInEvent(QFocusEvent* event) {
     QOpenGLWidget::focusInEvent(event);
 }
 
+ViewRay CPerspectiveView::RayAt(QPointF point) const {
+    const CCamera& camera = session_->Camera().Camera();
+    int width = 0, height = 0;
+    ClientSize(width, height);
+    const double ratio = devicePixelRatioF();
+    return {camera.GetPosition(),
+            RayThroughPoint(camera, point.x() * ratio, point.y() * ratio, width, height)};
+}
+
+float CPerspectiveView::UnitsPerPixelAtDragged() const {
+    const auto object = input_->Drag().Object();
+    if (!object || height() <= 0)
+        return 0.0f;
+    const ObjectPlacement p =
+        session_->Map().Scenario().GetPlacement(object->objectClass, object->index);
+    const float distance =
+        Length(Vector3{p.x, p.y, p.z} - session_->Camera().Camera().GetPosition());
+    const float tanHalf = std::tan(kViewFieldOfView * 0.5f * 3.14159265f / 180.0f);
+    return std::max(distance, 1.0f) * 2.0f * tanHalf / static_cast<float>(height());
+}
+
+// Left: slide the selected object over the ground; with Shift turn it, with Alt (or the middle
+// button) lift it. A press that does not move far enough stays a click, which picks.
+void CPerspectiveView::mousePressEvent(QMouseEvent* event) {
+    const Qt::MouseButton button = event->button();
+    if (session_ != nullptr && (button == Qt::LeftButton || button == Qt::MiddleButton)) {
+        pressedAt_ = event->position();
+        dragged_ = false;
+        dragTried_ = false;
+        pressedKind_ = button == Qt::MiddleButton               ? DragKind::Lift
+                       : event->modifiers() & Qt::ShiftModifier ? DragKind::Turn
+                       : event->modifiers() & Qt::AltModifier   ? DragKind::Lift
+                                                                : DragKind::Slide;
+    }
+    QOpenGLWidget::mousePressEvent(event);
+}
+
 void CPerspectiveView::mouseMoveEvent(QMouseEvent* event) {
     if (session_ == nullptr)
         return;
+    if (pressedAt_ && (event->buttons() & (Qt::LeftButton | Qt::MiddleButton))) {
+        CPlacementDrag& drag = input_->Drag();
+        const QPointF travel = event->position() - *pressedAt_;
+        if (!dragTried_ && travel.manhattanLength() >= QApplication::startDragDistance()) {
+            dragTried_ = true; // once per press: with nothing selected it stays a click
+            dragged_ =
+                drag.Begin(pressedKind_, RayAt(*pressedAt_), pressedAt_->x(), pressedAt_->y());
+        }
+        if (drag.Active()) {
+            drag.Move(RayAt(event->position()), event->position().x(), event->position().y(),
+                      UnitsPerPixelAtDragged());
+            return; // drawn anew when the document says so
+        }
+    }
     CCameraControl& camera = session_->Camera();
     const bool turning = (event->buttons() & Qt::RightButton) || camera.LookMode();
     camera.MouseMove(event->buttons() & Qt::RightButton, event->pos().x(), event->pos().y());
@@ -179,7 +233,15 @@ void CPerspectiveView::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void CPerspectiveView::mouseReleaseEvent(QMouseEvent* event) {
-    if (frame_ != nullptr && event->button() == Qt::LeftButton) {
+    const bool wasDrag = dragged_;
+    if (event->button() == Qt::LeftButton || event->button() == Qt::MiddleButton) {
+        pressedAt_.reset();
+        dragged_ = false;
+        dragTried_ = false;
+        if (input_ != nullptr)
+            input_->Drag().End(); // the drag was one step; the next starts another
+    }
+    if (frame_ != nullptr && event->button() == Qt::LeftButton && !wasDrag) {
         const double ratio = devicePixelRatioF();
         int picked = -1;
         WithContext([&] {

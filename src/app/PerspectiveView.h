@@ -3,8 +3,10 @@
 #include <QOpenGLWidget>
 #include <QTimer>
 #include <functional>
+#include <optional>
 #include <set>
 
+#include "input/PlacementDrag.h"
 #include "view/Input.h"
 
 namespace vexlan {
@@ -52,6 +54,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
@@ -60,6 +63,10 @@ protected:
 private:
     // With smooth frames: keeps frames coming while a key is held, and stops them when none is.
     void KeepDrawing();
+    // The ray from the eye through a point of the view (logical pixels, as events give them).
+    ViewRay RayAt(QPointF point) const;
+    // How far one logical pixel reaches at the dragged object.
+    float UnitsPerPixelAtDragged() const;
     CSession* session_ = nullptr;
     CSceneFrame* frame_ = nullptr;
     CViewInput* input_ = nullptr;
@@ -69,6 +76,11 @@ private:
     std::function<void()> afterFrame_;
     bool smooth_ = false;
     int frames_ = 0;
+    // A press with the left or middle button that may become a drag of the selected object.
+    std::optional<QPointF> pressedAt_;
+    DragKind pressedKind_ = DragKind::Slide;
+    bool dragged_ = false;
+    bool dragTried_ = false;
 };
 
 } // namespace vexlan

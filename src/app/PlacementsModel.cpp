@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "session/PlacementEdits.h"
+#include "session/RecordEdits.h"
 #include "session/Session.h"
 
 namespace vexlan {
@@ -10,8 +11,22 @@ namespace vexlan {
 namespace {
 
 constexpr float kDegreesPerRadian = 57.29578f;
-const char* const kHeaders[CPlacementsModel::ColumnCount] = {"Class", "Index", "Type",  "X",   "Y",
-                                                             "Z",     "Yaw",   "Pitch", "Roll"};
+const char* const kHeaders[CPlacementsModel::FirstPropertyColumn] = {
+    "Class", "Index", "Type", "X", "Y", "Z", "Yaw", "Pitch", "Roll"};
+
+// What the type column edits for a class: nothing for player spawns.
+std::optional<PlacementProperty> TypePropertyOf(ObjectClass objectClass) {
+    for (PlacementProperty property : {PlacementProperty::Type, PlacementProperty::FlagType,
+                                       PlacementProperty::ItemCollection}) {
+        if (Holds(objectClass, property))
+            return property;
+    }
+    return std::nullopt;
+}
+
+QString Text(const std::string& text) {
+    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+}
 
 // What a cell shows and what its editor starts from: angles in degrees.
 float Shown(const ObjectPlacement& placement, PlacementField field) {
@@ -34,7 +49,7 @@ void CPlacementsModel::ShowChanged(const std::vector<PlacementRef>& changed) {
     for (const PlacementRef& object : changed) {
         const int row = RowOf(object);
         if (row >= 0)
-            emit dataChanged(index(row, FirstFieldColumn), index(row, ColumnCount - 1));
+            emit dataChanged(index(row, TypeColumn), index(row, ColumnCount - 1));
     }
 }
 
@@ -52,9 +67,55 @@ int CPlacementsModel::RowOf(PlacementRef object) const {
 }
 
 std::optional<PlacementField> CPlacementsModel::FieldAt(int column) {
-    if (column < FirstFieldColumn || column >= ColumnCount)
+    if (column < FirstFieldColumn || column >= FirstPropertyColumn)
         return std::nullopt;
     return kPlacementFields[static_cast<size_t>(column - FirstFieldColumn)];
+}
+
+std::optional<PlacementProperty> CPlacementsModel::PropertyAt(const QModelIndex& index) const {
+    if (!index.isValid())
+        return std::nullopt;
+    const ObjectClass objectClass = RefAt(index.row()).objectClass;
+    if (index.column() == TypeColumn)
+        return TypePropertyOf(objectClass);
+    if (index.column() < FirstPropertyColumn || index.column() >= ColumnCount)
+        return std::nullopt;
+    const PlacementProperty property = kPropertyColumns[index.column() - FirstPropertyColumn];
+    return Holds(objectClass, property) ? std::optional(property) : std::nullopt;
+}
+
+std::vector<std::pair<QString, QString>>
+CPlacementsModel::ChoicesAt(const QModelIndex& index) const {
+    std::vector<std::pair<QString, QString>> choices;
+    const auto property = PropertyAt(index);
+    if (index.column() != TypeColumn || !property)
+        return choices;
+    const CLoadedMap& map = session_.Map();
+    const CScenario& scenario = map.Scenario();
+    const ObjectClass objectClass = RefAt(index.row()).objectClass;
+    switch (*property) {
+    case PlacementProperty::Type:
+        choices.push_back({"(none)", "-1"});
+        for (int entry = 0; entry < scenario.GetPaletteCount(objectClass); ++entry)
+            choices.push_back(
+                {Text(map.Tags().TagNameOf(scenario.GetPaletteEntryTag(objectClass, entry))),
+                 QString::number(entry)});
+        break;
+    case PlacementProperty::FlagType:
+        for (int type = 0; type <= RangeOf(PlacementProperty::FlagType).highest; ++type)
+            choices.push_back({Text(FlagTypeName(type)), QString::number(type)});
+        break;
+    case PlacementProperty::ItemCollection:
+        for (const TagEntry& tag : map.File().Entries()) {
+            if (scenario.IsTagOfClass(tag.id, CScenario::TypeTagClass(objectClass)))
+                choices.push_back({Text(map.Tags().TagNameOf(tag.id)),
+                                   Text(PropertyText(*property, {tag.id, 0, 0, 0}))});
+        }
+        break;
+    default:
+        break;
+    }
+    return choices;
 }
 
 int CPlacementsModel::rowCount(const QModelIndex& parent) const {
@@ -77,11 +138,21 @@ QVariant CPlacementsModel::data(const QModelIndex& index, int role) const {
     case IndexColumn:
         return object.index;
     case TypeColumn: {
-        const std::string type = scenario.GetTypeName(object.objectClass, object.index);
-        return QString::fromLatin1(type.data(), static_cast<qsizetype>(type.size()));
+        const auto property = PropertyAt(index);
+        if (role == Qt::EditRole && property)
+            return Text(PropertyText(
+                *property, scenario.GetProperty(object.objectClass, object.index, *property)));
+        return Text(scenario.GetTypeName(object.objectClass, object.index));
     }
     default:
         break;
+    }
+    if (index.column() >= FirstPropertyColumn) {
+        const auto property = PropertyAt(index);
+        if (!property || typeTip)
+            return {}; // the class holds no such value
+        return Text(PropertyText(
+            *property, scenario.GetProperty(object.objectClass, object.index, *property)));
     }
     const PlacementField field = *FieldAt(index.column());
     if (!Keeps(object, field))
@@ -96,6 +167,8 @@ QVariant CPlacementsModel::headerData(int section, Qt::Orientation orientation, 
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 ||
         section >= ColumnCount)
         return QAbstractTableModel::headerData(section, orientation, role);
+    if (section >= FirstPropertyColumn)
+        return QString(InfoOf(kPropertyColumns[section - FirstPropertyColumn]).header);
     return QString(kHeaders[section]);
 }
 
@@ -104,10 +177,27 @@ Qt::ItemFlags CPlacementsModel::flags(const QModelIndex& index) const {
     const auto field = FieldAt(index.column());
     if (index.isValid() && field && Keeps(RefAt(index.row()), *field))
         flags |= Qt::ItemIsEditable;
+    if (PropertyAt(index))
+        flags |= Qt::ItemIsEditable;
     return flags;
 }
 
+bool CPlacementsModel::SetPropertyText(const QModelIndex& index, PlacementProperty property,
+                                       const QString& text) {
+    const auto value = ParsePropertyValue(property, text.toStdString());
+    if (!value)
+        return false;
+    const PlacementRef object = RefAt(index.row());
+    const CScenario& scenario = session_.Map().Scenario();
+    if (*value == scenario.GetProperty(object.objectClass, object.index, property))
+        return true; // the value as it was
+    // A value the record cannot hold is refused with the reason, and nothing changes.
+    return session_.Apply(SetPropertyOf(scenario, object, property, *value));
+}
+
 bool CPlacementsModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+    if (const auto property = PropertyAt(index); property && role == Qt::EditRole)
+        return SetPropertyText(index, *property, value.toString());
     const auto field = FieldAt(index.column());
     if (role != Qt::EditRole || !index.isValid() || !field || !(flags(index) & Qt::ItemIsEditable))
         return false;

@@ -5,17 +5,34 @@
 #include <vector>
 
 #include "objects/PlacementEdit.h"
+#include "objects/PlacementProperty.h"
 
 namespace vexlan {
 
 class CSession;
 
-// The scenario's placements as a table: class, index, type name, x, y, z, and yaw, pitch and roll
-// in degrees. The values a class keeps can be typed in; each typed value is one command on the
-// document. Rows read the scenario live; the pane says which of them the document changed.
+// The properties with a column of their own, after roll (the type column edits the palette
+// entry of objects, the flag type of flags and the item collection of multiplayer equipment).
+inline constexpr PlacementProperty kPropertyColumns[] = {
+    PlacementProperty::Team,         PlacementProperty::GameTypes,
+    PlacementProperty::Usage,        PlacementProperty::SpawnTime,
+    PlacementProperty::MpTeam,       PlacementProperty::MpSpawnFlags,
+    PlacementProperty::RoundsLoaded, PlacementProperty::RoundsReserved};
+
+// The scenario's placements as a table: class, index, type name, x, y, z, yaw, pitch and roll in
+// degrees, and the properties the records hold. The values a class keeps can be typed in (the
+// type chosen from a list); each typed value is one command on the document. Rows read the
+// scenario live; the pane says which of them the document changed.
 class CPlacementsModel : public QAbstractTableModel {
 public:
-    enum Column { ClassColumn, IndexColumn, TypeColumn, FirstFieldColumn, ColumnCount = 9 };
+    enum Column {
+        ClassColumn,
+        IndexColumn,
+        TypeColumn,
+        FirstFieldColumn,
+        FirstPropertyColumn = FirstFieldColumn + 6,
+        ColumnCount = FirstPropertyColumn + static_cast<int>(std::size(kPropertyColumns))
+    };
 
     explicit CPlacementsModel(CSession& session, QObject* parent = nullptr);
     // The placements of the open map anew, of every class or of one.
@@ -27,6 +44,10 @@ public:
     // The row of an object; -1 when the table does not list it.
     int RowOf(PlacementRef object) const;
     static std::optional<PlacementField> FieldAt(int column);
+    // The property a cell shows and edits; nothing when its object's record holds none there.
+    std::optional<PlacementProperty> PropertyAt(const QModelIndex& index) const;
+    // What the type cell can be chosen from: (what people read, the value as typed).
+    std::vector<std::pair<QString, QString>> ChoicesAt(const QModelIndex& index) const;
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -38,6 +59,7 @@ public:
 
 private:
     bool Keeps(PlacementRef object, PlacementField field) const;
+    bool SetPropertyText(const QModelIndex& index, PlacementProperty property, const QString& text);
 
     CSession& session_;
     std::vector<PlacementRef> rows_;

@@ -1,8 +1,11 @@
 #include "app/PlacementsPane.h"
 
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRegularExpression>
+#include <QRegularExpressionValidator>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 #include <QValidator>
@@ -30,16 +33,49 @@ public:
     }
 };
 
+// The editors of the cells: a list to choose the type from, whole numbers (joined by commas for
+// the game types, hexadecimal for tag ids) for the properties, and numbers for the placement.
 class CNumberDelegate : public QStyledItemDelegate {
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    CNumberDelegate(CPlacementsModel& model, QObject* parent)
+        : QStyledItemDelegate(parent), model_(model) {}
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                           const QModelIndex& index) const override {
+        if (index.column() == CPlacementsModel::TypeColumn) {
+            auto* list = new QComboBox(parent);
+            for (const auto& [text, value] : model_.ChoicesAt(index))
+                list->addItem(text, value);
+            return list;
+        }
         QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
-        if (auto* line = qobject_cast<QLineEdit*>(editor))
+        auto* line = qobject_cast<QLineEdit*>(editor);
+        if (line != nullptr && model_.PropertyAt(index)) {
+            static const QRegularExpression whole(R"(^[\s0-9A-Fa-fxX,+-]*$)");
+            line->setValidator(new QRegularExpressionValidator(whole, line));
+        } else if (line != nullptr) {
             line->setValidator(new CNumberValidator(line));
+        }
         return editor;
     }
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override {
+        if (auto* list = qobject_cast<QComboBox*>(editor)) {
+            list->setCurrentIndex(list->findData(index.data(Qt::EditRole)));
+            return;
+        }
+        QStyledItemDelegate::setEditorData(editor, index);
+    }
+    void setModelData(QWidget* editor, QAbstractItemModel* model,
+                      const QModelIndex& index) const override {
+        if (auto* list = qobject_cast<QComboBox*>(editor)) {
+            if (list->currentIndex() >= 0)
+                model->setData(index, list->currentData(), Qt::EditRole);
+            return;
+        }
+        QStyledItemDelegate::setModelData(editor, model, index);
+    }
+
+private:
+    CPlacementsModel& model_;
 };
 
 // Wide enough at first for the class, index, type and x columns beside a 1024-pixel window's view;
@@ -62,10 +98,12 @@ CPlacementsPane::CPlacementsPane(CSession& session, QWidget& view, QWidget* pare
     classes->addItem("All classes");
     for (ObjectClass objectClass : kPlacedClasses)
         classes->addItem(LabelOf(objectClass));
+    addButton = new QPushButton("Add...");
+    addButton->setToolTip("Adds a placement where the camera looks (Edit > Add...)");
     model_ = new CPlacementsModel(session, this);
     table = new QTableView;
     table->setModel(model_);
-    table->setItemDelegate(new CNumberDelegate(table));
+    table->setItemDelegate(new CNumberDelegate(*model_, table));
     table->setSelectionBehavior(QAbstractItemView::SelectRows);
     table->setSelectionMode(QAbstractItemView::SingleSelection);
     // A double-click goes to the object; a click on the selected cell, F2 or typing edits it.
@@ -74,7 +112,10 @@ CPlacementsPane::CPlacementsPane(CSession& session, QWidget& view, QWidget* pare
     table->verticalHeader()->hide();
     table->setWordWrap(false);
     SizeColumns();
-    layout->addWidget(classes);
+    auto* row = new QHBoxLayout;
+    row->addWidget(classes, 1);
+    row->addWidget(addButton);
+    layout->addLayout(row);
     layout->addWidget(table, 1);
     setWidget(inside);
 
@@ -90,8 +131,8 @@ CPlacementsPane::CPlacementsPane(CSession& session, QWidget& view, QWidget* pare
 }
 
 void CPlacementsPane::DocumentChanged(const DocumentChange& change) {
-    if (change.MapReplaced()) {
-        RefreshForMap();
+    if (change.MapReplaced() || change.PlacementsAddedOrRemoved()) {
+        RefreshForMap(); // the rows after what came or went are other objects now
         return;
     }
     model_->ShowChanged(change.moved);
@@ -105,11 +146,19 @@ void CPlacementsPane::SizeColumns() {
     const QFontMetrics metrics = table->fontMetrics();
     table->verticalHeader()->setDefaultSectionSize(metrics.height() + 6);
     const int padding = 3 * metrics.horizontalAdvance(' ') + 6;
-    const char* const widest[CPlacementsModel::ColumnCount] = {
+    const char* const widest[CPlacementsModel::FirstPropertyColumn] = {
         "MP Equipment", "Index",    "vehicles\\warthog", "-0000.000", "-0000.000",
         "-0000.000",    "-000.000", "-000.000",          "-000.000"};
-    for (int column = 0; column < CPlacementsModel::ColumnCount; ++column)
+    for (int column = 0; column < CPlacementsModel::FirstPropertyColumn; ++column)
         table->setColumnWidth(column, metrics.horizontalAdvance(widest[column]) + padding);
+    for (int column = CPlacementsModel::FirstPropertyColumn; column < CPlacementsModel::ColumnCount;
+         ++column) {
+        const QString header =
+            model_->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
+        table->setColumnWidth(column, std::max(metrics.horizontalAdvance(header),
+                                               metrics.horizontalAdvance("12, 12, 12, 12")) +
+                                          padding);
+    }
 }
 
 std::optional<ObjectClass> CPlacementsPane::ClassShown() const {

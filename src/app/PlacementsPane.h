@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QDockWidget>
+#include <QPushButton>
 #include <QTableView>
 
 #include <memory>
@@ -30,6 +31,7 @@ public:
 
     CPlacementsModel& Model() { return *model_; }
     QComboBox* classes;
+    QPushButton* addButton; // Edit > Add...
     QTableView* table;
 
 private:

@@ -1,5 +1,7 @@
 #include "app/ShellPrompts.h"
 
+#include "app/AddPlacementDlg.h"
+
 #include <QApplication>
 #include <QFileDialog>
 #include <QMainWindow>
@@ -115,6 +117,14 @@ void CQtPrompts::ShowConfirmation(const std::string& text) {
         window->statusBar()->showMessage(QString::fromStdString(text), kConfirmationMs);
     else
         ShowMessage(text);
+}
+
+std::optional<NewPlacementChoice> CQtPrompts::ChooseNewPlacement(const CLoadedMap& map,
+                                                                 ObjectClass suggested) {
+    CAddPlacementDlg dialog(map, suggested, parent_);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.Choice();
 }
 
 bool CQtPrompts::AskYesNo(const std::string& question) {

@@ -4,6 +4,8 @@
 #include <string>
 
 #include "common/UserPrompts.h"
+#include "session/LoadedMap.h"
+#include "session/RecordEdits.h"
 
 class QFileDialog;
 class QWidget;
@@ -22,6 +24,12 @@ struct MapFileChoice {
 // The save dialogs' file types: a map as Vexlan edits it, or compressed.
 inline constexpr const char* kMapSaveFilter =
     "Halo Cache Files  (*.map)|*.map|Compressed Halo Cache Files  (*.map)|*.map|";
+
+// What Edit > Add... was asked for: a class and, of the choices offered for it, one.
+struct NewPlacementChoice {
+    ObjectClass objectClass = ObjectClass::None;
+    PlacementKind kind;
+};
 
 // The file dialogs and questions of the commands; tests answer them without a user.
 class IShellPrompts : public IMessageBox, public IWaitCursor {
@@ -43,6 +51,10 @@ public:
     virtual std::optional<MapFileChoice> SaveMapFileName(const std::string& title,
                                                          const std::string& suggestedName,
                                                          bool compressed) = 0;
+    // Asks what to add, starting at `suggested`'s choices; nothing when the user lets it be.
+    virtual std::optional<NewPlacementChoice> ChooseNewPlacement(const CLoadedMap&, ObjectClass) {
+        return std::nullopt;
+    }
 };
 
 // The real dialogs, message boxes and wait cursor.
@@ -68,6 +80,8 @@ public:
     // In the window's status bar (and the log, where the outcome's line went): a save that
     // worked needs no answer.
     void ShowConfirmation(const std::string& text) override;
+    std::optional<NewPlacementChoice> ChooseNewPlacement(const CLoadedMap& map,
+                                                         ObjectClass suggested) override;
 
 private:
     QFileDialog* SaveDialog(const std::string& title, const std::string& filter,

@@ -59,10 +59,11 @@ void CCommandSession::Apply(std::unique_ptr<CEdit> edit) {
         throw Failure{applied.Told().message};
 }
 
-void CCommandSession::SaveMap(const std::string& path) {
+void CCommandSession::SaveMap(const CArguments& args) {
     Session().Document().SetBackupRule(backups_);
+    // What came of it is told as the window tells it ("message: Changes saved.", or why not).
     if (!Session().Save())
-        throw Failure{"saving the changes to " + path + " failed"};
+        throw Failure{"saving the changes to " + args.At(0) + " failed"};
 }
 
 } // namespace vexlan::cli

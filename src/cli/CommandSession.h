@@ -34,9 +34,10 @@ public:
     // Does a command on the open map, as the window would; a refused one is a failure that says
     // why, and nothing is saved.
     void Apply(std::unique_ptr<CEdit> edit);
-    // Saves the map, backed up first by the window's default rule (NAME.map.bak, made only
-    // while there is none) unless --no-backup was given; a failed save is a failure.
-    void SaveMap(const std::string& path);
+    // Saves the map (the first positional argument), backed up first by the window's default rule
+    // (NAME.map.bak, made only while there is none) unless --no-backup was given; a failed or
+    // refused save (its reason told as a message) is a failure.
+    void SaveMap(const CArguments& args);
     CSession& Session() { return *session_; }
     const CLoadedMap& Map() const { return session_->Map(); }
     const CRecordingLog& Log() const { return shell_->log; }

@@ -19,6 +19,7 @@ struct Command {
 
 void AddMapCommands(std::vector<Command>& commands);
 void AddObjectCommands(std::vector<Command>& commands);
+void AddPlacementCommands(std::vector<Command>& commands);
 void AddBspCommands(std::vector<Command>& commands);
 void AddTextureCommands(std::vector<Command>& commands);
 void AddSceneCommands(std::vector<Command>& commands);

@@ -4,6 +4,7 @@
 #include "cli/CommandSession.h"
 #include "cli/Commands.h"
 #include "cli/Json.h"
+#include "cli/PlacementJson.h"
 #include "objects/Model.h"
 #include "session/PlacementEdits.h"
 #include "session/SelectionInfo.h"
@@ -11,11 +12,6 @@
 namespace vexlan::cli {
 
 namespace {
-
-std::string ModelName(const CScenario& scenario, ObjectClass objectClass, int index) {
-    const CModel* model = scenario.GetModel(objectClass, index);
-    return model != nullptr ? model->Name() : std::string();
-}
 
 // The object named by CLASS INDEX at `first`.
 std::pair<ObjectClass, int> ObjectArgument(const CArguments& args, size_t first) {
@@ -39,11 +35,8 @@ void Objects(const CArguments& args) {
     for (ObjectClass objectClass : kPlacedClasses) {
         json.Key(LabelOf(objectClass)).BeginArray();
         for (int i = 0; i < scenario.GetObjectCount(objectClass); ++i) {
-            const ObjectPlacement p = scenario.GetPlacement(objectClass, i);
             json.BeginObject();
-            json.Key("x").Float(p.x).Key("y").Float(p.y).Key("z").Float(p.z);
-            json.Key("yaw").Float(p.yaw).Key("pitch").Float(p.pitch).Key("roll").Float(p.roll);
-            json.Key("model").String(ModelName(scenario, objectClass, i));
+            WritePlacement(json, scenario, objectClass, i);
             json.EndObject();
         }
         json.EndArray();
@@ -71,7 +64,7 @@ void Move(const CArguments& args) {
     CheckObjectExists(session, object);
     const auto [objectClass, index] = object;
     session.Apply(MoveBy(session.Map().Scenario(), {objectClass, index}, delta));
-    session.SaveMap(args.At(0));
+    session.SaveMap(args);
 }
 
 void WriteModel(CJson& json, const char* layout, int slot, const CModel& model) {

@@ -25,6 +25,7 @@ std::vector<Command> AllCommands() {
     std::vector<Command> commands;
     AddMapCommands(commands);
     AddObjectCommands(commands);
+    AddPlacementCommands(commands);
     AddBspCommands(commands);
     AddTextureCommands(commands);
     AddSceneCommands(commands);

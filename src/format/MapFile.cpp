@@ -19,6 +19,46 @@ uint32_t CMapFile::DecompressedLength() const {
 uint32_t CMapFile::TagIndexOffset() const {
     return LoadAt<uint32_t>(header_.data(), kHeaderIndexOffset);
 }
+uint32_t CMapFile::TagDataSize() const {
+    return LoadAt<uint32_t>(header_.data(), kHeaderTagDataSize);
+}
+
+std::optional<std::string> CMapFile::WhyTagDataCannotGrow(uint64_t bytes,
+                                                          uint32_t largestBsp) const {
+    auto refused = [](const std::string& why) { return std::optional<std::string>(why); };
+    if (Layout() != MapLayout::Pc)
+        return refused("a block of placements must grow, and Xbox maps cannot grow (delete a "
+                       "placement of that class first to make room).");
+    const uint64_t end = uint64_t{TagIndexOffset()} + TagDataSize();
+    if (end != reader_.Length())
+        return refused(Format("a block of placements must grow at the end of the tag data, but "
+                              "the tag data does not end the file (tag index at 0x%X + tag data "
+                              "size 0x%X = 0x%llX, the file has 0x%llX bytes).",
+                              TagIndexOffset(), TagDataSize(), static_cast<unsigned long long>(end),
+                              static_cast<unsigned long long>(reader_.Length())));
+    const uint64_t needed = uint64_t{TagDataSize()} + bytes + largestBsp;
+    if (needed > kTagSpace)
+        return refused(Format("the tag data (%u bytes) would grow by %llu bytes, and with the "
+                              "largest structure BSP (%u bytes) it would need %llu bytes, more "
+                              "than the %u bytes (23 MiB) the game loads tags into.",
+                              TagDataSize(), static_cast<unsigned long long>(bytes), largestBsp,
+                              static_cast<unsigned long long>(needed), kTagSpace));
+    return std::nullopt;
+}
+
+std::optional<uint32_t> CMapFile::AppendTagData(const std::vector<uint8_t>& bytes) {
+    const uint64_t at = reader_.Length();
+    if (bytes.empty() || at + bytes.size() > UINT32_MAX ||
+        !reader_.Append(bytes.data(), bytes.size()))
+        return std::nullopt;
+    const auto grown = static_cast<uint32_t>(bytes.size());
+    StoreAt<uint32_t>(header_.data(), kHeaderDecompressedLength, DecompressedLength() + grown);
+    StoreAt<uint32_t>(header_.data(), kHeaderTagDataSize, TagDataSize() + grown);
+    if (!reader_.Write(kHeaderDecompressedLength, header_.data() + kHeaderDecompressedLength, 4) ||
+        !reader_.Write(kHeaderTagDataSize, header_.data() + kHeaderTagDataSize, 4))
+        return std::nullopt;
+    return static_cast<uint32_t>(at);
+}
 
 Outcome CMapFile::OpenFile(const std::string& path, bool mapped) {
     Release();

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -65,6 +66,15 @@ public:
     uint32_t Magic() const { return magic_; }
     uint32_t DecompressedLength() const;
     uint32_t TagIndexOffset() const;
+    uint32_t TagDataSize() const;
+    // Why `bytes` more could not be added to the end of the tag data, with a structure BSP of
+    // `largestBsp` bytes loaded after it (nothing when they can): only PC and Custom Edition maps
+    // grow, only when their tag data ends the file, and only within the tag space.
+    std::optional<std::string> WhyTagDataCannotGrow(uint64_t bytes, uint32_t largestBsp) const;
+    // Writes `bytes` at the end of the file, after the tag data, and raises the header's file
+    // length and tag data size by them; the file offset they were written at, or nothing when a
+    // write failed. Check first.
+    std::optional<uint32_t> AppendTagData(const std::vector<uint8_t>& bytes);
     const TagIndexHeader& IndexHeader() const { return indexHeader_; }
     const std::vector<TagEntry>& Entries() const { return entries_; }
     std::string GetTagName(int index) const;

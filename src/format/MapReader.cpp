@@ -137,4 +137,11 @@ bool CMapReader::Write(uint64_t offset, const void* buffer, size_t length) {
            file_.WriteAt(offset, buffer, length);
 }
 
+bool CMapReader::Append(const void* buffer, size_t length) {
+    if (file_.Length() != length_ || !file_.WriteAt(length_, buffer, length))
+        return false;
+    length_ += length;
+    return true;
+}
+
 } // namespace vexlan

@@ -91,6 +91,9 @@ public:
 
     // Writes inside the file only; false when out of range or when the write failed.
     bool Write(uint64_t offset, const void* buffer, size_t length);
+    // Writes after the file's end, which then lies after what was written; false when the file
+    // is not as long as the reader knows it or the write failed. Views of the file stay valid.
+    bool Append(const void* buffer, size_t length);
     bool Flush() { return file_.Flush(); }
 
 private:

@@ -77,6 +77,10 @@ inline constexpr uint32_t kHeaderSize = 0x800;
 inline constexpr uint32_t kHeaderVersion = 0x004;
 inline constexpr uint32_t kHeaderDecompressedLength = 0x008;
 inline constexpr uint32_t kHeaderIndexOffset = 0x010;
+inline constexpr uint32_t kHeaderTagDataSize = 0x014; // the tag index and tag data together
+// What PC and Custom Edition maps load their tag data into: it holds the tag data and, after it,
+// the largest structure BSP.
+inline constexpr uint32_t kTagSpace = 0x1700000;
 inline constexpr uint32_t kIndexHeaderSize = 36;
 inline constexpr uint32_t kPcIndexHeaderSize = 40;
 inline constexpr uint32_t kTagEntrySize = 32;

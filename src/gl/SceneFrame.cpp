@@ -4,6 +4,7 @@
 #include <GL/glu.h>
 
 #include "gl/PickPass.h"
+#include "view/ViewRay.h"
 
 namespace vexlan {
 
@@ -31,7 +32,8 @@ void CSceneFrame::ApplyViewSettings(float far) {
     glViewport(0, 0, width, height);
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
-    gluPerspective(45.0, static_cast<double>(width) / static_cast<double>(height), 0.1, far);
+    gluPerspective(kViewFieldOfView, static_cast<double>(width) / static_cast<double>(height), 0.1,
+                   far);
     glMatrixMode(GL_MODELVIEW);
 }
 

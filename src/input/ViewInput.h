@@ -1,5 +1,6 @@
 #pragma once
 
+#include "input/PlacementDrag.h"
 #include "input/PlacementKeys.h"
 #include "session/Session.h"
 
@@ -11,7 +12,8 @@ class CViewInput {
 public:
     explicit CViewInput(CSession& session)
         : session_(session), placementKeys_(session.Shell().counter, session.Shell().keys,
-                                            session.Document(), session.Scene()) {}
+                                            session.Document(), session.Scene()),
+          drag_(session.Document()) {}
 
     void Poll() {
         session_.Camera().Poll();
@@ -22,10 +24,13 @@ public:
         placementKeys_.SetSmoothMoves(smooth);
     }
     CPlacementKeys& PlacementKeys() { return placementKeys_; }
+    // Mouse drags of the selected object in the 3D view.
+    CPlacementDrag& Drag() { return drag_; }
 
 private:
     CSession& session_;
     CPlacementKeys placementKeys_;
+    CPlacementDrag drag_;
 };
 
 } // namespace vexlan

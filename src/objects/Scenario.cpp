@@ -1,58 +1,19 @@
 #include "objects/Scenario.h"
 
+#include <algorithm>
+
 #include "common/Bytes.h"
 #include "objects/ModelManager.h"
+#include "objects/ScenarioLayout.h"
 
 namespace vexlan {
-
-namespace {
-constexpr uint32_t kScenarioHeaderSize = 0x5B0;
-constexpr uint32_t kPaletteEntrySize = 48;
-constexpr uint32_t kBspListRef = 0x5A4;
-constexpr uint32_t kMpEquipmentItemId = 0x5C;
-constexpr int kNoPalette = -1;
-} // namespace
-
-// Where each class lives in the scenario and which bytes of a record are its placement.
-struct ClassLayout {
-    ObjectClass objectClass;
-    uint32_t instanceRef;
-    uint32_t recordSize;
-    int paletteRef;
-    uint32_t placementAt;
-    int keptFields; // x, y, z, yaw, pitch, roll; or x, y, z and a facing
-    const char* what;
-};
-
-namespace {
-// In load order.
-constexpr ClassLayout kLayouts[] = {
-    {ObjectClass::Bipeds, 0x228, 120, 0x234, 0x08, 6, "biped instances"},
-    {ObjectClass::Vehicles, 0x240, 120, 0x24C, 0x08, 6, "vehicle instances"},
-    {ObjectClass::Scenery, 0x210, 72, 0x21C, 0x08, 6, "scenery instances"},
-    {ObjectClass::Weapons, 0x270, 92, 0x27C, 0x08, 6, "weapon instances"},
-    // Equipment records have room for pitch and roll, but the game keeps none: Save writes the
-    // first four fields only.
-    {ObjectClass::Equipment, 0x258, 40, 0x264, 0x08, 4, "equipment instances"},
-    {ObjectClass::SpDevices, 0x294, 64, 0x2A0, 0x08, 6, "device instances"},
-    {ObjectClass::PlayerSpawns, 0x354, 52, kNoPalette, 0x00, 4, "player spawns"},
-    {ObjectClass::MpFlags, 0x378, 148, kNoPalette, 0x00, 4, "multiplayer flags"},
-    {ObjectClass::MpEquipment, 0x384, 144, kNoPalette, 0x40, 4, "multiplayer equipment"},
-};
-
-const ClassLayout* LayoutOf(ObjectClass objectClass) {
-    for (const ClassLayout& layout : kLayouts) {
-        if (layout.objectClass == objectClass)
-            return &layout;
-    }
-    return nullptr;
-}
-} // namespace
 
 void CScenario::Clear() {
     for (ScenarioObjectTable& table : tables_)
         table = ScenarioObjectTable{};
     bspList_ = {};
+    headerOffset_ = 0;
+    largestBsp_ = 0;
     loaded_ = false;
 }
 
@@ -65,33 +26,52 @@ void CScenario::Load(uint32_t metaOffset) {
         return;
     }
     loaded_ = true;
+    headerOffset_ = metaOffset;
     for (const ClassLayout& layout : kLayouts)
         LoadTable(layout, header);
     bspList_ = {LoadAt<uint32_t>(header, kBspListRef + kBlockRefPointer) - map_.Magic(),
                 LoadAt<int32_t>(header, kBspListRef + kBlockRefCount)};
+    LoadLargestBsp();
+}
+
+// The BSP manager reads the list and tells what it skips; here it is only measured.
+void CScenario::LoadLargestBsp() {
+    const CMapReader& reader = map_.Reader();
+    if (bspList_.count <= 0 ||
+        !reader.FitsRecords(bspList_.offset, static_cast<uint64_t>(bspList_.count), kBspEntrySize))
+        return;
+    std::vector<uint8_t> list(static_cast<size_t>(bspList_.count) * kBspEntrySize);
+    if (!reader.Read(bspList_.offset, list.data(), list.size()))
+        return;
+    for (int32_t j = 0; j < bspList_.count; ++j)
+        largestBsp_ = std::max(largestBsp_, LoadAt<uint32_t>(list.data(), j * kBspEntrySize + 4u));
+}
+
+void CScenario::LoadBlock(StoredBlock& block, const uint8_t* header, const char* what) {
+    block.offset = LoadAt<uint32_t>(header, block.refAt + kBlockRefPointer) - map_.Magic();
+    const int32_t count = LoadAt<int32_t>(header, block.refAt + kBlockRefCount);
+    block.readable =
+        map_.Reader().ReadBlock(block.offset, count, block.recordSize, block.bytes, what);
+    block.saved = block.bytes;
+    block.capacity = block.Count();
 }
 
 void CScenario::LoadTable(const ClassLayout& layout, const uint8_t* header) {
-    const CMapReader& reader = map_.Reader();
-    const uint32_t magic = map_.Magic();
     ScenarioObjectTable& table = tables_[IndexOf(layout.objectClass)];
-    const uint32_t offset = LoadAt<uint32_t>(header, layout.instanceRef + kBlockRefPointer) - magic;
-    const int32_t count = LoadAt<int32_t>(header, layout.instanceRef + kBlockRefCount);
-    reader.ReadBlock(offset, count, layout.recordSize, table.records, layout.what);
-    table.blockOffset = offset;
-    table.count = static_cast<int32_t>(table.records.size() / layout.recordSize);
+    table.records.refAt = layout.instanceRef;
+    table.records.recordSize = layout.recordSize;
+    LoadBlock(table.records, header, layout.what);
 
     std::vector<TagId> ids;
     if (layout.paletteRef != kNoPalette) {
-        const uint32_t paletteAt = static_cast<uint32_t>(layout.paletteRef);
-        reader.ReadBlock(LoadAt<uint32_t>(header, paletteAt + kBlockRefPointer) - magic,
-                         LoadAt<int32_t>(header, paletteAt + kBlockRefCount), kPaletteEntrySize,
-                         table.palette, "object palette");
-        for (size_t j = 0; j < table.palette.size() / kPaletteEntrySize; ++j)
+        table.palette.refAt = static_cast<uint32_t>(layout.paletteRef);
+        table.palette.recordSize = kPaletteEntrySize;
+        LoadBlock(table.palette, header, "object palette");
+        for (int32_t j = 0; j < table.palette.Count(); ++j)
             ids.push_back(
-                LoadAt<uint32_t>(table.palette.data(), j * kPaletteEntrySize + kTagRefId));
+                LoadAt<uint32_t>(table.palette.bytes.data(), j * kPaletteEntrySize + kTagRefId));
     } else if (layout.objectClass == ObjectClass::MpEquipment) {
-        for (int32_t i = 0; i < table.count; ++i)
+        for (int32_t i = 0; i < table.records.Count(); ++i)
             ids.push_back(
                 LoadAt<uint32_t>(Record(ObjectClass::MpEquipment, i), kMpEquipmentItemId));
     }
@@ -109,19 +89,34 @@ const uint8_t* CScenario::Record(ObjectClass objectClass, int index) const {
     const ClassLayout* layout = LayoutOf(objectClass);
     if (layout == nullptr || index < 0 || index >= GetObjectCount(objectClass))
         return nullptr;
-    return Table(objectClass).records.data() + static_cast<size_t>(index) * layout->recordSize;
+    return Table(objectClass).records.bytes.data() +
+           static_cast<size_t>(index) * layout->recordSize;
 }
 
 uint8_t* CScenario::Record(ObjectClass objectClass, int index) {
     const ClassLayout* layout = LayoutOf(objectClass);
     if (layout == nullptr || index < 0 || index >= GetObjectCount(objectClass))
         return nullptr;
-    return tables_[IndexOf(objectClass)].records.data() +
+    return tables_[IndexOf(objectClass)].records.bytes.data() +
            static_cast<size_t>(index) * layout->recordSize;
 }
 
 uint32_t CScenario::GetBlockOffset(ObjectClass objectClass) const {
-    return LayoutOf(objectClass) != nullptr ? Table(objectClass).blockOffset : 0;
+    return LayoutOf(objectClass) != nullptr ? Table(objectClass).records.offset : 0;
+}
+
+uint32_t CScenario::GetPaletteOffset(ObjectClass objectClass) const {
+    return HasPalette(objectClass) ? Table(objectClass).palette.offset : 0;
+}
+
+uint32_t CScenario::BlockReferenceAt(ObjectClass objectClass) {
+    const ClassLayout* layout = LayoutOf(objectClass);
+    return layout != nullptr ? layout->instanceRef : 0;
+}
+
+bool CScenario::HasPalette(ObjectClass objectClass) {
+    const ClassLayout* layout = LayoutOf(objectClass);
+    return layout != nullptr && layout->paletteRef != kNoPalette;
 }
 
 uint32_t CScenario::RecordSize(ObjectClass objectClass) {
@@ -137,7 +132,7 @@ int CScenario::KeptFieldCount(ObjectClass objectClass) {
 int32_t CScenario::GetObjectCount(ObjectClass objectClass) const {
     if (IndexOf(objectClass) >= kObjectClassCount)
         return 0;
-    return Table(objectClass).count;
+    return Table(objectClass).records.Count();
 }
 
 ObjectPlacement CScenario::GetPlacement(ObjectClass objectClass, int index) const {
@@ -169,16 +164,14 @@ int CScenario::GetType(ObjectClass objectClass, int index) const {
         return -1;
     const int type = LoadAt<int16_t>(record, 0);
     // A type outside its palette is no type at all.
-    const size_t paletteCount = Table(objectClass).pcModels.size();
-    return type >= 0 && static_cast<size_t>(type) < paletteCount ? type : -1;
+    return type >= 0 && type < GetPaletteCount(objectClass) ? type : -1;
 }
 
 TagId CScenario::GetPaletteTag(ObjectClass objectClass, int index) const {
     const int type = GetType(objectClass, index);
     if (type < 0)
         return 0;
-    return LoadAt<uint32_t>(Table(objectClass).palette.data(),
-                            static_cast<size_t>(type) * kPaletteEntrySize + kTagRefId);
+    return GetPaletteEntryTag(objectClass, type);
 }
 
 const CModel* CScenario::GetModel(ObjectClass objectClass, int index) const {
@@ -199,23 +192,6 @@ const CModel* CScenario::GetModel(ObjectClass objectClass, int index) const {
         return nullptr;
     }
     return nullptr;
-}
-
-bool CScenario::WriteTo(CMapReader& writer) const {
-    if (!loaded_)
-        return true; // a map without a scenario has nothing to write
-    bool written = true;
-    for (ObjectClass objectClass : kPlacedClasses) {
-        const ClassLayout& layout = *LayoutOf(objectClass);
-        const ScenarioObjectTable& table = Table(objectClass);
-        const size_t keptBytes = static_cast<size_t>(layout.keptFields) * sizeof(float);
-        for (int32_t i = 0; i < table.count; ++i) {
-            const uint32_t at = static_cast<uint32_t>(i) * layout.recordSize + layout.placementAt;
-            written &= writer.Write(static_cast<uint64_t>(table.blockOffset) + at,
-                                    table.records.data() + at, keptBytes);
-        }
-    }
-    return written;
 }
 
 } // namespace vexlan

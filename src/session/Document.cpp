@@ -15,6 +15,14 @@ Outcome Failure(const std::string& text) {
     return Outcome::Failed({text + "\n", Tone::Failure, text});
 }
 
+DocumentChange ChangeOf(DocumentChange::MapEvent map, bool selection, bool history) {
+    DocumentChange change;
+    change.map = map;
+    change.selection = selection;
+    change.history = history;
+    return change;
+}
+
 } // namespace
 
 CDocument::CDocument(ITextureUploader& uploader)
@@ -30,7 +38,7 @@ void CDocument::SetLog(ILogSink* log) {
 OpenReport CDocument::Open(const LoadRequest& request) {
     OpenReport told;
     if (Load(request, Keep::Nothing, told))
-        Notify({DocumentChange::MapEvent::Opened, {}, true, true});
+        Notify(ChangeOf(DocumentChange::MapEvent::Opened, true, true));
     return told;
 }
 
@@ -47,7 +55,7 @@ OpenReport CDocument::Reload(LoadRequest request) {
     }
     OpenReport told;
     if (Load(request, Keep::Bsp, told))
-        Notify({DocumentChange::MapEvent::Reloaded, {}, true, true});
+        Notify(ChangeOf(DocumentChange::MapEvent::Reloaded, true, true));
     return told;
 }
 
@@ -89,7 +97,7 @@ void CDocument::Close() {
     Replace(std::make_unique<CLoadedMap>(uploader_), false);
     loaded_ = {};
     compressedRead_ = {};
-    Notify({DocumentChange::MapEvent::Closed, {}, true, true});
+    Notify(ChangeOf(DocumentChange::MapEvent::Closed, true, true));
 }
 
 ILogSink& CDocument::Log() const {
@@ -97,7 +105,7 @@ ILogSink& CDocument::Log() const {
 }
 
 bool CDocument::WriteEdits(CMapFile& file) const {
-    return map_->Scenario().WriteTo(file.Reader()) && file.Flush();
+    return map_->Scenario().CopyTo(file) && file.Flush();
 }
 
 DiskChange CDocument::FileChange() const {
@@ -136,12 +144,18 @@ Outcome CDocument::Save() {
                               "map as it is on disk now.",
                               path.c_str()));
     }
+    // What cannot be written (a block that cannot grow) is refused before anything is.
+    if (Outcome room = map_->Scenario().CheckRoom(); !room)
+        return room;
     std::string told;
     if (Outcome backup = BackUp(told); !backup)
         return backup;
     CMapFile& file = map_->File();
-    const bool written = WriteEdits(file);
+    const Outcome saved = map_->Scenario().SaveTo(file);
+    const bool written = saved && file.Flush();
     file.NoteSaved();
+    if (!saved && saved.Told().UserMustAct())
+        return saved;
     if (!written)
         return Failure(
             Format("Could not save changes: writing to %s failed.", file.Path().c_str()));
@@ -159,11 +173,13 @@ Outcome CDocument::Save() {
         told += Format("Compressed the map into %s\n", path.c_str());
     }
     history_.MarkSaved();
-    Notify({DocumentChange::MapEvent::None, {}, false, true});
+    Notify(ChangeOf(DocumentChange::MapEvent::None, false, true));
     return Outcome::Done(Confirmation(told + "Changes saved.\n", "Changes saved."));
 }
 
 Outcome CDocument::CheckCopyTarget(const SaveTarget& target) const {
+    if (Outcome room = map_->Scenario().CheckRoom(); !room)
+        return room;
     if (IsCompressed() && IsSameFile(target.path, map_->File().Path()))
         return Failure(Format("%s is the working copy of the open map, which Vexlan removes when "
                               "it lets go of the map. Choose another name.",
@@ -250,7 +266,7 @@ OpenReport CDocument::SaveAs(const SaveTarget& target, LoadRequest request) {
     }
     backupMade_ = backedUp;
     history_.MarkSaved();
-    Notify({DocumentChange::MapEvent::Reloaded, {}, true, true});
+    Notify(ChangeOf(DocumentChange::MapEvent::Reloaded, true, true));
     const std::string text = Format("Saved the map as %s%s.", target.path.c_str(),
                                     target.compressed ? " (compressed)" : "");
     if (told.ending.Told().UserMustAct()) // damaged blocks skipped on the way
@@ -311,6 +327,7 @@ Outcome CDocument::Apply(std::unique_ptr<CEdit> edit, uint64_t gesture) {
     DocumentChange change;
     change.history = true;
     edit->Do(*this, change);
+    FollowPlacements(change);
     if (CEdit* growing = history_.GrowingStep(gesture); growing && growing->Absorb(*edit))
         history_.StepGrew();
     else
@@ -326,6 +343,7 @@ Outcome CDocument::Undo() {
     DocumentChange change;
     change.history = true;
     step->Undo(*this, change);
+    FollowPlacements(change);
     Notify(change);
     return Outcome::Ok();
 }
@@ -337,6 +355,7 @@ Outcome CDocument::Redo() {
     DocumentChange change;
     change.history = true;
     step->Do(*this, change);
+    FollowPlacements(change);
     Notify(change);
     return Outcome::Ok();
 }
@@ -345,15 +364,57 @@ void CDocument::SetPlacement(PlacementRef object, const ObjectPlacement& placeme
     map_->Scenario().SetPlacement(object.objectClass, object.index, placement);
 }
 
+void CDocument::InsertPlacement(PlacementRef at, const std::vector<uint8_t>& record) {
+    map_->Scenario().InsertRecord(at.objectClass, at.index, record);
+}
+
+void CDocument::RemovePlacement(PlacementRef object) {
+    map_->Scenario().RemoveRecord(object.objectClass, object.index);
+}
+
+void CDocument::SetRecord(PlacementRef object, const std::vector<uint8_t>& record) {
+    map_->Scenario().SetRecord(object.objectClass, object.index, record);
+}
+
+void CDocument::AppendPaletteEntry(ObjectClass objectClass, TagId tag) {
+    map_->Scenario().AppendPaletteEntry(objectClass, tag);
+}
+
+void CDocument::RemoveLastPaletteEntry(ObjectClass objectClass) {
+    map_->Scenario().RemoveLastPaletteEntry(objectClass);
+}
+
+// The selection stays on the object it named while others come and go before it; a removed
+// object is selected no more; what the command asks to select is selected.
+void CDocument::FollowPlacements(DocumentChange& change) {
+    const int before = selected_;
+    const ObjectClass modeBefore = mode_;
+    for (const PlacementRef& added : change.added) {
+        if (added.objectClass == mode_ && selected_ >= added.index)
+            ++selected_;
+    }
+    for (const PlacementRef& removed : change.removed) {
+        if (removed.objectClass != mode_ || selected_ < removed.index)
+            continue;
+        selected_ = selected_ == removed.index ? -1 : selected_ - 1;
+    }
+    if (change.select) {
+        mode_ = change.select->objectClass;
+        selected_ = change.select->index;
+    }
+    if (selected_ != before || mode_ != modeBefore)
+        change.selection = true;
+}
+
 void CDocument::SetEditMode(ObjectClass mode) {
     mode_ = mode;
     selected_ = -1;
-    Notify({DocumentChange::MapEvent::None, {}, true, false});
+    Notify(ChangeOf(DocumentChange::MapEvent::None, true, false));
 }
 
 void CDocument::Select(int index) {
     selected_ = index >= 0 && index < SelectableCount() ? index : -1;
-    Notify({DocumentChange::MapEvent::None, {}, true, false});
+    Notify(ChangeOf(DocumentChange::MapEvent::None, true, false));
 }
 
 int CDocument::SelectableCount() const {
@@ -370,7 +431,7 @@ std::optional<PlacementRef> CDocument::SelectedPlacement() const {
 
 void CDocument::ShowBsp(int index) {
     bsp_ = index;
-    Notify({DocumentChange::MapEvent::None, {}, true, false});
+    Notify(ChangeOf(DocumentChange::MapEvent::None, true, false));
 }
 
 void CDocument::AddObserver(IDocumentObserver& observer) {

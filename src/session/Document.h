@@ -133,9 +133,16 @@ private:
     // Writes the map with its edits to `target`; for a compressed target, through its working
     // copy when there are edits or `keepWorking` wants it.
     Outcome WriteCopy(const SaveTarget& target, bool keepWorking) const;
-    // Writes the edits into `file`: the document's own file, or a copy of it.
+    // Writes the edits into `file`, a copy of the document's own file (whose blocks stay where
+    // the document's file has them).
     bool WriteEdits(CMapFile& file) const;
     ILogSink& Log() const;
+    void InsertPlacement(PlacementRef at, const std::vector<uint8_t>& record) override;
+    void RemovePlacement(PlacementRef object) override;
+    void SetRecord(PlacementRef object, const std::vector<uint8_t>& record) override;
+    void AppendPaletteEntry(ObjectClass objectClass, TagId tag) override;
+    void RemoveLastPaletteEntry(ObjectClass objectClass) override;
+    void FollowPlacements(DocumentChange& change);
     void Notify(const DocumentChange& change);
 
     ITextureUploader& uploader_;

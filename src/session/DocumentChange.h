@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <vector>
 
 #include "objects/PlacementEdit.h"
@@ -12,10 +13,17 @@ struct DocumentChange {
     enum class MapEvent { None, Opened, Reloaded, Closed };
     MapEvent map = MapEvent::None;   // another map (or none) is the document's now
     std::vector<PlacementRef> moved; // placements whose values changed
-    bool selection = false;          // the edit mode, the selected object or the BSP shown
-    bool history = false;            // what Undo and Redo offer, or whether there are unsaved edits
+    // Placements put in (later ones of the class moved up by one) and taken out (later ones
+    // moved down), in the order it happened.
+    std::vector<PlacementRef> added;
+    std::vector<PlacementRef> removed;
+    std::optional<PlacementRef> select; // what a command asks to be selected after it
+    bool selection = false;             // the edit mode, the selected object or the BSP shown
+    bool history = false; // what Undo and Redo offer, or whether there are unsaved edits
 
     bool MapReplaced() const { return map != MapEvent::None; }
+    // Whether rows came or went: indices after them are not what they were.
+    bool PlacementsAddedOrRemoved() const { return !added.empty() || !removed.empty(); }
 };
 
 // Told of every change of the document: the 3D view, the panes, the title and the menus keep up

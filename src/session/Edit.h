@@ -1,9 +1,12 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "common/Outcome.h"
 #include "objects/PlacementEdit.h"
+#include "objects/PlacementProperty.h"
 #include "objects/Scenario.h"
 
 namespace vexlan {
@@ -16,6 +19,16 @@ public:
     virtual ~IEditTarget() = default;
     virtual const CScenario& Scenario() const = 0;
     virtual void SetPlacement(PlacementRef object, const ObjectPlacement& placement) = 0;
+    // A whole record put in before `at` (later ones of the class move up), or taken out (later
+    // ones move down).
+    virtual void InsertPlacement(PlacementRef at, const std::vector<uint8_t>& record) = 0;
+    virtual void RemovePlacement(PlacementRef object) = 0;
+    // A property set: the whole record as it is with the new value, so that undo gives back
+    // exactly the bytes that were there.
+    virtual void SetRecord(PlacementRef object, const std::vector<uint8_t>& record) = 0;
+    // Palettes only grow at their end, and shrink there again on undo.
+    virtual void AppendPaletteEntry(ObjectClass objectClass, TagId tag) = 0;
+    virtual void RemoveLastPaletteEntry(ObjectClass objectClass) = 0;
 };
 
 // One change to the document, done and undone as a whole: every change goes through one.

@@ -56,6 +56,11 @@ public:
         return choice;
     }
     void SetStartFolder(const std::string& folder) override { startFolder = folder; }
+    std::optional<NewPlacementChoice> ChooseNewPlacement(const CLoadedMap&,
+                                                         ObjectClass suggested) override {
+        suggestedClasses.push_back(suggested);
+        return newPlacement;
+    }
     std::optional<std::string> Next() {
         if (files.empty())
             return std::nullopt;
@@ -71,6 +76,8 @@ public:
     bool yes = true;
     SaveChoice choice = SaveChoice::Cancel;
     std::string startFolder;
+    std::optional<NewPlacementChoice> newPlacement; // what Edit > Add... is answered
+    std::vector<ObjectClass> suggestedClasses;
 };
 
 } // namespace vexlan::test

@@ -328,7 +328,8 @@ TagId AddScenario(CMapWriter& map, const std::string& path, const ScenarioDesc& 
         CBlob& bsp = WriteBsp(map, scenario.bsps[j], base);
         const uint32_t entry = listAt + 32 * static_cast<uint32_t>(j);
         meta.PutFileOffset(entry + 0x00, bsp);
-        meta.Put<uint32_t>(entry + 0x04, bsp.Size());
+        const uint32_t declared = scenario.bsps[j].declaredSize;
+        meta.Put<uint32_t>(entry + 0x04, declared != 0 ? declared : bsp.Size());
         meta.Put<uint32_t>(entry + 0x08, base);
         meta.Put<uint32_t>(entry + 0x10, StoredClass("sbsp"));
         meta.PutTagPathAddress(entry + 0x14, bspTags[j]);

@@ -41,6 +41,7 @@ struct BspDesc {
     std::string path = "levels\\test\\test";
     TagId lightmap = 0;
     std::vector<std::vector<BspMaterialDesc>> lightmaps; // materials per lightmap
+    uint32_t declaredSize = 0; // the size the scenario's BSP list gives it; 0: its real size
 };
 
 struct PlacementDesc {

@@ -103,11 +103,23 @@ uint32_t CMapWriter::PathAddress(TagId tag) const {
     return TagFor(tag).pathOffset + magic_;
 }
 
-// Header, index header, entries, paths, metadata in tag order, then raw data and model blocks.
+// As real maps are laid out: the header, raw data (structure BSPs, pixels) and the model blocks,
+// then the tag index with its entries and paths and the metadata in tag order, which end the
+// file. The index is loaded at the memory base, so the tag data can grow at the end of the file.
 void CMapWriter::Layout() {
-    const uint32_t entries = kHeaderSize + IndexHeaderSize();
-    magic_ = (version_ == 5 || IsPc()) ? memoryBase_ - kHeaderSize : 0;
-    uint32_t at = entries + static_cast<uint32_t>(tags_.size()) * kEntrySize;
+    uint32_t at = kHeaderSize;
+    for (auto& raw : raws_) {
+        raw->fileOffset = at;
+        at = AlignUp(at + raw->Size(), 16);
+    }
+    modelVertices_->fileOffset = at;
+    at = AlignUp(at + modelVertices_->Size(), 16);
+    modelIndices_->fileOffset = at;
+    at = AlignUp(at + modelIndices_->Size(), 16);
+    indexOffset_ = at;
+    const uint32_t entries = indexOffset_ + IndexHeaderSize();
+    magic_ = (version_ == 5 || IsPc()) ? memoryBase_ - indexOffset_ : 0;
+    at = entries + static_cast<uint32_t>(tags_.size()) * kEntrySize;
     for (Tag& tag : tags_) {
         tag.pathOffset = at;
         at += static_cast<uint32_t>(tag.overrides.pathBytes ? tag.overrides.pathBytes->size()
@@ -118,14 +130,6 @@ void CMapWriter::Layout() {
         tag.meta->fileOffset = at;
         at = AlignUp(at + tag.meta->Size(), metaAlignment_);
     }
-    for (auto& raw : raws_) {
-        raw->fileOffset = at;
-        at = AlignUp(at + raw->Size(), 16);
-    }
-    modelVertices_->fileOffset = at;
-    at = AlignUp(at + modelVertices_->Size(), 16);
-    modelIndices_->fileOffset = at;
-    at = AlignUp(at + modelIndices_->Size(), 16);
     fileLength_ = at;
 }
 
@@ -154,20 +158,21 @@ std::vector<uint8_t> CMapWriter::Emit() {
     put32(0x000, StoredClass("head"));
     put32(0x004, static_cast<uint32_t>(version_));
     put32(0x008, fileLength_);
-    put32(0x010, indexOffsetOverride_.value_or(kHeaderSize));
+    put32(0x010, indexOffsetOverride_.value_or(indexOffset_));
+    put32(0x014, fileLength_ - indexOffset_); // the tag index and tag data together
     std::memcpy(file.data() + 0x20, "vexlan-test", 11);
     put32(0x7FC, StoredClass("foot"));
 
-    const uint32_t entries = kHeaderSize + IndexHeaderSize();
-    put32(kHeaderSize + 0x00, entries + magic_);
-    put32(kHeaderSize + 0x0C,
+    const uint32_t entries = indexOffset_ + IndexHeaderSize();
+    put32(indexOffset_ + 0x00, entries + magic_);
+    put32(indexOffset_ + 0x0C,
           static_cast<uint32_t>(tagCountOverride_.value_or(static_cast<int32_t>(tags_.size()))));
     const uint32_t modelData = modelVertices_->fileOffset;
     const uint32_t modelIndex = modelIndices_->fileOffset - modelVertices_->fileOffset;
     // Xbox maps store the model blocks as addresses; PC maps as file offsets.
-    put32(kHeaderSize + 0x14, version_ == 5 ? modelData + magic_ : modelData);
-    put32(kHeaderSize + 0x1C, version_ == 5 ? modelIndex + magic_ : modelIndex);
-    put32(kHeaderSize + 0x10, StoredClass("tags"));
+    put32(indexOffset_ + 0x14, version_ == 5 ? modelData + magic_ : modelData);
+    put32(indexOffset_ + 0x1C, version_ == 5 ? modelIndex + magic_ : modelIndex);
+    put32(indexOffset_ + 0x10, StoredClass("tags"));
 
     for (size_t i = 0; i < tags_.size(); ++i) {
         const Tag& tag = tags_[i];

@@ -62,6 +62,8 @@ struct TagOverrides {
 
 class CMapWriter {
 public:
+    static constexpr uint32_t kHeaderSizeBytes = 0x800;
+
     explicit CMapWriter(int32_t version);
 
     TagId AddTag(const std::string& classCode, const std::string& class2, const std::string& class3,
@@ -101,6 +103,8 @@ public:
         return blob.fileOffset + offset + magic_;
     }
     uint32_t PathAddress(TagId tag) const;
+    // Where the tag index lies (known after layout): the tag data runs from it to the file's end.
+    uint32_t IndexOffset() const { return indexOffset_; }
 
 private:
     struct Tag {
@@ -127,6 +131,7 @@ private:
     std::unique_ptr<CBlob> modelIndices_ = std::make_unique<CBlob>();
     std::shared_ptr<CResourceFile> bitmapsFile_ = std::make_shared<CResourceFile>();
     uint32_t fileLength_ = 0;
+    uint32_t indexOffset_ = kHeaderSizeBytes;
     uint32_t metaAlignment_ = 16;
 };
 
