@@ -9,6 +9,8 @@ namespace {
 constexpr uint32_t kScenarioHeaderSize = 0x5B0;
 constexpr uint32_t kPaletteEntrySize = 48;
 constexpr uint32_t kBspListRef = 0x5A4;
+constexpr uint32_t kSkiesRef = 0x30;
+constexpr uint32_t kSkySize = 16; // a tag reference
 constexpr uint32_t kMpEquipmentItemId = 0x5C;
 constexpr int kNoPalette = -1;
 } // namespace
@@ -53,6 +55,7 @@ void CScenario::Clear() {
     for (ScenarioObjectTable& table : tables_)
         table = ScenarioObjectTable{};
     bspList_ = {};
+    firstSky_ = 0;
     loaded_ = false;
 }
 
@@ -69,6 +72,20 @@ void CScenario::Load(uint32_t metaOffset) {
         LoadTable(layout, header);
     bspList_ = {LoadAt<uint32_t>(header, kBspListRef + kBlockRefPointer) - map_.Magic(),
                 LoadAt<int32_t>(header, kBspListRef + kBlockRefCount)};
+    LoadFirstSky(header);
+}
+
+// Only the first sky is drawn, so only its record is read.
+void CScenario::LoadFirstSky(const uint8_t* header) {
+    if (LoadAt<int32_t>(header, kSkiesRef + kBlockRefCount) <= 0)
+        return;
+    const uint32_t at = LoadAt<uint32_t>(header, kSkiesRef + kBlockRefPointer) - map_.Magic();
+    uint8_t sky[kSkySize];
+    if (!map_.Reader().Read(at, sky, sizeof sky)) {
+        map_.Reader().ReportSkipped("scenario skies", at, 1, kSkySize);
+        return;
+    }
+    firstSky_ = LoadAt<uint32_t>(sky, kTagRefId);
 }
 
 void CScenario::LoadTable(const ClassLayout& layout, const uint8_t* header) {

@@ -51,6 +51,8 @@ public:
     bool IsLoaded() const { return loaded_; }
     // The structure BSP list of the scenario last loaded (empty when its header could not be read).
     BspListRef GetBspList() const { return bspList_; }
+    // The `sky ` tag of the scenario's first sky (+0x30), 0 for none.
+    TagId GetFirstSky() const { return firstSky_; }
     int32_t GetObjectCount(ObjectClass objectClass) const;
     ObjectPlacement GetPlacement(ObjectClass objectClass, int index) const;
     // The object's model in the map's layout, or null when it has none.
@@ -83,6 +85,7 @@ private:
         return tables_[IndexOf(objectClass)];
     }
     void LoadTable(const ClassLayout& layout, const uint8_t* header);
+    void LoadFirstSky(const uint8_t* header);
     void LookUpModels(ScenarioObjectTable& table, const std::vector<TagId>& ids);
 
     const CMapFile& map_;
@@ -90,6 +93,7 @@ private:
     const CModelManager& models_;
     bool loaded_ = false;
     BspListRef bspList_;
+    TagId firstSky_ = 0;
     std::array<ScenarioObjectTable, kObjectClassCount> tables_;
 };
 
