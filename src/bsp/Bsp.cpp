@@ -74,6 +74,7 @@ void CBsp::ReadVertices(int k, Submesh& submesh, uint32_t vertexPointerAt, ILogS
                       submesh.stride, submesh.vertexBytes, "submesh vertices");
     reader_.ViewArray(LoadAt<uint32_t>(material, 0x14), LoadAt<int32_t>(material, 0x18),
                       kSurfaceSize, submesh.indices, "submesh triangles");
+    submesh.lightmapVertexCount = LoadAt<int32_t>(material, 0xC8);
     if (vertexPointerAt == 0xE4)
         ViewLightmapVertices(submesh);
     AddToBounds(submesh);
@@ -85,7 +86,6 @@ void CBsp::ReadVertices(int k, Submesh& submesh, uint32_t vertexPointerAt, ILogS
 // unlit, so nothing is reported (or counted as damage) here.
 void CBsp::ViewLightmapVertices(Submesh& submesh) {
     const uint8_t* material = submesh.material.data();
-    submesh.lightmapVertexCount = LoadAt<int32_t>(material, 0xC8);
     const int32_t rendered = LoadAt<int32_t>(material, 0xB4);
     if (submesh.lightmapIndex == kNoLightmap || rendered <= 0 ||
         submesh.lightmapVertexCount != rendered ||

@@ -64,7 +64,7 @@ Vec PointOf(const mapwriter::VertexDesc& v) {
 
 LightSetup CanyonLight() {
     LightSetup light;
-    light.sun = Unit({-0.85f, -0.3f, 0.33f}); // about 20 degrees over the western rim
+    light.sun = Unit({-0.85f, -0.3f, 0.55f}); // about 30 degrees over the western rim
     light.sunColour = {1.3f, 1.2f, 1.0f};
     light.skyColour = {0.45f, 0.5f, 0.6f};
     light.ambient = {0.14f, 0.14f, 0.16f};
