@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 
+#include "gl/ModelPreviewFrame.h"
 #include "mapwriter/Bitmaps.h"
 #include "support/GlContext.h"
 #include "support/TestContext.h"
@@ -309,35 +310,57 @@ TEST_F(Lit, AlphaTestedEnvironmentShadersCutWhereTheBumpAlphaIsLow) {
     }
 }
 
+// A scenery object whose model is one quad over x -4..4, y -3..3 at the origin: its shader's
+// base map is opaque on the left half and clear on the right.
+void AddLeaves(CMapWriter& writer, mapwriter::ScenarioDesc& scenario, uint16_t flags,
+               TagId bitmap) {
+    mapwriter::ModelShaderDesc shader;
+    shader.flags = flags;
+    shader.base = bitmap;
+    mapwriter::ModelDesc model;
+    model.shaders = {mapwriter::AddModelShader(writer, "shaders\\leaves", shader)};
+    mapwriter::ModelPartDesc part;
+    part.vertices = {{-4, -3, 0, 0, 0}, {4, -3, 0, 1, 0}, {-4, 3, 0, 0, 1}, {4, 3, 0, 1, 1}};
+    part.strip = {0, 1, 2, 3};
+    model.geometries = {{part}};
+    scenario.palettes[OC::Scenery] = {mapwriter::AddObject(
+        writer, "scen", "scenery\\leaves", mapwriter::AddModel(writer, "scenery\\leaves", model))};
+    mapwriter::PlacementDesc at;
+    at.type = 0;
+    scenario.objects[OC::Scenery] = {at};
+}
+
 // A model shader's base alpha cuts its part unless the shader says it is not alpha tested (flag
-// bit 2); the Textured mode never cuts.
+// bit 2); the Textured mode never cuts. The model preview draws models as Lit does.
 TEST_F(Lit, ModelShadersCutByTheirBaseAlphaUnlessNotAlphaTested) {
     for (const uint16_t flags : {uint16_t{0}, uint16_t{4}}) {
         SCOPED_TRACE(flags);
         context.reset();
         writer = CMapWriter(7);
         scenario = {};
-        mapwriter::ModelShaderDesc shader;
-        shader.flags = flags;
-        shader.base = Bitmap("leaves", {0xFFC86432, 0xFFC86432, 0x00C86432, 0x00C86432}, 4);
-        mapwriter::ModelDesc model;
-        model.shaders = {mapwriter::AddModelShader(writer, "shaders\\leaves", shader)};
-        mapwriter::ModelPartDesc part;
-        part.vertices = {{-4, -3, 0, 0, 0}, {4, -3, 0, 1, 0}, {-4, 3, 0, 0, 1}, {4, 3, 0, 1, 1}};
-        part.strip = {0, 1, 2, 3};
-        model.geometries = {{part}};
-        scenario.palettes[OC::Scenery] = {
-            mapwriter::AddObject(writer, "scen", "scenery\\leaves",
-                                 mapwriter::AddModel(writer, "scenery\\leaves", model))};
-        mapwriter::PlacementDesc at;
-        at.type = 0;
-        scenario.objects[OC::Scenery] = {at};
+        AddLeaves(writer, scenario, flags,
+                  Bitmap("leaves", {0xFFC86432, 0xFFC86432, 0x00C86432, 0x00C86432}, 4));
         Level(0, {}, {});
         Open();
+        const Rgb cut = flags == 0 ? Rgb{0, 0, 0} : kBaseRgb;
         EXPECT_PRED2(Near, At(Draw(RenderMode::Textured), 130), kBaseRgb);
         const std::vector<uint8_t> lit = Draw(RenderMode::Lit);
         EXPECT_PRED2(Near, At(lit, 70), kBaseRgb);
-        EXPECT_PRED2(Near, At(lit, 130), (flags == 0 ? Rgb{0, 0, 0} : kBaseRgb));
+        EXPECT_PRED2(Near, At(lit, 130), cut);
+
+        const CModel* model = context->session.Map().Scenario().GetModel(OC::Scenery, 0);
+        ASSERT_NE(model, nullptr);
+        CModelPreviewFrame preview(context->session.Document());
+        preview.InitialGlState();
+        ModelOrbit orbit;
+        orbit.yaw = -90; // from the -y side, nearly straight down
+        orbit.pitch = 89;
+        preview.Draw(model, orbit, gl.Width(), gl.Height());
+        const std::vector<uint8_t> shown = gl.ReadPixels();
+        const Rgb background{46, 46, 51}; // the preview's clear colour
+        EXPECT_PRED2(Near, At(shown, 75), kBaseRgb);
+        EXPECT_PRED2(Near, At(shown, 125), (flags == 0 ? background : kBaseRgb));
+        CSceneFrame::InitialGlState(); // the scene's own clear colour again
     }
 }
 
