@@ -1,12 +1,13 @@
 // One frame of a level the size of the largest real ones (about 200 000 BSP triangles over 200
-// submeshes, 800 objects of 50 models, textured) in each render mode at 1280 x 720, against a
-// plain-array reference of the same frame: the submeshes that pass the same frustum test and the
-// objects the frame shows as models, each sent from client vertex arrays every frame, textured as
-// the frame textures them, in the mode's line widths and fill offsets; objects beyond their draw
-// distance as the same boxes (drawn by the program's own box code in both). Two views: from inside
-// the level with the program's default far distance (100), and over the whole level with a far
-// distance of 1000 (everything in view). Runs alternate: frame, reference, frame, reference, per
-// view and mode.
+// submeshes, 800 objects of 50 models, textured, lit by four lightmap bitmaps, its environment
+// shaders with detail maps) in each render mode at 1280 x 720, against a plain-array reference of
+// the same frame (the Lit mode has none: it is set against the Textured mode's frame): the
+// submeshes that pass the same frustum test and the objects the frame shows as models, each sent
+// from client vertex arrays every frame, textured as the frame textures them, in the mode's line
+// widths and fill offsets; objects beyond their draw distance as the same boxes (drawn by the
+// program's own box code in both). Two views: from inside the level with the program's default far
+// distance (100), and over the whole level with a far distance of 1000 (everything in view). Runs
+// alternate: frame, reference, frame, reference, per view and mode, every mode once in each round.
 #include <benchmark/benchmark.h>
 
 #include <GL/gl.h>
@@ -60,7 +61,9 @@ const std::string& LevelPath() {
         std::filesystem::create_directories(folder);
         const std::string file = (folder / "real.map").string();
         mapwriter::CMapWriter map(7);
-        mapwriter::BuildTexturedLevel(map);
+        mapwriter::TexturedLevelSize size;
+        size.lit = true;
+        mapwriter::BuildTexturedLevel(map, size);
         map.Write(file);
         map.WriteBitmapsFile((folder / "bitmaps.map").string());
         return file;
@@ -272,8 +275,8 @@ void BM_Reference(benchmark::State& state) {
 
 int main(int argc, char** argv) {
     for (int view = 0; view <= 1; ++view)
-        for (int mode = 0; mode <= 4; ++mode)
-            for (int round = 1; round <= 3; ++round) {
+        for (int round = 1; round <= 3; ++round)
+            for (int mode = 0; mode <= 5; ++mode) {
                 const std::string suffix = std::string(view == 0 ? "/inside" : "/overview") +
                                            "/round:" + std::to_string(round);
                 using Function = void (*)(benchmark::State&);
@@ -284,6 +287,8 @@ int main(int argc, char** argv) {
                 for (const auto& [name, function, blocks] : runs) {
                     if (!blocks && mode < 3)
                         continue; // only the textured modes differ
+                    if (function == BM_Reference && mode == 5)
+                        continue;
                     benchmark::RegisterBenchmark((name + suffix).c_str(), function)
                         ->Args({mode, view, blocks})
                         ->ArgNames({"mode", "view", "stored_dxt"})

@@ -748,6 +748,30 @@ private slots:
         Frame().RecentMenu()->actions().at(1)->trigger();
         QCOMPARE(Frame().RecentMenu()->actions().size(), 1);
         QVERIFY(Contains(Frame().RecentMenu()->actions().at(0)->text(), map_));
+    // A new user's view draws the level lit; the mode chosen on the Navigate page is the one the
+    // next start shows; the Options dialog turns the sky on in the Textured modes.
+    void theViewStartsLitAndKeepsTheChosenMode() {
+        QComboBox* modes = Frame().ToolView().navigate->renderModes;
+        QCOMPARE(modes->count(), 6);
+        QCOMPARE(modes->currentText(), QString("Lit"));
+        QCOMPARE(Core().Scene().GetRenderMode(), RenderMode::Lit);
+        modes->setCurrentIndex(3);
+        emit modes->activated(3);
+        QCOMPARE(Core().Scene().GetRenderMode(), RenderMode::Textured);
+        app_.reset();
+        StartApp();
+        QCOMPARE(Core().Scene().GetRenderMode(), RenderMode::Textured);
+        QCOMPARE(Frame().ToolView().navigate->renderModes->currentText(), QString("Textured"));
+        CDesktopOptions& options = app_->Options();
+        QVERIFY(!Core().Scene().SkyInTexturedModes());
+        COptionsDlg dialog(
+            Core().Settings(), *prompts_, [](float, bool) {}, &Frame(), &options);
+        QVERIFY(!dialog.sky->isChecked());
+        dialog.sky->setChecked(true);
+        dialog.accept();
+        Frame().ApplyOptions();
+        QVERIFY(options.SkyInTexturedModes());
+        QVERIFY(Core().Scene().SkyInTexturedModes());
     }
 
     void exportNeedsABspAndSuggestsItsName() {
@@ -776,8 +800,8 @@ private slots:
         QVERIFY(prompts_->messages.empty());
         QVERIFY(!Frame().OutputPane().toPlainText().contains("Skipped"));
         const CTextureManager& textures = Core().Map().Textures();
-        QCOMPARE(textures.Count(), size_t{11});
-        std::vector<GLint> widths;
+        QCOMPARE(textures.Count(), size_t{14});
+        std::vector<GLint> widths, lightmapWidths;
         Frame().PerspectiveView().WithContext([&] {
             for (size_t i = 0; i < textures.Count(); ++i) {
                 GLint width = 0;
@@ -785,11 +809,19 @@ private slots:
                 glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
                 if (textures.UseOf(i) == BitmapUse::Shader)
                     widths.push_back(width);
+                for (size_t r = 0; textures.UseOf(i) == BitmapUse::Lightmap &&
+                                   r < textures.Entry(i).RecordCount();
+                     ++r) {
+                    QVERIFY(textures.BindLightmap(i, r));
+                    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
+                    lightmapWidths.push_back(width);
+                }
             }
         });
-        QCOMPARE(widths.size(), size_t{10}); // all but the lightmap
+        QCOMPARE(widths.size(), size_t{12}); // all but the two lightmap bitmaps
         for (GLint width : widths)
             QVERIFY(width >= 32);
+        QCOMPARE(lightmapWidths, (std::vector<GLint>{256, 256, 256})); // canyon's two, bunker's
     }
 
     void exportLevelWritesTheShownBspAndSaysSo() {

@@ -204,6 +204,42 @@ TEST(BspLoading, LightmapBitmapIsNamed) {
     EXPECT_EQ(map.BitmapsUsed().Of(map.Tags().IndexOf(light)), BitmapUse::Lightmap);
 }
 
+// Each material keeps its lightmap's bitmap index; a lit PC material also its lightmap vertices,
+// which follow its rendered ones, when their count is that of the rendered ones. Xbox maps pack
+// theirs in a layout that is not read.
+TEST(BspLoading, MaterialsKeepTheirLightmapAndItsVertices) {
+    for (int32_t version : {7, 5}) {
+        SCOPED_TRACE(version);
+        BspMap m(version);
+        BspMaterialDesc lit = QuadMaterial(m.shader, 0, 0, 1, 1, 0);
+        for (size_t v = 0; v < lit.vertices.size(); ++v)
+            lit.vertices[v].lu = 0.125f * static_cast<float>(v), lit.vertices[v].lv = 0.75f;
+        lit.lightmapVertices = true;
+        BspMaterialDesc miscounted = lit;
+        miscounted.lightmapCountOverride = 3;
+        BspDesc bsp;
+        bsp.lightmaps = {{lit, miscounted}, {QuadMaterial(m.shader, 2, 0, 3, 1, 0)}};
+        bsp.lightmapIndices = {2, -1};
+        m.Open({bsp});
+        ASSERT_FALSE(m.context.log.Has(Tone::Failure)) << m.context.log.Text();
+        const CBsp& loaded = *m.Bsps().GetBsp(0);
+        ASSERT_EQ(loaded.SubmeshCount(), 3);
+        const Submesh& first = loaded.GetSubmesh(0);
+        EXPECT_EQ(first.lightmapIndex, 2);
+        EXPECT_EQ(first.lightmapVertexCount, 4);
+        EXPECT_EQ(first.HasLightmapVertices(), version == 7);
+        for (size_t v = 0; version == 7 && v < 4; ++v) {
+            EXPECT_EQ(first.LightmapU(v), 0.125f * static_cast<float>(v));
+            EXPECT_EQ(first.LightmapV(v), 0.75f);
+        }
+        EXPECT_EQ(first.Position(3).y, 1.0f); // the rendered vertices are as they were
+        EXPECT_EQ(loaded.GetSubmesh(1).lightmapIndex, 2);
+        EXPECT_FALSE(loaded.GetSubmesh(1).HasLightmapVertices());
+        EXPECT_EQ(loaded.GetSubmesh(2).lightmapIndex, kNoLightmap);
+        EXPECT_FALSE(loaded.GetSubmesh(2).HasLightmapVertices());
+    }
+}
+
 TEST(BspLoading, BlocksOutsideTheFileAreSkippedWithOneRedLine) {
     BspMap m;
     BspDesc bsp;

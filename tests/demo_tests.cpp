@@ -3,10 +3,12 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 #include <set>
 
 #include "common/Colours.h"
 #include "demo/CanyonLevel.h"
+#include "demo/Lighting.h"
 #include "support/GlContext.h"
 #include "support/TestContext.h"
 
@@ -151,6 +153,67 @@ TEST_F(Demo, StoredDxtTexturesDrawAsTheDecodedOnes) {
             EXPECT_LE(largest, 2);
         }
     }
+// Whether the terrain's own surface stands between (x, y) on it and the sun: walked in small
+// steps towards the sun, against the heights, independently of the ray casts that baked it.
+bool TerrainShadows(float x, float y, demo::Vec sun) {
+    const float z = demo::SurfaceHeight(x, y) + 0.05f;
+    for (float along = 0.5f; along < 200.0f; along += 0.25f) {
+        const float px = x + sun.x * along, py = y + sun.y * along, pz = z + sun.z * along;
+        if (pz > 40.0f)
+            return false;
+        if (demo::SurfaceHeight(px, py) > pz)
+            return true;
+    }
+    return false;
+}
+
+// Over a square of three units around (x, y), the shadow is the same everywhere.
+bool ShadowAround(float x, float y, demo::Vec sun, bool shadowed) {
+    for (float dx : {-1.5f, 0.0f, 1.5f})
+        for (float dy : {-1.5f, 0.0f, 1.5f})
+            if (TerrainShadows(x + dx, y + dy, sun) != shadowed)
+                return false;
+    return true;
+}
+
+// The baked sunlight: where the west wall stands between the canyon floor and the sun, the floor
+// drawn lit is darker against its own Textured colour than where the sun reaches it.
+TEST_F(Demo, TheWallsShadowTheCanyonFloorWhereTheSunSays) {
+    Write(7);
+    context->frame.Setup(100);
+    const demo::Vec sun = demo::CanyonLight().sun;
+    ASSERT_LT(sun.x, 0) << "the sun stands over the western wall";
+    constexpr float y = -60;
+    std::optional<float> inShadow, inSun;
+    for (float x = -40; x <= 40; x += 0.5f) {
+        if (demo::SurfaceHeight(x, y) > 3)
+            continue; // the floor only
+        if (!inShadow && ShadowAround(x, y, sun, true))
+            inShadow = x;
+        if (!inSun && ShadowAround(x, y, sun, false))
+            inSun = x;
+    }
+    ASSERT_TRUE(inShadow && inSun);
+    // The lit colour over the Textured one, summed over a small square at the middle of a view
+    // straight down on the point: the base colour drops out.
+    const auto litShare = [this](float x) {
+        const float z = demo::SurfaceHeight(x, y);
+        context->session.Camera().Camera().Set({x, y - 0.01f, z + 4}, {x, y, z}, {0, 0, 1});
+        double sums[2] = {0, 0};
+        for (int pass = 0; pass < 2; ++pass) {
+            context->session.Scene().SetRenderMode(pass == 0 ? RenderMode::Textured
+                                                             : RenderMode::Lit);
+            context->frame.Frame();
+            const std::vector<uint8_t> pixels = gl.ReadPixels();
+            for (int py = 70; py < 80; ++py)
+                for (int px = 95; px < 105; ++px)
+                    for (int c = 0; c < 3; ++c)
+                        sums[pass] += pixels[(static_cast<size_t>(py) * 200 + px) * 4 + c];
+        }
+        return sums[1] / sums[0];
+    };
+    const double shadowed = litShare(*inShadow), sunny = litShare(*inSun);
+    EXPECT_LT(shadowed, sunny * 0.8) << "shadow at x = " << *inShadow << ", sun at x = " << *inSun;
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <optional>
 
 #include "common/Format.h"
 #include "demo/CanyonLevel.h"
@@ -272,7 +273,11 @@ const FormatCase kFormats[] = {
     {"dxt1", bitmapformat::kDxt1, 0xFF, "OPAQUE", 3},
     {"dxt3_opaque", bitmapformat::kDxt3, 0xFF, "OPAQUE", 3},
     {"dxt3_blend", bitmapformat::kDxt3, 0x70, "BLEND", 4},
-    {"dxt5_blend", bitmapformat::kDxt5, 0x00, "BLEND", 4},
+    {"dxt5_blend", bitmapformat::kDxt5, 0x90, "BLEND", 4},
+    // Alpha only ever fully on or off cuts, whatever the format holds it in.
+    {"dxt5_holes", bitmapformat::kDxt5, 0x00, "MASK", 4},
+    {"a8r8g8b8_holes", bitmapformat::kA8R8G8B8, 0x00, "MASK", 4},
+    {"dxt3_holes", bitmapformat::kDxt3, 0x00, "MASK", 4},
 };
 
 class Textures : public Export, public ::testing::WithParamInterface<int32_t> {
@@ -383,6 +388,142 @@ TEST_P(Textures, SeparateFilesHoldTheSameImages) {
 
 INSTANTIATE_TEST_SUITE_P(Layouts, Textures, ::testing::Values(7, 5),
                          [](const auto& info) { return info.param == 7 ? "Pc" : "Xbox"; });
+
+// ---- Lighting and the shaders' alpha ----
+
+// A uniform 4 x 4 bitmap.
+BitmapDesc Uniform(uint32_t argb, int format = bitmapformat::kA8R8G8B8) {
+    BitmapDesc bitmap;
+    bitmap.width = bitmap.height = 4;
+    bitmap.format = static_cast<int16_t>(format);
+    bitmap.pixels = mapwriter::EncodeUncompressed(std::vector<uint32_t>(16, argb), format);
+    return bitmap;
+}
+
+// A lit quad: its lightmap coordinates at the middle of its (uniform) lightmap bitmap.
+BspMaterialDesc LitQuad(TagId shader, float x) {
+    BspMaterialDesc quad = test::QuadMaterial(shader, x, 0, x + 1, 1, 0);
+    for (auto& v : quad.vertices)
+        v.nz = 1, v.lu = 0.3f + 0.1f * v.x, v.lv = 0.6f;
+    quad.lightmapVertices = true;
+    return quad;
+}
+
+// Each lit vertex carries its lightmap's colour as COLOR_0, which viewers multiply into the base
+// colour; unlit materials (lightmap index -1), and every material without --lighting, carry none.
+TEST_F(Export, LightingGivesLitVerticesTheirLightmapColour) {
+    Begin(7);
+    std::vector<BitmapDesc> pages = {Uniform(0xFFC08040, bitmapformat::kR5G6B5),
+                                     Uniform(0xFF4080C0, bitmapformat::kR5G6B5)};
+    const TagId lightmaps = mapwriter::AddBitmap(*writer, "bitmaps\\lightmaps", pages);
+    BspDesc bsp;
+    bsp.lightmap = lightmaps;
+    bsp.lightmaps = {{LitQuad(Shader("first", Plain(7)), 0)},
+                     {LitQuad(Shader("second", Plain(7)), 2)},
+                     {LitQuad(Shader("unlit", Plain(7)), 4)}};
+    bsp.lightmapIndices = {1, 0, -1};
+    scenario.bsps = {bsp};
+    Open();
+    const auto lightmapColour = [this](size_t record) {
+        const CTextureManager& textures = context->session.Map().Textures();
+        const auto decoded = textures.Decode(0, record);
+        const uint32_t word = decoded->pixels[0];
+        return std::array<float, 3>{static_cast<float>(word >> 16 & 0xFF) / 255.0f,
+                                    static_cast<float>(word >> 8 & 0xFF) / 255.0f,
+                                    static_cast<float>(word & 0xFF) / 255.0f};
+    };
+    for (const bool lighting : {true, false}) {
+        SCOPED_TRACE(lighting);
+        GltfExportOptions options;
+        options.lighting = lighting;
+        options.path = dir.File(lighting ? "lit.glb" : "plain.glb");
+        ASSERT_TRUE(Run(options).Succeeded()) << exportLog.Text();
+        const tinygltf::Model model = Read(lighting ? "lit.glb" : "plain.glb");
+        const std::pair<const char*, std::optional<size_t>> expected[] = {
+            {"shaders\\first", 1}, {"shaders\\second", 0}, {"shaders\\unlit", std::nullopt}};
+        for (const auto& [name, record] : expected) {
+            SCOPED_TRACE(name);
+            const int material = test::MaterialNamed(model, name);
+            const tinygltf::Primitive* found = nullptr;
+            for (const tinygltf::Primitive& p : model.meshes[0].primitives)
+                found = p.material == material ? &p : found;
+            ASSERT_NE(found, nullptr);
+            const auto colour = found->attributes.find("COLOR_0");
+            if (!lighting || !record) {
+                EXPECT_EQ(colour, found->attributes.end());
+                continue;
+            }
+            ASSERT_NE(colour, found->attributes.end());
+            const std::vector<float> colours = test::Floats(model, colour->second);
+            ASSERT_EQ(colours.size(), test::Floats(model, found->attributes.at("POSITION")).size());
+            const std::array<float, 3> want = lightmapColour(*record);
+            for (size_t i = 0; i < colours.size(); ++i)
+                EXPECT_NEAR(colours[i], want[i % 3], 1e-5f) << i;
+        }
+    }
+    ExpectValid({dir.File("lit.glb"), dir.File("plain.glb")});
+}
+
+// Alpha-tested shaders are masks cut at one half (an environment shader by its bump map's alpha,
+// laid into the exported image); an environment shader's base alpha is no transparency; other
+// shaders keep what their texture's alpha says.
+TEST_F(Export, ShadersDecideHowTheirAlphaIsRead) {
+    Begin(7);
+    const auto bitmap = [this](const std::string& name, const BitmapDesc& desc) {
+        return mapwriter::AddBitmap(*writer, "bitmaps\\" + name, {desc});
+    };
+    const TagId halfClear = bitmap("half", Uniform(0x80406080));
+    mapwriter::EnvironmentShaderDesc plain;
+    plain.base = halfClear;
+    mapwriter::EnvironmentShaderDesc cut;
+    cut.flags = 1;
+    cut.base = bitmap("opaque", Uniform(0xFF406080));
+    std::vector<uint32_t> bumpAlpha(16);
+    for (size_t i = 0; i < 16; ++i)
+        bumpAlpha[i] = (i % 4 < 2 ? 0xFF000000u : 0) | 0x8080FF;
+    BitmapDesc bump = Uniform(0);
+    bump.pixels = mapwriter::EncodeUncompressed(bumpAlpha, bitmapformat::kA8R8G8B8);
+    cut.bump = {bitmap("bump", bump), 1.0f};
+    mapwriter::ModelShaderDesc tested, untested;
+    tested.base = untested.base = halfClear;
+    untested.flags = 4;
+    const std::pair<TagId, const char*> shaders[] = {
+        {mapwriter::AddEnvironmentShader(*writer, "shaders\\ground", plain), "OPAQUE"},
+        {mapwriter::AddEnvironmentShader(*writer, "shaders\\fence", cut), "MASK"},
+        {mapwriter::AddModelShader(*writer, "shaders\\leaves", tested), "MASK"},
+        {mapwriter::AddModelShader(*writer, "shaders\\glass", untested), "BLEND"},
+    };
+    BspDesc bsp;
+    bsp.lightmaps.emplace_back();
+    for (size_t i = 0; i < std::size(shaders); ++i)
+        bsp.lightmaps[0].push_back(
+            test::QuadMaterial(shaders[i].first, 2.0f * i, 0, 2.0f * i + 1, 1, 0));
+    scenario.bsps = {bsp};
+    Open();
+    ASSERT_TRUE(Run({}).Succeeded()) << exportLog.Text();
+    const tinygltf::Model model = Read();
+    for (const auto& [shader, mode] : shaders) {
+        const std::string name = context->session.Map().Tags().TagNameOf(shader);
+        SCOPED_TRACE(name);
+        const int m = test::MaterialNamed(model, name);
+        ASSERT_GE(m, 0);
+        const tinygltf::Material& material = model.materials[static_cast<size_t>(m)];
+        EXPECT_EQ(material.alphaMode, mode);
+        EXPECT_EQ(material.alphaCutoff, 0.5);
+    }
+    // The fence's image: the base map's colours, the bump map's alpha.
+    const int fence = test::MaterialNamed(model, "shaders\\fence");
+    const int texture =
+        model.materials[static_cast<size_t>(fence)].pbrMetallicRoughness.baseColorTexture.index;
+    const tinygltf::Image& image =
+        model.images[static_cast<size_t>(model.textures[static_cast<size_t>(texture)].source)];
+    ASSERT_EQ(image.component, 4);
+    for (size_t i = 0; i < 16; ++i) {
+        EXPECT_EQ(image.image[4 * i], 0x40) << i;
+        EXPECT_EQ(image.image[4 * i + 3], i % 4 < 2 ? 255 : 0) << i;
+    }
+    ExpectValid({dir.File("test.glb")});
+}
 
 // ---- What cannot be exported ----
 
@@ -540,6 +681,7 @@ TEST_F(Export, ValidatorPassesTheDemoLevelAndWrittenMaps) {
         for (bool all : {false, true}) {
             GltfExportOptions options;
             options.allBsps = all;
+            options.lighting = all; // the lightmaps' colours too
             options.path = dir.File(name + (all ? "-all.glb" : ".glb"));
             const Outcome status = Run(options);
             ASSERT_TRUE(status.Succeeded()) << status.Told().log;

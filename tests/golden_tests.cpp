@@ -99,7 +99,7 @@ TEST_P(Golden, TextsOfTheDemoLevel) {
 
 TEST_P(Golden, PicturesOfTheDemoLevel) {
     const std::string map = GetParam();
-    for (const char* mode : {"0", "1", "2", "3", "4"})
+    for (const char* mode : {"0", "1", "2", "3", "4", "5"})
         ExpectPicture(std::string("render-") + mode + ".png",
                       {"render", map, "--mode", mode, "--size", "320x240", "--eye", "18,10,12",
                        "--at", "0,35,12"});

@@ -458,6 +458,46 @@ void WriteManyBitmaps(CMapWriter& writer, bool broken) {
     mapwriter::AddScenario(writer, "levels\\t\\t", scenario);
 }
 
+// A BSP's lightmap bitm gets a texture for each of its bitmaps; the maps an environment shader
+// lays over its base map (detail, micro detail, the bump map that cuts it) are uploaded too.
+TEST(TextureLoad, LightmapsAndShaderMapsAreUploaded) {
+    CTempDir dir;
+    CMapWriter writer(7);
+    std::vector<BitmapDesc> pages;
+    for (int size : {4, 8, 16})
+        pages.push_back(Gradient(size, bitmapformat::kR5G6B5, false));
+    const TagId lightmaps = mapwriter::AddBitmap(writer, "bitmaps\\lightmaps", pages);
+    const auto bitmap = [&writer](const char* name, int size) {
+        return mapwriter::AddBitmap(writer, std::string("bitmaps\\") + name,
+                                    {Gradient(size, bitmapformat::kA8R8G8B8, false)});
+    };
+    mapwriter::EnvironmentShaderDesc desc;
+    desc.flags = 1;
+    desc.base = bitmap("base", 4);
+    desc.primaryDetail = {bitmap("detail", 8), 4};
+    desc.microDetail = {bitmap("micro", 16), 8};
+    desc.bump = {bitmap("bump", 32), 1};
+    bitmap("unused", 64);
+    mapwriter::BspDesc bsp;
+    bsp.lightmap = lightmaps;
+    bsp.lightmaps = {{test::QuadMaterial(
+        mapwriter::AddEnvironmentShader(writer, "shaders\\s", desc), 0, 0, 1, 1, 0)}};
+    mapwriter::ScenarioDesc scenario;
+    scenario.bsps = {bsp};
+    mapwriter::AddScenario(writer, "levels\\t\\t", scenario);
+    writer.Write(dir.File("level.map"));
+    writer.WriteBitmapsFile(dir.File("bitmaps.map"));
+    const LoadResult loaded = OpenWithDecodeWorkers(dir.File("level.map"), 0);
+    std::vector<int> widths;
+    for (const CRecordingUploader::Call& call : loaded.uploads) {
+        if (call.width > 0)
+            widths.push_back(call.width);
+    }
+    // The shaders' maps in entry order, then every lightmap bitmap.
+    EXPECT_EQ(widths, (std::vector<int>{4, 8, 16, 32, 4, 8, 16}));
+    EXPECT_EQ(loaded.uploads.back().pixels.size(), 16u * 16u);
+}
+
 // An uploader that takes DXT bitmaps as stored, recording what it is given.
 class CBlockRecordingUploader : public CRecordingUploader {
 public:

@@ -1,6 +1,7 @@
 #include "app/DesktopOptions.h"
 
 #include <algorithm>
+#include "view/RenderMode.h"
 
 namespace vexlan {
 
@@ -44,6 +45,21 @@ bool CDesktopOptions::SmoothFrames() const {
 }
 void CDesktopOptions::SetSmoothFrames(bool smooth) {
     Set("view/smoothFrames", smooth);
+}
+
+int CDesktopOptions::ViewMode() const {
+    const int mode = settings_.value("view/renderMode", static_cast<int>(RenderMode::Lit)).toInt();
+    return IsListedMode(mode) ? mode : static_cast<int>(RenderMode::Lit);
+}
+void CDesktopOptions::SetViewMode(int mode) {
+    Set("view/renderMode", mode);
+}
+
+bool CDesktopOptions::SkyInTexturedModes() const {
+    return settings_.value("view/skyInTexturedModes", false).toBool();
+}
+void CDesktopOptions::SetSkyInTexturedModes(bool sky) {
+    Set("view/skyInTexturedModes", sky);
 }
 
 QStringList CDesktopOptions::RecentMaps() const {

@@ -9,9 +9,9 @@
 namespace vexlan {
 
 // The desktop program's own options and what it remembers between runs: backups, reloading,
-// smooth frames, the recent maps, the last folder, the window and its panes. They live in a Qt
-// settings file of the user's config folder (~/.config/vexlan/vexlan.conf), so that vexlan.dat
-// keeps its 332 bytes as they are.
+// smooth frames, the render mode and the sky, the recent maps, the last folder, the window and its
+// panes. They live in a Qt settings file of the user's config folder
+// (~/.config/vexlan/vexlan.conf), so that vexlan.dat keeps its 332 bytes as they are.
 class CDesktopOptions {
 public:
     CDesktopOptions();
@@ -28,6 +28,12 @@ public:
     void SetReloadAutomatically(bool reload);
     bool SmoothFrames() const;
     void SetSmoothFrames(bool smooth);
+    // The render mode the 3D view shows (kRenderModes' order); new users start in Lit.
+    int ViewMode() const;
+    void SetViewMode(int mode);
+    // Whether the Textured modes draw the sky too (the Lit mode always does).
+    bool SkyInTexturedModes() const;
+    void SetSkyInTexturedModes(bool sky);
 
     // The maps opened last, newest first, at most eight; compressed ones reopen as compressed.
     QStringList RecentMaps() const;

@@ -153,6 +153,11 @@ void CMainFrame::Attach(CSession& session, CSceneFrame& frame, CViewInput& input
     BuildMenus();
     BuildToolbar();
     connect(placements_->addButton, &QPushButton::clicked, actions_.at("add"), &QAction::trigger);
+    // The view starts in the mode the user chose last (Lit for a new user), and keeps each choice.
+    session.Scene().SetRenderMode(static_cast<RenderMode>(options.ViewMode()));
+    tools_->navigate->ShowRenderMode();
+    connect(tools_->navigate->renderModes, &QComboBox::activated, this,
+            [this](int index) { options_->SetViewMode(index); });
     ApplyOptions();
     RebuildRecentMenu();
     RefreshEditState();
@@ -163,6 +168,8 @@ void CMainFrame::ApplyOptions() {
     view_->SetSmoothFrames(options_->SmoothFrames());
     // With smooth frames an idle window draws nothing, and its status has nothing new to show.
     tools_->FollowFrames(options_->SmoothFrames());
+    session_->Scene().SetSkyInTexturedModes(options_->SkyInTexturedModes());
+    view_->update();
     prompts_.SetStartFolder(options_->LastFolder().toStdString());
 }
 
@@ -733,6 +740,8 @@ void CMainFrame::ExportLevel() {
     options.path = *path;
     // The level as the view shows it: the current BSP with every object.
     options.bsp = session_->Document().ShownBsp();
+    // Shown lit, it is exported with its lightmaps' colours.
+    options.lighting = session_->Scene().GetRenderMode() == RenderMode::Lit;
     const std::string extension = std::filesystem::path(*path).extension().string();
     options.separateFiles =
         QString::fromStdString(extension).compare(".gltf", Qt::CaseInsensitive) == 0;

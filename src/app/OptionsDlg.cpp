@@ -105,12 +105,17 @@ void COptionsDlg::AddDesktopOptions(QLayout* layout) {
     smooth->setToolTip("Draws at the display's rate while something moves, and not at all "
                        "while nothing does");
     smooth->setChecked(options_->SmoothFrames());
+    sky = new QCheckBox("Draw the sky in Textured modes");
+    sky->setToolTip("The Lit mode always draws the level's sky behind it; Textured and Textured "
+                    "Mesh draw it too when this is on");
+    sky->setChecked(options_->SkyInTexturedModes());
     auto* group = new QGroupBox("Editing and viewing");
     auto* rows = new QVBoxLayout(group);
     rows->addWidget(backup);
     rows->addWidget(numbered);
     rows->addWidget(reload);
     rows->addWidget(smooth);
+    rows->addWidget(sky);
     layout->addWidget(group);
 }
 
@@ -161,6 +166,7 @@ void COptionsDlg::accept() {
         options_->SetNumberedBackups(numbered->isChecked());
         options_->SetReloadAutomatically(reload->isChecked());
         options_->SetSmoothFrames(smooth->isChecked());
+        options_->SetSkyInTexturedModes(sky->isChecked());
     }
     QDialog::accept();
 }

@@ -14,7 +14,8 @@ class CSettings;
 class IShellPrompts;
 
 // "Vexlan Options": the bitmaps.map path, the draw distances and mouse inversion (vexlan.dat),
-// and the desktop program's own options: backups, reloading, smooth frames.
+// and the desktop program's own options: backups, reloading, smooth frames, the sky in the
+// Textured modes.
 class COptionsDlg : public QDialog {
 public:
     // `applyView` gives the 3D view the new far plane and inversion (it needs the view's GL
@@ -30,6 +31,7 @@ public:
     QCheckBox* numbered = nullptr;
     QCheckBox* reload = nullptr;
     QCheckBox* smooth = nullptr;
+    QCheckBox* sky = nullptr;
     QCheckBox* invert;
     QLineEdit* vehicle;
     QLineEdit* scenery;

@@ -33,7 +33,7 @@ CToolTabNavigate::CToolTabNavigate(CSession& session, IMessageBox& messages, QWi
     renderModes = new QComboBox;
     for (const RenderModeInfo& mode : kRenderModes)
         renderModes->addItem(mode.label);
-    renderModes->setCurrentIndex(static_cast<int>(RenderMode::TexturedMesh));
+    ShowRenderMode();
     cameraSpeed = TickedSlider(5, 4);
     x = new QLineEdit("0");
     y = new QLineEdit("0");
@@ -88,6 +88,11 @@ void CToolTabNavigate::FindCoord() {
         }
     }
     session_.Scene().SetMarker(values[0], values[1], values[2]);
+}
+
+void CToolTabNavigate::ShowRenderMode() {
+    const int mode = static_cast<int>(session_.Scene().GetRenderMode());
+    renderModes->setCurrentIndex(IsListedMode(mode) ? mode : -1);
 }
 
 void CToolTabNavigate::RefreshBspList() {

@@ -23,6 +23,8 @@ class CToolTabNavigate : public QWidget {
 public:
     CToolTabNavigate(CSession& session, IMessageBox& messages, QWidget* view);
     void RefreshBspList();
+    // The render mode list shows the mode the scene draws in.
+    void ShowRenderMode();
     QComboBox* bspList;
     QComboBox* renderModes;
     QSlider* cameraSpeed;

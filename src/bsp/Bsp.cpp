@@ -41,6 +41,7 @@ void CBsp::ReadSubmeshes(const uint8_t* header, MapLayout layout, ILogSink& log)
     const bool pc = layout == MapLayout::Pc;
     for (size_t l = 0; l < lightmaps.size() / kLightmapSize; ++l) {
         const uint8_t* lightmap = lightmaps.data() + l * kLightmapSize;
+        const int16_t lightmapIndex = LoadAt<int16_t>(lightmap, 0x00);
         std::vector<uint8_t> materials;
         reader_.ReadBlock(LoadAt<uint32_t>(lightmap, 0x18) - bspMagic_,
                           LoadAt<int32_t>(lightmap, 0x14), kMaterialSize, materials,
@@ -57,6 +58,7 @@ void CBsp::ReadSubmeshes(const uint8_t* header, MapLayout layout, ILogSink& log)
                               surfaces + LoadAt<uint32_t>(material, 0x14) * kSurfaceSize);
             submesh.stride = pc ? kPcBspVertexSize : kXboxBspVertexSize;
             submesh.texCoordOffset = pc ? 0x30 : 0x18;
+            submesh.lightmapIndex = lightmapIndex;
         }
     }
     sum_ = {};
@@ -72,8 +74,28 @@ void CBsp::ReadVertices(int k, Submesh& submesh, uint32_t vertexPointerAt, ILogS
                       submesh.stride, submesh.vertexBytes, "submesh vertices");
     reader_.ViewArray(LoadAt<uint32_t>(material, 0x14), LoadAt<int32_t>(material, 0x18),
                       kSurfaceSize, submesh.indices, "submesh triangles");
+    submesh.lightmapVertexCount = LoadAt<int32_t>(material, 0xC8);
+    if (vertexPointerAt == 0xE4)
+        ViewLightmapVertices(submesh);
     AddToBounds(submesh);
     submesh.textureIndex = tags_.TextureOfShader(submesh.ShaderId());
+}
+
+// A lit PC material's lightmap vertices follow its rendered ones. Counts that do not agree, or
+// that run past the map, leave the material without them: drawing then says so and draws it
+// unlit, so nothing is reported (or counted as damage) here.
+void CBsp::ViewLightmapVertices(Submesh& submesh) {
+    const uint8_t* material = submesh.material.data();
+    const int32_t rendered = LoadAt<int32_t>(material, 0xB4);
+    if (submesh.lightmapIndex == kNoLightmap || rendered <= 0 ||
+        submesh.lightmapVertexCount != rendered ||
+        submesh.VertexCount() != static_cast<size_t>(rendered))
+        return;
+    const uint64_t at = uint64_t{LoadAt<uint32_t>(material, 0xE4)} +
+                        static_cast<uint64_t>(rendered) * submesh.stride;
+    if (reader_.FitsRecords(at, static_cast<uint64_t>(rendered), kLightmapVertexSize))
+        reader_.ViewBlock(at, rendered, kLightmapVertexSize, submesh.lightmapVertexBytes,
+                          "submesh lightmap vertices");
 }
 
 // Adds every vertex to the centroid sums and to the submesh's box; the first vertex sets both

@@ -35,6 +35,7 @@ public:
 private:
     void ReadSubmeshes(const uint8_t* header, MapLayout layout, ILogSink& log);
     void ReadVertices(int k, Submesh& submesh, uint32_t vertexPointerAt, ILogSink& log);
+    void ViewLightmapVertices(Submesh& submesh);
     void AddToBounds(Submesh& submesh);
 
     const CMapReader& reader_;

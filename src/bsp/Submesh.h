@@ -15,6 +15,9 @@ namespace vexlan {
 inline constexpr uint32_t kPcBspVertexSize = 56;
 inline constexpr uint32_t kXboxBspVertexSize = 32;
 inline constexpr uint32_t kMaterialSize = 256;
+inline constexpr uint32_t kLightmapVertexSize = 20;
+inline constexpr uint32_t kLightmapTexCoordOffset = 0x0C;
+inline constexpr int16_t kNoLightmap = -1;
 
 // One material of a structure BSP: its vertices as stored in the map (so drawing can hand
 // them to GL with their stride), its triangles, its box and its texture. Vertices and triangles
@@ -29,6 +32,14 @@ struct Submesh {
     Vector3 boxMax;
     bool hasBox = false;
     uint32_t textureIndex = 0;
+    // The bitmap of the BSP's lightmap bitm that lights this material, as its lightmap names it;
+    // kNoLightmap: the material is not lit.
+    int16_t lightmapIndex = kNoLightmap;
+    // As the material declares it (equal to the vertex count when the material is lit).
+    int32_t lightmapVertexCount = 0;
+    // The 20-byte lightmap vertices that follow the rendered ones (PC maps), when the declared
+    // count fits the map; empty otherwise.
+    CMapView lightmapVertexBytes;
 
     size_t VertexCount() const { return vertexBytes.size() / stride; }
     size_t TriangleCount() const { return indices.size() / 3; }
@@ -50,6 +61,14 @@ struct Submesh {
                indices[triangle * 3 + 2] < count;
     }
     TagId ShaderId() const { return LoadAt<uint32_t>(material.data(), 0x0C); }
+    // Whether every drawable vertex has its lightmap coordinates.
+    bool HasLightmapVertices() const {
+        return !lightmapVertexBytes.empty() &&
+               lightmapVertexBytes.size() / kLightmapVertexSize >= VertexCount();
+    }
+    // The lightmap texture coordinates of a vertex; (0, 0) for one without.
+    float LightmapU(size_t vertex) const { return LightmapCoordinate(vertex, 0); }
+    float LightmapV(size_t vertex) const { return LightmapCoordinate(vertex, 4); }
 
     // What drawing and picking follow: the triangles whose corners all exist, as a triangle
     // list and as their edges (two indices per edge, each edge once). Built on first use and kept;
@@ -64,6 +83,13 @@ private:
     float TexCoord(size_t vertex, size_t at) const {
         return vertex < VertexCount()
                    ? LoadAt<float>(vertexBytes.data(), vertex * stride + texCoordOffset + at)
+                   : 0.0f;
+    }
+
+    float LightmapCoordinate(size_t vertex, size_t at) const {
+        return vertex < lightmapVertexBytes.size() / kLightmapVertexSize
+                   ? LoadAt<float>(lightmapVertexBytes.data(),
+                                   vertex * kLightmapVertexSize + kLightmapTexCoordOffset + at)
                    : 0.0f;
     }
 

@@ -19,6 +19,7 @@ GltfExportOptions OptionsOf(const CArguments& args) {
     options.bsp = args.IntOption("--bsp", 0);
     options.objects = !args.Has("--no-objects");
     options.separateFiles = args.Has("--gltf");
+    options.lighting = args.Has("--lighting");
     options.scale = args.FloatOption("--scale", kMetresPerWorldUnit);
     if (!std::isfinite(options.scale) || options.scale <= 0)
         throw UsageError{"--scale must be a number above 0"};
@@ -49,10 +50,12 @@ void ExportGltf(const CArguments& args) {
 void AddExportCommands(std::vector<Command>& commands) {
     commands.push_back(
         {"export-gltf",
-         "export-gltf MAP OUT.glb [--bsp N | --all-bsps] [--no-objects] [--gltf] [--scale F]",
+         "export-gltf MAP OUT.glb [--bsp N | --all-bsps] [--no-objects] [--gltf] [--lighting] "
+         "[--scale F]",
          "writes the level as glTF 2.0: BSP N (default 0) or every BSP, the placed objects with "
          "their models, textures as PNG; --gltf writes OUT as .gltf with .bin and PNG files "
-         "beside it; --scale sets metres per world unit (default 3.048)",
+         "beside it; --lighting gives each lit BSP vertex its lightmap's colour (COLOR_0); "
+         "--scale sets metres per world unit (default 3.048)",
          2, ExportGltf});
 }
 

@@ -125,7 +125,9 @@ void AddSceneCommands(std::vector<Command>& commands) {
         {"render",
          "render MAP OUT.png [--mode M] [--bsp N] [--size WxH] [--eye X,Y,Z --at X,Y,Z] "
          "[--edit-mode C] [--select I] [--marker X,Y,Z]",
-         "one frame of the 3D view, saved as PNG", 2, Render});
+         "one frame of the 3D view, saved as PNG (modes: 0 Point, 1 Wireframe, 2 Shaded "
+         "Wireframe, 3 Textured, 4 Textured Mesh (default), 5 Lit)",
+         2, Render});
     commands.push_back(
         {"pick", "pick MAP X Y [--edit-mode C] [--size WxH] [--eye X,Y,Z --at X,Y,Z] [--bsp N]",
          "a left click at client point (X, Y): the selected index, then the Selection Info text", 3,

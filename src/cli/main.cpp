@@ -15,7 +15,7 @@ const std::vector<std::string>& KnownOptions() {
 
 const std::vector<std::string>& KnownFlags() {
     static const std::vector<std::string> flags = {"--all-bsps", "--no-objects", "--gltf",
-                                                   "--no-backup"};
+                                                   "--no-backup", "--lighting"};
     return flags;
 }
 

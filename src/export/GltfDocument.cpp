@@ -115,6 +115,9 @@ int CGltfDocument::AddMesh(const std::string& name, const std::vector<MeshPrimit
         primitive.attributes["POSITION"] = AddAccessor(source.positions, 3, true);
         primitive.attributes["NORMAL"] = AddAccessor(source.normals, 3, false);
         primitive.attributes["TEXCOORD_0"] = AddAccessor(source.texCoords, 2, false);
+        // Viewers multiply the vertex colour into the base colour, as the game does its lightmap.
+        if (!source.colours.empty())
+            primitive.attributes["COLOR_0"] = AddAccessor(source.colours, 3, false);
         primitive.indices = AddIndices(source.indices, source.VertexCount());
         primitive.material = materials[i];
         mesh.primitives.push_back(primitive);

@@ -1,6 +1,7 @@
 #include "export/GltfExporter.h"
 #include "common/Version.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <filesystem>
@@ -101,14 +102,30 @@ Outcome CGltfExporter::Export(IProgress& progress) {
                      "Export complete."));
 }
 
+// A lightmap bitmap decoded once for every material it lights; null when it cannot be read.
+const DecodedBitmap* CGltfExporter::LightmapOf(const SubmeshLight& light) {
+    if (light.state != LightmapState::Lit)
+        return nullptr;
+    const auto key = std::make_pair(light.entry, light.record);
+    auto found = lightmaps_.find(key);
+    if (found == lightmaps_.end())
+        found = lightmaps_.emplace(key, map_.Textures().Decode(light.entry, light.record)).first;
+    return found->second ? &*found->second : nullptr;
+}
+
 void CGltfExporter::CollectGeometry() {
     const MapLayout layout = map_.File().Layout();
     for (int b : ChosenBsps()) {
         std::vector<MeshPrimitive>& primitives = bspPrimitives_.emplace_back();
         const CBsp& bsp = *map_.Bsps().GetBsp(b);
+        const BspLighting& lighting = map_.Lighting().Of(b);
         for (int k = 0; k < bsp.SubmeshCount(); ++k) {
+            const auto at = static_cast<size_t>(k);
+            const DecodedBitmap* lightmap = options_.lighting && at < lighting.submeshes.size()
+                                                ? LightmapOf(lighting.submeshes[at])
+                                                : nullptr;
             MeshPrimitive primitive =
-                SubmeshPrimitive(bsp.GetSubmesh(k), layout, options_.scale, gaps_);
+                SubmeshPrimitive(bsp.GetSubmesh(k), layout, options_.scale, gaps_, lightmap);
             if (!primitive.indices.empty())
                 primitives.push_back(std::move(primitive));
         }
@@ -130,16 +147,39 @@ void CGltfExporter::CollectPlacements() {
     }
 }
 
-// The texture indices that exported primitives use and the texture manager lists, each once.
-std::vector<uint32_t> CGltfExporter::UsedTextures() const {
-    std::vector<uint32_t> used;
-    std::vector<bool> seen(map_.Textures().Count(), false);
+// The texture a primitive's material shows: its base map, with the bump map's alpha where an
+// alpha-tested environment shader cuts by it.
+CGltfExporter::TextureKey CGltfExporter::KeyOf(const MeshPrimitive& primitive) const {
+    TextureKey key{primitive.texture};
+    const ShaderLayers* layers = map_.Shaders().Find(primitive.shader);
+    if (layers != nullptr && layers->CutsByBump()) {
+        key.alpha = layers->bump.texture;
+        key.alphaScale = layers->bump.scale;
+    }
+    return key;
+}
+
+// Alpha-tested shaders cut at one half; an environment shader's base map alpha is a mask for its
+// detail or specular work, never transparency; other shaders take what their texture's alpha
+// holds.
+AlphaMode CGltfExporter::ModeOf(const MeshPrimitive& primitive, AlphaMode texture) const {
+    const ShaderLayers* layers = map_.Shaders().Find(primitive.shader);
+    if (layers != nullptr && layers->alphaTested)
+        return AlphaMode::Mask;
+    if (layers != nullptr && layers->kind == ShaderKind::Environment)
+        return AlphaMode::Opaque;
+    return texture;
+}
+
+// The textures that exported primitives use and the texture manager lists, each once.
+std::vector<CGltfExporter::TextureKey> CGltfExporter::UsedTextures() const {
+    std::vector<TextureKey> used;
     auto take = [&](const std::vector<MeshPrimitive>& primitives) {
         for (const MeshPrimitive& primitive : primitives) {
-            if (primitive.texture < seen.size() && !seen[primitive.texture]) {
-                seen[primitive.texture] = true;
-                used.push_back(primitive.texture);
-            }
+            const TextureKey key = KeyOf(primitive);
+            if (key.colour < map_.Textures().Count() &&
+                std::find(used.begin(), used.end(), key) == used.end())
+                used.push_back(key);
         }
     };
     for (const auto& primitives : bspPrimitives_)
@@ -149,28 +189,61 @@ std::vector<uint32_t> CGltfExporter::UsedTextures() const {
     return used;
 }
 
+// The image of a texture: its base map decoded, with the alpha of the cutting map laid over it
+// (sampled where each base texel falls on the cutting map's own, scaled coordinates).
+std::optional<TextureImage> CGltfExporter::ImageOf(const TextureKey& key) const {
+    const CTextureManager& textures = map_.Textures();
+    const TextureEntry& entry = textures.Entry(key.colour);
+    const auto bitmap = entry.RecordCount() > 0 ? textures.Decode(key.colour, 0) : std::nullopt;
+    if (!bitmap)
+        return std::nullopt;
+    if (key.alpha == kNoTexture || key.alpha >= textures.Count())
+        return ImageFromBitmap(*bitmap, entry.Record(0));
+    const auto cut =
+        textures.Entry(key.alpha).RecordCount() > 0 ? textures.Decode(key.alpha, 0) : std::nullopt;
+    if (!cut || cut->width <= 0 || cut->height <= 0 || entry.Record(0).type != 0)
+        return ImageFromBitmap(*bitmap, entry.Record(0));
+    DecodedBitmap cutOut = *bitmap;
+    for (int y = 0; y < bitmap->height; ++y)
+        for (int x = 0; x < bitmap->width; ++x) {
+            const double u = (x + 0.5) / bitmap->width * key.alphaScale;
+            const double v = (y + 0.5) / bitmap->height * key.alphaScale;
+            const auto cx = std::min(static_cast<size_t>((u - std::floor(u)) * cut->width),
+                                     static_cast<size_t>(cut->width - 1));
+            const auto cy = std::min(static_cast<size_t>((v - std::floor(v)) * cut->height),
+                                     static_cast<size_t>(cut->height - 1));
+            const uint32_t alpha =
+                cut->pixels[cy * static_cast<size_t>(cut->width) + cx] & 0xFF000000u;
+            uint32_t& pixel =
+                cutOut.pixels[static_cast<size_t>(y) * static_cast<size_t>(bitmap->width) +
+                              static_cast<size_t>(x)];
+            pixel = (pixel & 0x00FFFFFFu) | alpha;
+        }
+    TextureImage image = RgbaImage(cutOut.width, cutOut.height, cutOut.pixels.data());
+    image.alpha = AlphaMode::Mask;
+    return image;
+}
+
 // Decodes the base maps in use, encodes them as PNG on every core and adds them to the document
 // (in separate files beside it when asked); false when such a file could not be written.
 bool CGltfExporter::AddTextures(IProgress& progress, int total) {
     const CTextureManager& textures = map_.Textures();
-    std::vector<uint32_t> decoded;
+    std::vector<TextureKey> decoded;
     std::vector<TextureImage> images;
-    for (uint32_t index : UsedTextures()) {
-        const TextureEntry& entry = textures.Entry(index);
-        const auto bitmap = entry.RecordCount() > 0 ? textures.Decode(index, 0) : std::nullopt;
-        const auto image = bitmap ? ImageFromBitmap(*bitmap, entry.Record(0)) : std::nullopt;
+    for (const TextureKey& key : UsedTextures()) {
+        const auto image = ImageOf(key);
         if (!image) {
-            unreadTextures_.push_back(entry.name);
+            unreadTextures_.push_back(textures.Entry(key.colour).name);
             continue;
         }
-        decoded.push_back(index);
+        decoded.push_back(key);
         images.push_back(*image);
     }
     const auto pngs = EncodePngs(images, options_.threads, progress, 1, total);
     document_.Reserve(BufferBytes(pngs));
     const std::filesystem::path out(options_.path);
     for (size_t i = 0; i < decoded.size(); ++i) {
-        const std::string& name = textures.Entry(decoded[i]).name;
+        const std::string& name = textures.Entry(decoded[i].colour).name;
         std::string uri;
         if (options_.separateFiles) {
             uri = SafeFileName(out.stem().string()) + Format("_%03zu_", i) +
@@ -190,10 +263,10 @@ size_t CGltfExporter::BufferBytes(const std::vector<std::vector<uint8_t>>& pngs)
     size_t bytes = 0;
     auto add = [&](const std::vector<MeshPrimitive>& primitives) {
         for (const MeshPrimitive& p : primitives)
-            bytes +=
-                (p.positions.size() + p.normals.size() + p.texCoords.size() + p.indices.size()) *
-                    4 +
-                16;
+            bytes += (p.positions.size() + p.normals.size() + p.texCoords.size() +
+                      p.colours.size() + p.indices.size()) *
+                         4 +
+                     20;
     };
     for (const auto& primitives : bspPrimitives_)
         add(primitives);
@@ -212,11 +285,12 @@ int CGltfExporter::MaterialFor(const MeshPrimitive& primitive) {
         primitive.shader == 0 ? "no shader" : map_.Tags().TagNameOf(primitive.shader);
     if (name.empty())
         name = "shader " + HexId(primitive.shader);
-    const auto texture = textures_.find(primitive.texture);
+    const TextureKey key = KeyOf(primitive);
+    const auto texture = textures_.find(key);
     const int material =
         texture == textures_.end()
             ? document_.AddMaterial(name, -1, AlphaMode::Opaque)
-            : document_.AddMaterial(name, texture->second, alpha_.at(primitive.texture));
+            : document_.AddMaterial(name, texture->second, ModeOf(primitive, alpha_.at(key)));
     materials_[primitive.shader] = material;
     return material;
 }

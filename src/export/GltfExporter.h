@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,15 +30,23 @@ private:
         int index;
         const CModel* model;
     };
-    struct Material {
-        int index;
-        uint32_t texture;
+    // A texture as exported: a base map's colours, with another map's alpha where an alpha-tested
+    // environment shader cuts by its bump map (kNoTexture: the base map's own alpha).
+    struct TextureKey {
+        uint32_t colour = kNoTexture;
+        uint32_t alpha = kNoTexture;
+        float alphaScale = 1.0f;
+        auto operator<=>(const TextureKey&) const = default;
     };
 
     std::vector<int> ChosenBsps() const;
     void CollectGeometry();
     void CollectPlacements();
-    std::vector<uint32_t> UsedTextures() const;
+    TextureKey KeyOf(const MeshPrimitive& primitive) const;
+    AlphaMode ModeOf(const MeshPrimitive& primitive, AlphaMode texture) const;
+    std::vector<TextureKey> UsedTextures() const;
+    std::optional<TextureImage> ImageOf(const TextureKey& key) const;
+    const DecodedBitmap* LightmapOf(const SubmeshLight& light);
     bool AddTextures(IProgress& progress, int total);
     size_t BufferBytes(const std::vector<std::vector<uint8_t>>& pngs) const;
     int MaterialFor(const MeshPrimitive& primitive);
@@ -56,9 +65,10 @@ private:
     std::vector<const CModel*> models_;                     // in order of first placement
     std::map<const CModel*, std::vector<MeshPrimitive>> modelPrimitives_;
     std::vector<Placed> placed_;
-    std::map<uint32_t, int> textures_;    // texture index to glTF texture
-    std::map<uint32_t, AlphaMode> alpha_; // texture index to its alpha use
-    std::map<TagId, int> materials_;      // shader to glTF material
+    std::map<TextureKey, int> textures_;    // to glTF texture
+    std::map<TextureKey, AlphaMode> alpha_; // how its alpha reads
+    std::map<std::pair<size_t, size_t>, std::optional<DecodedBitmap>> lightmaps_; // decoded pages
+    std::map<TagId, int> materials_; // shader to glTF material
     std::vector<std::string> unreadTextures_;
     int unplaceable_ = 0;
 };

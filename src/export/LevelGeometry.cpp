@@ -97,20 +97,54 @@ bool StoredNormalsUsable(const Submesh& submesh, MapLayout layout,
 
 } // namespace
 
+std::array<float, 3> SampleBilinear(const DecodedBitmap& bitmap, float u, float v) {
+    if (bitmap.width <= 0 || bitmap.height <= 0 || bitmap.pixels.empty() || !std::isfinite(u) ||
+        !std::isfinite(v))
+        return {1, 1, 1};
+    const auto wrap = [](long i, int size) {
+        const long m = i % size;
+        return static_cast<size_t>(m < 0 ? m + size : m);
+    };
+    const double x = (u - std::floor(u)) * bitmap.width - 0.5;
+    const double y = (v - std::floor(v)) * bitmap.height - 0.5;
+    const long x0 = static_cast<long>(std::floor(x)), y0 = static_cast<long>(std::floor(y));
+    const double fx = x - static_cast<double>(x0), fy = y - static_cast<double>(y0);
+    std::array<float, 3> colour{};
+    for (int corner = 0; corner < 4; ++corner) {
+        const long cx = x0 + (corner & 1), cy = y0 + (corner >> 1);
+        const double weight = ((corner & 1) ? fx : 1 - fx) * ((corner >> 1) ? fy : 1 - fy);
+        const uint32_t word =
+            bitmap.pixels[wrap(cy, bitmap.height) * static_cast<size_t>(bitmap.width) +
+                          wrap(cx, bitmap.width)];
+        for (int c = 0; c < 3; ++c)
+            colour[static_cast<size_t>(c)] += static_cast<float>(
+                weight * static_cast<double>((word >> (16 - 8 * c)) & 0xFF) / 255.0);
+    }
+    return colour;
+}
+
 MeshPrimitive SubmeshPrimitive(const Submesh& submesh, MapLayout layout, float scale,
-                               GeometryGaps& gaps) {
+                               GeometryGaps& gaps, const DecodedBitmap* lightmap) {
     MeshPrimitive out;
     out.shader = submesh.ShaderId();
     out.texture = submesh.textureIndex;
     CVertexSink sink(out, scale);
+    // A vertex's lightmap colour goes with it, whichever way the vertices are written.
+    const auto add = [&](uint32_t v, Vector3 normal) {
+        if (lightmap != nullptr) {
+            const std::array<float, 3> colour =
+                SampleBilinear(*lightmap, submesh.LightmapU(v), submesh.LightmapV(v));
+            out.colours.insert(out.colours.end(), colour.begin(), colour.end());
+        }
+        return sink.Add(submesh.Position(v), normal, submesh.U(v), submesh.V(v));
+    };
     const std::vector<uint32_t> triangles = WritableTriangles(submesh, sink, gaps);
     if (StoredNormalsUsable(submesh, layout, triangles)) {
         // Vertices stay shared between triangles, as in the map; unused ones are left out.
         std::vector<uint32_t> number(submesh.VertexCount(), kUnnumbered);
         for (uint32_t v : triangles) {
             if (number[v] == kUnnumbered)
-                number[v] = sink.Add(submesh.Position(v), Unit(StoredNormal(submesh, v)),
-                                     submesh.U(v), submesh.V(v));
+                number[v] = add(v, Unit(StoredNormal(submesh, v)));
             out.indices.push_back(number[v]);
         }
         return out;
@@ -119,11 +153,8 @@ MeshPrimitive SubmeshPrimitive(const Submesh& submesh, MapLayout layout, float s
         const Vector3 normal =
             FaceNormal(submesh.Position(triangles[t]), submesh.Position(triangles[t + 1]),
                        submesh.Position(triangles[t + 2]));
-        for (size_t corner = 0; corner < 3; ++corner) {
-            const uint32_t v = triangles[t + corner];
-            out.indices.push_back(
-                sink.Add(submesh.Position(v), normal, submesh.U(v), submesh.V(v)));
-        }
+        for (size_t corner = 0; corner < 3; ++corner)
+            out.indices.push_back(add(triangles[t + corner], normal));
     }
     return out;
 }

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <array>
 #include <vector>
 
 #include "bsp/Submesh.h"
 #include "export/MeshPrimitive.h"
 #include "objects/Model.h"
+#include "textures/TextureManager.h"
 
 namespace vexlan {
 
@@ -16,9 +18,14 @@ struct GeometryGaps {
 
 // The triangles of a BSP submesh that the 3D view draws, as one primitive scaled by `scale`.
 // PC vertices carry their normal; where a layout has none we can read, or a stored one is not
-// of unit length, every triangle gets its own face normal.
+// of unit length, every triangle gets its own face normal. Given its `lightmap` bitmap, each
+// vertex also gets the lightmap's colour at its lightmap coordinates.
 MeshPrimitive SubmeshPrimitive(const Submesh& submesh, MapLayout layout, float scale,
-                               GeometryGaps& gaps);
+                               GeometryGaps& gaps, const DecodedBitmap* lightmap = nullptr);
+
+// A bitmap's colour at texture coordinates (u, v) as GL samples it with linear filtering and
+// repeat: texel centres at (i + 1/2) / size, the four nearest mixed; r, g, b in 0..1.
+std::array<float, 3> SampleBilinear(const DecodedBitmap& bitmap, float u, float v);
 
 // Every part of every geometry of a model, one primitive per shader, with the model's texture
 // coordinate scales applied as the 3D view applies them and face normals.

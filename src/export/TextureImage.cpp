@@ -37,14 +37,18 @@ uint8_t AlphaOf(uint32_t argb, AlphaKind kind) {
     return static_cast<uint8_t>(kind == AlphaKind::Nibble ? alpha / 16 * 17 : alpha);
 }
 
+// Alpha that is only ever fully on or off cuts holes (a mask); anything between blends.
 AlphaMode ModeOf(const DecodedBitmap& bitmap, AlphaKind kind) {
     if (kind == AlphaKind::None)
         return AlphaMode::Opaque;
+    bool holes = false;
     for (uint32_t pixel : bitmap.pixels) {
-        if (AlphaOf(pixel, kind) != 255)
-            return kind == AlphaKind::OneBit ? AlphaMode::Mask : AlphaMode::Blend;
+        const uint8_t alpha = AlphaOf(pixel, kind);
+        if (alpha != 0 && alpha != 255)
+            return AlphaMode::Blend;
+        holes = holes || alpha == 0;
     }
-    return AlphaMode::Opaque;
+    return holes ? AlphaMode::Mask : AlphaMode::Opaque;
 }
 
 } // namespace

@@ -26,7 +26,8 @@ struct TextureImage {
 TextureImage RgbaImage(int width, int height, const uint32_t* argb);
 
 // The image of a decoded bitmap of `format`. Formats without alpha, and bitmaps whose alpha is
-// opaque throughout, give RGB; 1-bit alpha that cuts holes gives a mask; any other alpha blends.
+// opaque throughout, give RGB; alpha that is only ever 0 or 255 and cuts holes gives a mask; any
+// other alpha blends.
 // DXT3's 4-bit alpha is spread over the full range (nibble 15 is opaque). Nothing for a record
 // the decoder does not decode.
 std::optional<TextureImage> ImageFromBitmap(const DecodedBitmap& bitmap,

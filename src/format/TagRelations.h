@@ -76,6 +76,8 @@ public:
     std::string TagInfoText(TagId id) const;
 
     uint32_t Count() const { return static_cast<uint32_t>(records_.size()); }
+    // What turns the map's addresses into file offsets.
+    uint32_t Magic() const { return magic_; }
     const TagRelation& Record(int index) const { return records_[static_cast<size_t>(index)]; }
 
 private:

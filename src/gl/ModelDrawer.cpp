@@ -2,6 +2,8 @@
 
 #include <GL/gl.h>
 
+#include "gl/LitMaterial.h"
+
 namespace vexlan {
 
 namespace {
@@ -12,17 +14,74 @@ void Corner(const float bounds[6], int digits) {
                bounds[digits % 10 ? 5 : 2]);
 }
 
+// A part's strip in white, with its texture coordinates scaled as the model says.
+void SendStrip(const CModel& model, const ModelPart& part) {
+    glBegin(GL_TRIANGLE_STRIP);
+    glColor3f(1, 1, 1);
+    for (uint16_t index : part.strip) {
+        const ModelVertex& v = part.vertices[index];
+        glTexCoord2f(v.u * model.UScale(), v.v * model.VScale());
+        glVertex3f(v.x, v.y, v.z);
+    }
+    glEnd();
+}
+
 } // namespace
 
-void CModelDrawer::Draw(const CModel& model) const {
+void CModelDrawer::Draw(const CModel& model, bool lit) const {
     // The lists hold texture names and the models' geometry as loaded.
     const uint64_t key = document_.Revision();
     if (key != key_)
         slots_.clear();
     key_ = key;
     lists_.Prepare(key);
-    const size_t slot = slots_.try_emplace(&model, slots_.size()).first->second;
-    lists_.Call(slot, [this, &model] { Send(model); });
+    const size_t slot = slots_.try_emplace({&model, lit}, slots_.size()).first->second;
+    lists_.Call(slot, [this, &model, lit] { lit ? SendLit(model) : Send(model); });
+}
+
+// Opaque parts first, cut by their alpha where their shader says; then the transparent ones,
+// blended, writing no depth.
+void CModelDrawer::SendLit(const CModel& model) const {
+    const CLoadedMap& map = document_.Map();
+    for (const bool transparentPass : {false, true}) {
+        glEnable(GL_TEXTURE_2D);
+        for (const std::vector<ModelPart>& geometry : model.Geometries()) {
+            for (const ModelPart& part : geometry) {
+                if (!part.StripInRange())
+                    continue;
+                uint32_t texture = 0;
+                const bool named = model.PartTexture(part, texture);
+                const ShaderLayers* layers =
+                    named
+                        ? map.Shaders().Find(model.Shaders()[static_cast<size_t>(part.shaderIndex)])
+                        : nullptr;
+                const LitMaterial material = PlanModelPart(layers, texture);
+                if (material.Transparent() != transparentPass)
+                    continue;
+                if (named)
+                    map.Textures().Bind(material.units.front().texture);
+                if (material.alphaTest) {
+                    glEnable(GL_ALPHA_TEST);
+                    glAlphaFunc(GL_GEQUAL, 0.5f);
+                }
+                if (transparentPass) {
+                    glEnable(GL_BLEND);
+                    glDepthMask(GL_FALSE);
+                    if (material.blending == Blending::Additive)
+                        glBlendFunc(GL_ONE, GL_ONE);
+                    else
+                        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+                }
+                SendStrip(model, part);
+                glDisable(GL_ALPHA_TEST);
+                if (transparentPass) {
+                    glDepthMask(GL_TRUE);
+                    glDisable(GL_BLEND);
+                }
+            }
+        }
+        glDisable(GL_TEXTURE_2D);
+    }
 }
 
 void CModelDrawer::Send(const CModel& model) const {
@@ -35,14 +94,7 @@ void CModelDrawer::Send(const CModel& model) const {
             uint32_t texture = 0;
             if (model.PartTexture(part, texture))
                 document_.Map().Textures().Bind(texture);
-            glBegin(GL_TRIANGLE_STRIP);
-            glColor3f(1, 1, 1);
-            for (uint16_t index : part.strip) {
-                const ModelVertex& v = part.vertices[index];
-                glTexCoord2f(v.u * model.UScale(), v.v * model.VScale());
-                glVertex3f(v.x, v.y, v.z);
-            }
-            glEnd();
+            SendStrip(model, part);
         }
         glDisable(GL_TEXTURE_2D);
     }

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <unordered_map>
+#include <map>
+#include <utility>
 
 #include "common/Vector3.h"
 #include "gl/DisplayLists.h"
@@ -15,8 +16,10 @@ class CModelDrawer {
 public:
     explicit CModelDrawer(const CDocument& document) : document_(document) {}
 
-    // Each model is a display list, built on its first draw after another map is loaded.
-    void Draw(const CModel& model) const;
+    // Each model is a display list, built on its first draw after another map is loaded. `lit`
+    // draws it as the Lit mode does: each part with its shader's alpha (model shaders cut where
+    // the base map's alpha is under one half; transparent shaders blend after the opaque parts).
+    void Draw(const CModel& model, bool lit = false) const;
     // The GL context was replaced: the lists it held are gone.
     void ForgetGlObjects() { lists_.Forget(), slots_.clear(); }
     void DrawBox(const CModel& model, Vector3 colour) const;
@@ -24,10 +27,11 @@ public:
 
 private:
     void Send(const CModel& model) const;
+    void SendLit(const CModel& model) const;
 
     const CDocument& document_;
     mutable CDisplayLists lists_;
-    mutable std::unordered_map<const CModel*, size_t> slots_;
+    mutable std::map<std::pair<const CModel*, bool>, size_t> slots_;
     mutable uint64_t key_ = ~uint64_t{0};
 };
 

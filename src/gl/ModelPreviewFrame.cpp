@@ -53,7 +53,7 @@ void CModelPreviewFrame::Draw(const CModel* model, const ModelOrbit& orbit, int 
     gluLookAt(cx + radius * std::cos(pitch) * std::cos(yaw),
               cy + radius * std::cos(pitch) * std::sin(yaw), cz + radius * std::sin(pitch), cx, cy,
               cz, 0, 0, 1);
-    drawer_.Draw(*model);
+    drawer_.Draw(*model, true);
 }
 
 } // namespace vexlan

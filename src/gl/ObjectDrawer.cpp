@@ -70,7 +70,7 @@ void CObjectDrawer::DrawObject(ObjectClass objectClass, int index, Vector3 colou
         if (Length(Vector3{p.x, p.y, p.z} - eye) <
             session_.Settings().GetDrawDistance(objectClass)) {
             models_.DrawBox(*model, colour);
-            models_.Draw(*model);
+            models_.Draw(*model, session_.Scene().GetRenderMode() == RenderMode::Lit);
         } else {
             models_.DrawSolidBox(*model, colour);
         }

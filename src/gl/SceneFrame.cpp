@@ -2,6 +2,8 @@
 
 #include <GL/gl.h>
 #include <GL/glu.h>
+#include <algorithm>
+#include <cmath>
 
 #include "gl/PickPass.h"
 #include "view/ViewRay.h"
@@ -13,8 +15,9 @@ constexpr int kXboxModelSlot = 20;
 }
 
 CSceneFrame::CSceneFrame(CSession& session)
-    : session_(session), models_(session.Document()), bsp_(session.Document(), session.Frustum()),
-      objects_(session, models_) {}
+    : session_(session), models_(session.Document()),
+      bsp_(session.Document(), session.Frustum(), session.Shell().log), objects_(session, models_) {
+}
 
 void CSceneFrame::InitialGlState() {
     glClearColor(0, 0, 0, 0);
@@ -71,13 +74,53 @@ void CSceneFrame::DrawScene(bool picking) {
     const MapLayout layout = document.Map().Layout();
     if (layout == MapLayout::None || !session_.Scene().DrawingEnabled())
         return;
+    const RenderMode mode = session_.Scene().GetRenderMode();
+    const bool lit = mode == RenderMode::Lit && !picking;
+    if (!picking && session_.Scene().DrawsSky())
+        DrawSky(mode == RenderMode::Lit);
     objects_.Draw();
-    bsp_.Draw(session_.Scene().GetRenderMode(), picking);
+    if (lit)
+        bsp_.DrawLit(session_.Camera().Camera().GetPosition());
+    else
+        bsp_.Draw(mode, picking);
     if (!picking && document.EditMode() == ObjectClass::BspMeshInfo)
         bsp_.DrawOutline(document.SelectedIndex());
     if (layout == MapLayout::Xbox)
         models_.Draw(document.Map().Models().XboxSlot(kXboxModelSlot));
     DrawMarker();
+}
+
+// The sky model is far larger than any draw distance: it gets a projection of its own that
+// reaches past it, and, seen from its centre without depth, it lies behind all that follows.
+void CSceneFrame::DrawSky(bool lit) {
+    const CModel* sky = session_.Map().Sky();
+    int width = 0, height = 0;
+    session_.Camera().ClientSize(width, height);
+    if (sky == nullptr || width <= 0 || height <= 0)
+        return;
+    float bounds[6];
+    sky->GetBounds(bounds);
+    float reach = 1.0f;
+    for (float b : bounds)
+        reach = std::max(reach, std::abs(b));
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    gluPerspective(45.0, static_cast<double>(width) / static_cast<double>(height), 0.1,
+                   2.0 * std::sqrt(3.0) * reach);
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    const Vector3 eye = session_.Camera().Camera().GetPosition();
+    glTranslatef(eye.x, eye.y, eye.z);
+    glPushAttrib(GL_ENABLE_BIT | GL_DEPTH_BUFFER_BIT);
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    models_.Draw(*sky, lit);
+    glPopAttrib();
+    glPopMatrix();
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
 }
 
 void CSceneFrame::DrawMarker() {

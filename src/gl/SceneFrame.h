@@ -32,9 +32,12 @@ public:
     int Pick(double x, double y);
 
 private:
-    // Objects first, then the shown BSP in the render mode, the Xbox map's model slot 20, and
-    // the "Find Coord" marker; in the picking form submeshes carry their index as a name.
+    // The sky first (Lit, and Textured modes when asked), objects, then the shown BSP in the
+    // render mode, the Xbox map's model slot 20, and the "Find Coord" marker; in the picking form
+    // submeshes carry their index as a name.
     void DrawScene(bool picking);
+    // The scenario's first sky, centred on the camera, behind everything drawn after it.
+    void DrawSky(bool lit);
     void DrawMarker();
 
     CSession& session_;

@@ -14,6 +14,7 @@ void CScenario::Clear() {
     bspList_ = {};
     headerOffset_ = 0;
     largestBsp_ = 0;
+    firstSky_ = 0;
     loaded_ = false;
 }
 
@@ -32,6 +33,20 @@ void CScenario::Load(uint32_t metaOffset) {
     bspList_ = {LoadAt<uint32_t>(header, kBspListRef + kBlockRefPointer) - map_.Magic(),
                 LoadAt<int32_t>(header, kBspListRef + kBlockRefCount)};
     LoadLargestBsp();
+    LoadFirstSky(header);
+}
+
+// Only the first sky is drawn, so only its record is read.
+void CScenario::LoadFirstSky(const uint8_t* header) {
+    if (LoadAt<int32_t>(header, kSkiesRef + kBlockRefCount) <= 0)
+        return;
+    const uint32_t at = LoadAt<uint32_t>(header, kSkiesRef + kBlockRefPointer) - map_.Magic();
+    uint8_t sky[kSkySize];
+    if (!map_.Reader().Read(at, sky, sizeof sky)) {
+        map_.Reader().ReportSkipped("scenario skies", at, 1, kSkySize);
+        return;
+    }
+    firstSky_ = LoadAt<uint32_t>(sky, kTagRefId);
 }
 
 // The BSP manager reads the list and tells what it skips; here it is only measured.

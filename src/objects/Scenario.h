@@ -119,6 +119,8 @@ public:
     bool IsLoaded() const { return loaded_; }
     // The structure BSP list of the scenario last loaded (empty when its header could not be read).
     BspListRef GetBspList() const { return bspList_; }
+    // The `sky ` tag of the scenario's first sky (+0x30), 0 for none.
+    TagId GetFirstSky() const { return firstSky_; }
     int32_t GetObjectCount(ObjectClass objectClass) const;
     ObjectPlacement GetPlacement(ObjectClass objectClass, int index) const;
     // The object's model in the map's layout, or null when it has none.
@@ -162,6 +164,7 @@ private:
     }
     void LoadTable(const ClassLayout& layout, const uint8_t* header);
     void LoadBlock(StoredBlock& block, const uint8_t* header, const char* what);
+    void LoadFirstSky(const uint8_t* header);
     void LookUpModels(ScenarioObjectTable& table, const std::vector<TagId>& ids);
     void LoadLargestBsp();
     // The bytes Save would append for the blocks that outgrew their place, with the change
@@ -179,6 +182,7 @@ private:
     uint32_t headerOffset_ = 0;
     uint32_t largestBsp_ = 0; // bytes of the largest structure BSP, which loads after the tags
     BspListRef bspList_;
+    TagId firstSky_ = 0;
     std::array<ScenarioObjectTable, kObjectClassCount> tables_;
 };
 

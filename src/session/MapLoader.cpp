@@ -1,5 +1,7 @@
 #include "session/MapLoader.h"
 
+#include <unordered_set>
+
 #include "common/Format.h"
 
 namespace vexlan {
@@ -85,6 +87,7 @@ void LoadTextures(const CBitmapUsage& usage, std::optional<unsigned> workers,
         textures.SetDecodeWorkers(*workers);
     textures.GenerateTextureNames();
     textures.LoadTextures(usage);
+    textures.LoadLightmaps();
     textures.CloseBitmapsMap();
     told.decoderLines = textures.TakeDecoderLines();
 }
@@ -110,8 +113,26 @@ bool Tell(const OpenReport& report, ILogSink& log, IMessageBox& messages, std::o
     return Tell(report.ending, log, messages);
 }
 
+std::vector<TagId> ShadersDrawn(const CModelManager& models, const std::vector<BspBitmaps>& bsps) {
+    std::vector<TagId> shaders;
+    std::unordered_set<TagId> seen;
+    auto take = [&](const std::vector<TagId>& named) {
+        for (TagId shader : named) {
+            if (seen.insert(shader).second)
+                shaders.push_back(shader);
+        }
+    };
+    for (int slot = 0; slot < models.PcCount(); ++slot)
+        take(models.PcSlot(slot).Shaders());
+    for (int slot = 0; slot < models.XboxCount(); ++slot)
+        take(models.XboxSlot(slot).Shaders());
+    for (const BspBitmaps& bsp : bsps)
+        take(bsp.shaders);
+    return shaders;
+}
+
 CBitmapUsage BitmapsUsed(const CTagRelations& tags, const CModelManager& models,
-                         const std::vector<BspBitmaps>& bsps) {
+                         const CShaderLibrary& shaders, const std::vector<BspBitmaps>& bsps) {
     CBitmapUsage usage;
     auto markShaders = [&](const std::vector<TagId>& shaders) {
         for (TagId shader : shaders)
@@ -121,12 +142,27 @@ CBitmapUsage BitmapsUsed(const CTagRelations& tags, const CModelManager& models,
         markShaders(models.PcSlot(slot).Shaders());
     for (int slot = 0; slot < models.XboxCount(); ++slot)
         markShaders(models.XboxSlot(slot).Shaders());
+    shaders.MarkMaps(usage);
     for (const BspBitmaps& bsp : bsps) {
         if (bsp.lightmap)
             usage.Mark(tags.IndexOf(*bsp.lightmap), BitmapUse::Lightmap);
         markShaders(bsp.shaders);
     }
     return usage;
+}
+
+const CModel* SkyModel(const CScenario& scenario, const CTagRelations& tags,
+                       const CModelManager& models, const CMapReader& reader, MapLayout layout) {
+    const int sky = tags.IndexOf(scenario.GetFirstSky());
+    if (sky < 0 || tags.Record(sky).metaOffset == 0)
+        return nullptr;
+    const int model = tags.IndexOf(reader.Get<uint32_t>(tags.Record(sky).metaOffset + kTagRefId));
+    if (model < 0)
+        return nullptr;
+    const TagRelation& record = tags.Record(model);
+    if (layout == MapLayout::Xbox)
+        return record.classCode == tagclass::kMode ? models.XboxModel(record.xboxModel) : nullptr;
+    return record.classCode == tagclass::kMod2 ? models.PcModel(record.pcModel) : nullptr;
 }
 
 std::unique_ptr<CLoadedMap> LoadMap(const LoadRequest& request, ITextureUploader& uploader,
@@ -147,8 +183,12 @@ std::unique_ptr<CLoadedMap> LoadMap(const LoadRequest& request, ITextureUploader
     map->Models().ResolveShaders(map->Tags());
     const std::vector<BspBitmaps> bsps =
         LoadScenarios(map->File(), map->Scenario(), map->Bsps(), told.log);
-    map->SetBitmapsUsed(BitmapsUsed(map->Tags(), map->Models(), bsps));
+    map->Shaders().Read(map->File().Reader(), map->Tags(), ShadersDrawn(map->Models(), bsps));
+    map->SetBitmapsUsed(BitmapsUsed(map->Tags(), map->Models(), map->Shaders(), bsps));
     LoadTextures(map->BitmapsUsed(), request.decodeWorkers, map->Textures(), told);
+    map->Lighting().Build(map->Bsps(), map->Textures(), map->Tags(), map->Layout());
+    map->SetSky(
+        SkyModel(map->Scenario(), map->Tags(), map->Models(), map->File().Reader(), map->Layout()));
     told.ending = Ending(told.log);
     map->SetLog(nullptr);
     return map;

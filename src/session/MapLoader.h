@@ -44,14 +44,24 @@ struct BspBitmaps {
 
 // Reads a map whole, as a sequence of steps each of which takes what the earlier ones made:
 // header and tag index; the bitmap list; the models; the tag relations; the scenarios with their
-// BSPs; the set of bitmaps they use; the textures. Nothing is replaced: a map that does not load
+// BSPs; the shaders they draw with; the set of bitmaps they use; the textures and lightmaps; how
+// each BSP material is lit; the sky. Nothing is replaced: a map that does not load
 // leaves whatever was open as it was. Its lines go to `told`.
 std::unique_ptr<CLoadedMap> LoadMap(const LoadRequest& request, ITextureUploader& uploader,
                                     OpenReport& told);
 
-// The bitmaps used, and as what: the shaders of every model, then of each BSP its lightmap and
-// its submeshes' shaders; a bitmap named twice is what it was named as last.
+// Every shader the models and BSPs draw with, each once, in the order they are named.
+std::vector<TagId> ShadersDrawn(const CModelManager& models, const std::vector<BspBitmaps>& bsps);
+
+// The bitmaps used, and as what: the shaders of every model, the maps the shaders lay over their
+// base maps, then of each BSP its lightmap and its submeshes' shaders; a bitmap named twice is
+// what it was named as last.
 CBitmapUsage BitmapsUsed(const CTagRelations& tags, const CModelManager& models,
-                         const std::vector<BspBitmaps>& bsps);
+                         const CShaderLibrary& shaders, const std::vector<BspBitmaps>& bsps);
+
+// The model of the scenario's first sky: the model its `sky ` tag names (+0x00), in the map's
+// layout; null when there is none.
+const CModel* SkyModel(const CScenario& scenario, const CTagRelations& tags,
+                       const CModelManager& models, const CMapReader& reader, MapLayout layout);
 
 } // namespace vexlan

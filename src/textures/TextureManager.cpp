@@ -200,6 +200,43 @@ void CTextureManager::LoadTextures(const CBitmapUsage& usage) {
     }
 }
 
+// Lightmap pages are few and small (16-bit, a few hundred texels a side): they are decoded here,
+// in entry and record order.
+void CTextureManager::LoadLightmaps() {
+    if (map_.Layout() == MapLayout::Pc && !map_.IsCustomEdition() && !bitmapsFile_.IsOpen())
+        return;
+    lightmapNames_.assign(entries_.size(), {});
+    for (size_t i = 0; i < entries_.size(); ++i) {
+        const TextureEntry& entry = entries_[i];
+        if (usage_.Of(entry.tagIndex) != BitmapUse::Lightmap || entry.RecordCount() == 0)
+            continue;
+        std::vector<uint32_t> names = uploader_.GenerateNames(entry.RecordCount());
+        for (size_t r = 0; r < names.size(); ++r) {
+            const auto decoded = entry.Record(r).type == 0 ? ReadAndDecode(entry, r) : std::nullopt;
+            if (!decoded) {
+                uploader_.DeleteNames({names[r]});
+                names[r] = 0;
+                continue;
+            }
+            uploader_.Bind(names[r]);
+            uploader_.Upload(decoded->width, decoded->height, decoded->pixels.data());
+        }
+        lightmapNames_[i] = std::move(names);
+    }
+}
+
+bool CTextureManager::HasLightmap(size_t index, size_t record) const {
+    return index < lightmapNames_.size() && record < lightmapNames_[index].size() &&
+           lightmapNames_[index][record] != 0;
+}
+
+bool CTextureManager::BindLightmap(size_t index, size_t record) const {
+    if (!HasLightmap(index, record))
+        return false;
+    uploader_.Bind(lightmapNames_[index][record]);
+    return true;
+}
+
 // Starts decoding record 0 of `entry` on the pool, reading its pixels straight from the mapped
 // file; nothing when a check refuses the record or its pixels are not mapped: such an entry (and
 // every later one) takes the one-thread way, which reports what it has to.
@@ -371,6 +408,16 @@ void CTextureManager::Unload() {
     if (!names_.empty())
         uploader_.DeleteNames(names_);
     names_.clear();
+    for (const std::vector<uint32_t>& names : lightmapNames_) {
+        std::vector<uint32_t> uploaded;
+        for (uint32_t name : names) {
+            if (name != 0)
+                uploaded.push_back(name);
+        }
+        if (!uploaded.empty())
+            uploader_.DeleteNames(uploaded);
+    }
+    lightmapNames_.clear();
     entries_.clear();
     bitmapsInUse_.clear();
 }

@@ -67,11 +67,17 @@ public:
     // Uploads the bitmaps that `usage` says shaders use: DXT ones as stored when the uploader
     // takes them so, the others decoded.
     void LoadTextures(const CBitmapUsage& usage);
+    // Decodes and uploads every bitmap of the bitm tags `usage` marks as lightmaps, each into a
+    // texture of its own.
+    void LoadLightmaps();
     // Threads that decode bitmaps while LoadTextures uploads: one per core unless set; 0 decodes
     // each bitmap on the calling thread in its turn.
     void SetDecodeWorkers(unsigned workers) { decodeWorkers_ = workers; }
     void CloseBitmapsMap() const;
     void Bind(uint32_t textureIndex) const;
+    // Whether bitmap `record` of lightmap entry `index` was uploaded; binds it when it was.
+    bool HasLightmap(size_t index, size_t record) const;
+    bool BindLightmap(size_t index, size_t record) const;
     // Gives the GL names back; the textures are gone from then on.
     void Unload();
     // The decoder's lines (standard error) since they were last taken.
@@ -126,6 +132,8 @@ private:
     std::vector<std::string> bitmapsCandidates_;
     std::string bitmapsInUse_;
     std::vector<uint32_t> names_;
+    // Per entry, the textures of its bitmaps when it is a lightmap bitm (0: not uploaded).
+    std::vector<std::vector<uint32_t>> lightmapNames_;
     std::vector<TextureEntry> entries_;
     CBitmapUsage usage_;
     unsigned decodeWorkers_ = DefaultDecodeWorkers();

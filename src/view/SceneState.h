@@ -8,15 +8,23 @@
 
 namespace vexlan {
 
-// What the 3D view's frame shows and how fast it draws: the render mode, the "Find Coord"
-// marker, the direction the selected object is being moved in, whether drawing is on at all,
-// and the frame-rate meter over the last ten frames.
+// What the 3D view's frame shows and how fast it draws: the render mode (and whether the sky is
+// drawn in the textured modes), the "Find Coord" marker, the direction the selected object is being
+// moved in, whether drawing is on at all, and the frame-rate meter over the last ten frames.
 class CSceneState {
 public:
     explicit CSceneState(const ICounter& counter) : frameTimer_(counter) {}
 
     void SetRenderMode(RenderMode mode) { renderMode_ = mode; }
     RenderMode GetRenderMode() const { return renderMode_; }
+    // The sky is drawn in the Lit mode, and in Textured and Textured Mesh when this is on.
+    void SetSkyInTexturedModes(bool sky) { skyInTexturedModes_ = sky; }
+    bool SkyInTexturedModes() const { return skyInTexturedModes_; }
+    bool DrawsSky() const {
+        return renderMode_ == RenderMode::Lit ||
+               (skyInTexturedModes_ &&
+                (renderMode_ == RenderMode::Textured || renderMode_ == RenderMode::TexturedMesh));
+    }
     // Drawing stays off around modal dialogs and long work; the frames keep coming, empty.
     void EnableDrawing(bool enabled) { drawingEnabled_ = enabled; }
     bool DrawingEnabled() const { return drawingEnabled_; }
@@ -35,6 +43,7 @@ public:
 private:
     RenderMode renderMode_ = RenderMode::TexturedMesh;
     bool drawingEnabled_ = true;
+    bool skyInTexturedModes_ = false;
     static constexpr Vector3 kNoMarker{10000, 10000, 10000};
     Vector3 marker_ = kNoMarker;
     Vector3 moveDirection_;

@@ -1,7 +1,12 @@
 """Imports a glTF file into an empty Blender scene and renders one picture of it with Cycles:
     blender -b --factory-startup -P tools/blender/render_gltf.py -- IN.glb OUT.png [EYE TARGET]
+        [--baked]
 EYE and TARGET are map coordinates "x,y,z" (world units, z up; the export's 3.048 m per unit).
-This is how docs/blender-canyon.png was made from `vexlan-cli export-gltf demo/canyon.map`."""
+With --baked the level's own light is the only light, as in the game: every material glows with
+its base colour times its vertex colour (an export's --lighting writes the lightmaps' colours
+there), and neither sun nor sky lights it.
+This is how docs/blender-canyon.png was made from
+`vexlan-cli export-gltf demo/canyon.map canyon.glb --lighting`, with --baked."""
 import math
 import sys
 
@@ -18,8 +23,26 @@ def map_point(text):
     return [float(v) * METRES_PER_UNIT for v in text.split(",")]
 
 
+def glow_with_base_colour(material):
+    """Feeds what reaches the material's base colour (the importer multiplies the texture by the
+    vertex colour there) into its emission as well."""
+    if not material.use_nodes:
+        return
+    for node in material.node_tree.nodes:
+        if node.type != "BSDF_PRINCIPLED":
+            continue
+        base = node.inputs["Base Color"]
+        if base.is_linked:
+            material.node_tree.links.new(base.links[0].from_socket, node.inputs["Emission"])
+        else:
+            node.inputs["Emission"].default_value = base.default_value
+        node.inputs["Emission Strength"].default_value = 1.0
+
+
 def main():
     args = sys.argv[sys.argv.index("--") + 1:]
+    baked = "--baked" in args
+    args = [a for a in args if a != "--baked"]
     source, out = args[0], args[1]
     eye = map_point(args[2] if len(args) > 2 else "45,-75,55")
     target = map_point(args[3] if len(args) > 3 else "0,25,4")
@@ -44,15 +67,30 @@ def main():
     track.up_axis = "UP_Y"
     scene.camera = camera
 
-    sun = bpy.data.objects.new("Sun", bpy.data.lights.new("Sun", "SUN"))
-    sun.data.energy = 4
-    sun.rotation_euler = (math.radians(40), math.radians(15), math.radians(30))
-    scene.collection.objects.link(sun)
     world = bpy.data.worlds.new("Sky")
     world.use_nodes = True
     world.node_tree.nodes["Background"].inputs[0].default_value = (0.55, 0.7, 0.9, 1)
     world.node_tree.nodes["Background"].inputs[1].default_value = 0.8
     scene.world = world
+    if baked:
+        for material in bpy.data.materials:
+            glow_with_base_colour(material)
+        # The sky colours what is seen of it, and lights nothing.
+        light_path = world.node_tree.nodes.new("ShaderNodeLightPath")
+        mix = world.node_tree.nodes.new("ShaderNodeMixShader")
+        dark = world.node_tree.nodes.new("ShaderNodeBackground")
+        dark.inputs[0].default_value = (0, 0, 0, 1)
+        output = world.node_tree.nodes["World Output"]
+        links = world.node_tree.links
+        links.new(light_path.outputs["Is Camera Ray"], mix.inputs[0])
+        links.new(dark.outputs[0], mix.inputs[1])
+        links.new(world.node_tree.nodes["Background"].outputs[0], mix.inputs[2])
+        links.new(mix.outputs[0], output.inputs["Surface"])
+    else:
+        sun = bpy.data.objects.new("Sun", bpy.data.lights.new("Sun", "SUN"))
+        sun.data.energy = 4
+        sun.rotation_euler = (math.radians(40), math.radians(15), math.radians(30))
+        scene.collection.objects.link(sun)
 
     scene.render.engine = "CYCLES"
     scene.cycles.device = "CPU"

@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <iterator>
 #include <map>
+#include <stdexcept>
 #include <string>
 
+#include "demo/Lighting.h"
 #include "demo/Procedural.h"
 #include "mapwriter/Bitmaps.h"
 #include "mapwriter/Content.h"
@@ -22,6 +25,9 @@ constexpr int kRows = 128;   // y from -128 to 128
 constexpr int kChunks = 4;   // per side: submeshes stay small and are culled separately
 constexpr float kX0 = -96.0f;
 constexpr float kY0 = -128.0f;
+constexpr int kTerrainPage = 256;   // texels a side of the terrain's lightmap
+constexpr int kBoxPage = 256;       // of the bridge's and the bunker's
+constexpr float kBoxDensity = 2.0f; // texels per unit on box faces
 
 float RiverCentre(float y) {
     return 12.0f * std::sin(y / 40.0f);
@@ -70,15 +76,25 @@ Surface SurfaceOfCell(int column, int row) {
     return kGrass;
 }
 
-// One material per surface and chunk, with the chunk's grid points shared by its triangles.
-std::vector<BspMaterialDesc> TerrainMaterials(const std::array<TagId, kSurfaces>& shaders) {
-    std::vector<BspMaterialDesc> materials;
+// Where a point of the terrain falls on its lightmap: the page's texel centres reach from edge to
+// edge of the terrain.
+float TerrainLightmapU(float x) {
+    return (0.5f + (x - kX0) / (kCell * kColumns) * (kTerrainPage - 1)) / kTerrainPage;
+}
+float TerrainLightmapV(float y) {
+    return (0.5f + (y - kY0) / (kCell * kRows) * (kTerrainPage - 1)) / kTerrainPage;
+}
+
+// One material per surface and chunk, with the chunk's grid points shared by its triangles; each
+// with the surface it is of.
+std::vector<std::pair<int, BspMaterialDesc>> TerrainMaterials() {
+    std::vector<std::pair<int, BspMaterialDesc>> materials;
     const int chunkColumns = kColumns / kChunks, chunkRows = kRows / kChunks;
     for (int cy = 0; cy < kChunks; ++cy)
         for (int cx = 0; cx < kChunks; ++cx)
             for (int surface = 0; surface < kSurfaces; ++surface) {
                 BspMaterialDesc material;
-                material.shader = shaders[static_cast<size_t>(surface)];
+                material.lightmapVertices = true;
                 std::map<std::pair<int, int>, uint16_t> indexOf;
                 auto vertex = [&](int column, int row) {
                     const auto key = std::make_pair(column, row);
@@ -88,8 +104,9 @@ std::vector<BspMaterialDesc> TerrainMaterials(const std::array<TagId, kSurfaces>
                     const float x = kX0 + kCell * static_cast<float>(column);
                     const float y = kY0 + kCell * static_cast<float>(row);
                     const Vector3 n = GridNormal(column, row);
-                    material.vertices.push_back(
-                        {x, y, GridHeight(column, row), x / 8.0f, y / 8.0f, n.x, n.y, n.z});
+                    material.vertices.push_back({x, y, GridHeight(column, row), x / 8.0f, y / 8.0f,
+                                                 n.x, n.y, n.z, TerrainLightmapU(x),
+                                                 TerrainLightmapV(y)});
                     return indexOf[key] = static_cast<uint16_t>(material.vertices.size() - 1);
                 };
                 for (int row = cy * chunkRows; row < (cy + 1) * chunkRows; ++row)
@@ -103,7 +120,7 @@ std::vector<BspMaterialDesc> TerrainMaterials(const std::array<TagId, kSurfaces>
                         material.triangles.push_back({a, c, d});
                     }
                 if (!material.triangles.empty())
-                    materials.push_back(std::move(material));
+                    materials.emplace_back(surface, std::move(material));
             }
     return materials;
 }
@@ -144,9 +161,9 @@ void AddBoxFaces(BspMaterialDesc& material, const Box& b, float tile) {
 }
 
 // A bridge across the canyon: deck, rails and pillars down to the ground.
-BspMaterialDesc Bridge(TagId metal) {
+BspMaterialDesc Bridge() {
     BspMaterialDesc bridge;
-    bridge.shader = metal;
+    bridge.lightmapVertices = true;
     const float y = 40.0f, centre = RiverCentre(y), deck = 16.0f;
     AddBoxFaces(bridge, {centre - 44, y - 3, deck, centre + 44, y + 3, deck + 0.6f}, 4);
     for (float side : {-1.0f, 1.0f})
@@ -163,13 +180,8 @@ BspMaterialDesc Bridge(TagId metal) {
 }
 
 // A small hall of rock walls on a metal floor, with crates.
-BspDesc Interior(TagId metal, TagId rock, TagId lightmap) {
-    BspDesc hall;
-    hall.path = "levels\\canyon\\canyon_bunker";
-    hall.lightmap = lightmap;
-    BspMaterialDesc floor, walls;
-    floor.shader = metal;
-    walls.shader = rock;
+void Interior(BspMaterialDesc& floor, BspMaterialDesc& walls) {
+    floor.lightmapVertices = walls.lightmapVertices = true;
     AddBoxFaces(floor, {-12, -18, -0.5f, 12, 18, 0}, 4);
     AddBoxFaces(walls, {-12.5f, -18.5f, 0, -12, 18.5f, 7}, 6);
     AddBoxFaces(walls, {12, -18.5f, 0, 12.5f, 18.5f, 7}, 6);
@@ -179,8 +191,56 @@ BspDesc Interior(TagId metal, TagId rock, TagId lightmap) {
     AddBoxFaces(walls, {-12.5f, -18.5f, 7, 12.5f, 18.5f, 7.5f}, 6);
     for (float x : {-8.0f, -6.5f, 7.0f})
         AddBoxFaces(floor, {x, 10, 0, x + 1.4f, 11.4f, 1.4f}, 1.4f);
-    hall.lightmaps = {{floor, walls}};
-    return hall;
+}
+
+// The terrain's light, texel by texel: each texel centre lies on the terrain's surface.
+void BakeTerrain(const CShadowCaster& caster, const LightSetup& light, LightmapPage& page) {
+    const auto height = [](float x, float y) { return SurfaceHeight(x, y); };
+    for (int j = 0; j < page.height; ++j)
+        for (int i = 0; i < page.width; ++i) {
+            const float x = kX0 + kCell * kColumns * static_cast<float>(i) / (page.width - 1);
+            const float y = kY0 + kCell * kRows * static_cast<float>(j) / (page.height - 1);
+            const float dx = (height(x + 1, y) - height(x - 1, y)) / 2;
+            const float dy = (height(x, y + 1) - height(x, y - 1)) / 2;
+            const float length = std::sqrt(dx * dx + dy * dy + 1);
+            page.Set(i, j,
+                     LightAt(caster, light, {x, y, height(x, y)},
+                             {-dx / length, -dy / length, 1 / length}));
+        }
+}
+
+LightmapPage EmptyPage(int size) {
+    LightmapPage page;
+    page.width = page.height = size;
+    page.argb.assign(static_cast<size_t>(size) * static_cast<size_t>(size), 0xFF000000u);
+    return page;
+}
+
+// A sky dome around the origin: rings of strips from below the horizon to the zenith.
+ModelDesc SkyDome(TagId shader) {
+    constexpr int kSegments = 24;
+    constexpr float kRadius = 600.0f;
+    static constexpr float kElevations[] = {-20, 0, 10, 22, 36, 52, 70, 90};
+    ModelDesc m;
+    m.shaders = {shader};
+    m.geometries.emplace_back();
+    for (size_t ring = 0; ring + 1 < std::size(kElevations); ++ring) {
+        ModelPartDesc part;
+        for (int i = 0; i <= kSegments; ++i) {
+            const float a = static_cast<float>(i) * 6.2831853f / kSegments;
+            for (size_t level : {ring + 1, ring}) {
+                const float e = kElevations[level] * 3.14159265f / 180.0f;
+                part.vertices.push_back({kRadius * std::cos(e) * std::cos(a),
+                                         kRadius * std::cos(e) * std::sin(a), kRadius * std::sin(e),
+                                         static_cast<float>(i) / kSegments,
+                                         1.0f - (kElevations[level] + 20.0f) / 110.0f});
+            }
+            part.strip.push_back(static_cast<uint16_t>(2 * i));
+            part.strip.push_back(static_cast<uint16_t>(2 * i + 1));
+        }
+        m.geometries[0].push_back(part);
+    }
+    return m;
 }
 
 // ---- Models ----
@@ -301,6 +361,17 @@ BitmapDesc Texture(const CMapWriter& map, const Image& image, int format) {
     return bitmap;
 }
 
+// Lightmaps are 16-bit, as the game's are.
+constexpr int kLightmapFormat = 6;        // R5G6B5
+constexpr uint16_t kNotAlphaTested = 0x4; // model shader flag bit 2
+
+Image PageImage(const LightmapPage& page) {
+    Image image;
+    image.size = page.width;
+    image.argb = page.argb;
+    return image;
+}
+
 PlacementDesc Placed(int16_t type, float x, float y, float yaw = 0) {
     PlacementDesc p;
     p.type = type;
@@ -324,32 +395,88 @@ float SurfaceHeight(float x, float y) {
     return fx >= fy ? a + (b - a) * fx + (c - b) * fy : a + (c - d) * fx + (d - a) * fy;
 }
 
+CanyonLevelData MakeCanyonLevel() {
+    CanyonLevelData level;
+    level.terrain = TerrainMaterials();
+    level.bridge = Bridge();
+    Interior(level.hallFloor, level.hallWalls);
+    const LightSetup light = CanyonLight();
+    CShadowCaster outside;
+    for (const auto& [surface, material] : level.terrain)
+        outside.Add(material);
+    outside.Add(level.bridge);
+    outside.Build();
+    level.terrainPage = EmptyPage(kTerrainPage);
+    BakeTerrain(outside, light, level.terrainPage);
+    level.bridgePage = EmptyPage(kBoxPage);
+    BakeQuads({&level.bridge}, outside, light, level.bridgePage, kBoxDensity);
+    CShadowCaster hall;
+    hall.Add(level.hallFloor);
+    hall.Add(level.hallWalls);
+    hall.Build();
+    // Under its roof the bunker would be dark: two lamps hang from the ceiling.
+    LightSetup inside = light;
+    inside.lamps = {{{0, -8, 6.4f}, {1.1f, 1.0f, 0.8f}, 16},
+                    {{0, 8, 6.4f}, {1.1f, 1.0f, 0.8f}, 16}};
+    level.hallPage = EmptyPage(kBoxPage);
+    BakeQuads({&level.hallFloor, &level.hallWalls}, hall, inside, level.hallPage, kBoxDensity);
+    return level;
+}
+
 void BuildCanyon(CMapWriter& map) {
+    BuildCanyon(map, MakeCanyonLevel());
+}
+
+void BuildCanyon(CMapWriter& map, const CanyonLevelData& level) {
     // A Custom Edition map takes the level's own bitmaps from bitmaps.map (external tags) and
     // keeps those of its objects in the map.
-    const auto bitmap = [&map](const char* name, const Image& image, int format,
-                               BitmapStorage storage = BitmapStorage::Internal) {
-        return AddBitmap(map, std::string("levels\\canyon\\bitmaps\\") + name,
-                         {Texture(map, image, format)}, storage);
+    const auto bitmaps = [&map](const char* name, const std::vector<const Image*>& images,
+                                int format, BitmapStorage storage = BitmapStorage::Internal) {
+        std::vector<BitmapDesc> records;
+        for (const Image* image : images)
+            records.push_back(Texture(map, *image, format));
+        return AddBitmap(map, std::string("levels\\canyon\\bitmaps\\") + name, records, storage);
+    };
+    const auto bitmap = [&bitmaps](const char* name, const Image& image, int format,
+                                   BitmapStorage storage = BitmapStorage::Internal) {
+        return bitmaps(name, {&image}, format, storage);
     };
     constexpr BitmapStorage kExternal = BitmapStorage::External;
-    const auto shader = [&map](const char* name, TagId bitmapTag) {
-        return AddShader(map, std::string("levels\\canyon\\shaders\\") + name, {bitmapTag});
+    const auto shaderPath = [](const char* name) {
+        return std::string("levels\\canyon\\shaders\\") + name;
     };
-    const TagId lightmap = bitmap("canyon_lightmap", LightmapTexture(64), 6, kExternal);
-    const TagId sand = shader("river_sand", bitmap("river_sand", SandTexture(64), 6, kExternal));
-    const TagId grass =
-        shader("ground_grass", bitmap("ground_grass", GrassTexture(128), 14, kExternal));
-    const TagId rock = shader("cliff_rock", bitmap("cliff_rock", RockTexture(128), 16, kExternal));
-    const TagId metal =
-        shader("bridge_metal", bitmap("bridge_metal", MetalPlateTexture(64), 11, kExternal));
-    const TagId camo = shader("warthog_camo", bitmap("warthog_camo", CamouflageTexture(64), 14));
-    const TagId bark = shader("pine_bark", bitmap("pine_bark", BarkTexture(64), 14));
-    const TagId leaves = shader("pine_needles", bitmap("pine_needles", LeavesTexture(64), 15));
-    const TagId gunmetal = shader("rifle_metal", bitmap("rifle_metal", GunmetalTexture(32), 11));
-    const TagId health = shader("health_pack", bitmap("health_pack", HealthPackTexture(32), 6));
-    const TagId uniform =
-        shader("marine_uniform", bitmap("marine_uniform", UniformTexture(64), 14));
+    // The level's surfaces are environment shaders; their detail maps are named once the
+    // bitmaps are there (see below).
+    const auto surface = [&](const char* name, TagId base) {
+        EnvironmentShaderDesc desc;
+        desc.base = base;
+        return AddEnvironmentShader(map, shaderPath(name), desc);
+    };
+    // Objects draw with model shaders; only the pine needles are cut by their alpha.
+    const auto model = [&](const char* name, TagId base, bool alphaTested = false) {
+        ModelShaderDesc desc;
+        desc.base = base;
+        desc.flags = alphaTested ? 0 : kNotAlphaTested;
+        return AddModelShader(map, shaderPath(name), desc);
+    };
+    const Image terrainLight = PageImage(level.terrainPage),
+                bridgeLight = PageImage(level.bridgePage);
+    const TagId lightmap =
+        bitmaps("canyon_lightmap", {&terrainLight, &bridgeLight}, kLightmapFormat, kExternal);
+    const TagId sandBitmap = bitmap("river_sand", SandTexture(64), 6, kExternal);
+    const TagId sand = surface("river_sand", sandBitmap);
+    const TagId grassBitmap = bitmap("ground_grass", GrassTexture(128), 14, kExternal);
+    const TagId grass = surface("ground_grass", grassBitmap);
+    const TagId rockBitmap = bitmap("cliff_rock", RockTexture(128), 16, kExternal);
+    const TagId rock = surface("cliff_rock", rockBitmap);
+    const TagId metalBitmap = bitmap("bridge_metal", MetalPlateTexture(64), 11, kExternal);
+    const TagId metal = surface("bridge_metal", metalBitmap);
+    const TagId camo = model("warthog_camo", bitmap("warthog_camo", CamouflageTexture(64), 14));
+    const TagId bark = model("pine_bark", bitmap("pine_bark", BarkTexture(64), 14));
+    const TagId leaves = model("pine_needles", bitmap("pine_needles", LeavesTexture(64), 15), true);
+    const TagId gunmetal = model("rifle_metal", bitmap("rifle_metal", GunmetalTexture(32), 11));
+    const TagId health = model("health_pack", bitmap("health_pack", HealthPackTexture(32), 6));
+    const TagId uniform = model("marine_uniform", bitmap("marine_uniform", UniformTexture(64), 14));
 
     // As in real maps, each model is placed once, ahead of the objects, which name their own.
     const char* const kWarthog = "vehicles\\warthog\\warthog";
@@ -429,13 +556,56 @@ void BuildCanyon(CMapWriter& map) {
         scenario.objects[ObjectClass::MpEquipment].push_back(spawn);
     }
 
+    // What came after the first release of the demo level comes after its tags, so that the
+    // tags it had keep their ids: the terrain's detail map, the bunker's lightmap, the sky.
+    const TagId bunkerLightmap = map.IdOf(map.TagCount() + 3); // after the BSPs and scenario
+    const std::array<TagId, kSurfaces> shaders = {sand, grass, rock};
     BspDesc outside;
     outside.path = "levels\\canyon\\canyon";
     outside.lightmap = lightmap;
-    outside.lightmaps = {TerrainMaterials({sand, grass, rock})};
-    outside.lightmaps.push_back({Bridge(metal)});
-    scenario.bsps = {outside, Interior(metal, rock, lightmap)};
-    AddScenario(map, "levels\\canyon\\canyon", scenario);
+    outside.lightmapIndices = {0, 1};
+    outside.lightmaps.emplace_back();
+    for (const auto& [kind, material] : level.terrain) {
+        outside.lightmaps.back().push_back(material);
+        outside.lightmaps.back().back().shader = shaders[static_cast<size_t>(kind)];
+    }
+    outside.lightmaps.push_back({level.bridge});
+    outside.lightmaps.back().back().shader = metal;
+    BspDesc hall;
+    hall.path = "levels\\canyon\\canyon_bunker";
+    hall.lightmap = bunkerLightmap;
+    hall.lightmapIndices = {0};
+    hall.lightmaps = {{level.hallFloor, level.hallWalls}};
+    hall.lightmaps[0][0].shader = metal;
+    hall.lightmaps[0][1].shader = rock;
+    scenario.bsps = {outside, hall};
+    const TagId scenarioTag = AddScenario(map, "levels\\canyon\\canyon", scenario);
+
+    const Image hallLight = PageImage(level.hallPage);
+    if (bitmaps("canyon_bunker_lightmap", {&hallLight}, kLightmapFormat, kExternal) !=
+        bunkerLightmap)
+        throw std::logic_error("the bunker's lightmap is not where its BSP names it");
+    const TagId detail = bitmap("ground_detail", DetailTexture(64), 11, kExternal);
+    const struct {
+        TagId shader, base;
+        float detailScale; // the detail's grain, finer on sand than on rock
+    } kDetailed[] = {
+        {sand, sandBitmap, 6.0f}, {grass, grassBitmap, 5.0f}, {rock, rockBitmap, 3.0f}};
+    for (const auto& surfaceShader : kDetailed) {
+        EnvironmentShaderDesc desc;
+        desc.base = surfaceShader.base;
+        desc.primaryDetail = {detail, surfaceShader.detailScale};
+        SetEnvironmentShader(map, surfaceShader.shader, desc);
+    }
+    const TagId skyBitmap =
+        AddBitmap(map, "sky\\canyon_sky\\bitmaps\\sky", {Texture(map, SkyTexture(64), 14)});
+    ModelShaderDesc skyShader;
+    skyShader.base = skyBitmap;
+    skyShader.flags = kNotAlphaTested;
+    const TagId skyModel =
+        AddModel(map, "sky\\canyon_sky\\canyon_sky",
+                 SkyDome(AddModelShader(map, "sky\\canyon_sky\\shaders\\sky", skyShader)));
+    SetScenarioSkies(map, scenarioTag, {AddSky(map, "sky\\canyon_sky\\canyon_sky", skyModel)});
 }
 
 } // namespace vexlan::demo

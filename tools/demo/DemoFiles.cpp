@@ -33,15 +33,16 @@ std::vector<uint8_t> Compressed(const std::vector<uint8_t>& map) {
 
 bool WriteDemoLevel(const std::filesystem::path& folder) {
     std::filesystem::create_directories(folder);
+    const CanyonLevelData level = MakeCanyonLevel();
     mapwriter::CMapWriter pc(7);
-    BuildCanyon(pc);
+    BuildCanyon(pc, level);
     // Both PC maps read one bitmaps.map, as the game's maps do, so the Custom Edition map adds
     // its resources to the PC map's file.
     mapwriter::CMapWriter customEdition(609);
     customEdition.ShareBitmapsFile(pc);
-    BuildCanyon(customEdition);
+    BuildCanyon(customEdition, level);
     mapwriter::CMapWriter xbox(5);
-    BuildCanyon(xbox);
+    BuildCanyon(xbox, level);
     const std::vector<uint8_t> pcBytes = pc.Build();
     return WriteBytes(folder / "canyon.map", pcBytes) &&
            WriteBytes(folder / "canyon-ce.map", customEdition.Build()) &&

@@ -171,4 +171,25 @@ Image LightmapTexture(int size) {
     });
 }
 
+Image DetailTexture(int size) {
+    return Make(size, [](float u, float v) {
+        const float grain = Tiled(u, v, 24, 101) - 0.5f;
+        const float pebbles = Tiled(u, v, 6, 102) - 0.5f;
+        const float shade = 0.5f + 0.45f * grain + 0.25f * pebbles;
+        return Rgb(shade, shade, shade);
+    });
+}
+
+Image SkyTexture(int size) {
+    return Make(size, [](float u, float v) {
+        const float height = std::clamp((1.0f - v) * 110.0f / 90.0f - 20.0f / 90.0f, 0.0f, 1.0f);
+        const float zenith = std::sqrt(height);
+        const float cloud =
+            std::clamp((Tiled(u, v, 5, 111) - 0.55f) * 3.0f, 0.0f, 1.0f) * (1.0f - zenith * 0.6f);
+        const float r = 0.78f - 0.5f * zenith, g = 0.85f - 0.35f * zenith,
+                    b = 0.93f - 0.1f * zenith;
+        return Rgb(r + (0.95f - r) * cloud, g + (0.95f - g) * cloud, b + (0.96f - b) * cloud);
+    });
+}
+
 } // namespace vexlan::demo

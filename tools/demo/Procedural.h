@@ -28,5 +28,11 @@ Image GunmetalTexture(int size);
 Image HealthPackTexture(int size);
 Image UniformTexture(int size);
 Image LightmapTexture(int size);
+// Grey grain around one half: over a surface with "double biased multiply" it leaves the colour
+// as it is on average.
+Image DetailTexture(int size);
+// The sky dome's colours: pale at the horizon (the bottom rows), deep blue at the zenith, with
+// thin clouds; it repeats across.
+Image SkyTexture(int size);
 
 } // namespace vexlan::demo

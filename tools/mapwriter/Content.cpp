@@ -63,6 +63,19 @@ void WriteModelPart(CMapWriter& map, CBlob& meta, uint32_t at, const ModelPartDe
     meta.PutAddress(at + 100, meta, reference);
 }
 
+// Lightmap vertices follow the rendered ones: on PC a normal and the lightmap coordinates (20
+// bytes), on Xbox 8 bytes packed in a layout not written here.
+void AppendLightmapVertices(std::vector<uint8_t>& bytes, const std::vector<VertexDesc>& vertices,
+                            bool pc) {
+    for (const VertexDesc& v : vertices) {
+        const float values[5] = {v.nx, v.ny, v.nz, v.lu, v.lv};
+        const size_t at = bytes.size();
+        bytes.resize(at + (pc ? sizeof values : 8));
+        if (pc)
+            std::memcpy(bytes.data() + at, values, sizeof values);
+    }
+}
+
 // One structure BSP blob in its own address space: header pointer, header, surfaces,
 // lightmaps, materials and vertices.
 CBlob& WriteBsp(CMapWriter& map, const BspDesc& level, uint32_t base) {
@@ -92,6 +105,8 @@ CBlob& WriteBsp(CMapWriter& map, const BspDesc& level, uint32_t base) {
     bsp.PutBspAddress(header + 0x108, lightmapsAt);
     size_t k = 0;
     for (size_t l = 0; l < level.lightmaps.size(); ++l) {
+        if (l < level.lightmapIndices.size())
+            bsp.Put<int16_t>(lightmapsAt + 32 * static_cast<uint32_t>(l), level.lightmapIndices[l]);
         const auto& materials = level.lightmaps[l];
         const uint32_t materialsAt = bsp.AppendZeros(256 * materials.size());
         bsp.Put<uint32_t>(lightmapsAt + 32 * static_cast<uint32_t>(l) + 0x14,
@@ -114,7 +129,12 @@ CBlob& WriteBsp(CMapWriter& map, const BspDesc& level, uint32_t base) {
                     std::memcpy(vertices.data() + v * stride + 0x0C, normal, sizeof normal);
                 }
             }
+            if (material.lightmapVertices)
+                AppendLightmapVertices(vertices, material.vertices, pc);
             const uint32_t verticesAt = AppendArray(bsp, vertices);
+            if (material.lightmapVertices || material.lightmapCountOverride)
+                bsp.Put<int32_t>(at + 0xC8, material.lightmapCountOverride.value_or(
+                                                static_cast<int32_t>(material.vertices.size())));
             bsp.Put<uint32_t>(at + 0x0C, material.shader);
             bsp.Put<uint32_t>(at + 0x14, firstSurface[k]);
             bsp.Put<uint32_t>(at + 0x18, static_cast<uint32_t>(material.triangles.size()));
@@ -193,6 +213,99 @@ TagId AddShader(CMapWriter& map, const std::string& path, const std::vector<TagI
         PutTagRef(meta, at, "bitm", bitmap);
     }
     return id;
+}
+
+namespace {
+constexpr uint32_t kEnvironmentShaderSize = 0x180;
+constexpr uint32_t kModelShaderSize = 0x170;
+constexpr uint32_t kChicagoMapSize = 220;
+
+// The shader header's type (+0x24) of each class.
+uint16_t ShaderType(const std::string& classCode) {
+    static const std::pair<const char*, uint16_t> kTypes[] = {
+        {"senv", 3}, {"soso", 4}, {"schi", 6},  {"scex", 7},
+        {"swat", 8}, {"sgla", 9}, {"smet", 10}, {"spla", 11}};
+    for (const auto& [code, type] : kTypes) {
+        if (classCode == code)
+            return type;
+    }
+    return 0;
+}
+
+void PutShaderMap(CBlob& meta, uint32_t scaleAt, uint32_t mapAt, const ShaderMapDesc& desc) {
+    meta.Put<float>(scaleAt, desc.scale);
+    if (desc.bitmap != 0)
+        PutTagRef(meta, mapAt, "bitm", desc.bitmap);
+}
+} // namespace
+
+TagId AddEnvironmentShader(CMapWriter& map, const std::string& path,
+                           const EnvironmentShaderDesc& shader) {
+    const TagId id = map.AddTag("senv", "shdr", "", path);
+    SetEnvironmentShader(map, id, shader);
+    return id;
+}
+
+void SetEnvironmentShader(CMapWriter& map, TagId tag, const EnvironmentShaderDesc& shader) {
+    CBlob& meta = map.Meta(tag);
+    meta.bytes.assign(kEnvironmentShaderSize, 0);
+    meta.Put<uint16_t>(0x24, ShaderType("senv"));
+    meta.Put<uint16_t>(0x28, shader.flags);
+    meta.Put<uint16_t>(0x2A, shader.type);
+    if (shader.base != 0)
+        PutTagRef(meta, 0x88, "bitm", shader.base);
+    meta.Put<uint16_t>(0xB0, shader.detailFunction);
+    PutShaderMap(meta, 0xB4, 0xB8, shader.primaryDetail);
+    PutShaderMap(meta, 0xC8, 0xCC, shader.secondaryDetail);
+    meta.Put<uint16_t>(0xF4, shader.microFunction);
+    PutShaderMap(meta, 0xF8, 0xFC, shader.microDetail);
+    PutShaderMap(meta, 0x124, 0x128, shader.bump);
+}
+
+TagId AddModelShader(CMapWriter& map, const std::string& path, const ModelShaderDesc& shader) {
+    const TagId id = map.AddTag("soso", "shdr", "", path);
+    CBlob& meta = map.Meta(id);
+    meta.AppendZeros(kModelShaderSize);
+    meta.Put<uint16_t>(0x24, ShaderType("soso"));
+    meta.Put<uint16_t>(0x28, shader.flags);
+    meta.Put<float>(0x9C, 1.0f);
+    meta.Put<float>(0xA0, 1.0f);
+    if (shader.base != 0)
+        PutTagRef(meta, 0xA4, "bitm", shader.base);
+    return id;
+}
+
+TagId AddTransparentShader(CMapWriter& map, const std::string& path, const std::string& classCode,
+                           TagId bitmap, uint16_t framebufferFunction) {
+    const TagId id = map.AddTag(classCode, "shdr", "", path);
+    CBlob& meta = map.Meta(id);
+    meta.AppendZeros(0x80);
+    meta.Put<uint16_t>(0x24, ShaderType(classCode));
+    if (classCode == "schi" || classCode == "scex") {
+        meta.Put<uint16_t>(0x2C, framebufferFunction);
+        const uint32_t mapsAt = meta.AppendZeros(kChicagoMapSize);
+        PutBlockRef(meta, 0x54, 1, mapsAt);
+        PutTagRef(meta, mapsAt + 0x6C, "bitm", bitmap);
+    } else {
+        PutTagRef(meta, 0x4C, "bitm", bitmap);
+    }
+    return id;
+}
+
+TagId AddSky(CMapWriter& map, const std::string& path, TagId model) {
+    const TagId id = map.AddTag("sky ", "", "", path);
+    CBlob& meta = map.Meta(id);
+    meta.AppendZeros(0xD0);
+    PutTagRef(meta, 0x00, map.IsPc() ? "mod2" : "mode", model);
+    return id;
+}
+
+void SetScenarioSkies(CMapWriter& map, TagId scenario, const std::vector<TagId>& skies) {
+    CBlob& meta = map.Meta(scenario);
+    const uint32_t at = meta.AppendZeros(16 * skies.size());
+    PutBlockRef(meta, 0x30, static_cast<uint32_t>(skies.size()), at);
+    for (size_t i = 0; i < skies.size(); ++i)
+        PutTagRef(meta, at + 16 * static_cast<uint32_t>(i), "sky ", skies[i]);
 }
 
 TagId AddModel(CMapWriter& map, const std::string& path, const ModelDesc& model) {
@@ -335,6 +448,8 @@ TagId AddScenario(CMapWriter& map, const std::string& path, const ScenarioDesc& 
         meta.PutTagPathAddress(entry + 0x14, bspTags[j]);
         meta.Put<uint32_t>(entry + 0x1C, bspTags[j]);
     }
+    if (!scenario.skies.empty())
+        SetScenarioSkies(map, id, scenario.skies);
     return id;
 }
 

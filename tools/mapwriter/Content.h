@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@ struct VertexDesc {
     float x = 0, y = 0, z = 0;
     float u = 0, v = 0;
     float nx = 0, ny = 0, nz = 0; // written where PC BSP vertices keep their normal
+    float lu = 0, lv = 0;         // lightmap texture coordinates (lit BSP materials)
 };
 
 struct ModelPartDesc {
@@ -35,6 +37,11 @@ struct BspMaterialDesc {
     TagId shader = 0;
     std::vector<VertexDesc> vertices;
     std::vector<std::array<uint16_t, 3>> triangles;
+    // Writes a lightmap vertex (normal, lightmap coordinates) after each rendered vertex, as lit
+    // materials have them (PC: 20 bytes; Xbox: 8 zero bytes, a packed layout we do not write),
+    // and their count at +0xC8.
+    bool lightmapVertices = false;
+    std::optional<int32_t> lightmapCountOverride; // written at +0xC8 instead of the true count
 };
 
 struct BspDesc {
@@ -42,6 +49,9 @@ struct BspDesc {
     TagId lightmap = 0;
     std::vector<std::vector<BspMaterialDesc>> lightmaps; // materials per lightmap
     uint32_t declaredSize = 0; // the size the scenario's BSP list gives it; 0: its real size
+    // Each lightmap's bitmap index in the lightmap bitm (+0x00 of its record); a lightmap beyond
+    // this list is written with index 0.
+    std::vector<int16_t> lightmapIndices;
 };
 
 struct PlacementDesc {
@@ -66,6 +76,7 @@ struct ScenarioDesc {
     PerClass<TagId> palettes;
     PerClass<PlacementDesc> objects;
     std::vector<BspDesc> bsps;
+    std::vector<TagId> skies; // `sky ` tags, the scenario's skies block (+0x30)
 };
 
 // A bitm tag with no bitmap records (pixel data comes with the texture builders).
@@ -83,6 +94,50 @@ TagId AddBitmapTag(CMapWriter& map, const std::string& path);
 // A shader whose metadata carries the given bitmap ids, the first being its base map.
 TagId AddShader(CMapWriter& map, const std::string& path, const std::vector<TagId>& bitmaps,
                 const std::string& classCode = "soso");
+// A detail (or bump) map of an environment shader and the scale of its texture coordinates.
+struct ShaderMapDesc {
+    TagId bitmap = 0;
+    float scale = 1.0f;
+};
+
+// An environment shader (senv) as the game lays it out: flags (bit 0 alpha tested), type
+// (0 normal, 1 blended, 2 blended base specular), base map, detail function and detail maps,
+// micro detail, bump map.
+struct EnvironmentShaderDesc {
+    uint16_t flags = 0;
+    uint16_t type = 0;
+    TagId base = 0;
+    uint16_t detailFunction = 0; // 0 double biased multiply, 1 multiply, 2 double biased add
+    ShaderMapDesc primaryDetail;
+    ShaderMapDesc secondaryDetail;
+    uint16_t microFunction = 0;
+    ShaderMapDesc microDetail;
+    ShaderMapDesc bump;
+};
+TagId AddEnvironmentShader(CMapWriter& map, const std::string& path,
+                           const EnvironmentShaderDesc& shader);
+// Writes an environment shader's data anew into a tag made before (a shader that names bitmaps
+// added after it).
+void SetEnvironmentShader(CMapWriter& map, TagId tag, const EnvironmentShaderDesc& shader);
+
+// A model shader (soso): flags (bit 1 two-sided, bit 2 not alpha tested) and its base map.
+struct ModelShaderDesc {
+    uint16_t flags = 0;
+    TagId base = 0;
+};
+TagId AddModelShader(CMapWriter& map, const std::string& path, const ModelShaderDesc& shader);
+
+// A transparent shader of class `classCode` (schi, scex, swat, sgla, smet, spla, sotr) with one
+// map: schi and scex keep it in their maps block (+0x54) after their framebuffer blend function
+// (+0x2C); swat and smet at +0x4C; the others name it at +0x4C too, where only a scan finds it.
+TagId AddTransparentShader(CMapWriter& map, const std::string& path, const std::string& classCode,
+                           TagId bitmap, uint16_t framebufferFunction = 0);
+
+// A `sky ` tag whose model reference (+0x00) names `model`.
+TagId AddSky(CMapWriter& map, const std::string& path, TagId model);
+// Gives a scenario made before its skies block (+0x30).
+void SetScenarioSkies(CMapWriter& map, TagId scenario, const std::vector<TagId>& skies);
+
 // A mod2 (PC map) or mode (Xbox map) model tag.
 TagId AddModel(CMapWriter& map, const std::string& path, const ModelDesc& model);
 // An object tag (vehi, scen, weap, ...) referring to its model at +0x28; the model tag follows it

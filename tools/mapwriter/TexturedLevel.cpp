@@ -73,6 +73,64 @@ ModelDesc Column(TagId shader, int triangles, float radius, float height) {
     return model;
 }
 
+constexpr int kLightmapPages = 4;
+constexpr int kLightmapSize = 256;
+constexpr int kTilesPerSide = 8; // of a lightmap page: one tile per submesh
+
+// A 16-bit lightmap of soft noise between dark and bright.
+BitmapDesc NoiseLightmap(uint32_t seed) {
+    std::vector<uint32_t> argb(static_cast<size_t>(kLightmapSize) * kLightmapSize);
+    for (size_t i = 0; i < argb.size(); ++i) {
+        seed = seed * 1664525u + 1013904223u;
+        const uint32_t light = 100 + (seed >> 24) % 156;
+        argb[i] = 0xFF000000u | light << 16 | light << 8 | (light * 15 / 16);
+    }
+    BitmapDesc bitmap;
+    bitmap.width = bitmap.height = kLightmapSize;
+    bitmap.format = 6; // R5G6B5
+    bitmap.pixels = EncodeUncompressed(argb, bitmap.format);
+    return bitmap;
+}
+
+// Each submesh's lightmap coordinates span a tile of its page.
+void Light(BspMaterialDesc& patch, int k, float x0, float y0, int rows) {
+    const int tile = k / kLightmapPages;
+    const float tileSize = static_cast<float>(kLightmapSize) / kTilesPerSide;
+    const float u0 = static_cast<float>(tile % kTilesPerSide) * tileSize;
+    const float v0 = static_cast<float>(tile / kTilesPerSide % kTilesPerSide) * tileSize;
+    for (VertexDesc& v : patch.vertices) {
+        v.lu = (u0 + 0.5f + (v.x - x0) / kPatchColumns * (tileSize - 1)) / kLightmapSize;
+        v.lv = (v0 + 0.5f + (v.y - y0) / static_cast<float>(rows) * (tileSize - 1)) / kLightmapSize;
+        v.nz = 1;
+    }
+    patch.lightmapVertices = true;
+}
+
+// Environment shaders over the level's bitmaps: every one with a detail map, every third of the
+// blended type with a second, every fourth with micro detail.
+std::vector<TagId> EnvironmentShaders(CMapWriter& map, const std::vector<TagId>& bitmaps,
+                                      uint32_t& seed) {
+    std::vector<TagId> details;
+    for (int d = 0; d < 3; ++d)
+        details.push_back(AddBitmap(map, "levels\\real\\bitmaps\\detail" + std::to_string(d),
+                                    {NoiseBitmap(4 * d, 128, seed)}));
+    std::vector<TagId> shaders;
+    for (size_t i = 0; i < bitmaps.size(); ++i) {
+        EnvironmentShaderDesc desc;
+        desc.base = bitmaps[i];
+        desc.primaryDetail = {details[i % 3], 4.0f};
+        if (i % 3 == 0) {
+            desc.type = 1;
+            desc.secondaryDetail = {details[(i + 1) % 3], 6.0f};
+        }
+        if (i % 4 == 0)
+            desc.microDetail = {details[(i + 2) % 3], 16.0f};
+        shaders.push_back(AddEnvironmentShader(
+            map, "levels\\real\\shaders\\environment" + std::to_string(i), desc));
+    }
+    return shaders;
+}
+
 } // namespace
 
 float TexturedLevelExtent(const TexturedLevelSize& size) {
@@ -80,12 +138,13 @@ float TexturedLevelExtent(const TexturedLevelSize& size) {
 }
 
 void BuildTexturedLevel(CMapWriter& map, const TexturedLevelSize& size) {
-    std::vector<TagId> shaders;
+    std::vector<TagId> shaders, bitmaps;
     uint32_t seed = 19;
     for (int i = 0; i < size.bitmaps; ++i) {
-        const TagId bitmap = AddBitmap(map, "levels\\real\\bitmaps\\b" + std::to_string(i),
-                                       {NoiseBitmap(i, size.bitmapSize, seed)});
-        shaders.push_back(AddShader(map, "levels\\real\\shaders\\s" + std::to_string(i), {bitmap}));
+        bitmaps.push_back(AddBitmap(map, "levels\\real\\bitmaps\\b" + std::to_string(i),
+                                    {NoiseBitmap(i, size.bitmapSize, seed)}));
+        shaders.push_back(
+            AddShader(map, "levels\\real\\shaders\\s" + std::to_string(i), {bitmaps.back()}));
     }
     const auto shader = [&shaders](int n) {
         return shaders[static_cast<size_t>(n) % shaders.size()];
@@ -111,12 +170,30 @@ void BuildTexturedLevel(CMapWriter& map, const TexturedLevelSize& size) {
     BspDesc bsp;
     bsp.path = "levels\\real\\real";
     bsp.lightmaps.emplace_back();
+    std::vector<TagId> environment;
+    if (size.lit) {
+        std::vector<BitmapDesc> pages;
+        for (int p = 0; p < kLightmapPages; ++p)
+            pages.push_back(NoiseLightmap(static_cast<uint32_t>(p) + 7));
+        bsp.lightmap = AddBitmap(map, "levels\\real\\bitmaps\\lightmap", pages);
+        environment = EnvironmentShaders(map, bitmaps, seed);
+        bsp.lightmaps.resize(kLightmapPages);
+        for (int p = 0; p < kLightmapPages; ++p)
+            bsp.lightmapIndices.push_back(static_cast<int16_t>(p));
+    }
     const int rows = PatchRows(size);
     const int perRow = PatchesPerRow(size);
     for (int k = 0; k < size.submeshes; ++k) {
         const float x0 = static_cast<float>((k % perRow) * kPatchColumns);
         const float y0 = static_cast<float>((k / perRow) * rows);
-        bsp.lightmaps.back().push_back(TerrainPatch(shader(k), rows, x0, y0, kTerrain));
+        if (!size.lit) {
+            bsp.lightmaps.back().push_back(TerrainPatch(shader(k), rows, x0, y0, kTerrain));
+            continue;
+        }
+        BspMaterialDesc patch = TerrainPatch(
+            environment[static_cast<size_t>(k) % environment.size()], rows, x0, y0, kTerrain);
+        Light(patch, k, x0, y0, rows);
+        bsp.lightmaps[static_cast<size_t>(k % kLightmapPages)].push_back(std::move(patch));
     }
     scenario.bsps.push_back(bsp);
     AddScenario(map, "levels\\real\\real", scenario);
