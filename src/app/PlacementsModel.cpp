@@ -13,10 +13,11 @@ constexpr float kDegreesPerRadian = 57.29578f;
 const char* const kHeaders[CPlacementsModel::ColumnCount] = {"Class", "Index", "Type",  "X",   "Y",
                                                              "Z",     "Yaw",   "Pitch", "Roll"};
 
-// What a cell shows and what its editor starts from: angles in degrees.
+// What a cell shows and what its editor starts from: angles in degrees, within (-180, 180] however
+// many turns the map stores (a value typed in is stored as typed).
 float Shown(const ObjectPlacement& placement, PlacementField field) {
     const float value = FieldOf(placement, field);
-    return IsAngle(field) ? value * kDegreesPerRadian : value;
+    return IsAngle(field) ? WrappedAngle(value) * kDegreesPerRadian : value;
 }
 
 } // namespace
