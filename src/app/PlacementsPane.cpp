@@ -72,6 +72,11 @@ CPlacementsPane::CPlacementsPane(CSession& session, QWidget& view, QWidget* pare
     setWidget(inside);
 
     connect(classes, &QComboBox::activated, this, [this] { RefreshForMap(); });
+    connect(table->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& current) {
+                if (current.isValid())
+                    column_ = current.column();
+            });
     connect(table->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) {
                 if (!following_ && current.isValid())
@@ -141,9 +146,7 @@ void CPlacementsPane::ShowSelectedRow() {
     } else {
         // The row, keeping the column the user is in: typing then edits that cell. (selectRow
         // would move to the first column, which takes no typing.)
-        const QModelIndex current = table->currentIndex();
-        const QModelIndex cell = model_->index(
-            row, current.isValid() ? current.column() : CPlacementsModel::FirstFieldColumn);
+        const QModelIndex cell = model_->index(row, column_);
         table->selectionModel()->setCurrentIndex(cell, QItemSelectionModel::ClearAndSelect |
                                                            QItemSelectionModel::Rows);
         table->scrollTo(cell);

@@ -195,23 +195,22 @@ QString CTagsPane::LinkTo(int index) const {
 
 void CTagsPane::ShowReferences(int index) {
     const CTagLinks& links = Links();
-    QString named;
+    auto line = [this](const std::string& label, int tag) {
+        return QString("%1: %2").arg(QString::fromStdString(label).toHtmlEscaped(), LinkTo(tag));
+    };
+    QStringList named;
     for (const TagLink& link : links.From(index)) {
         if (static_cast<size_t>(link.target) < catalog_->Count())
-            named +=
-                QString("%1: %2<br>")
-                    .arg(QString::fromStdString(link.label).toHtmlEscaped(), LinkTo(link.target));
+            named.append(line(link.label, link.target));
     }
-    references_->setHtml(named.isEmpty() ? "No references." : named);
-    QString naming = "<b>Referenced by</b><br>";
+    references_->setHtml(named.isEmpty() ? "No references." : named.join("<br>"));
+    QStringList naming;
     for (int from : links.To(index)) {
         if (static_cast<size_t>(from) < catalog_->Count())
-            naming += QString("%1: %2<br>")
-                          .arg(QString::fromStdString(TagClassTitle(catalog_->ClassCode(from)))
-                                   .toHtmlEscaped(),
-                               LinkTo(from));
+            naming.append(line(TagClassTitle(catalog_->ClassCode(from)), from));
     }
-    referencedBy_->setHtml(links.To(index).empty() ? "Referenced by no tag." : naming);
+    referencedBy_->setHtml(naming.isEmpty() ? "Referenced by no tag."
+                                            : "<b>Referenced by</b><br>" + naming.join("<br>"));
 }
 
 } // namespace vexlan
