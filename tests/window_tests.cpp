@@ -12,6 +12,7 @@
 #include <QScreen>
 #include <QTest>
 #include <QTextBlock>
+#include <QTextBrowser>
 #include <QToolBar>
 #include <iostream>
 #include <set>
@@ -142,11 +143,13 @@ private slots:
     // the table names, and every command shortcut of the window is the table's.
     void controlsListTheTableTheKeysComeFrom() {
         const std::unique_ptr<QDialog> dialog(MakeControlsDialog(&Frame()));
-        const QString shown = LabelsOf(*dialog);
+        const QString shown = dialog->findChild<QTextBrowser*>("controls-text")->toPlainText();
         for (const Control& control : kControls) {
-            QVERIFY2(shown.contains(QString(control.input).toHtmlEscaped()), control.input);
-            QVERIFY2(shown.contains(control.does), control.does);
+            // Each row: what to press, then what it does.
+            QVERIFY2(shown.contains(QString(control.input) + "\n" + control.does), control.input);
         }
+        for (ControlGroup group : kControlGroups)
+            QVERIFY(shown.contains(TitleOf(group)));
         for (const char* wanted :
              {"F", "Ctrl+Z", "Ctrl+Shift+Z or Ctrl+Y", "F5", "Escape", "Shift+Y, Shift+P, Shift+R"})
             QVERIFY2(shown.contains(wanted), wanted);

@@ -2,9 +2,8 @@
 
 #include <QDialog>
 #include <QDialogButtonBox>
-#include <QFormLayout>
-#include <QGroupBox>
 #include <QLabel>
+#include <QTextBrowser>
 #include <QVBoxLayout>
 #include <libdeflate.h>
 #include <memory>
@@ -24,18 +23,21 @@ void AddOk(QDialog& dialog, QVBoxLayout* layout) {
     layout->addWidget(buttons);
 }
 
-QGroupBox* ControlsOf(ControlGroup group) {
-    auto* box = new QGroupBox(TitleOf(group));
-    auto* rows = new QFormLayout(box);
-    for (const Control& control : kControls) {
-        if (control.group != group)
-            continue;
-        auto* does = new QLabel(control.does);
-        does->setWordWrap(true);
-        rows->addRow(new QLabel(QString("<b>%1</b>").arg(QString(control.input).toHtmlEscaped())),
-                     does);
+// One heading per group and a table of its rows: what to press, what it does.
+QString ControlsHtml() {
+    QString html;
+    for (ControlGroup group : kControlGroups) {
+        html += QString("<h3>%1</h3><table cellspacing=\"0\" cellpadding=\"2\">")
+                    .arg(QString(TitleOf(group)).toHtmlEscaped());
+        for (const Control& control : kControls) {
+            if (control.group == group)
+                html += QString("<tr><td width=\"45%\"><b>%1</b></td><td>%2</td></tr>")
+                            .arg(QString(control.input).toHtmlEscaped(),
+                                 QString(control.does).toHtmlEscaped());
+        }
+        html += "</table>";
     }
-    return box;
+    return html;
 }
 
 } // namespace
@@ -45,19 +47,12 @@ QDialog* MakeControlsDialog(QWidget* parent) {
     dialog->setObjectName("controls");
     dialog->setWindowTitle("Vexlan controls");
     auto* layout = new QVBoxLayout(dialog);
-    auto* columns = new QHBoxLayout;
-    auto* left = new QVBoxLayout;
-    auto* right = new QVBoxLayout;
-    left->addWidget(ControlsOf(ControlGroup::Camera));
-    left->addWidget(ControlsOf(ControlGroup::Window));
-    right->addWidget(ControlsOf(ControlGroup::Objects));
-    right->addWidget(ControlsOf(ControlGroup::Panes));
-    left->addStretch(1);
-    right->addStretch(1);
-    columns->addLayout(left);
-    columns->addLayout(right);
-    layout->addLayout(columns);
+    auto* text = new QTextBrowser;
+    text->setObjectName("controls-text");
+    text->setHtml(ControlsHtml());
+    layout->addWidget(text);
     AddOk(*dialog, layout);
+    dialog->resize(560, 600);
     return dialog;
 }
 
