@@ -280,17 +280,18 @@ private slots:
         const int flag = RowOf(ObjectClass::MpFlags, 0);
         ClickRow(RowOf(ObjectClass::Vehicles, 0));
         const int yaw = 6;
-        Frame().activateWindow(); // the keys go where the user clicks
-        QVERIFY(QTest::qWaitForWindowActive(&Frame()));
-        Table().scrollTo(Pane().Model().index(flag, yaw));
+        const QModelIndex cell = Pane().Model().index(flag, yaw);
+        Table().scrollTo(cell);
         QTest::mouseClick(Table().viewport(), Qt::LeftButton, Qt::NoModifier,
                           CellCentre(flag, yaw));
         QCOMPARE(Core().Document().EditMode(), ObjectClass::MpFlags);
-        QCOMPARE(Table().currentIndex(), Pane().Model().index(flag, yaw));
+        QCOMPARE(Table().currentIndex(), cell);
         QTest::keyClick(&Table(), Qt::Key_4); // opens the cell's editor with the 4 in it
-        QVERIFY(Editing(flag, yaw));
-        QTest::keyClicks(QApplication::focusWidget(), "5");
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        auto* editor = qobject_cast<QLineEdit*>(Table().indexWidget(cell));
+        QVERIFY(editor != nullptr);
+        QCOMPARE(editor->text(), QString("4"));
+        QTest::keyClicks(editor, "5");
+        QTest::keyClick(editor, Qt::Key_Return);
         QApplication::processEvents();
         QCOMPARE(Core().Map().Scenario().GetPlacement(ObjectClass::MpFlags, 0).yaw,
                  45.0f / 57.29578f);

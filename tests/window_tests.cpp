@@ -259,11 +259,7 @@ private slots:
         QVERIFY(view.SmoothFrames());
         QTRY_COMPARE_WITH_TIMEOUT(rate->text(), QString("FrameRate: idle"), 3000);
         const QRegularExpression drawing("^FrameRate: [0-9]+\\.[0-9]{2}$");
-        Frame().activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&Frame()));
-        view.setFocus();
-        QTRY_VERIFY(view.hasFocus());
-        QTest::keyPress(&view, Qt::Key_W); // the camera flies: frames come
+        QTest::keyPress(&view, Qt::Key_W); // a key held: frames come
         QTRY_VERIFY2(drawing.match(rate->text()).hasMatch(), qPrintable(rate->text()));
         QTest::keyRelease(&view, Qt::Key_W);
         QTRY_COMPARE_WITH_TIMEOUT(rate->text(), QString("FrameRate: idle"), 3000);

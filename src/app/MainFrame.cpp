@@ -114,7 +114,14 @@ CMainFrame::CMainFrame(IShellPrompts& prompts) : prompts_(prompts) {
     watcher_ = std::make_unique<CMapWatcher>([this] { CheckDisk(); });
 }
 
-CMainFrame::~CMainFrame() = default;
+CMainFrame::~CMainFrame() {
+    // The docks go with the window's base class, after this class's part is gone: what they tell
+    // of themselves on the way must not reach it.
+    for (QDockWidget* dock : std::initializer_list<QDockWidget*>{toolDock_, placements_, tags_}) {
+        if (dock != nullptr)
+            disconnect(dock, nullptr, this, nullptr);
+    }
+}
 
 COutputPane& CMainFrame::OutputPane() {
     output_->ShowPending();
