@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QDockWidget>
 #include <QMenu>
 #include <QMimeData>
 #include <QPlainTextEdit>
@@ -112,7 +113,7 @@ private slots:
         QCOMPARE(Frame().Action("export")->statusTip(),
                  QString("Saves the currently loaded map to Wavefront .obj format"));
         QVERIFY(!Frame().Action("offsets")->isEnabled());
-        QVERIFY(!Frame().Action("toolbar-copy")->isEnabled());
+        QVERIFY(Frame().Action("toolbar-copy")->isEnabled()); // copies, see the window's tests
         QVERIFY(Frame().Action("import")->isEnabled());
         for (QAction* action : Frame().findChildren<QAction*>())
             QVERIFY(!action->text().contains("New"));
@@ -120,17 +121,19 @@ private slots:
             "Vexlan Version 2.5 Release Candidate 3"));
     }
 
+    // The log below the view keeps its 150 pixels; the tool panel is a dock beside the view, which
+    // takes the rest.
     void panesKeepTheirSizesAfterAResize() {
         Frame().resize(900, 760);
         QApplication::processEvents();
         const QList<int> rows = Frame().OuterSplitter()->sizes();
-        const QList<int> columns = Frame().InnerSplitter()->sizes();
         QCOMPARE(rows.at(1), 150);
-        QCOMPARE(columns.at(1), 300);
         QCOMPARE(rows.at(0) + rows.at(1) + Frame().OuterSplitter()->handleWidth(),
                  Frame().OuterSplitter()->height());
-        QCOMPARE(columns.at(0) + columns.at(1) + Frame().InnerSplitter()->handleWidth(),
-                 Frame().InnerSplitter()->width());
+        QCOMPARE(Frame().dockWidgetArea(Frame().ToolDock()), Qt::RightDockWidgetArea);
+        QVERIFY(Frame().ToolDock()->isVisible());
+        QCOMPARE(Frame().PerspectiveView().width(), Frame().OuterSplitter()->width());
+        QVERIFY(Frame().PerspectiveView().width() + Frame().ToolDock()->width() <= Frame().width());
     }
 
     // The sizes the user drags the panes to survive a resize and a new start, and the window fits
@@ -140,18 +143,17 @@ private slots:
         QVERIFY(Frame().frameGeometry().width() <= screen.width());
         QVERIFY(Frame().frameGeometry().height() <= screen.height());
         QSplitter* outer = Frame().OuterSplitter();
-        QSplitter* inner = Frame().InnerSplitter();
         outer->setSizes({outer->height() - 220 - outer->handleWidth(), 220});
-        inner->setSizes({inner->width() - 350 - inner->handleWidth(), 350});
+        Frame().resizeDocks({Frame().ToolDock()}, {350}, Qt::Horizontal);
         Frame().resize(950, 700);
         QApplication::processEvents();
         QCOMPARE(outer->sizes().at(1), 220);
-        QCOMPARE(inner->sizes().at(1), 350);
+        QCOMPARE(Frame().ToolDock()->width(), 350);
         QVERIFY(Frame().close());
         app_.reset();
         StartApp();
         QTRY_COMPARE(Frame().OuterSplitter()->sizes().at(1), 220);
-        QCOMPARE(Frame().InnerSplitter()->sizes().at(1), 350);
+        QTRY_COMPARE(Frame().ToolDock()->width(), 350);
         QCOMPARE(Frame().size(), QSize(950, 700));
     }
 

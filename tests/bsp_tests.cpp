@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
+
+#include "bsp/BspRay.h"
 
 #include "common/Colours.h"
 #include "common/Format.h"
@@ -38,6 +41,63 @@ struct BspMap {
     TagId bitmap = 0;
     TagId shader = 0;
 };
+
+// An upright quad across x = `x`, from (y0, z0) to (y1, z1).
+BspMaterialDesc Wall(TagId shader, float x, float y0, float y1, float z0, float z1) {
+    BspMaterialDesc material;
+    material.shader = shader;
+    material.vertices = {{x, y0, z0}, {x, y1, z0}, {x, y1, z1}, {x, y0, z1}};
+    material.triangles = {{0, 1, 2}, {0, 2, 3}};
+    return material;
+}
+
+// The ray test that Go to and placing objects on the ground share: the nearest triangle met,
+// from either side, within the reach asked for; triangles whose corners do not exist are not
+// there, as in drawing.
+TEST(BspRay, NearestTriangleOfEitherSideWithinReach) {
+    BspMap m;
+    BspDesc bsp;
+    BspMaterialDesc broken = QuadMaterial(m.shader, -10, -10, 10, 10, 1);
+    broken.triangles = {{0, 1, 7}, {0, 7, 3}}; // a corner past the four vertices
+    bsp.lightmaps = {{QuadMaterial(m.shader, -10, -10, 10, 10, 0),
+                      Wall(m.shader, 5, -10, 10, 0, 10), Wall(m.shader, 8, -10, 10, 0, 10)},
+                     {broken}};
+    m.Open({bsp});
+    const CBsp& level = *m.Bsps().GetBsp(0);
+    const struct {
+        Vector3 origin, direction;
+        float nearest, farthest;
+        std::optional<float> distance;
+        int submesh;
+    } cases[] = {
+        {{0, 0, 5}, {0, 0, -1}, 0, INFINITY, 5.0f, 0},         // the floor, not the broken quad
+        {{0, 0, -3}, {0, 0, 1}, 0, INFINITY, 3.0f, 0},         // its back
+        {{0, 0, 2}, {1, 0, 0}, 0, INFINITY, 5.0f, 1},          // the nearer wall of two
+        {{9, 0, 2}, {-1, 0, 0}, 0, INFINITY, 1.0f, 2},         // from behind
+        {{0, 0, 2}, {2, 0, 0}, 0, INFINITY, 2.5f, 1},          // in lengths of the direction
+        {{0, 0, 2}, {1, 0, 0}, 0, 4.9f, std::nullopt, 0},      // out of reach
+        {{0, 0, 2}, {1, 0, 0}, 5.5f, INFINITY, 8.0f, 2},       // past the nearest bound
+        {{0, 20, 2}, {1, 0, 0}, 0, INFINITY, std::nullopt, 0}, // beside the walls
+        {{0, 0, 0}, {1, 0, 0}, 0, INFINITY, 5.0f, 1},          // along the floor's plane: the wall
+        {{0, 0, 2}, {0, 0, 0}, 0, INFINITY, std::nullopt, 0},  // no direction
+        {{0, 0, 2}, {1, 0, 0}, 3, 2, std::nullopt, 0},         // an empty reach
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(Format("(%g, %g, %g) along (%g, %g, %g)", c.origin.x, c.origin.y, c.origin.z,
+                            c.direction.x, c.direction.y, c.direction.z));
+        const auto hit = NearestHit(level, c.origin, c.direction, c.nearest, c.farthest);
+        ASSERT_EQ(hit.has_value(), c.distance.has_value());
+        if (!hit)
+            continue;
+        EXPECT_NEAR(hit->distance, *c.distance, 1e-5);
+        EXPECT_EQ(hit->submesh, c.submesh);
+    }
+    EXPECT_TRUE(LineIsClear(level, {0, 0, 2}, {4, 0, 2}));
+    EXPECT_FALSE(LineIsClear(level, {0, 0, 2}, {6, 0, 2}));
+    EXPECT_FALSE(LineIsClear(level, {6, 0, 2}, {0, 0, 2}));
+    EXPECT_TRUE(LineIsClear(level, {0, 0, 5}, {0, 0, 0})); // ends on the floor
+    EXPECT_TRUE(LineIsClear(level, {1, 1, 1}, {1, 1, 1}));
+}
 
 TEST(BspLoading, EmptyListLoadsNothing) {
     BspMap m;

@@ -4,11 +4,13 @@
 #include <algorithm>
 #include <cstdlib>
 #include <optional>
+#include <array>
 #include <set>
 
 #include "common/Colours.h"
 #include "demo/CanyonLevel.h"
 #include "demo/Lighting.h"
+#include "session/GoTo.h"
 #include "support/GlContext.h"
 #include "support/TestContext.h"
 
@@ -26,7 +28,7 @@ protected:
         demo::BuildCanyon(writer);
         writer.Write(dir.File("canyon.map"));
         writer.WriteBitmapsFile(dir.File("bitmaps.map"));
-        context = std::make_unique<test::CGlTestContext>(".", storedBlocks);
+        context = std::make_unique<test::CGlTestContext>(dir.Path().string(), storedBlocks);
         ASSERT_TRUE(context->session.Open(dir.File("canyon.map")));
     }
     CTempDir dir;
@@ -102,6 +104,72 @@ TEST_F(Demo, ObjectsStandOnTheTerrain) {
     p = context->session.Map().Scenario().GetPlacement(ObjectClass::Vehicles, 0);
     EXPECT_NEAR(p.z, demo::SurfaceHeight(p.x, p.y), 1e-4);
     EXPECT_GT(context->session.Map().Scenario().GetObjectCount(ObjectClass::MpFlags), 8);
+}
+
+// Go to on every placement of the demo level, from the camera an open gives and from the
+// opposite heading, puts the camera where the object is seen: with every object drawn as a solid
+// box, a render from there shows the selected object's yellow at the view's centre, which turns
+// to another colour when the object is no longer selected. (From the classic Go to, behind a
+// canyon wall, the centre showed rock.)
+TEST_F(Demo, GoToSeesEveryPlacement) {
+    Write(7);
+    CSession& session = context->session;
+    struct Shot {
+        PlacementRef object;
+        CameraPose pose;
+        float farthest; // where the object would no longer be drawn as itself
+    };
+    std::vector<Shot> shots;
+    for (bool turned : {false, true}) {
+        for (ObjectClass c : kPlacedClasses) {
+            for (int i = 0; i < session.Map().Scenario().GetObjectCount(c); ++i) {
+                session.ResetCamera();
+                CCamera& camera = session.Camera().Camera();
+                if (turned) { // looking the other way, from the other side
+                    const Vector3 eye = camera.GetPosition(), at = camera.GetViewPoint();
+                    camera.Set(at + (at - eye), at, {0, 0, 1});
+                }
+                ASSERT_TRUE(GoToObject(session, {c, i}));
+                const CSettings& settings = session.Settings();
+                shots.push_back(
+                    {{c, i},
+                     {camera.GetPosition(), camera.GetViewPoint()},
+                     std::min(settings.GetDrawDistance(c), settings.GetOverallDrawDistance())});
+            }
+        }
+    }
+    EXPECT_GT(shots.size(), 150u);
+    // Every model a solid box in the object's colour, beyond its (zero) draw distance.
+    SettingsRecord record;
+    session.Settings().CopyRecord(record);
+    record.vehicleDistance = record.sceneryDistance = record.weaponDistance = 0;
+    record.equipmentDistance = record.devicesDistance = record.bipedsDistance = 0;
+    ASSERT_TRUE(session.Settings().Apply(record));
+    context->frame.Setup(session.Settings().GetOverallDrawDistance());
+    const auto centre = [this] {
+        const std::vector<uint8_t> pixels = gl.ReadPixels();
+        const size_t at = (75 * 200 + 100) * 4;
+        return std::array<int, 3>{pixels[at], pixels[at + 1], pixels[at + 2]};
+    };
+    for (const Shot& shot : shots) {
+        SCOPED_TRACE(ObjectName(shot.object));
+        session.Camera().Camera().Set(shot.pose.eye, shot.pose.at, {0, 0, 1});
+        session.Document().SetEditMode(shot.object.objectClass);
+        session.Document().Select(shot.object.index);
+        context->frame.Frame();
+        const std::array<int, 3> selected = centre();
+        // The selection's yellow, as lit on a box's face: red and green alike, no blue.
+        EXPECT_NEAR(selected[0], selected[1], 2);
+        EXPECT_LE(selected[2], 2);
+        EXPECT_GE(selected[0], 90);
+        session.Document().SetEditMode(ObjectClass::None);
+        context->frame.Frame();
+        EXPECT_NE(centre(), selected);
+        // Near enough for the class's models to be drawn, and not inside the object.
+        const float distance = Length(shot.pose.at - shot.pose.eye);
+        EXPECT_LT(distance, std::max(3.5f, shot.farthest));
+        EXPECT_GE(distance, 2.9f);
+    }
 }
 
 TEST_F(Demo, TexturedMeshRenderIsNotMostlyBackground) {

@@ -5,6 +5,8 @@
 
 #include "common/Colours.h"
 #include "common/Format.h"
+#include "mapwriter/SampleLevel.h"
+#include "objects/ObjectProperties.h"
 #include "session/PlacementEdits.h"
 #include "session/SelectionInfo.h"
 #include "support/TestContext.h"
@@ -450,6 +452,36 @@ TEST(PlacementEdit, EveryPlacementIsListedInClassOrderOrByClass) {
     EXPECT_TRUE(ListPlacements(m.Scenario(), OC::Scenery).empty());
     m.context.session.Close();
     EXPECT_TRUE(ListPlacements(m.Scenario()).empty());
+}
+
+// What the Edit page's Object Properties say of an object: class, type, model, palette index.
+TEST(ObjectProperties, ClassTypeModelAndPaletteIndex) {
+    CTempDir dir;
+    CMapWriter writer(7);
+    mapwriter::BuildSampleLevel(writer);
+    writer.Write(dir.File("sample.map"));
+    writer.WriteBitmapsFile(dir.File("bitmaps.map"));
+    CTestContext context;
+    ASSERT_TRUE(context.session.Open(dir.File("sample.map")));
+    const CScenario& scenario = context.session.Map().Scenario();
+    const struct {
+        PlacementRef object;
+        const char* text;
+    } cases[] = {
+        {{OC::Vehicles, 0},
+         "Class: Vehicles\nType: vehicles\\sample\\jeep\nModel: vehicles\\sample\\jeep\n"
+         "Palette index: 0"},
+        {{OC::Equipment, 0},
+         "Class: Equipment\nType: powerups\\sample\\health\nModel: none\nPalette index: 0"},
+        {{OC::MpFlags, 1}, "Class: MP Flags\nType: Hill\nModel: none\nPalette index: none"},
+        {{OC::MpEquipment, 0},
+         "Class: MP Equipment\nType: weapons\\sample\\rifle\nModel: weapons\\sample\\rifle\n"
+         "Palette index: none"},
+        {{OC::Scenery, 2}, ""},
+        {{OC::None, 0}, ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ObjectPropertiesText(scenario, c.object), c.text) << ObjectName(c.object);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QSettings>
 #include <QTest>
 #include <cmath>
@@ -18,8 +19,10 @@
 #include "app/VexlanApp.h"
 #include "common/Bytes.h"
 #include "mapwriter/SampleLevel.h"
+#include "session/PlacementEdits.h"
 #include "support/TestContext.h"
 #include "support/WindowTest.h"
+#include "view/ObjectFraming.h"
 
 using namespace vexlan;
 
@@ -247,8 +250,12 @@ private slots:
                             CellCentre(weapon, 0));
         QCOMPARE(Core().Document().EditMode(), ObjectClass::Weapons);
         const Vector3 at = camera.GetViewPoint();
-        QCOMPARE(at.x, 3.0f);
-        QCOMPARE(at.y, -6.0f);
+        // The middle of the rifle's model, which stands at (3, -6).
+        const auto rifle = SphereOf(Core().Map().Scenario(), {ObjectClass::Weapons, 0});
+        QVERIFY(rifle);
+        QCOMPARE(at.x, rifle->centre.x);
+        QCOMPARE(at.y, rifle->centre.y);
+        QVERIFY(std::abs(at.x - 3.0f) < 1.0f && std::abs(at.y + 6.0f) < 1.0f);
         const float distance = Length(at - camera.GetPosition());
         QVERIFY(distance >= 3.0f && distance < 50.0f);
         QVERIFY(camera.GetPosition().x < at.x); // from behind, along the heading it had
@@ -269,6 +276,72 @@ private slots:
         QCOMPARE(camera.GetViewPoint().x, -5.0f);
         QCOMPARE(camera.GetViewPoint().y, -5.0f);
         QTRY_COMPARE(Table().currentIndex().row(), RowOf(ObjectClass::MpFlags, 1));
+    }
+
+    // A click on a cell of another row, then typing, edits that cell: no second click.
+    void aClickThenTypingEditsTheCell() {
+        OpenWithPane();
+        const int flag = RowOf(ObjectClass::MpFlags, 0);
+        ClickRow(RowOf(ObjectClass::Vehicles, 0));
+        const int yaw = 6;
+        const QModelIndex cell = Pane().Model().index(flag, yaw);
+        Table().scrollTo(cell);
+        QTest::mouseClick(Table().viewport(), Qt::LeftButton, Qt::NoModifier,
+                          CellCentre(flag, yaw));
+        QCOMPARE(Core().Document().EditMode(), ObjectClass::MpFlags);
+        QCOMPARE(Table().currentIndex(), cell);
+        QTest::keyClick(&Table(), Qt::Key_4); // opens the cell's editor with the 4 in it
+        auto* editor = qobject_cast<QLineEdit*>(Table().indexWidget(cell));
+        QVERIFY(editor != nullptr);
+        QCOMPARE(editor->text(), QString("4"));
+        QTest::keyClicks(editor, "5");
+        QTest::keyClick(editor, Qt::Key_Return);
+        QApplication::processEvents();
+        QCOMPARE(Core().Map().Scenario().GetPlacement(ObjectClass::MpFlags, 0).yaw,
+                 45.0f / 57.29578f);
+        // A pick in the view keeps the column the user is in.
+        Core().Document().SetEditMode(ObjectClass::Vehicles);
+        Core().Document().Select(0);
+        QCOMPARE(Table().currentIndex(),
+                 Pane().Model().index(RowOf(ObjectClass::Vehicles, 0), yaw));
+    }
+
+    // Angles show within (-180, 180] however many turns the map stores.
+    void anglesShowWithinHalfATurnEitherWay() {
+        OpenWithPane();
+        const int hog = RowOf(ObjectClass::Vehicles, 0);
+        const struct {
+            float stored;
+            const char* shown;
+        } cases[] = {{26.0f, "49.690"},         {-26.0f, "-49.690"}, {3.14159265f, "180.000"},
+                     {-3.14159265f, "180.000"}, {7.0f, "41.070"},    {0.3f, "17.189"}};
+        for (const auto& c : cases) {
+            QVERIFY(Core().Apply(SetField(Core().Map().Scenario(), {ObjectClass::Vehicles, 0},
+                                          PlacementField::Yaw, c.stored)));
+            QCOMPARE(Cell(hog, 6), QString(c.shown));
+            const double edited = Pane().Model().index(hog, 6).data(Qt::EditRole).toDouble();
+            QVERIFY(edited > -180.0 && edited <= 180.0);
+        }
+    }
+
+    // At 1024 x 768 the table's columns are as wide as what they hold, and the table scrolls to
+    // the ones the dock has no room for.
+    void columnsFitTheirContentAndTheTableScrolls() {
+        Frame().resize(1024, 768);
+        OpenWithPane();
+        QTRY_COMPARE(Frame().size(), QSize(1024, 768));
+        const QFontMetrics metrics = Table().fontMetrics();
+        for (int column = 0; column < CPlacementsModel::ColumnCount; ++column) {
+            int widest = metrics.horizontalAdvance(
+                Pane().Model().headerData(column, Qt::Horizontal, Qt::DisplayRole).toString());
+            for (int row = 0; row < Pane().Model().rowCount(); ++row)
+                widest = std::max(widest, metrics.horizontalAdvance(Cell(row, column)));
+            QVERIFY2(Table().columnWidth(column) >= widest, qPrintable(QString::number(column)));
+        }
+        QVERIFY(Table().horizontalScrollBar()->maximum() > 0);
+        const QModelIndex roll = Pane().Model().index(0, CPlacementsModel::ColumnCount - 1);
+        Table().scrollTo(roll);
+        QVERIFY(Table().viewport()->rect().contains(Table().visualRect(roll)));
     }
 
     // A BSP Mesh Info pick names its submesh in the dialog's first line.

@@ -52,7 +52,7 @@ protected:
         mapwriter::AddScenario(*writer, "levels\\scene\\scene", scenario);
         writer->Write(dir.File("scene.map"));
         writer->WriteBitmapsFile(dir.File("bitmaps.map"));
-        context = std::make_unique<test::CGlTestContext>(".");
+        context = std::make_unique<test::CGlTestContext>(dir.Path().string());
         ASSERT_TRUE(context->session.Open(dir.File("scene.map")));
         context->frame.Setup(100);
         LookFrom({0, -10, 10}, {0, 0, 0});
@@ -174,6 +174,39 @@ TEST_F(Scene, ModelsBeyondTheirDrawDistanceAreSolidBoxes) {
     const std::vector<uint8_t> near = Draw(RenderMode::Textured);
     EXPECT_EQ(Count(near, Scaled(colour.x * 0.4f, colour.y * 0.4f, colour.z * 0.4f)), 0u);
     EXPECT_GT(Count(near, Scaled(colour.x, colour.y, colour.z)), 20u);
+}
+
+// A class whose Draw box is off in Options is neither drawn nor picked.
+TEST_F(Scene, ClassesSwitchedOffAreNeitherDrawnNorPicked) {
+    Build(7);
+    const mapwriter::ModelDesc model = test::StripModel({}, 4);
+    const TagId biped = mapwriter::AddObject(*writer, "bipd", "obje", "characters\\dummy", &model);
+    scenario.palettes[OC::Bipeds] = {biped};
+    PlacementDesc at;
+    at.type = 0;
+    scenario.objects[OC::Bipeds] = {at};
+    Open();
+    const Vector3 colour = CObjectDrawer::ClassColour(OC::Bipeds);
+    const Rgb box = Scaled(colour.x * 0.4f, colour.y * 0.4f, colour.z * 0.4f);
+    LookFrom({-1, -16, 12}, {1, 0, 0}); // beyond the bipeds' draw distance: a solid box
+    const std::vector<uint8_t> shown = Draw(RenderMode::Textured);
+    EXPECT_GT(Count(shown, box), 20u);
+    Document().SetEditMode(OC::Bipeds);
+    Draw(RenderMode::Textured);
+    Click(100, 75);
+    EXPECT_EQ(Document().SelectedIndex(), 0);
+
+    SettingsRecord record;
+    context->session.Settings().CopyRecord(record);
+    record.bipedsFlag = 0;
+    ASSERT_TRUE(context->session.Settings().Apply(record));
+    Document().SetEditMode(OC::None);
+    const std::vector<uint8_t> hidden = Draw(RenderMode::Textured);
+    EXPECT_EQ(Count(hidden, box), 0u);
+    Document().SetEditMode(OC::Bipeds);
+    Draw(RenderMode::Textured);
+    Click(100, 75);
+    EXPECT_EQ(Document().SelectedIndex(), -1);
 }
 
 // A part stores its triangle count; its strip holds two indices more, and all of its triangles

@@ -1,6 +1,8 @@
 // vexlan.dat: defaults, the byte layout, loading, saving and Apply.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
 
 #include "common/Bytes.h"
@@ -18,8 +20,9 @@ TEST(Settings, FirstStartWritesTheDefaultsFieldByField) {
     const std::vector<uint8_t> file = test::ReadFileBytes(dir.File("vexlan.dat"));
     ASSERT_EQ(file.size(), 332u);
     EXPECT_EQ(LoadAt<int32_t>(file.data(), 0x000), 1);
-    EXPECT_STREQ(reinterpret_cast<const char*>(file.data() + 4),
-                 "C:\\Program Files\\Microsoft Games\\Halo\\MAPS\\bitmaps.map");
+    // No path: the bitmaps.map beside the map.
+    EXPECT_EQ(std::count(file.begin() + 4, file.begin() + 4 + 256, 0), 256);
+    EXPECT_EQ(settings.GetBitmapsPath(), "");
     const struct {
         uint32_t offset;
         float value;
@@ -59,7 +62,59 @@ TEST(Settings, StoredValuesAreReadBackAndForeignFilesReplaced) {
     EXPECT_EQ(test::ReadFileBytes(dir.File("vexlan.dat"))[0], 1);
 }
 
-TEST(Settings, ApplyTakesPathDistancesAndInvertButNotTheRectangle) {
+// The path earlier versions wrote as their default is a Windows folder: read as no path, so that
+// the bitmaps.map beside the map is used and Options shows no foreign folder. A path the user
+// chose stays.
+TEST(Settings, TheOldWindowsDefaultPathReadsAsNone) {
+    CTempDir dir;
+    for (const char* stored : {"C:\\Program Files\\Microsoft Games\\Halo\\MAPS\\bitmaps.map",
+                               "/games/halo/bitmaps.map"}) {
+        SettingsRecord record = DefaultSettings();
+        std::strncpy(record.bitmapsPath, stored, 255);
+        std::vector<uint8_t> bytes(sizeof record);
+        std::memcpy(bytes.data(), &record, sizeof record);
+        test::WriteFileBytes(dir.File("vexlan.dat"), bytes);
+        CSettings settings(dir.Path().string());
+        EXPECT_TRUE(settings.Load());
+        EXPECT_EQ(settings.GetBitmapsPath(), std::string(stored).starts_with("C:") ? "" : stored);
+    }
+}
+
+// The draw flags are the Options dialog's Draw boxes: Apply takes them, and a class whose flag is
+// off is not drawn (Equipment's flag covers multiplayer equipment; spawns and flags have none).
+TEST(Settings, DrawFlagsSayWhichClassesAreDrawn) {
+    CTempDir dir;
+    CSettings settings(dir.Path().string());
+    EXPECT_TRUE(settings.Load());
+    for (const ObjectClassInfo& info : kObjectClasses)
+        EXPECT_TRUE(settings.Draws(info.value)) << info.label;
+    const struct {
+        int32_t SettingsRecord::*flag;
+        uint32_t offset;
+        std::vector<ObjectClass> hidden;
+    } cases[] = {
+        {&SettingsRecord::vehicleFlag, 0x104, {ObjectClass::Vehicles}},
+        {&SettingsRecord::sceneryFlag, 0x10C, {ObjectClass::Scenery}},
+        {&SettingsRecord::weaponFlag, 0x114, {ObjectClass::Weapons}},
+        {&SettingsRecord::equipmentFlag, 0x11C, {ObjectClass::Equipment, ObjectClass::MpEquipment}},
+        {&SettingsRecord::devicesFlag, 0x124, {ObjectClass::SpDevices}},
+        {&SettingsRecord::bipedsFlag, 0x12C, {ObjectClass::Bipeds}},
+    };
+    for (const auto& c : cases) {
+        SettingsRecord changed = DefaultSettings();
+        changed.*c.flag = 0;
+        EXPECT_TRUE(settings.Apply(changed));
+        for (const ObjectClassInfo& info : kObjectClasses) {
+            const bool hidden =
+                std::find(c.hidden.begin(), c.hidden.end(), info.value) != c.hidden.end();
+            EXPECT_EQ(settings.Draws(info.value), !hidden) << info.label;
+        }
+        const std::vector<uint8_t> file = test::ReadFileBytes(dir.File("vexlan.dat"));
+        EXPECT_EQ(LoadAt<int32_t>(file.data(), c.offset), 0) << std::hex << c.offset;
+    }
+}
+
+TEST(Settings, ApplyTakesPathFlagsDistancesAndInvertButNotTheRectangle) {
     CTempDir dir;
     CSettings settings(dir.Path().string());
     EXPECT_TRUE(settings.Load());
@@ -78,7 +133,8 @@ TEST(Settings, ApplyTakesPathDistancesAndInvertButNotTheRectangle) {
     EXPECT_EQ(left, 150);
     const std::vector<uint8_t> file = test::ReadFileBytes(dir.File("vexlan.dat"));
     EXPECT_EQ(LoadAt<float>(file.data(), 0x134), 2000.0f);
-    EXPECT_EQ(LoadAt<int32_t>(file.data(), 0x104), 1);
+    EXPECT_EQ(LoadAt<int32_t>(file.data(), 0x104), 0); // the vehicle draw flag
+    EXPECT_FALSE(settings.Draws(ObjectClass::Vehicles));
     EXPECT_EQ(file[4 + 255], 0);
 }
 

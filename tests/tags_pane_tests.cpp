@@ -10,6 +10,7 @@
 #include <QTest>
 #include <QTextBrowser>
 #include <QTreeView>
+#include <QUrl>
 #include <QWheelEvent>
 #include <deque>
 #include <map>
@@ -157,6 +158,48 @@ private slots:
         QCOMPARE(Pane().FilterBox()->text(), QString());
         QCOMPARE(Pane().Model().TagAt(Pane().Tree()->currentIndex()), metal);
         QCOMPARE(Pane().PreviewPage(), 1);
+    }
+
+    // Links lead on past one hop: a vehicle to its model, the model to its shader, the shader to
+    // its bitmap; each tag lists the tags that name it, as links too. The filter takes either
+    // slash.
+    void linksLeadBothWays() {
+        OpenWithPane();
+        QTest::keyClicks(Pane().FilterBox(), "sample/jeep");
+        QCOMPARE(Pane().Model().rowCount(), 2); // the vehicle and its model share the path
+        const int model = TagNamed("vehicles\\sample\\jeep", tagclass::kMod2);
+        const int vehicle = TagNamed("vehicles\\sample\\jeep", MakeClass("vehi"));
+        const int shader = TagNamed("levels\\sample\\shaders\\metal", MakeClass("soso"));
+        const int metal = TagNamed("levels\\sample\\bitmaps\\metal", tagclass::kBitm);
+        const int scenario = TagNamed("levels\\sample\\sample", tagclass::kScnr);
+        auto id = [this](int index) {
+            return QString::fromStdString(
+                Format("tag:%08X", Core().Map().File().Entries()[static_cast<size_t>(index)].id));
+        };
+        Pane().SelectTag(vehicle);
+        QVERIFY(Pane().References()->toPlainText().contains("ModelTag: vehicles\\sample\\jeep"));
+        QVERIFY(
+            Pane().ReferencedBy()->toPlainText().contains("scnr scenario: levels\\sample\\sample"));
+        Pane().SelectTag(model);
+        QCOMPARE(Pane().References()->toPlainText(),
+                 QString("soso shader model: levels\\sample\\shaders\\metal"));
+        QCOMPARE(Pane().ReferencedBy()->toPlainText(),
+                 QString("Referenced by\nvehi vehicle: vehicles\\sample\\jeep"));
+        QVERIFY(Pane().References()->toHtml().contains(id(shader)));
+        emit Pane().References()->anchorClicked(QUrl(id(shader)));
+        QCOMPARE(Pane().SelectedTag(), shader);
+        // The metal shader is named by the jeep's and the rifle's models and by both BSPs.
+        const QString naming = Pane().ReferencedBy()->toPlainText();
+        QVERIFY(naming.contains("mod2 gbxmodel: vehicles\\sample\\jeep"));
+        QVERIFY(naming.contains("mod2 gbxmodel: weapons\\sample\\rifle"));
+        QVERIFY(naming.contains("sbsp scenario structure bsp: levels\\sample\\sample_inside"));
+        emit Pane().References()->anchorClicked(QUrl(id(metal)));
+        QCOMPARE(Pane().SelectedTag(), metal);
+        QVERIFY(Pane().References()->toPlainText().contains("No references."));
+        emit Pane().ReferencedBy()->anchorClicked(QUrl(id(shader)));
+        QCOMPARE(Pane().SelectedTag(), shader);
+        Pane().SelectTag(scenario);
+        QVERIFY(Pane().ReferencedBy()->toPlainText().contains("Referenced by no tag."));
     }
 
     // The preview shows the decoder's own pixels, its alpha as grey, the facts, and exports

@@ -4,8 +4,10 @@
 #include <cmath>
 #include <set>
 
+#include "bsp/BspRay.h"
 #include "gl/ColourCycle.h"
 #include "support/TestContext.h"
+#include "view/Controls.h"
 #include "view/ObjectFraming.h"
 
 namespace vexlan {
@@ -248,6 +250,31 @@ TEST(SceneState, FrameRateMeter) {
     EXPECT_NEAR(renderer.GetFrameRate(), 20.0f, 0.01f);
 }
 
+// Smooth frames stop while nothing moves: the meter then says no frames are coming, and the pause
+// is not taken for one long frame when they start again.
+TEST(SceneState, APauseIsIdleNotASlowFrame) {
+    CTestContext context;
+    CSceneState& scene = context.session.Scene();
+    EXPECT_FALSE(scene.FramesComing()); // none drawn yet
+    auto frame = [&](double seconds) {
+        context.counter.AdvanceSeconds(seconds);
+        scene.RecordFrameTime();
+        scene.StartFrameTimer();
+    };
+    for (int i = 0; i < 4; ++i)
+        frame(0.02);
+    EXPECT_TRUE(scene.FramesComing());
+    EXPECT_NEAR(scene.GetFrameRate(), 50.0f, 0.01f); // over the three frames timed
+    context.counter.AdvanceSeconds(0.6);
+    EXPECT_FALSE(scene.FramesComing());
+    frame(0); // the first frame after the pause starts the meter afresh
+    EXPECT_TRUE(scene.FramesComing());
+    EXPECT_EQ(scene.GetFrameRate(), 0.0f);
+    frame(0.01);
+    frame(0.01);
+    EXPECT_NEAR(scene.GetFrameRate(), 100.0f, 0.01f);
+}
+
 // Go to: the object sits in the middle of the view, seen from above along the camera's heading,
 // from a distance that grows with its size and never falls below a few units.
 TEST(ObjectFraming, TheObjectFillsHalfTheViewFromTheCurrentHeading) {
@@ -287,10 +314,12 @@ TEST(ObjectFraming, TheObjectFillsHalfTheViewFromTheCurrentHeading) {
     EXPECT_FLOAT_EQ(Length(FramingPose(big, {0, 0, 0}, {1, 0, 0}, 1).eye), 3.0f);
 }
 
-TEST(ObjectFraming, SpheresHoldTheModelAnyWayItIsTurned) {
+// The sphere is around the model's middle, placed and turned as the view draws the model, and
+// holds all of it; objects without a model get a small one at their place.
+TEST(ObjectFraming, SpheresHoldTheModelAsItIsPlacedAndTurned) {
     test::CTempDir dir;
     mapwriter::CMapWriter writer(7);
-    const mapwriter::ModelDesc model = test::StripModel({}, 10, 5.0f); // x from 5 to 14
+    const mapwriter::ModelDesc model = test::StripModel({}, 10, 5.0f); // x 5 to 14, y 0 to 1, z 1
     const mapwriter::TagId hog =
         mapwriter::AddObject(writer, "vehi", "obje", "vehicles\\hog", &model);
     mapwriter::ScenarioDesc scenario;
@@ -298,9 +327,12 @@ TEST(ObjectFraming, SpheresHoldTheModelAnyWayItIsTurned) {
     mapwriter::PlacementDesc placed;
     placed.type = 0;
     placed.x = 100, placed.y = -50, placed.z = 2;
+    mapwriter::PlacementDesc turned;
+    turned.type = 0;
+    turned.yaw = 1.5707964f; // a quarter turn: x becomes y
     mapwriter::PlacementDesc spawn;
     spawn.x = 7;
-    scenario.objects[ObjectClass::Vehicles] = {placed};
+    scenario.objects[ObjectClass::Vehicles] = {placed, turned};
     scenario.objects[ObjectClass::PlayerSpawns] = {spawn};
     mapwriter::AddScenario(writer, "levels\\test\\test", scenario);
     writer.Write(dir.File("m.map"));
@@ -308,19 +340,138 @@ TEST(ObjectFraming, SpheresHoldTheModelAnyWayItIsTurned) {
     ASSERT_TRUE(context.session.Open(dir.File("m.map")));
     const CScenario& s = context.session.Map().Scenario();
 
-    const auto hog0 = SphereOf(s, {ObjectClass::Vehicles, 0});
-    ASSERT_TRUE(hog0);
-    EXPECT_FLOAT_EQ(hog0->centre.x, 100.0f);
-    EXPECT_FLOAT_EQ(hog0->centre.y, -50.0f);
-    // The farthest point of the model from its place, turned anyhow, lies inside.
-    EXPECT_GE(hog0->radius, std::hypot(14.0f, 1.0f, 1.0f));
-    EXPECT_LT(hog0->radius, 2 * std::hypot(14.0f, 1.0f, 1.0f));
+    float b[6];
+    s.GetModel(ObjectClass::Vehicles, 0)->GetBounds(b);
+    const Vector3 middle{(b[0] + b[3]) / 2, (b[1] + b[4]) / 2, (b[2] + b[5]) / 2};
+    const float halfDiagonal = std::hypot(b[3] - b[0], b[4] - b[1], b[5] - b[2]) / 2;
+    EXPECT_EQ(b[3], 14.0f);
+    const struct {
+        int index;
+        Vector3 centre;
+        Vector3 farCorner; // the model's corner (14, 1, 1) where the view draws it
+    } cases[] = {{0, Vector3{100, -50, 2} + middle, {114, -49, 3}},
+                 {1, {-middle.y, middle.x, middle.z}, {-1, 14, 1}}};
+    for (const auto& c : cases) {
+        const auto sphere = SphereOf(s, {ObjectClass::Vehicles, c.index});
+        ASSERT_TRUE(sphere);
+        EXPECT_NEAR(sphere->centre.x, c.centre.x, 1e-4);
+        EXPECT_NEAR(sphere->centre.y, c.centre.y, 1e-4);
+        EXPECT_NEAR(sphere->centre.z, c.centre.z, 1e-4);
+        EXPECT_NEAR(sphere->radius, halfDiagonal, 1e-4);
+        EXPECT_LE(Length(c.farCorner - sphere->centre), sphere->radius + 1e-4f);
+    }
     const auto spawn0 = SphereOf(s, {ObjectClass::PlayerSpawns, 0});
     ASSERT_TRUE(spawn0);
     EXPECT_FLOAT_EQ(spawn0->centre.x, 7.0f);
     EXPECT_GT(spawn0->radius, 0.0f);
     EXPECT_FALSE(SphereOf(s, {ObjectClass::PlayerSpawns, 1}));
     EXPECT_FALSE(SphereOf(s, {ObjectClass::Scenery, 0}));
+}
+
+// An upright quad across x = `x`, from (y0, z0) to (y1, z1); `acrossY` makes it one across
+// y = `x`, from (x0 = y0, z0) to (x1 = y1, z1).
+mapwriter::BspMaterialDesc Wall(mapwriter::TagId shader, float x, float y0, float y1, float z0,
+                                float z1, bool acrossY = false) {
+    mapwriter::BspMaterialDesc material;
+    material.shader = shader;
+    material.vertices = {{x, y0, z0}, {x, y1, z0}, {x, y1, z1}, {x, y0, z1}};
+    if (acrossY) {
+        for (mapwriter::VertexDesc& v : material.vertices)
+            std::swap(v.x, v.y);
+    }
+    material.triangles = {{0, 1, 2}, {0, 2, 3}};
+    return material;
+}
+
+// A written level of a floor and the given other surfaces, open in a headless session.
+struct WalledLevel {
+    explicit WalledLevel(const std::vector<mapwriter::BspMaterialDesc>& surfaces) {
+        mapwriter::CMapWriter writer(7);
+        const mapwriter::TagId shader = mapwriter::AddShader(
+            writer, "shaders\\rock", {mapwriter::AddBitmapTag(writer, "bitmaps\\rock")});
+        mapwriter::BspDesc bsp;
+        bsp.lightmaps = {{test::QuadMaterial(shader, -50, -50, 50, 50, 0)}};
+        for (mapwriter::BspMaterialDesc surface : surfaces) {
+            surface.shader = shader;
+            bsp.lightmaps[0].push_back(surface);
+        }
+        mapwriter::ScenarioDesc scenario;
+        scenario.bsps = {bsp};
+        mapwriter::AddScenario(writer, "levels\\test\\test", scenario);
+        writer.Write(dir.File("m.map"));
+        opened = context.session.Open(dir.File("m.map"));
+    }
+    const CBsp& Level() const { return *context.session.Map().Bsps().GetBsp(0); }
+    test::CTempDir dir;
+    CTestContext context;
+    bool opened = false;
+};
+
+// Go to behind a wall: the camera comes round it (nearer along its heading, or from above) so that
+// nothing of the level stands between it and the object; enclosed on all sides, it frames the
+// object as before.
+TEST(ObjectFraming, GoToLooksPastWhatStandsInTheWay) {
+    const ObjectSphere object{{10, 0, 1}, 1};
+    const ObjectSphere big{{10, 0, 3}, 5};
+    const Vector3 eye{-10, 0, 5}, at{10, 0, 1}; // looking along +x
+    const struct {
+        const char* what;
+        std::vector<mapwriter::BspMaterialDesc> surfaces;
+        ObjectSphere sphere;
+        bool framed; // as FramingPose frames it, wall or not
+        bool above;  // seen from steeply above
+        bool nearer; // along the heading, nearer than the framing puts it
+    } cases[] = {
+        {"nothing in the way", {}, object, true, false, false},
+        {"a wall far behind the eye", {Wall(0, -20, -30, 30, 0, 40)}, object, true, false, false},
+        {"a low wall just before it", {Wall(0, 8, -30, 30, 0, 6)}, object, false, true, false},
+        {"a wall before a big one", {Wall(0, 4, -30, 30, 0, 60)}, big, false, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WalledLevel level(c.surfaces);
+        ASSERT_TRUE(level.opened);
+        const CameraPose framing = FramingPose(c.sphere, eye, at);
+        const CameraPose pose = SeeingPose(c.sphere, eye, at, &level.Level());
+        EXPECT_FLOAT_EQ(pose.at.x, c.sphere.centre.x);
+        EXPECT_FLOAT_EQ(pose.at.z, c.sphere.centre.z);
+        EXPECT_TRUE(LineIsClear(level.Level(), pose.eye, pose.at));
+        const Vector3 look = pose.at - pose.eye;
+        const float distance = Length(look);
+        EXPECT_GE(distance, 3.0f);
+        if (c.framed) {
+            EXPECT_NEAR(Length(pose.eye - framing.eye), 0.0f, 1e-4);
+        }
+        EXPECT_EQ(-look.z / distance > 0.9f, c.above);
+        if (c.nearer) {
+            EXPECT_LT(distance, Length(framing.at - framing.eye) - 0.1f);
+            EXPECT_GT(look.x, 0.0f); // still along the heading
+        }
+    }
+    // Shut in a room: no place sees it, and the framing stands.
+    WalledLevel roofed({test::QuadMaterial(0, 7, -3, 13, 3, 4), Wall(0, 12, -3, 3, 0, 4),
+                        Wall(0, 8, -3, 3, 0, 4), Wall(0, 2, 7, 13, 0, 4, true),
+                        Wall(0, -2, 7, 13, 0, 4, true)});
+    ASSERT_TRUE(roofed.opened);
+    const CameraPose enclosed = SeeingPose(object, eye, at, &roofed.Level());
+    EXPECT_NEAR(Length(enclosed.eye - FramingPose(object, eye, at).eye), 0.0f, 1e-4);
+    EXPECT_NEAR(Length(SeeingPose(object, eye, at, nullptr).eye - FramingPose(object, eye, at).eye),
+                0.0f, 1e-4);
+}
+
+// Help > Controls and the key handling read one table: every key the 3D view polls is in it
+// once, with words for people, and every command shortcut names its command.
+TEST(Controls, EveryPolledKeyIsInTheTableOnce) {
+    std::set<int> keys;
+    for (const Control& control : kControls) {
+        EXPECT_NE(std::string(control.input), "");
+        EXPECT_NE(std::string(control.does), "");
+        if (control.key) {
+            EXPECT_TRUE(keys.insert(static_cast<int>(*control.key)).second) << control.input;
+        }
+        EXPECT_EQ(control.shortcut == nullptr, control.command == nullptr) << control.input;
+    }
+    EXPECT_EQ(keys.size(), static_cast<size_t>(kKeyCount));
 }
 
 } // namespace

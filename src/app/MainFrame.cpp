@@ -1,7 +1,9 @@
 #include "app/MainFrame.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QCloseEvent>
+#include <QDockWidget>
 #include <QFileInfo>
 #include <QMenuBar>
 #include <QMimeData>
@@ -27,20 +29,24 @@
 #include "app/ShellPrompts.h"
 #include "app/TagsPane.h"
 #include "app/ToolView.h"
+#include "app/ToolbarIcons.h"
 #include "bsp/ObjImporter.h"
 #include "export/GltfExporter.h"
 #include "gl/SceneFrame.h"
 #include "input/PlacementDrag.h"
 #include "input/ViewInput.h"
 #include "session/RecordEdits.h"
+#include "view/Controls.h"
 
 namespace vexlan {
 
 namespace {
 
-constexpr int kToolWidth = 300;
+constexpr int kDockWidth = 330; // the tool panel's, and the tabs' beside it
 constexpr int kLogHeight = 150;
 constexpr int kRetryMs = 500;
+// The saved window state of the tool panel as a dock; states of the panel as a column are not read.
+constexpr int kLayoutVersion = 1;
 
 // Around a dialog and the work it starts: scene drawing off (unless the command never paused it)
 // and back as it was however they end; then the keyboard goes back to the 3D view, so that its
@@ -101,11 +107,9 @@ std::optional<std::string> DroppedMap(const QMimeData* data) {
 CMainFrame::CMainFrame(IShellPrompts& prompts) : prompts_(prompts) {
     SetTitleFor("");
     outer_ = new QSplitter(Qt::Vertical);
-    inner_ = new QSplitter(Qt::Horizontal);
     view_ = new CPerspectiveView;
     output_ = new COutputPane;
-    inner_->addWidget(view_);
-    outer_->addWidget(inner_);
+    outer_->addWidget(view_);
     outer_->addWidget(output_);
     setCentralWidget(outer_);
     statusBar()->showMessage("Ready");
@@ -113,7 +117,14 @@ CMainFrame::CMainFrame(IShellPrompts& prompts) : prompts_(prompts) {
     watcher_ = std::make_unique<CMapWatcher>([this] { CheckDisk(); });
 }
 
-CMainFrame::~CMainFrame() = default;
+CMainFrame::~CMainFrame() {
+    // The docks go with the window's base class, after this class's part is gone: what they tell
+    // of themselves on the way must not reach it.
+    for (QDockWidget* dock : std::initializer_list<QDockWidget*>{toolDock_, placements_, tags_}) {
+        if (dock != nullptr)
+            disconnect(dock, nullptr, this, nullptr);
+    }
+}
 
 COutputPane& CMainFrame::OutputPane() {
     output_->ShowPending();
@@ -129,25 +140,30 @@ void CMainFrame::Attach(CSession& session, CSceneFrame& frame, CViewInput& input
     selectionFollower_ =
         std::make_unique<CSelectionInfoFollower>(session.Document(), *selectionInfo_);
     tools_ = new CToolView(session, input.PlacementKeys(), prompts_, view_, selectionInfo_);
-    inner_->addWidget(tools_);
+    toolDock_ = new QDockWidget("Tools", this);
+    toolDock_->setObjectName("tools"); // the window's saved state knows the dock by it
+    toolDock_->setWidget(tools_);
     placements_ = new CPlacementsPane(session, *view_, this);
-    addDockWidget(Qt::RightDockWidgetArea, placements_);
-    placements_->hide(); // until View > Placements shows it
     tags_ = new CTagsPane(session, prompts_, this);
-    addDockWidget(Qt::RightDockWidgetArea, tags_);
-    resizeDocks({tags_}, {420}, Qt::Horizontal);
-    tags_->hide(); // until View > Tags shows it
-    // A larger or smaller window changes the 3D view; the log and the tool panel keep the sizes
-    // the user gave them.
+    // One dock area, the panes its tabs: side by side they would leave the view a sliver.
+    AddDock(toolDock_);
+    AddDock(placements_);
+    AddDock(tags_);
+    tabifyDockWidget(toolDock_, placements_);
+    tabifyDockWidget(toolDock_, tags_);
+    placements_->hide(); // until View > Placements shows it
+    tags_->hide();       // until View > Tags shows it
+    toolDock_->raise();
+    resizeDocks({toolDock_}, {kDockWidth}, Qt::Horizontal);
+    // A larger or smaller window changes the 3D view; the log keeps the height the user gave it.
     outer_->setStretchFactor(0, 1);
     outer_->setStretchFactor(1, 0);
-    inner_->setStretchFactor(0, 1);
-    inner_->setStretchFactor(1, 0);
     frame_ = &frame;
     view_->Attach(session, frame, input);
     view_->SetAfterFrame([this] {
         if (view_->SmoothFrames())
             tools_->ShowStatus();
+        tools_->FrameDrawn();
     });
     subscription_ = std::make_unique<CDocumentSubscription>(session.Document(), *this);
     BuildMenus();
@@ -158,9 +174,75 @@ void CMainFrame::Attach(CSession& session, CSceneFrame& frame, CViewInput& input
     tools_->navigate->ShowRenderMode();
     connect(tools_->navigate->renderModes, &QComboBox::activated, this,
             [this](int index) { options_->SetViewMode(index); });
+    ApplyShortcuts();
     ApplyOptions();
     RebuildRecentMenu();
     RefreshEditState();
+    firstLayout_ = saveState(kLayoutVersion);
+}
+
+void CMainFrame::AddDock(QDockWidget* dock) {
+    addDockWidget(Qt::RightDockWidgetArea, dock);
+    // Shown from the View menu: in front of the tabs it shares its place with.
+    connect(dock->toggleViewAction(), &QAction::triggered, dock, [dock](bool shown) {
+        if (shown)
+            dock->raise();
+    });
+    for (auto changed : {&QDockWidget::visibilityChanged, &QDockWidget::topLevelChanged})
+        connect(dock, changed, this, [this] { FitDocks(); });
+    connect(dock, &QDockWidget::dockLocationChanged, this, [this] { FitDocks(); });
+}
+
+void CMainFrame::FitDocks() {
+    // The docks beside the view share what its share leaves, area by area; docks above or below
+    // it take height, not width.
+    if (toolDock_ == nullptr)
+        return;
+    QDockWidget* const docks[] = {toolDock_, placements_, tags_};
+    int areas = 0;
+    for (Qt::DockWidgetArea area : {Qt::LeftDockWidgetArea, Qt::RightDockWidgetArea}) {
+        areas += std::any_of(std::begin(docks), std::end(docks), [&](QDockWidget* dock) {
+            return dock->isVisibleTo(this) && !dock->isFloating() && dockWidgetArea(dock) == area;
+        });
+    }
+    const int separators = areas * style()->pixelMetric(QStyle::PM_DockWidgetSeparatorExtent);
+    const int room = static_cast<int>(width() * (1.0 - kViewShare)) - separators;
+    const int widest = std::max(1, room / std::max(1, areas));
+    for (QDockWidget* dock : docks)
+        dock->setMaximumWidth(dock->isFloating() ? QWIDGETSIZE_MAX : widest);
+}
+
+void CMainFrame::ApplyShortcuts() {
+    for (const Control& control : kControls) {
+        if (control.command != nullptr && control.shortcut != nullptr)
+            actions_.at(control.command)
+                ->setShortcuts(QKeySequence::listFromString(control.shortcut));
+    }
+}
+
+void CMainFrame::ResetLayout() {
+    restoreState(firstLayout_, kLayoutVersion);
+    for (QDockWidget* dock : std::initializer_list<QDockWidget*>{toolDock_, placements_, tags_})
+        dock->setFloating(false);
+    toolDock_->show();
+    toolDock_->raise();
+    output_->show();
+    resizeDocks({toolDock_}, {kDockWidth}, Qt::Horizontal);
+    outer_->setSizes({outer_->height() - kLogHeight - outer_->handleWidth(), kLogHeight});
+    FitDocks();
+}
+
+void CMainFrame::CopySelection() {
+    QString log = output_->textCursor().selectedText();
+    // The log's own copy turns its paragraph breaks into line breaks; selectedText keeps U+2029.
+    const QString text = !log.isEmpty() ? log.replace(QChar::ParagraphSeparator, '\n')
+                                        : selectionInfo_->text->toPlainText();
+    if (text.isEmpty()) {
+        statusBar()->showMessage("Nothing to copy: select log lines, or pick an object", 4000);
+        return;
+    }
+    QApplication::clipboard()->setText(text);
+    statusBar()->showMessage(!log.isEmpty() ? "Log lines copied" : "Selection Info copied", 4000);
 }
 
 void CMainFrame::ApplyOptions() {
@@ -181,7 +263,7 @@ void CMainFrame::RestoreWindow() {
     const QByteArray geometry = options_->WindowGeometry();
     if (!geometry.isEmpty())
         restoreGeometry(geometry);
-    restoreState(options_->DockState());
+    restoreState(options_->DockState(), kLayoutVersion); // an older layout gives the first one
 }
 
 QAction* CMainFrame::AddAction(QMenu* menu, const std::string& name, const char* text,
@@ -200,23 +282,19 @@ QAction* CMainFrame::AddAction(QMenu* menu, const std::string& name, const char*
 void CMainFrame::BuildMenus() {
     QMenu* file = menuBar()->addMenu("&File");
     AddAction(file, "open", "Open Cache File...", "Opens a decompressed Halo cache file",
-              &CMainFrame::OpenCacheFile)
-        ->setShortcut(QKeySequence("Ctrl+O"));
+              &CMainFrame::OpenCacheFile);
     AddAction(file, "close", "Close", nullptr, &CMainFrame::CloseMap);
     AddAction(file, "open-compressed", "Open Compressed File...",
               "Opens a compressed Halo cache file", &CMainFrame::OpenCompressedFile);
     recent_ = file->addMenu("Recent Maps");
     AddAction(file, "reload", "Reload", "Opens the map again as it is on disk now",
-              &CMainFrame::ReloadMap)
-        ->setShortcut(QKeySequence("F5"));
+              &CMainFrame::ReloadMap);
     AddAction(file, "save", "Save Changes", "Saves edits to the currently open map file",
-              &CMainFrame::SaveChanges)
-        ->setShortcut(QKeySequence("Ctrl+S"));
+              &CMainFrame::SaveChanges);
     AddAction(file, "save-as", "Save As...",
               "Saves the map under a new name, decompressed or compressed, and goes on with that "
               "file",
-              &CMainFrame::SaveAs)
-        ->setShortcut(QKeySequence("Ctrl+Shift+S"));
+              &CMainFrame::SaveAs);
     AddAction(file, "save-copy", "Save a Copy...",
               "Saves the map as it is now under another name; the open map stays as it is",
               &CMainFrame::SaveCopy);
@@ -234,7 +312,6 @@ void CMainFrame::BuildMenus() {
     file->addSeparator();
     QAction* exit = file->addAction("E&xit");
     exit->setStatusTip("Quit the application");
-    exit->setShortcut(QKeySequence("Ctrl+Q"));
     connect(exit, &QAction::triggered, this, &QWidget::close);
     actions_["exit"] = exit;
 
@@ -257,7 +334,7 @@ void CMainFrame::BuildMenus() {
     about->setStatusTip("Display program information, version number and copyright");
     connect(about, &QAction::triggered, this, [this] {
         CDialogScope scope(session_->Scene(), *view_, false);
-        ShowAboutDialog(this);
+        ShowAboutDialog(this, view_->RendererName());
     });
     actions_["about"] = about;
 }
@@ -265,26 +342,26 @@ void CMainFrame::BuildMenus() {
 void CMainFrame::BuildEditMenu() {
     QMenu* edit = menuBar()->addMenu("&Edit");
     AddAction(edit, "undo", "Undo", "Takes back the last move or turn of an object",
-              &CMainFrame::Undo)
-        ->setShortcut(QKeySequence("Ctrl+Z"));
+              &CMainFrame::Undo);
     AddAction(edit, "redo", "Redo", "Does again the move or turn last taken back",
-              &CMainFrame::Redo)
-        ->setShortcuts({QKeySequence("Ctrl+Shift+Z"), QKeySequence("Ctrl+Y")});
+              &CMainFrame::Redo);
     edit->addSeparator();
     AddAction(edit, "add", "Add...", "Adds a placement where the camera looks",
               &CMainFrame::AddPlacement);
     AddAction(edit, "duplicate", "Duplicate", "Adds a copy of the selected object beside it",
-              &CMainFrame::DuplicateSelection)
-        ->setShortcut(QKeySequence("Ctrl+D"));
-    AddAction(edit, "delete", "Delete", "Removes the selected object", &CMainFrame::DeleteSelection)
-        ->setShortcut(QKeySequence(QKeySequence::Delete));
+              &CMainFrame::DuplicateSelection);
+    AddAction(edit, "delete", "Delete", "Removes the selected object", &CMainFrame::DeleteSelection);
     AddAction(edit, "drop", "Drop to Ground", "Puts the selected object onto the surface below it",
-              &CMainFrame::DropSelection)
-        ->setShortcut(QKeySequence("Ctrl+PgDown"));
+              &CMainFrame::DropSelection);
 }
 
 void CMainFrame::BuildViewMenu() {
     QMenu* menu = menuBar()->addMenu("&View");
+    QAction* toolPanel = toolDock_->toggleViewAction();
+    toolPanel->setText("Tool Panel");
+    toolPanel->setStatusTip("Shows or hides the tool panel (Navigate and Edit)");
+    menu->addAction(toolPanel);
+    actions_["view-tools"] = toolPanel;
     QAction* tags = tags_->toggleViewAction();
     tags->setText("Tags");
     tags->setStatusTip("Shows every tag of the map, with bitmap and model previews");
@@ -295,13 +372,24 @@ void CMainFrame::BuildViewMenu() {
     placements->setStatusTip("Shows every placed object in a table");
     menu->addAction(placements);
     actions_["placements"] = placements;
+    QAction* log = menu->addAction("Log");
+    log->setCheckable(true);
+    log->setChecked(true);
+    log->setIcon(LogIcon());
+    log->setStatusTip("Shows or hides the log below the 3D view");
+    log->setToolTip("Show or hide the log");
+    connect(log, &QAction::toggled, output_, &QWidget::setVisible);
+    actions_["view-log"] = log;
+    menu->addSeparator();
     QAction* goTo =
         AddAction(menu, "goto", "Go to Selection", "Brings the camera to the selected object",
                   &CMainFrame::GoToSelection);
     // F is the 3D view's own key: elsewhere it is typed as a letter.
-    goTo->setShortcut(QKeySequence("F"));
     goTo->setShortcutContext(Qt::WidgetShortcut);
     view_->addAction(goTo);
+    menu->addSeparator();
+    AddAction(menu, "reset-layout", "Reset Layout",
+              "Puts the panes back where they were at the first start", &CMainFrame::ResetLayout);
 }
 
 void CMainFrame::BuildToolbar() {
@@ -313,13 +401,14 @@ void CMainFrame::BuildToolbar() {
     toolbar->addAction(actions_["open"]);
     toolbar->addAction(actions_["save"]);
     toolbar->addSeparator();
-    QAction* copy = toolbar->addAction(style()->standardIcon(QStyle::SP_FileIcon), "Copy");
-    copy->setEnabled(false);
+    QAction* copy = toolbar->addAction(CopyIcon(), "Copy");
+    copy->setToolTip("Copy the selected log lines, or else the Selection Info text");
+    copy->setStatusTip("Copies the selected log lines, or else the Selection Info text");
+    connect(copy, &QAction::triggered, this, &CMainFrame::CopySelection);
     toolbar->addSeparator();
+    actions_["about"]->setIcon(style()->standardIcon(QStyle::SP_MessageBoxInformation));
     toolbar->addAction(actions_["about"]);
-    QAction* unused =
-        toolbar->addAction(style()->standardIcon(QStyle::SP_FileDialogDetailedView), "");
-    unused->setEnabled(false);
+    toolbar->addAction(actions_["view-log"]);
     actions_["toolbar-copy"] = copy;
 }
 
@@ -357,16 +446,14 @@ void CMainFrame::OpenRecent(const std::string& path, bool compressed) {
 void CMainFrame::PlacePanes() {
     const int log =
         options_ != nullptr && options_->LogHeight() > 0 ? options_->LogHeight() : kLogHeight;
-    const int tools =
-        options_ != nullptr && options_->ToolWidth() > 0 ? options_->ToolWidth() : kToolWidth;
     // The handle between two panes takes its own few pixels out of the first pane.
     outer_->setSizes({outer_->height() - log - outer_->handleWidth(), log});
-    inner_->setSizes({inner_->width() - tools - inner_->handleWidth(), tools});
 }
 
 // The panes are placed until the window is first shown at its size; from then on the splitters
 // keep the sizes the user drags.
 void CMainFrame::resizeEvent(QResizeEvent* event) {
+    FitDocks();
     QMainWindow::resizeEvent(event);
     if (!panesPlaced_ && !(windowState() & Qt::WindowMinimized))
         PlacePanes();
@@ -386,8 +473,8 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
         return;
     }
     if (options_ != nullptr) {
-        options_->SetWindow(saveGeometry(), outer_->sizes().value(1), inner_->sizes().value(1));
-        options_->SetDockState(saveState());
+        options_->SetWindow(saveGeometry(), outer_->sizes().value(1), toolDock_->width());
+        options_->SetDockState(saveState(kLayoutVersion));
     }
     QMainWindow::closeEvent(event);
 }

@@ -8,6 +8,7 @@
 #include "format/MapFile.h"
 #include "session/Document.h"
 
+class QDockWidget;
 class QMenu;
 
 namespace vexlan {
@@ -26,10 +27,11 @@ class CToolView;
 class CViewInput;
 class IShellPrompts;
 
-// The main window: menu, toolbar, status bar and title, the 3D view, the tool panel and the log,
-// and the commands of the menus. Unsaved edits show in the title and are never let go without
-// asking; the open map and its bitmaps.map are watched for other programs' changes. What the
-// document does is told to it: the title, the Edit menu and the view follow.
+// The main window: menu, toolbar, status bar and title, the 3D view with the log below it, the tool
+// panel, Tags and Placements as tabs of one dock beside it, and the commands of the menus. Whatever
+// is shown, the 3D view keeps most of the width. Unsaved edits show in the title and are never let
+// go without asking; the open map and its bitmaps.map are watched for other programs' changes. What
+// the document does is told to it: the title, the Edit menu and the view follow.
 class CMainFrame : public QMainWindow, public IDocumentObserver {
 public:
     explicit CMainFrame(IShellPrompts& prompts);
@@ -44,12 +46,12 @@ public:
     CPerspectiveView& PerspectiveView() { return *view_; }
     CSelectionInfoDlg& SelectionInfo() { return *selectionInfo_; }
     CToolView& ToolView() { return *tools_; }
+    QDockWidget* ToolDock() const { return toolDock_; }
     CPlacementsPane& Placements() { return *placements_; }
     CTagsPane& TagsPane() { return *tags_; }
     QAction* Action(const std::string& name) const { return actions_.at(name); }
     QMenu* RecentMenu() const { return recent_; }
     QSplitter* OuterSplitter() const { return outer_; }
-    QSplitter* InnerSplitter() const { return inner_; }
 
     void DocumentChanged(const DocumentChange& change) override;
 
@@ -90,6 +92,13 @@ public:
     void RefreshEditState();
     // The desktop options as they are now take effect.
     void ApplyOptions();
+    // The panes as at the first start: the tool panel beside the view, Tags and Placements closed
+    // (tabs beside it when opened), the log below the view.
+    void ResetLayout();
+    // Copies the log lines selected, or else the Selection Info text.
+    void CopySelection();
+    // The share of the window's width the 3D view keeps, whatever panes are shown.
+    static constexpr double kViewShare = 0.6;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -118,6 +127,11 @@ private:
     void Opened(bool remember);
     void WatchOpenMap();
     void PlacePanes();
+    // The docks beside the view never take more than what the view's share leaves.
+    void FitDocks();
+    void AddDock(QDockWidget* dock);
+    // The shortcuts of the controls table go to the commands they name.
+    void ApplyShortcuts();
 
     IShellPrompts& prompts_;
     CSession* session_ = nullptr;
@@ -126,10 +140,11 @@ private:
     CSceneFrame* frame_ = nullptr;
     CDesktopOptions* options_ = nullptr;
     QSplitter* outer_;
-    QSplitter* inner_;
     CPerspectiveView* view_;
     COutputPane* output_;
     CToolView* tools_ = nullptr;
+    QDockWidget* toolDock_ = nullptr;
+    QByteArray firstLayout_; // the docks as the window makes them, for Reset Layout
     CTagsPane* tags_ = nullptr;
     CSelectionInfoDlg* selectionInfo_ = nullptr;
     CPlacementsPane* placements_ = nullptr;

@@ -31,6 +31,7 @@ COptionsDlg::COptionsDlg(CSettings& settings, IShellPrompts& prompts,
     settings.CopyRecord(record);
     path = new QLineEdit(QString::fromLatin1(
         record.bitmapsPath, static_cast<qsizetype>(strnlen(record.bitmapsPath, 255))));
+    path->setPlaceholderText("the bitmaps.map beside the map");
     invert = new QCheckBox("Invert Mouse Look");
     invert->setChecked(record.invertMouse != 0);
     vehicle = new QLineEdit(Shown(record.vehicleDistance));
@@ -59,19 +60,24 @@ COptionsDlg::COptionsDlg(CSettings& settings, IShellPrompts& prompts,
     const struct {
         const char* label;
         QLineEdit* field;
+        QCheckBox*& draw;
         const char* drawBox;
-    } rows[] = {{"Vehicle Draw Distance:", vehicle, "Draw Vehicles"},
-                {"Scenery Draw Distance:", scenery, "Draw Scenery"},
-                {"Weapon Draw Distance:", weapon, "Draw Weapons"},
-                {"Devices Draw Distance:", devices, "Draw Devices"},
-                {"Bipeds Draw Distance:", bipeds, "Draw Bipeds"},
-                {"Equipment Draw Distance:", equipment, "Draw Equipment"}};
+        int32_t flag;
+    } rows[] = {
+        {"Vehicle Draw Distance:", vehicle, drawVehicles, "Draw Vehicles", record.vehicleFlag},
+        {"Scenery Draw Distance:", scenery, drawScenery, "Draw Scenery", record.sceneryFlag},
+        {"Weapon Draw Distance:", weapon, drawWeapons, "Draw Weapons", record.weaponFlag},
+        {"Devices Draw Distance:", devices, drawDevices, "Draw Devices", record.devicesFlag},
+        {"Bipeds Draw Distance:", bipeds, drawBipeds, "Draw Bipeds", record.bipedsFlag},
+        {"Equipment Draw Distance:", equipment, drawEquipment, "Draw Equipment",
+         record.equipmentFlag}};
     for (const auto& row : rows) {
-        auto* draw = new QCheckBox(row.drawBox);
-        draw->setEnabled(false); // stored with the settings, not used
+        row.draw = new QCheckBox(row.drawBox);
+        row.draw->setChecked(row.flag != 0);
         distances->addRow(row.label, row.field);
-        distances->addRow(draw);
+        distances->addRow(row.draw);
     }
+    drawEquipment->setToolTip("Equipment and multiplayer equipment");
     distances->addRow("Overall Draw Distance:", overall);
     layout->addWidget(performance);
     if (options_ != nullptr)
@@ -143,6 +149,12 @@ bool COptionsDlg::TakeFloat(QLineEdit* field, float& value) {
 void COptionsDlg::accept() {
     SettingsRecord record{};
     record.invertMouse = invert->isChecked() ? 1 : 0;
+    record.vehicleFlag = drawVehicles->isChecked() ? 1 : 0;
+    record.sceneryFlag = drawScenery->isChecked() ? 1 : 0;
+    record.weaponFlag = drawWeapons->isChecked() ? 1 : 0;
+    record.devicesFlag = drawDevices->isChecked() ? 1 : 0;
+    record.bipedsFlag = drawBipeds->isChecked() ? 1 : 0;
+    record.equipmentFlag = drawEquipment->isChecked() ? 1 : 0;
     const QByteArray pathBytes = path->text().toLatin1().left(255);
     std::memcpy(record.bitmapsPath, pathBytes.constData(), static_cast<size_t>(pathBytes.size()));
     if (!TakeFloat(bipeds, record.bipedsDistance) || !TakeFloat(devices, record.devicesDistance) ||

@@ -13,9 +13,9 @@ class CDesktopOptions;
 class CSettings;
 class IShellPrompts;
 
-// "Vexlan Options": the bitmaps.map path, the draw distances and mouse inversion (vexlan.dat),
-// and the desktop program's own options: backups, reloading, smooth frames, the sky in the
-// Textured modes.
+// "Vexlan Options": the bitmaps.map path, which object classes are drawn and how far, and mouse
+// inversion (vexlan.dat), and the desktop program's own options: backups, reloading, smooth
+// frames, the sky in the Textured modes.
 class COptionsDlg : public QDialog {
 public:
     // `applyView` gives the 3D view the new far plane and inversion (it needs the view's GL
@@ -40,7 +40,13 @@ public:
     QLineEdit* bipeds;
     QLineEdit* equipment;
     QLineEdit* overall;
-    QLabel* location; // where the settings are stored
+    QCheckBox* drawVehicles;
+    QCheckBox* drawScenery;
+    QCheckBox* drawWeapons;
+    QCheckBox* drawDevices;
+    QCheckBox* drawBipeds;
+    QCheckBox* drawEquipment; // equipment and multiplayer equipment
+    QLabel* location;         // where the settings are stored
 
 private:
     bool TakeFloat(QLineEdit* field, float& value);

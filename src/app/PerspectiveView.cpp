@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QOpenGLContext>
+#include <QOpenGLFunctions>
 #include <QScreen>
 #include <cmath>
 #include <map>
@@ -11,33 +12,66 @@
 #include "gl/SceneFrame.h"
 #include "input/ViewInput.h"
 #include "view/ViewRay.h"
+#include "view/Controls.h"
 
 namespace vexlan {
 
 namespace {
 
-std::optional<Key> KeyOf(int qtKey) {
-    static const std::map<int, Key> keys = {{Qt::Key_W, Key::W},
-                                            {Qt::Key_S, Key::S},
-                                            {Qt::Key_A, Key::A},
-                                            {Qt::Key_D, Key::D},
-                                            {Qt::Key_Space, Key::Space},
-                                            {Qt::Key_Shift, Key::Shift},
-                                            {Qt::Key_Escape, Key::Escape},
-                                            {Qt::Key_Left, Key::Left},
-                                            {Qt::Key_Right, Key::Right},
-                                            {Qt::Key_Up, Key::Up},
-                                            {Qt::Key_Down, Key::Down},
-                                            {Qt::Key_PageUp, Key::PageUp},
-                                            {Qt::Key_PageDown, Key::PageDown},
-                                            {Qt::Key_Y, Key::Y},
-                                            {Qt::Key_P, Key::P},
-                                            {Qt::Key_R, Key::R}};
-    const auto found = keys.find(qtKey);
-    return found == keys.end() ? std::nullopt : std::optional(found->second);
+// The Qt key of each key the view polls.
+int QtKeyOf(Key key) {
+    switch (key) {
+    case Key::W:
+        return Qt::Key_W;
+    case Key::S:
+        return Qt::Key_S;
+    case Key::A:
+        return Qt::Key_A;
+    case Key::D:
+        return Qt::Key_D;
+    case Key::Space:
+        return Qt::Key_Space;
+    case Key::Shift:
+        return Qt::Key_Shift;
+    case Key::Escape:
+        return Qt::Key_Escape;
+    case Key::Left:
+        return Qt::Key_Left;
+    case Key::Right:
+        return Qt::Key_Right;
+    case Key::Up:
+        return Qt::Key_Up;
+    case Key::Down:
+        return Qt::Key_Down;
+    case Key::PageUp:
+        return Qt::Key_PageUp;
+    case Key::PageDown:
+        return Qt::Key_PageDown;
+    case Key::Y:
+        return Qt::Key_Y;
+    case Key::P:
+        return Qt::Key_P;
+    case Key::R:
+        return Qt::Key_R;
+    }
+    return 0;
 }
 
 } // namespace
+
+std::optional<Key> CPerspectiveView::KeyOf(int qtKey) {
+    // The keys the controls table names, and only those: Help > Controls lists what is polled.
+    static const std::map<int, Key> keys = [] {
+        std::map<int, Key> table;
+        for (const Control& control : kControls) {
+            if (control.key)
+                table[QtKeyOf(*control.key)] = *control.key;
+        }
+        return table;
+    }();
+    const auto found = keys.find(qtKey);
+    return found == keys.end() ? std::nullopt : std::optional(found->second);
+}
 
 CPerspectiveView::CPerspectiveView(QWidget* parent) : QOpenGLWidget(parent) {
     setFocusPolicy(Qt::StrongFocus);
@@ -86,6 +120,17 @@ void CPerspectiveView::KeepDrawing() {
         frameTimer_.stop();
     else if (!frameTimer_.isActive())
         frameTimer_.start();
+}
+
+QString CPerspectiveView::RendererName() {
+    if (context() == nullptr || !context()->isValid())
+        return {};
+    QString name;
+    WithContext([&] {
+        const auto* text = context()->functions()->glGetString(GL_RENDERER);
+        name = text != nullptr ? QString::fromLatin1(reinterpret_cast<const char*>(text)) : "";
+    });
+    return name;
 }
 
 void CPerspectiveView::OuterSize(int& width, int& height) const {

@@ -31,6 +31,11 @@ public:
     int FrameCount() const { return frames_; }
     // Polls the keys once, as a frame's turn of the loop does, and asks for the frame.
     void Advance();
+    // The OpenGL driver that draws the view ("llvmpipe (LLVM 15.0.6, 256 bits)"); empty before
+    // the view has a context.
+    QString RendererName();
+    // The polled key a Qt key is, from the controls table; nothing for other keys.
+    static std::optional<Key> KeyOf(int qtKey);
 
     // A key pressed and let go between two polls still counts once as held.
     bool IsHeld(Key key) const override { return held_.count(key) != 0 || tapped_.count(key) != 0; }

@@ -28,10 +28,11 @@ QString Text(const std::string& text) {
     return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-// What a cell shows and what its editor starts from: angles in degrees.
+// What a cell shows and what its editor starts from: angles in degrees, within (-180, 180] however
+// many turns the map stores (a value typed in is stored as typed).
 float Shown(const ObjectPlacement& placement, PlacementField field) {
     const float value = FieldOf(placement, field);
-    return IsAngle(field) ? value * kDegreesPerRadian : value;
+    return IsAngle(field) ? WrappedAngle(value) * kDegreesPerRadian : value;
 }
 
 } // namespace

@@ -11,14 +11,12 @@
 #include <QValidator>
 #include <algorithm>
 
+#include "session/GoTo.h"
 #include "session/Session.h"
-#include "view/ObjectFraming.h"
 
 namespace vexlan {
 
 namespace {
-
-constexpr float kWithinDrawing = 0.9f;
 
 // Lets through only what can become a number as it is typed: letters and a second point are
 // refused at the key, and Enter keeps the editor open until the text is a whole number.
@@ -78,21 +76,12 @@ private:
     CPlacementsModel& model_;
 };
 
-// Wide enough at first for the class, index, type and x columns beside a 1024-pixel window's view;
-// the user widens or narrows the dock from there.
-class CPaneBody : public QWidget {
-public:
-    QSize sizeHint() const override {
-        return {fontMetrics().horizontalAdvance('0') * 44, QWidget::sizeHint().height()};
-    }
-};
-
 } // namespace
 
 CPlacementsPane::CPlacementsPane(CSession& session, QWidget& view, QWidget* parent)
     : QDockWidget("Placements", parent), session_(session), view_(view) {
     setObjectName("placements"); // the window's saved state knows the dock by it
-    auto* inside = new CPaneBody;
+    auto* inside = new QWidget;
     auto* layout = new QVBoxLayout(inside);
     classes = new QComboBox;
     classes->addItem("All classes");
@@ -111,6 +100,10 @@ CPlacementsPane::CPlacementsPane(CSession& session, QWidget& view, QWidget* pare
                            QAbstractItemView::AnyKeyPressed);
     table->verticalHeader()->hide();
     table->setWordWrap(false);
+    // Every column as wide as what it holds; the table scrolls sideways in a narrow dock.
+    table->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    table->horizontalHeader()->setStretchLastSection(false);
+    table->verticalHeader()->setDefaultSectionSize(table->fontMetrics().height() + 6);
     SizeColumns();
     auto* row = new QHBoxLayout;
     row->addWidget(classes, 1);
@@ -120,6 +113,11 @@ CPlacementsPane::CPlacementsPane(CSession& session, QWidget& view, QWidget* pare
     setWidget(inside);
 
     connect(classes, &QComboBox::activated, this, [this] { RefreshForMap(); });
+    connect(table->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& current) {
+                if (current.isValid())
+                    column_ = current.column();
+            });
     connect(table->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) {
                 if (!following_ && current.isValid())
@@ -140,24 +138,23 @@ void CPlacementsPane::DocumentChanged(const DocumentChange& change) {
         ShowSelectedRow();
 }
 
-// Compact rows and columns as wide as their usual contents, set once: measuring thousands of
-// rows on every map would cost more than it shows.
+// Columns as wide as the longest text each holds, its header included, measured once per
+// listing: the longest by characters is measured, not every cell (the digits are as wide as each
+// other), so that thousands of rows cost little.
 void CPlacementsPane::SizeColumns() {
     const QFontMetrics metrics = table->fontMetrics();
-    table->verticalHeader()->setDefaultSectionSize(metrics.height() + 6);
     const int padding = 3 * metrics.horizontalAdvance(' ') + 6;
-    const char* const widest[CPlacementsModel::FirstPropertyColumn] = {
-        "MP Equipment", "Index",    "vehicles\\warthog", "-0000.000", "-0000.000",
-        "-0000.000",    "-000.000", "-000.000",          "-000.000"};
-    for (int column = 0; column < CPlacementsModel::FirstPropertyColumn; ++column)
-        table->setColumnWidth(column, metrics.horizontalAdvance(widest[column]) + padding);
-    for (int column = CPlacementsModel::FirstPropertyColumn; column < CPlacementsModel::ColumnCount;
-         ++column) {
-        const QString header =
-            model_->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
-        table->setColumnWidth(column, std::max(metrics.horizontalAdvance(header),
-                                               metrics.horizontalAdvance("12, 12, 12, 12")) +
-                                          padding);
+    for (int column = 0; column < CPlacementsModel::ColumnCount; ++column) {
+        QString widest = model_->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
+        int widestWidth = metrics.horizontalAdvance(widest) + metrics.horizontalAdvance("  ");
+        QString longest;
+        for (int row = 0; row < model_->rowCount(); ++row) {
+            const QString text = model_->index(row, column).data().toString();
+            if (text.size() > longest.size())
+                longest = text;
+        }
+        widestWidth = std::max(widestWidth, metrics.horizontalAdvance(longest));
+        table->setColumnWidth(column, widestWidth + padding);
     }
 }
 
@@ -171,6 +168,7 @@ std::optional<ObjectClass> CPlacementsPane::ClassShown() const {
 void CPlacementsPane::RefreshForMap() {
     following_ = true;
     model_->Rebuild(ClassShown());
+    SizeColumns();
     following_ = false;
     shownSelection_ = {};
     ShowSelectedRow();
@@ -187,8 +185,12 @@ void CPlacementsPane::ShowSelectedRow() {
         table->clearSelection();
         table->selectionModel()->setCurrentIndex({}, QItemSelectionModel::NoUpdate);
     } else {
-        table->selectRow(row);
-        table->scrollTo(model_->index(row, 0));
+        // The row, keeping the column the user is in: typing then edits that cell. (selectRow
+        // would move to the first column, which takes no typing.)
+        const QModelIndex cell = model_->index(row, column_);
+        table->selectionModel()->setCurrentIndex(cell, QItemSelectionModel::ClearAndSelect |
+                                                           QItemSelectionModel::Rows);
+        table->scrollTo(cell);
     }
     following_ = false;
 }
@@ -203,18 +205,11 @@ void CPlacementsPane::Select(PlacementRef object) {
 }
 
 void CPlacementsPane::GoTo(PlacementRef object) {
-    const auto sphere = SphereOf(session_.Map().Scenario(), object);
-    if (!sphere)
+    const auto pose = GoToPose(session_, object);
+    if (!pose)
         return;
     Select(object);
-    CCamera& camera = session_.Camera().Camera();
-    // Within the distance the object is drawn at, and the view's far plane.
-    const CSettings& settings = session_.Settings();
-    const float farthest = kWithinDrawing * std::min(settings.GetDrawDistance(object.objectClass),
-                                                     settings.GetOverallDrawDistance());
-    const CameraPose pose =
-        FramingPose(*sphere, camera.GetPosition(), camera.GetViewPoint(), farthest);
-    camera.Set(pose.eye, pose.at, {0, 0, 1});
+    session_.Camera().Camera().Set(pose->eye, pose->at, {0, 0, 1});
     // The keys go to the view at once: fly on, or move the object.
     view_.setFocus();
     view_.update();

@@ -46,6 +46,7 @@ private:
     CPlacementsModel* model_;
     PlacementRef shownSelection_;
     bool following_ = false; // the table's selection is being set from the document
+    int column_ = CPlacementsModel::FirstFieldColumn; // the column the user was last in
     std::unique_ptr<CDocumentSubscription> subscription_;
 };
 

@@ -13,7 +13,8 @@
 #include "app/BitmapPreview.h"
 #include "app/ModelPreview.h"
 #include "common/Format.h"
-#include "format/TagReferences.h"
+#include "format/TagClassNames.h"
+#include "session/MapTagLinks.h"
 #include "session/Session.h"
 
 namespace vexlan {
@@ -48,6 +49,8 @@ CTagsPane::CTagsPane(CSession& session, IShellPrompts& prompts, QWidget* parent)
     info_->setLineWrapMode(QPlainTextEdit::NoWrap);
     references_ = new QTextBrowser;
     references_->setOpenLinks(false);
+    referencedBy_ = new QTextBrowser;
+    referencedBy_->setOpenLinks(false);
     bitmap_ = new CBitmapPreview(session, prompts);
     modelView_ = new CModelPreview(session);
     previews_ = new QStackedWidget;
@@ -64,11 +67,12 @@ CTagsPane::CTagsPane(CSession& session, IShellPrompts& prompts, QWidget* parent)
     splitter->addWidget(browse);
     splitter->addWidget(info_);
     splitter->addWidget(references_);
+    splitter->addWidget(referencedBy_);
     splitter->addWidget(previews_);
     // Most room for the tree and the preview; the texts are short.
-    splitter->setSizes({260, 130, 60, 420});
+    splitter->setSizes({260, 130, 70, 70, 420});
     splitter->setStretchFactor(0, 2);
-    splitter->setStretchFactor(3, 3);
+    splitter->setStretchFactor(4, 3);
     setWidget(splitter);
 
     connect(filter_, &QLineEdit::textChanged, this,
@@ -79,10 +83,12 @@ CTagsPane::CTagsPane(CSession& session, IShellPrompts& prompts, QWidget* parent)
                 if (model_->TagAt(current) != selected_)
                     ShowTag(model_->TagAt(current));
             });
-    connect(references_, &QTextBrowser::anchorClicked, this, [this](const QUrl& url) {
-        if (url.scheme() == kTagScheme)
-            SelectTagId(url.path().toUInt(nullptr, 16));
-    });
+    for (QTextBrowser* links : {references_, referencedBy_}) {
+        connect(links, &QTextBrowser::anchorClicked, this, [this](const QUrl& url) {
+            if (url.scheme() == kTagScheme)
+                SelectTagId(url.path().toUInt(nullptr, 16));
+        });
+    }
     subscription_ = std::make_unique<CDocumentSubscription>(session.Document(), *this);
 }
 
@@ -95,6 +101,7 @@ void CTagsPane::DocumentChanged(const DocumentChange& change) {
 
 void CTagsPane::Refresh() {
     model_->SetCatalog(nullptr);
+    links_.reset(); // found again for the new map, when a tag is shown
     catalog_ = std::make_unique<CTagCatalog>();
     if (session_.Document().IsOpen())
         catalog_ = std::make_unique<CTagCatalog>(session_.Map().File());
@@ -148,13 +155,14 @@ void CTagsPane::ShowTag(int index) {
     if (index < 0) {
         info_->clear();
         references_->clear();
+        referencedBy_->clear();
         modelView_->ShowTag(0);
         previews_->setCurrentIndex(kNoPreview);
         return;
     }
     const TagId id = catalog_->Id(index);
     info_->setPlainText(ReadableInfo(session_.Map().Tags().TagInfoText(id)));
-    ShowReferences(id);
+    ShowReferences(index);
     const uint32_t code = catalog_->ClassCode(index);
     if (code == tagclass::kBitm) {
         bitmap_->ShowTag(id);
@@ -167,19 +175,42 @@ void CTagsPane::ShowTag(int index) {
     }
 }
 
-void CTagsPane::ShowReferences(uint32_t id) {
-    const std::vector<TagReference> references = ReferencesOf(session_.Map().Tags(), id);
-    QString html;
-    for (const TagReference& reference : references) {
-        const QString path =
-            QString::fromStdString(session_.Map().Tags().TagNameOf(reference.id)).toHtmlEscaped();
-        html +=
-            QString("%1: <a href=\"%2:%3\">%4</a><br>")
-                .arg(QString::fromStdString(reference.label), kTagScheme,
-                     QString::fromStdString(Format("%08X", reference.id)),
-                     path.isEmpty() ? QString::fromStdString(Format("%08X", reference.id)) : path);
+const CTagLinks& CTagsPane::Links() {
+    if (!links_)
+        links_ = std::make_unique<CTagLinks>(TagLinksOf(session_.Map()));
+    return *links_;
+}
+
+// A link to a tag, named by its path (by its id when it has none).
+QString CTagsPane::LinkTo(int index) const {
+    const TagId id = catalog_->Id(index);
+    const std::string& path = catalog_->Path(index);
+    const QString hex = QString::fromStdString(Format("%08X", id));
+    return QString("<a href=\"%1:%2\">%3</a>")
+        .arg(kTagScheme, hex,
+             path.empty() ? hex
+                          : QString::fromLatin1(path.data(), static_cast<qsizetype>(path.size()))
+                                .toHtmlEscaped());
+}
+
+void CTagsPane::ShowReferences(int index) {
+    const CTagLinks& links = Links();
+    auto line = [this](const std::string& label, int tag) {
+        return QString("%1: %2").arg(QString::fromStdString(label).toHtmlEscaped(), LinkTo(tag));
+    };
+    QStringList named;
+    for (const TagLink& link : links.From(index)) {
+        if (static_cast<size_t>(link.target) < catalog_->Count())
+            named.append(line(link.label, link.target));
     }
-    references_->setHtml(html.isEmpty() ? "No references." : html);
+    references_->setHtml(named.isEmpty() ? "No references." : named.join("<br>"));
+    QStringList naming;
+    for (int from : links.To(index)) {
+        if (static_cast<size_t>(from) < catalog_->Count())
+            naming.append(line(TagClassTitle(catalog_->ClassCode(from)), from));
+    }
+    referencedBy_->setHtml(naming.isEmpty() ? "Referenced by no tag."
+                                            : "<b>Referenced by</b><br>" + naming.join("<br>"));
 }
 
 } // namespace vexlan

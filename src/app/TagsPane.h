@@ -5,6 +5,7 @@
 
 #include "app/TagTreeModel.h"
 #include "format/TagCatalog.h"
+#include "format/TagLinks.h"
 #include "session/Document.h"
 
 class QLineEdit;
@@ -21,8 +22,9 @@ class CSession;
 class IShellPrompts;
 
 // The Tags pane: every tag of the open map in a tree by class, a filter on their paths, the
-// selected tag's info text (read as the Selection Info dialog reads it) with its references as
-// links, and a preview of bitmaps and models. Another map (or none) shows at once.
+// selected tag's info text (read as the Selection Info dialog reads it), every tag it refers to
+// and every tag that refers to it as links, and a preview of bitmaps and models. Another map (or
+// none) shows at once.
 class CTagsPane : public QDockWidget, public IDocumentObserver {
 public:
     CTagsPane(CSession& session, IShellPrompts& prompts, QWidget* parent = nullptr);
@@ -44,6 +46,7 @@ public:
     QTreeView* Tree() const { return tree_; }
     QPlainTextEdit* InfoText() const { return info_; }
     QTextBrowser* References() const { return references_; }
+    QTextBrowser* ReferencedBy() const { return referencedBy_; }
     CBitmapPreview* BitmapPreview() const { return bitmap_; }
     CModelPreview* ModelPreview() const { return modelView_; }
     // The preview page shown: 0 none, 1 bitmap, 2 model.
@@ -51,7 +54,10 @@ public:
 
 private:
     void ShowTag(int index);
-    void ShowReferences(uint32_t id);
+    void ShowReferences(int index);
+    // The links between the map's tags, found when a tag is first shown after an open.
+    const CTagLinks& Links();
+    QString LinkTo(int index) const;
 
     CSession& session_;
     std::unique_ptr<CTagCatalog> catalog_;
@@ -60,6 +66,8 @@ private:
     QTreeView* tree_;
     QPlainTextEdit* info_;
     QTextBrowser* references_;
+    QTextBrowser* referencedBy_;
+    std::unique_ptr<CTagLinks> links_;
     QStackedWidget* previews_;
     CBitmapPreview* bitmap_;
     CModelPreview* modelView_;

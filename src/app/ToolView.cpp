@@ -6,6 +6,7 @@
 
 #include "common/Format.h"
 #include "input/PlacementKeys.h"
+#include "objects/ObjectProperties.h"
 #include "session/Session.h"
 
 namespace vexlan {
@@ -110,13 +111,21 @@ CToolTabEdit::CToolTabEdit(CSession& session, CPlacementKeys& keys, QWidget* sel
     for (const ObjectClassInfo& mode : kObjectClasses)
         modes->addItem(mode.label);
     modes->setCurrentIndex(-1); // no selection until a map is opened
+    tagCount = new QLabel;
     translateRate = TickedSlider(3, 2);
+    properties = new QLabel;
+    properties->setWordWrap(true);
+    properties->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    auto* propertiesBox = new QGroupBox("Object Properties");
+    (new QVBoxLayout(propertiesBox))->addWidget(properties);
     viewInfo = new QPushButton("View Info");
     layout->addRow("Mode:", modes);
-    layout->addRow(new QLabel("Tag Count"));
+    layout->addRow("Tag Count:", tagCount);
     layout->addRow("Translate Rate:", translateRate);
-    layout->addRow(new QLabel("Object Properties"));
+    layout->addRow(propertiesBox);
     layout->addRow(viewInfo);
+    ShowTagCount();
+    ShowProperties();
     connect(modes, &QComboBox::activated, this, [this](int index) {
         session_.Document().SetEditMode(kObjectClasses[static_cast<size_t>(index)].value);
     });
@@ -139,6 +148,20 @@ void CToolTabEdit::ShowMode() {
     modes->setCurrentIndex(static_cast<int>(IndexOf(session_.Document().EditMode())));
 }
 
+void CToolTabEdit::ShowTagCount() {
+    const CLoadedMap& map = session_.Map();
+    tagCount->setText(map.IsOpen() ? QString::number(map.File().Entries().size()) : "no map");
+}
+
+void CToolTabEdit::ShowProperties() {
+    const auto selected = session_.Document().SelectedPlacement();
+    const std::string text =
+        selected ? ObjectPropertiesText(session_.Map().Scenario(), *selected) : std::string();
+    properties->setText(
+        text.empty() ? "No object selected"
+                     : QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())));
+}
+
 CToolView::CToolView(CSession& session, CPlacementKeys& keys, IMessageBox& messages, QWidget* view,
                      QWidget* selectionInfo, QWidget* parent)
     : QWidget(parent), session_(session) {
@@ -156,14 +179,25 @@ CToolView::CToolView(CSession& session, CPlacementKeys& keys, IMessageBox& messa
     statusTimer_.setInterval(50);
     connect(&statusTimer_, &QTimer::timeout, this, [this] { ShowStatus(); });
     statusTimer_.start();
+    // Once frames stop, one more look says so.
+    idleTimer_.setSingleShot(true);
+    idleTimer_.setInterval(static_cast<int>(CSceneState::kIdleGap * 1000) + 50);
+    connect(&idleTimer_, &QTimer::timeout, this, [this] { ShowStatus(); });
+    ShowStatus();
     subscription_ = std::make_unique<CDocumentSubscription>(session.Document(), *this);
 }
 
 void CToolView::ShowStatus() {
     const Vector3 p = session_.Camera().Camera().GetPosition();
     camera->setText(QString::fromStdString(Format("CameraLoc: %.2f, %.2f, %.2f", p.x, p.y, p.z)));
-    frameRate->setText(
-        QString::fromStdString(Format("FrameRate: %.2f", session_.Scene().GetFrameRate())));
+    const CSceneState& scene = session_.Scene();
+    frameRate->setText(scene.FramesComing() && scene.GetFrameRate() > 0
+                           ? QString::fromStdString(Format("FrameRate: %.2f", scene.GetFrameRate()))
+                           : QString("FrameRate: idle"));
+}
+
+void CToolView::FrameDrawn() {
+    idleTimer_.start();
 }
 
 void CToolView::FollowFrames(bool follow) {
@@ -174,10 +208,14 @@ void CToolView::FollowFrames(bool follow) {
 }
 
 void CToolView::DocumentChanged(const DocumentChange& change) {
-    if (change.MapReplaced())
+    if (change.MapReplaced()) {
         navigate->RefreshBspList();
+        edit->ShowTagCount();
+    }
     if (change.selection)
         edit->ShowMode();
+    if (change.selection || change.MapReplaced() || !change.moved.empty())
+        edit->ShowProperties();
 }
 
 } // namespace vexlan

@@ -41,14 +41,20 @@ private:
     QWidget* view_;
 };
 
-// The Edit page: the object class to edit, the move step, the Selection Info dialog.
+// The Edit page: the object class to edit, the map's tag count, the move step, the selected
+// object's properties, the Selection Info dialog.
 class CToolTabEdit : public QWidget {
 public:
     CToolTabEdit(CSession& session, CPlacementKeys& keys, QWidget* selectionInfo, QWidget* view);
     // The mode list shows the document's edit mode.
     void ShowMode();
+    void ShowTagCount();
+    // The class, type, model and palette index of the object selected.
+    void ShowProperties();
     QComboBox* modes;
+    QLabel* tagCount;
     QSlider* translateRate;
+    QLabel* properties;
     QPushButton* viewInfo;
 
 private:
@@ -56,7 +62,8 @@ private:
 };
 
 // The tool panel: frame rate and camera position, and the two pages. The BSP list and the mode
-// follow the document: after Close nothing offers the closed map's BSPs.
+// follow the document: after Close nothing offers the closed map's BSPs. The frame rate shows
+// while frames are drawn, and "idle" while none are.
 class CToolView : public QWidget, public IDocumentObserver {
 public:
     CToolView(CSession& session, CPlacementKeys& keys, IMessageBox& messages, QWidget* view,
@@ -66,6 +73,8 @@ public:
     void ShowStatus();
     // Shown after every frame instead of every 50 ms (smooth frames draw none while idle).
     void FollowFrames(bool follow);
+    // Told after every frame: when no other follows soon, the frame rate says "idle".
+    void FrameDrawn();
     QLabel* frameRate;
     QLabel* camera;
     CToolTabNavigate* navigate;
@@ -74,6 +83,7 @@ public:
 private:
     CSession& session_;
     QTimer statusTimer_;
+    QTimer idleTimer_;
     std::unique_ptr<CDocumentSubscription> subscription_;
 };
 

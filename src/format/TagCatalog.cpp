@@ -9,7 +9,10 @@ namespace vexlan {
 
 namespace {
 
+// Letters of either case, and either slash (tag paths use backslashes; people type both).
 char Fold(char c) {
+    if (c == '/')
+        return '\\';
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 

@@ -24,7 +24,8 @@ public:
     CTagCatalog() = default;
     explicit CTagCatalog(const CMapFile& map);
 
-    // The classes with the tags whose path holds `filter` (letters of either case match), sorted
+    // The classes with the tags whose path holds `filter` (letters of either case match, and a
+    // slash matches a backslash), sorted
     // by class code; classes without such tags are left out. An empty filter keeps every tag.
     std::vector<TagClassGroup> Filter(const std::string& filter) const;
 

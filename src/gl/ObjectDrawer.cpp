@@ -26,7 +26,8 @@ void CObjectDrawer::Draw() const {
     const ObjectClass mode = document.EditMode();
     for (const ObjectClassInfo& info : kObjectClasses) {
         const ObjectClass c = info.value;
-        if (c == mode && c == ObjectClass::BspMeshInfo)
+        // Classes switched off in Options are neither drawn nor picked.
+        if ((c == mode && c == ObjectClass::BspMeshInfo) || !session_.Settings().Draws(c))
             continue;
         if (c == mode) {
             const int count = document.SelectableCount();

@@ -8,7 +8,7 @@ namespace vexlan {
 // The scenario's objects: every class in its colour, those of the edit mode in red (yellow when
 // selected) under their index as a name, so that picking can tell them apart. Objects with a
 // model draw it within their class's draw distance and a solid box beyond; objects without one
-// are a small marker cube.
+// are a small marker cube. Classes whose draw flag is off (Options) are left out.
 class CObjectDrawer {
 public:
     CObjectDrawer(const CSession& session, const CModelDrawer& models)

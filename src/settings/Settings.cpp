@@ -11,6 +11,10 @@ namespace vexlan {
 namespace {
 constexpr int32_t kMarker = 1;
 constexpr size_t kPathLimit = 255;
+// What vexlan.dat held before "no path" meant the bitmaps.map beside the map: a folder that no
+// Linux machine has, read as no path.
+constexpr const char* kWindowsDefaultPath =
+    "C:\\Program Files\\Microsoft Games\\Halo\\MAPS\\bitmaps.map";
 
 void CopyPath(char (&target)[256], const char* source) {
     std::memset(target, 0, sizeof target);
@@ -21,7 +25,7 @@ void CopyPath(char (&target)[256], const char* source) {
 SettingsRecord DefaultSettings() {
     SettingsRecord record{};
     record.marker = kMarker;
-    CopyPath(record.bitmapsPath, "C:\\Program Files\\Microsoft Games\\Halo\\MAPS\\bitmaps.map");
+    CopyPath(record.bitmapsPath, ""); // the bitmaps.map beside the map
     record.vehicleFlag = record.sceneryFlag = record.weaponFlag = 1;
     record.equipmentFlag = record.devicesFlag = record.bipedsFlag = 1;
     record.vehicleDistance = record.sceneryDistance = record.weaponDistance = 50.0f;
@@ -49,6 +53,8 @@ Outcome CSettings::Load() {
         file.Close();
         if (read.marker == kMarker) {
             read.bitmapsPath[kPathLimit] = '\0'; // a path without its terminator stops at 255
+            if (std::strcmp(read.bitmapsPath, kWindowsDefaultPath) == 0)
+                CopyPath(read.bitmapsPath, "");
             record_ = read;
             return Outcome::Ok();
         }
@@ -97,6 +103,26 @@ float CSettings::GetDrawDistance(ObjectClass objectClass) const {
     }
 }
 
+bool CSettings::Draws(ObjectClass objectClass) const {
+    switch (objectClass) {
+    case ObjectClass::Vehicles:
+        return record_.vehicleFlag != 0;
+    case ObjectClass::Scenery:
+        return record_.sceneryFlag != 0;
+    case ObjectClass::Weapons:
+        return record_.weaponFlag != 0;
+    case ObjectClass::Equipment:
+    case ObjectClass::MpEquipment:
+        return record_.equipmentFlag != 0;
+    case ObjectClass::SpDevices:
+        return record_.devicesFlag != 0;
+    case ObjectClass::Bipeds:
+        return record_.bipedsFlag != 0;
+    default:
+        return true;
+    }
+}
+
 void CSettings::GetSelectionInfoRect(int32_t& left, int32_t& top, int32_t& right,
                                      int32_t& bottom) const {
     left = record_.infoLeft;
@@ -115,6 +141,12 @@ void CSettings::SetSelectionInfoRect(int32_t left, int32_t top, int32_t right, i
 Outcome CSettings::Apply(const SettingsRecord& changed) {
     CopyPath(record_.bitmapsPath,
              std::string(changed.bitmapsPath, strnlen(changed.bitmapsPath, kPathLimit)).c_str());
+    record_.vehicleFlag = changed.vehicleFlag;
+    record_.sceneryFlag = changed.sceneryFlag;
+    record_.weaponFlag = changed.weaponFlag;
+    record_.equipmentFlag = changed.equipmentFlag;
+    record_.devicesFlag = changed.devicesFlag;
+    record_.bipedsFlag = changed.bipedsFlag;
     record_.vehicleDistance = changed.vehicleDistance;
     record_.sceneryDistance = changed.sceneryDistance;
     record_.weaponDistance = changed.weaponDistance;

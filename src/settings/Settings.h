@@ -49,14 +49,19 @@ public:
     Outcome Save();
     std::string FilePath() const;
 
+    // The bitmaps.map chosen; empty for the one beside the map.
     std::string GetBitmapsPath() const;
     float GetOverallDrawDistance() const { return record_.overallDistance; }
     // The draw distance of an object class (0 for classes that have none).
     float GetDrawDistance(ObjectClass objectClass) const;
+    // Whether the class's objects are drawn (its draw flag; classes without one always are).
+    bool Draws(ObjectClass objectClass) const;
     bool GetInvertMouse() const { return record_.invertMouse != 0; }
     void GetSelectionInfoRect(int32_t& left, int32_t& top, int32_t& right, int32_t& bottom) const;
     void SetSelectionInfoRect(int32_t left, int32_t top, int32_t right, int32_t bottom);
     void CopyRecord(SettingsRecord& out) const { out = record_; }
+    // Takes the path, the draw flags and distances and the mouse inversion (not the marker or
+    // the Selection Info rectangle), and saves.
     Outcome Apply(const SettingsRecord& changed);
 
     // For the command-line tool, which works on in-memory settings only.

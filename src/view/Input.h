@@ -21,6 +21,7 @@ enum class Key {
     P,
     R
 };
+inline constexpr int kKeyCount = static_cast<int>(Key::R) + 1;
 
 // Which keys are held and whether the 3D view has the keyboard focus. The desktop view fills it
 // from its key events; tests and the command-line tool set it directly.

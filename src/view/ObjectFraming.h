@@ -8,6 +8,7 @@
 
 namespace vexlan {
 
+class CBsp;
 class CScenario;
 
 // Where the camera stands and what it looks at.
@@ -22,9 +23,9 @@ struct ObjectSphere {
     float radius = 0;
 };
 
-// The sphere of a placed object: its model's bounds around its place (any way it is turned), or
-// a small sphere at its place for objects without a model (spawns, flags). Nothing for an object
-// that does not exist.
+// The sphere of a placed object: around the middle of its model's bounds, turned and placed as
+// the view draws the model, or a small sphere at its place for objects without a model (spawns,
+// flags). Nothing for an object that does not exist.
 std::optional<ObjectSphere> SphereOf(const CScenario& scenario, PlacementRef object);
 
 // A view of `sphere` that keeps the heading the camera has now (eye towards at), looks down on it
@@ -33,5 +34,14 @@ std::optional<ObjectSphere> SphereOf(const CScenario& scenario, PlacementRef obj
 // and never closer than a few units.
 CameraPose FramingPose(const ObjectSphere& sphere, Vector3 eye, Vector3 at,
                        float farthest = INFINITY);
+
+// The framing of FramingPose, from where the object can be seen: the camera backs off from the
+// sphere's centre along the framing direction to the framing distance, or, when a triangle of
+// `level` is in the way, to just short of it. When that leaves it too close, it looks from above
+// instead, then from the other headings around the object. The line from the eye to the centre
+// meets no triangle of `level`; when no such place exists, the plain framing. Without a level,
+// the plain framing.
+CameraPose SeeingPose(const ObjectSphere& sphere, Vector3 eye, Vector3 at, const CBsp* level,
+                      float farthest = INFINITY);
 
 } // namespace vexlan

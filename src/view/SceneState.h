@@ -10,7 +10,8 @@ namespace vexlan {
 
 // What the 3D view's frame shows and how fast it draws: the render mode (and whether the sky is
 // drawn in the textured modes), the "Find Coord" marker, the direction the selected object is being
-// moved in, whether drawing is on at all, and the frame-rate meter over the last ten frames.
+// moved in, whether drawing is on at all, and the frame-rate meter over the last ten frames drawn
+// one after another.
 class CSceneState {
 public:
     explicit CSceneState(const ICounter& counter) : frameTimer_(counter) {}
@@ -36,9 +37,18 @@ public:
     void SetMoveDirection(Vector3 direction) { moveDirection_ = direction; }
     Vector3 GetMoveDirection() const { return moveDirection_; }
 
-    void StartFrameTimer() { frameTimer_.Start(); }
+    void StartFrameTimer() {
+        frameTimer_.Start();
+        framed_ = true;
+    }
+    // Takes the time since the last frame; a pause longer than kIdleGap is no frame time (smooth
+    // frames draw none while nothing moves) and starts the meter afresh.
     void RecordFrameTime();
+    // Frames per second over the frames recorded; 0 before two frames came one after another.
     float GetFrameRate() const;
+    // Whether frames are coming: the last began no longer than kIdleGap ago.
+    bool FramesComing() const { return framed_ && frameTimer_.Elapsed() <= kIdleGap; }
+    static constexpr double kIdleGap = 0.5;
 
 private:
     RenderMode renderMode_ = RenderMode::TexturedMesh;
@@ -50,6 +60,8 @@ private:
     CPerfTimer frameTimer_;
     std::array<float, 10> frameTimes_{};
     int frameIndex_ = 0;
+    int recorded_ = 0;
+    bool framed_ = false;
 };
 
 } // namespace vexlan
