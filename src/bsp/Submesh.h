@@ -29,6 +29,11 @@ struct Submesh {
     Vector3 boxMax;
     bool hasBox = false;
     uint32_t textureIndex = 0;
+    // Where the vertices lie in the map file; known only when they were read whole.
+    uint64_t vertexOffset = 0;
+    bool vertexOffsetKnown = false;
+    // The vertices are an edited copy, which Save writes back at vertexOffset.
+    bool edited = false;
 
     size_t VertexCount() const { return vertexBytes.size() / stride; }
     size_t TriangleCount() const { return indices.size() / 3; }

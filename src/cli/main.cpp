@@ -14,7 +14,8 @@ const std::vector<std::string>& KnownOptions() {
 }
 
 const std::vector<std::string>& KnownFlags() {
-    static const std::vector<std::string> flags = {"--all-bsps", "--no-objects", "--gltf"};
+    static const std::vector<std::string> flags = {"--all-bsps", "--no-objects", "--gltf",
+                                                   "--dry-run", "--delete-missing"};
     return flags;
 }
 

@@ -4,6 +4,7 @@
 #include <map>
 
 #include "common/Bytes.h"
+#include "common/Format.h"
 #include "common/Vector3.h"
 
 namespace vexlan {
@@ -108,9 +109,11 @@ MeshPrimitive SubmeshPrimitive(const Submesh& submesh, MapLayout layout, float s
         // Vertices stay shared between triangles, as in the map; unused ones are left out.
         std::vector<uint32_t> number(submesh.VertexCount(), kUnnumbered);
         for (uint32_t v : triangles) {
-            if (number[v] == kUnnumbered)
+            if (number[v] == kUnnumbered) {
                 number[v] = sink.Add(submesh.Position(v), Unit(StoredNormal(submesh, v)),
                                      submesh.U(v), submesh.V(v));
+                out.sources.push_back(v);
+            }
             out.indices.push_back(number[v]);
         }
         return out;
@@ -123,9 +126,17 @@ MeshPrimitive SubmeshPrimitive(const Submesh& submesh, MapLayout layout, float s
             const uint32_t v = triangles[t + corner];
             out.indices.push_back(
                 sink.Add(submesh.Position(v), normal, submesh.U(v), submesh.V(v)));
+            out.sources.push_back(v);
         }
     }
     return out;
+}
+
+std::string MaterialName(const CTagRelations& tags, TagId shader) {
+    if (shader == 0)
+        return "no shader";
+    std::string name = tags.TagNameOf(shader);
+    return name.empty() ? Format("shader %08X", shader) : name;
 }
 
 namespace {

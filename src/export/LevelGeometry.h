@@ -1,9 +1,11 @@
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "bsp/Submesh.h"
 #include "export/MeshPrimitive.h"
+#include "format/TagRelations.h"
 #include "objects/Model.h"
 
 namespace vexlan {
@@ -14,11 +16,16 @@ struct GeometryGaps {
     int strips = 0;    // model strips that reach past their vertices
 };
 
-// The triangles of a BSP submesh that the 3D view draws, as one primitive scaled by `scale`.
+// The triangles of a BSP submesh that the 3D view draws, as one primitive scaled by `scale`,
+// with the submesh vertex each of its vertices was made from.
 // PC vertices carry their normal; where a layout has none we can read, or a stored one is not
 // of unit length, every triangle gets its own face normal.
 MeshPrimitive SubmeshPrimitive(const Submesh& submesh, MapLayout layout, float scale,
                                GeometryGaps& gaps);
+
+// The name of the material the export makes of a shader: its tag path, "no shader" for none,
+// or "shader XXXXXXXX" (its id) when the tag has no path.
+std::string MaterialName(const CTagRelations& tags, TagId shader);
 
 // Every part of every geometry of a model, one primitive per shader, with the model's texture
 // coordinate scales applied as the 3D view applies them and face normals.

@@ -64,8 +64,10 @@ public:
 void CBspDrawer::Draw(RenderMode mode, bool picking) {
     const CBsp* bsp = Shown();
     const int count = bsp != nullptr ? bsp->SubmeshCount() : 0;
-    // The lists hold the shown BSP as loaded: a new load or another BSP builds them again.
-    lists_.Prepare(document_.Revision() << 20 ^ static_cast<uint64_t>(document_.ShownBsp()));
+    // The lists hold the shown BSP's vertices as they are: a new load, moved vertices or another
+    // BSP builds them again.
+    lists_.Prepare(document_.GeometryRevision() << 20 ^
+                   static_cast<uint64_t>(document_.ShownBsp()));
     colours_.Reset();
     const bool cycled = mode == RenderMode::Point || mode == RenderMode::Wireframe ||
                         mode == RenderMode::ShadedWireframe;

@@ -49,7 +49,7 @@ OpenReport CDocument::Load(const LoadRequest& request, DocumentChange::MapEvent 
     loaded_ = request;
     if (event == DocumentChange::MapEvent::Reloaded && bsp < map_->Bsps().GetBspCount())
         bsp_ = bsp;
-    Notify({event, {}, true, true});
+    Notify({event, {}, true, true, {}});
     return told;
 }
 
@@ -59,6 +59,7 @@ void CDocument::Replace(std::unique_ptr<CLoadedMap> map) {
     map_ = std::move(map);
     map_->SetLog(log_);
     ++revision_;
+    ++geometryRevision_;
     history_.Clear();
     backupMade_ = false;
     mode_ = ObjectClass::None;
@@ -69,7 +70,7 @@ void CDocument::Replace(std::unique_ptr<CLoadedMap> map) {
 void CDocument::Close() {
     Replace(std::make_unique<CLoadedMap>(uploader_));
     loaded_ = {};
-    Notify({DocumentChange::MapEvent::Closed, {}, true, true});
+    Notify({DocumentChange::MapEvent::Closed, {}, true, true, {}});
 }
 
 Outcome CDocument::Save() {
@@ -89,12 +90,13 @@ Outcome CDocument::Save() {
         if (Outcome backup = MakeBackup(told); !backup)
             return backup;
     }
-    const bool written = map_->Scenario().WriteTo(file.Reader()) && file.Flush();
+    const bool written = map_->Scenario().WriteTo(file.Reader()) &&
+                         map_->Bsps().WriteEditedVertices(file.Reader()) && file.Flush();
     file.NoteSaved();
     if (!written)
         return Failure(Format("Could not save changes: writing to %s failed.", path.c_str()));
     history_.MarkSaved();
-    Notify({DocumentChange::MapEvent::None, {}, false, true});
+    Notify({DocumentChange::MapEvent::None, {}, false, true, {}});
     return Outcome::Done({told, Tone::Heading, "Changes saved."});
 }
 
@@ -137,6 +139,8 @@ Outcome CDocument::Apply(std::unique_ptr<CEdit> edit, uint64_t gesture) {
         return Failure("No map is open.");
     if (Outcome checked = edit->Check(map_->Scenario()); !checked)
         return checked;
+    if (Outcome checked = edit->CheckBsps(map_->Bsps()); !checked)
+        return checked;
     if (edit->ChangesNothing())
         return Outcome::Ok();
     DocumentChange change;
@@ -176,15 +180,20 @@ void CDocument::SetPlacement(PlacementRef object, const ObjectPlacement& placeme
     map_->Scenario().SetPlacement(object.objectClass, object.index, placement);
 }
 
+void CDocument::SetBspVertices(int bsp, int submesh, const std::vector<uint8_t>& records) {
+    if (map_->Bsps().ReplaceVertices(bsp, submesh, records))
+        ++geometryRevision_;
+}
+
 void CDocument::SetEditMode(ObjectClass mode) {
     mode_ = mode;
     selected_ = -1;
-    Notify({DocumentChange::MapEvent::None, {}, true, false});
+    Notify({DocumentChange::MapEvent::None, {}, true, false, {}});
 }
 
 void CDocument::Select(int index) {
     selected_ = index >= 0 && index < SelectableCount() ? index : -1;
-    Notify({DocumentChange::MapEvent::None, {}, true, false});
+    Notify({DocumentChange::MapEvent::None, {}, true, false, {}});
 }
 
 int CDocument::SelectableCount() const {
@@ -201,7 +210,7 @@ std::optional<PlacementRef> CDocument::SelectedPlacement() const {
 
 void CDocument::ShowBsp(int index) {
     bsp_ = index;
-    Notify({DocumentChange::MapEvent::None, {}, true, false});
+    Notify({DocumentChange::MapEvent::None, {}, true, false, {}});
 }
 
 void CDocument::AddObserver(IDocumentObserver& observer) {

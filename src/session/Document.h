@@ -33,8 +33,9 @@ public:
     OpenReport Reload(LoadRequest request);
     // Lets go of the map: nothing is open, nothing is selected, no history.
     void Close();
-    // Writes the placements into the map's file; "Changes saved." only when every byte reached
-    // it. The first save of a map copies it to NAME.map.bak first, when backups are on.
+    // Writes the placements, and the vertices of BSPs that commands reshaped, into the map's file;
+    // "Changes saved." only when every byte reached it. The first save of a map copies it to
+    // NAME.map.bak first, when backups are on.
     Outcome Save();
     void SetBackupBeforeFirstSave(bool backup) { backupFirst_ = backup; }
     // Where the map's components tell what they meet after the open (reading a bitmap for a
@@ -46,6 +47,9 @@ public:
     // Changes whenever another map (or none) becomes the document's: what was built from the
     // old one (GL display lists) is built again.
     uint64_t Revision() const { return revision_; }
+    // Changes with Revision and whenever vertices of a BSP move: what was built from the BSPs'
+    // vertices (their GL display lists) is built again.
+    uint64_t GeometryRevision() const { return geometryRevision_; }
     // What another program did to the open map, or to the bitmaps.map its textures came from,
     // since they were read (our own saves do not count), and which file it was.
     DiskChange CheckOnDisk() const;
@@ -84,6 +88,8 @@ public:
 private:
     const CScenario& Scenario() const override { return map_->Scenario(); }
     void SetPlacement(PlacementRef object, const ObjectPlacement& placement) override;
+    const CBspManager& Bsps() const override { return map_->Bsps(); }
+    void SetBspVertices(int bsp, int submesh, const std::vector<uint8_t>& records) override;
     OpenReport Load(const LoadRequest& request, DocumentChange::MapEvent event);
     void Replace(std::unique_ptr<CLoadedMap> map);
     Outcome MakeBackup(std::string& told);
@@ -99,6 +105,7 @@ private:
     int selected_ = -1;
     int bsp_ = 0;
     uint64_t revision_ = 0;
+    uint64_t geometryRevision_ = 0;
     uint64_t gestures_ = 0;
     bool backupFirst_ = false;
     bool backupMade_ = false;

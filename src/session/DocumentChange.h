@@ -14,6 +14,7 @@ struct DocumentChange {
     std::vector<PlacementRef> moved; // placements whose values changed
     bool selection = false;          // the edit mode, the selected object or the BSP shown
     bool history = false;            // what Undo and Redo offer, or whether there are unsaved edits
+    std::vector<int> reshaped;       // BSPs some of whose vertices moved
 
     bool MapReplaced() const { return map != MapEvent::None; }
 };

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
+#include "bsp/BspManager.h"
 #include "common/Outcome.h"
 #include "objects/PlacementEdit.h"
 #include "objects/Scenario.h"
@@ -16,6 +19,9 @@ public:
     virtual ~IEditTarget() = default;
     virtual const CScenario& Scenario() const = 0;
     virtual void SetPlacement(PlacementRef object, const ObjectPlacement& placement) = 0;
+    virtual const CBspManager& Bsps() const = 0;
+    // New vertex records for submesh `submesh` of BSP `bsp`: as many bytes as it holds.
+    virtual void SetBspVertices(int bsp, int submesh, const std::vector<uint8_t>& records) = 0;
 };
 
 // One change to the document, done and undone as a whole: every change goes through one.
@@ -24,6 +30,11 @@ public:
     virtual ~CEdit() = default;
     // Refuses what cannot be done or could not be saved, before anything changes.
     virtual Outcome Check(const CScenario& scenario) const = 0;
+    // The same for what the command changes in the BSPs.
+    virtual Outcome CheckBsps(const CBspManager& bsps) const {
+        (void)bsps;
+        return Outcome::Ok();
+    }
     virtual void Do(IEditTarget& target, DocumentChange& change) = 0;
     virtual void Undo(IEditTarget& target, DocumentChange& change) = 0;
     // What the Edit menu names it: "Move Vehicle 3".
