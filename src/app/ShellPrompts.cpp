@@ -4,6 +4,8 @@
 #include <QFileDialog>
 #include <QMessageBox>
 
+#include "app/ImportPreviewDlg.h"
+
 namespace vexlan {
 
 void CQtPrompts::ShowMessage(const std::string& text) {
@@ -34,6 +36,13 @@ void CQtPrompts::BeginWait() {
 
 void CQtPrompts::EndWait() {
     QApplication::restoreOverrideCursor();
+}
+
+std::optional<ImportChoice> CQtPrompts::PreviewImport(const ImportPreview& preview) {
+    CImportPreviewDlg dialog(preview, parent_);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.Choice();
 }
 
 std::string QtFilter(const std::string& filter) {

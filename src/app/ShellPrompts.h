@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "common/UserPrompts.h"
 
@@ -11,6 +12,22 @@ namespace vexlan {
 
 // The answers to "save the changes first?".
 enum class SaveChoice { Save, Discard, Cancel };
+
+// What an import would change, as its preview shows it: a line and the details, without and with
+// removing the placements the file no longer holds ([0] and [1]).
+struct ImportPreview {
+    std::string title; // of the command: "Import from glTF"
+    std::string file;
+    std::string summary[2];
+    std::vector<std::string> details[2];
+    bool changes[2] = {false, false}; // whether importing changes anything
+    bool offerDelete = false;         // placements are missing: the user chooses whether they go
+};
+
+// What the user chose in an import's preview.
+struct ImportChoice {
+    bool deleteMissing = false;
+};
 
 // The file dialogs and questions of the commands; tests answer them without a user.
 class IShellPrompts : public IMessageBox, public IWaitCursor {
@@ -27,6 +44,8 @@ public:
                                                     const std::string& defaultExtension,
                                                     const std::string& suggestedName) = 0;
     virtual bool AskYesNo(const std::string& question) = 0;
+    // Shows what an import would change and asks whether to go on; nothing when the user does not.
+    virtual std::optional<ImportChoice> PreviewImport(const ImportPreview& preview) = 0;
 };
 
 // The real dialogs, message boxes and wait cursor.
@@ -46,6 +65,7 @@ public:
                                             const std::string& defaultExtension,
                                             const std::string& suggestedName) override;
     bool AskYesNo(const std::string& question) override;
+    std::optional<ImportChoice> PreviewImport(const ImportPreview& preview) override;
 
 private:
     QWidget* parent_ = nullptr;

@@ -39,6 +39,12 @@ public:
         return choice;
     }
     void SetStartFolder(const std::string& folder) override { startFolder = folder; }
+    std::optional<ImportChoice> PreviewImport(const ImportPreview& preview) override {
+        previews.push_back(preview);
+        if (!importAnswer)
+            return std::nullopt;
+        return ImportChoice{deleteMissing};
+    }
     std::optional<std::string> Next() {
         if (files.empty())
             return std::nullopt;
@@ -48,6 +54,9 @@ public:
     }
     std::deque<std::optional<std::string>> files;
     std::vector<std::string> messages, filters, suggestions, questions, saveQuestions;
+    std::vector<ImportPreview> previews;
+    bool importAnswer = true; // Import, or Cancel
+    bool deleteMissing = false;
     bool yes = true;
     SaveChoice choice = SaveChoice::Cancel;
     std::string startFolder;
