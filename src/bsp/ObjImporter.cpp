@@ -169,9 +169,11 @@ Outcome CObjImporter::Import(const std::string& path) {
     }
     groups_ = std::move(reading.groups);
     if (leftOut > 0)
-        log_.Print(Format("Left out %d faces of %s whose corners name no vertex of the file.\n",
-                          leftOut, path.c_str()),
-                   Tone::Failure);
+        log_.Print(
+            Format("Left out %d faces of %s with fewer than three corners, or corners that name no "
+                   "vertex of the file.\n",
+                   leftOut, path.c_str()),
+            Tone::Failure);
     return Outcome::Ok();
 }
 
