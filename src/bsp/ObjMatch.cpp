@@ -80,6 +80,10 @@ ObjMatch MatchObjGroups(const CBsp& bsp, const std::vector<ImportedGroup>& group
             continue;
         }
         ++match.matched;
+        if (moves.moves.size() == submesh.VertexCount() && submesh.VertexCount() > 2)
+            match.notes.push_back(Format("%s moves every vertex of submesh %d: is the file an "
+                                         "export of this BSP?",
+                                         Named(group).c_str(), *k));
         if (!moves.moves.empty())
             match.changed.push_back(std::move(moves));
     }

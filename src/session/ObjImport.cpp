@@ -22,8 +22,8 @@ Result<ImportPlan> PlanObjImport(const CLoadedMap& map, int bsp, const std::stri
     plan.file = path;
     for (const SubmeshMoves& changed : match.changed)
         plan.vertexSets.push_back({bsp, changed.submesh, changed.moves});
-    for (const std::string& skipped : match.skipped)
-        plan.skipped.push_back(skipped);
+    plan.skipped = match.skipped;
+    plan.notes = match.notes;
     if (match.matched == 0 && match.skipped.empty())
         plan.notes.push_back("the file holds no vertices");
     return plan;
