@@ -235,10 +235,11 @@ ObjectPlacement CGltfPlanner::PlacementOf(const PlacementNode& node, const Objec
     placement.y = static_cast<float>(m[13]);
     placement.z = static_cast<float>(m[14]);
     const Turn turn = TurnOf(m, {near.yaw, near.pitch, near.roll});
-    placement.yaw = WrappedAngle(static_cast<float>(turn.yaw));
+    // (+ 0: no angle is written as -0.)
+    placement.yaw = WrappedAngle(static_cast<float>(turn.yaw)) + 0.0f;
     if (CScenario::KeptFieldCount(node.object.objectClass) >= 6) {
-        placement.pitch = WrappedAngle(static_cast<float>(turn.pitch));
-        placement.roll = WrappedAngle(static_cast<float>(turn.roll));
+        placement.pitch = WrappedAngle(static_cast<float>(turn.pitch)) + 0.0f;
+        placement.roll = WrappedAngle(static_cast<float>(turn.roll)) + 0.0f;
         tiltDropped = false;
     } else {
         // Only a facing is kept: the yaw of the turn the node's forward axis points.
