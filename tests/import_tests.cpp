@@ -99,7 +99,8 @@ void BuildLevel(CMapWriter& writer) {
 // node hangs under a group under the root, which alone turns and scales nothing but the axes.
 class CEditedExport {
 public:
-    explicit CEditedExport(const std::string& path) : model(test::ReadGltf(path)) {}
+    explicit CEditedExport(const std::string& path, float metresPerUnit = kScale)
+        : model(test::ReadGltf(path)), scale(metresPerUnit) {}
 
     int Node(const std::string& name) const {
         const int node = test::NodeNamed(model, name);
@@ -113,9 +114,9 @@ public:
     void Move(const std::string& name, Vector3 delta) {
         tinygltf::Node& node = At(name);
         node.translation.resize(3, 0.0);
-        node.translation[0] += double{delta.x} * kScale;
-        node.translation[1] += double{delta.y} * kScale;
-        node.translation[2] += double{delta.z} * kScale;
+        node.translation[0] += double{delta.x} * scale;
+        node.translation[1] += double{delta.y} * scale;
+        node.translation[2] += double{delta.z} * scale;
     }
     void Turn(const std::string& name, double yaw, double pitch, double roll) {
         const Quaternion q = PlacementRotation(yaw, pitch, roll);
@@ -166,12 +167,12 @@ public:
         float* p = Positions(primitive);
         int moved = 0;
         for (size_t v = 0; v < VertexCount(primitive); ++v) {
-            if (std::abs(p[3 * v] - at.x * kScale) < 1e-4f &&
-                std::abs(p[3 * v + 1] - at.y * kScale) < 1e-4f &&
-                std::abs(p[3 * v + 2] - at.z * kScale) < 1e-4f) {
-                p[3 * v] += delta.x * kScale;
-                p[3 * v + 1] += delta.y * kScale;
-                p[3 * v + 2] += delta.z * kScale;
+            if (std::abs(p[3 * v] - at.x * scale) < 1e-4f &&
+                std::abs(p[3 * v + 1] - at.y * scale) < 1e-4f &&
+                std::abs(p[3 * v + 2] - at.z * scale) < 1e-4f) {
+                p[3 * v] += delta.x * scale;
+                p[3 * v + 1] += delta.y * scale;
+                p[3 * v + 2] += delta.z * scale;
                 ++moved;
             }
         }
@@ -183,19 +184,21 @@ public:
     }
 
     tinygltf::Model model;
+    float scale;
 };
 
 class GltfImport : public ::testing::Test {
 public:
     void SetUp() override { Open(7); }
 
-    void Open(int32_t version) {
+    void Open(int32_t version, float scale = kScale) {
         CMapWriter writer(version);
         BuildLevel(writer);
         ASSERT_TRUE(writer.Write(dir.File("test.map")));
         Reopen();
         GltfExportOptions options;
         options.path = dir.File("export.glb");
+        options.scale = scale;
         CRecordingLog log;
         CNoProgress progress;
         ASSERT_TRUE(ExportGltf(Map(), options, log, progress).Succeeded());
@@ -315,6 +318,22 @@ TEST_F(GltfImport, MovedTurnedAndReshapedPartsComeBackAndNothingElseChanges) {
     EXPECT_EQ(LoadAt<float>(at + bsp.GetSubmesh(0).stride, 0x14), 1.0f);
     ExpectOnlyChanged({Record({ObjectClass::Vehicles, 0}), Record({ObjectClass::Vehicles, 1}),
                        Record({ObjectClass::PlayerSpawns, 0}), Vertex(0, 0), Vertex(2, 8)});
+}
+
+// The export's scale is the file's own: what it says is undone, whatever it is.
+TEST_F(GltfImport, TheScaleTheFileWasExportedWithIsUndone) {
+    for (float scale : {1.0f, 0.5f, 10.0f}) {
+        SCOPED_TRACE(scale);
+        Open(7, scale);
+        CEditedExport edited(dir.File("export.glb"), scale);
+        edited.Move("Vehicles 1 jeep", {-3, 0.5f, 1});
+        ASSERT_EQ(edited.MoveVertex(1, {10, 0, 2}, {0, 0, -0.75f}), 1);
+        const ImportPlan plan = Plan(edited);
+        ASSERT_EQ(plan.moves.size(), 1u);
+        ExpectPlacement(plan.moves[0].after, {-33, 120.5f, 8, -2.5f, 0.2f, -0.1f});
+        ASSERT_EQ(plan.vertexSets.size(), 1u);
+        EXPECT_NEAR(plan.vertexSets[0].moves[0].position.z, 1.25f, 1e-6);
+    }
 }
 
 TEST_F(GltfImport, OneUndoTakesTheWholeImportBack) {
