@@ -145,7 +145,8 @@ Outcome CDocument::Apply(std::unique_ptr<CEdit> edit, uint64_t gesture) {
         return Outcome::Ok();
     DocumentChange change;
     change.history = true;
-    edit->Do(*this, change);
+    if (Outcome done = edit->Try(*this, change); !done)
+        return done; // refused part way: what was done of it was taken back
     if (CEdit* growing = history_.GrowingStep(gesture); growing && growing->Absorb(*edit))
         history_.StepGrew();
     else

@@ -36,6 +36,16 @@ public:
         return Outcome::Ok();
     }
     virtual void Do(IEditTarget& target, DocumentChange& change) = 0;
+    // Checks the command against the map as it is now and, when it may be done, does it; refused,
+    // nothing is changed. A command made of others checks each after the ones before it are done.
+    virtual Outcome Try(IEditTarget& target, DocumentChange& change) {
+        if (Outcome checked = Check(target.Scenario()); !checked)
+            return checked;
+        if (Outcome checked = CheckBsps(target.Bsps()); !checked)
+            return checked;
+        Do(target, change);
+        return Outcome::Ok();
+    }
     virtual void Undo(IEditTarget& target, DocumentChange& change) = 0;
     // What the Edit menu names it: "Move Vehicle 3".
     virtual std::string Label() const = 0;
