@@ -733,6 +733,9 @@ private slots:
     }
 
     void importMeshPreviewsAndMovesTheShownBspsVertices() {
+        Frame().ImportMesh(); // nothing to import into: said before any file is asked for
+        QCOMPARE(prompts_->messages.back(), std::string("No BSP loaded"));
+        QVERIFY(prompts_->filters.empty());
         OpenSample();
         Core().Document().ShowBsp(1);
         QVERIFY(Core().ExportObj(dir_->File("inside.obj")));

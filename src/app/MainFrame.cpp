@@ -614,6 +614,11 @@ void CMainFrame::GoToSelection() {
 }
 
 void CMainFrame::ImportMesh() {
+    if (session_->Map().Bsps().GetBspCount() == 0) {
+        prompts_.ShowMessage("No BSP loaded");
+        view_->setFocus();
+        return;
+    }
     CDialogScope scope(session_->Scene(), *view_);
     const auto path = prompts_.OpenFileName(
         "Import mesh from obj", "Wavefront Model  (*.obj)|*.obj|All Files  (*.*)|*.*|", "*.obj");
