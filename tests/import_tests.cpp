@@ -554,8 +554,10 @@ TEST_F(GltfImport, NodesOfOtherPlacementsOrTypesAreSkippedAndNamed) {
     EXPECT_NE(plan.skipped[2].find("node \"Scenery 1 tree\": the map has no Scenery 7"),
               std::string::npos)
         << plan.skipped[2];
-    // Nothing names them now: Vehicle 0 and Scenery 1 are missing, not guessed at.
-    EXPECT_EQ(plan.missing.size(), 2u);
+    // Nothing is guessed: Scenery 1, which no node names now, is missing; Vehicle 0, named by a
+    // node of another type, is neither moved nor missing.
+    EXPECT_EQ(plan.missing, (std::vector<PlacementRef>{{ObjectClass::Scenery, 1}}));
+    EXPECT_TRUE(plan.moves.empty());
 }
 
 TEST_F(GltfImport, FilesThatAreNotExportsOrReachOutsideAreRefused) {

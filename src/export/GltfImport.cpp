@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <set>
 
 #include "common/Format.h"
 #include "export/GltfExporter.h"
@@ -185,8 +186,12 @@ void CGltfPlanner::PlanPlacements() {
     const CScenario& scenario = map_.Scenario();
     // The nodes of each placement of the map that the file names rightly.
     std::map<std::pair<ObjectClass, int>, std::vector<const PlacementNode*>> byPlacement;
+    // Placements some node names, rightly or not: a node of another type says the file came
+    // from another state of the map, not that the placement was deleted.
+    std::set<std::pair<ObjectClass, int>> named;
     for (const PlacementNode& node : placements_) {
         const PlacementRef object = node.object;
+        named.insert({object.objectClass, object.index});
         if (object.index >= scenario.GetObjectCount(object.objectClass)) {
             plan_.skipped.push_back(Quoted(NameOf(node.node)) + ": the map has no " +
                                     ObjectName(object));
@@ -221,7 +226,7 @@ void CGltfPlanner::PlanPlacements() {
         return; // exported without objects: none of them is missing
     for (ObjectClass objectClass : kPlacedClasses) {
         for (int i = 0; i < scenario.GetObjectCount(objectClass); ++i) {
-            if (byPlacement.count({objectClass, i}) == 0)
+            if (named.count({objectClass, i}) == 0)
                 plan_.missing.push_back({objectClass, i});
         }
     }
