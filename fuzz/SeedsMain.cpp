@@ -65,6 +65,23 @@ int main(int argc, char** argv) {
                "v 1.0 0 0\r\nv 0 1 0\r\nvt 0.5 0.5\r\nf 1 2 3\r\nf 1/1/1 2/2/2 3/3/3\r\n"
                "g Submesh_001\r\nv -1.5 2e3 3\r\nf 4 4 4\r\n"));
 
+    // An edited export in JSON with its buffer inline: the root's scale, a placement node and a
+    // BSP node with a one-triangle mesh.
+    Write(
+        out / "gltf_import" / "edited.gltf",
+        Text(R"({"asset":{"version":"2.0"},"scene":0,"scenes":[{"nodes":[0]}],)"
+             R"("nodes":[{"name":"sample","rotation":[-0.7071068,0,0,0.7071068],)"
+             R"("extras":{"metres_per_world_unit":3.048},"children":[1,2,3]},)"
+             R"({"name":"Vehicles 0 jeep","translation":[1,2,3],)"
+             R"("extras":{"class":"Vehicles","index":0,"tag_id":"E1790005"}},)"
+             R"({"name":"Vehicles 0 jeep.001","extras":{"class":"Vehicles","index":0}},)"
+             R"({"name":"levels\\sample\\sample_inside","mesh":0,"extras":{"tag_id":"E181000D"}}],)"
+             R"("meshes":[{"primitives":[{"attributes":{"POSITION":0}}]}],)"
+             R"("accessors":[{"bufferView":0,"componentType":5126,"count":3,"type":"VEC3"}],)"
+             R"("bufferViews":[{"buffer":0,"byteLength":36}],)"
+             R"("buffers":[{"byteLength":36,"uri":"data:application/octet-stream;base64,)"
+             R"(AAAAAAAAAAAAAAAAAACAPwAAAAAAAAAAAAAAAAAAgD8AAAAA"}]})"));
+
     uLongf length = compressBound(static_cast<uLong>(pcMap.size() - 2048));
     std::vector<uint8_t> packed(2048 + length);
     std::copy_n(pcMap.begin(), 2048, packed.begin());

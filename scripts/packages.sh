@@ -17,7 +17,7 @@ ensure_packages() {
 BUILD_PACKAGES=(cmake ninja-build g++ pkg-config zlib1g-dev libgtest-dev libbenchmark-dev
     libgl-dev libglu1-mesa-dev libegl-dev libgl1-mesa-dri libegl-mesa0
     qt6-base-dev libqt6opengl6-dev xvfb xauth python3 libsquish-dev assimp-utils
-    librsvg2-bin help2man libtinygltf-dev libpng-dev)
+    librsvg2-bin help2man libtinygltf-dev libpng-dev libtinyobjloader-dev)
 # Compressed maps are written and read with libdeflate (zlib streams, several times faster).
 BUILD_PACKAGES+=(libdeflate-dev)
 # What scripts/package adds: CPack's Debian generator reads the programs with file and asks

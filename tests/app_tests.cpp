@@ -2,12 +2,15 @@
 #include <GL/gl.h>
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
 #include <QDockWidget>
+#include <QLabel>
 #include <QMenu>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
 #include <QSettings>
@@ -18,6 +21,7 @@
 #include <deque>
 #include <filesystem>
 
+#include "app/ImportPreviewDlg.h"
 #include "app/MainFrame.h"
 #include "app/OptionsDlg.h"
 #include "app/OutputPane.h"
@@ -29,8 +33,10 @@
 #include "common/Bytes.h"
 #include "common/Colours.h"
 #include "demo/DemoFiles.h"
+#include "export/GltfExporter.h"
 #include "mapwriter/SampleLevel.h"
 #include "session/PlacementEdits.h"
+#include "support/GltfReading.h"
 #include "support/TestContext.h"
 #include "support/WindowTest.h"
 
@@ -850,6 +856,134 @@ private slots:
         Frame().ExportLevel();
         QVERIFY(!test::ReadFileBytes(dir_->File("level.bin")).empty());
         QVERIFY(Core().Scene().DrawingEnabled());
+    }
+
+    // The open level exported, then Vehicle 0 moved 2 units along x and Scenery 1's node taken
+    // out, as another program would.
+    std::string EditedExport() {
+        GltfExportOptions options;
+        options.path = dir_->File("level.glb");
+        CRecordingLog log;
+        CNoProgress progress;
+        if (!ExportGltf(Core().Map(), options, log, progress))
+            return {};
+        tinygltf::Model model = test::ReadGltf(options.path);
+        int scenery = -1;
+        for (size_t n = 0; n < model.nodes.size(); ++n) {
+            tinygltf::Node& node = model.nodes[n];
+            if (node.name.rfind("Vehicles 0 ", 0) == 0) {
+                node.translation.resize(3, 0.0);
+                node.translation[0] += 2 * 3.0480000972747803;
+            }
+            if (node.name.rfind("Scenery 1", 0) == 0)
+                scenery = static_cast<int>(n);
+        }
+        for (tinygltf::Node& node : model.nodes)
+            node.children.erase(std::remove(node.children.begin(), node.children.end(), scenery),
+                                node.children.end());
+        tinygltf::TinyGLTF writer;
+        const std::string edited = dir_->File("edited.glb");
+        return writer.WriteGltfSceneToFile(&model, edited, true, true, false, true) ? edited
+                                                                                    : std::string();
+    }
+
+    void importFromGltfPreviewsThenAppliesOneStep() {
+        OpenSample();
+        const std::string edited = EditedExport();
+        QVERIFY(!edited.empty());
+        const float x = Core().Map().Scenario().GetPlacement(ObjectClass::Vehicles, 0).x;
+
+        // Cancelled in the preview: nothing changes.
+        prompts_->files.push_back(edited);
+        prompts_->importAnswer = false;
+        Frame().ImportGltf();
+        QCOMPARE(prompts_->previews.size(), size_t{1});
+        const ImportPreview& preview = prompts_->previews.back();
+        QCOMPARE(preview.title, std::string("Import from glTF"));
+        QCOMPARE(preview.summary[0],
+                 std::string("1 placement moved, 1 missing from the file (kept)"));
+        QCOMPARE(preview.summary[1], std::string("1 placement moved, 1 deleted"));
+        QVERIFY(preview.offerDelete);
+        QVERIFY(preview.changes[0]);
+        QVERIFY(preview.details[0].front().rfind("Vehicle 0 moved from (", 0) == 0);
+        QCOMPARE(Core().Map().Scenario().GetPlacement(ObjectClass::Vehicles, 0).x, x);
+        QVERIFY(!Core().Document().CanUndo());
+        QVERIFY(prompts_->filters.back().find("*.glb") != std::string::npos);
+
+        // Imported: one step, named after the file, told in the log; undone as one.
+        prompts_->files.push_back(edited);
+        prompts_->importAnswer = true;
+        Frame().ImportGltf();
+        QCOMPARE(Core().Map().Scenario().GetPlacement(ObjectClass::Vehicles, 0).x, x + 2);
+        QCOMPARE(Frame().Action("undo")->text(), QString("Undo Import edited.glb"));
+        QVERIFY(Frame().isWindowModified());
+        QVERIFY(Contains(Frame().OutputPane().toPlainText(),
+                         "Imported " + edited + ": 1 placement moved, 1 missing from the file"));
+        QCOMPARE(Core().Map().Scenario().GetObjectCount(ObjectClass::Scenery), 2);
+        Frame().Undo();
+        QCOMPARE(Core().Map().Scenario().GetPlacement(ObjectClass::Vehicles, 0).x, x);
+        QVERIFY(!Core().Document().CanUndo());
+
+        // A file that is no export of a level is refused with the reason.
+        test::WriteFileBytes(dir_->File("plain.gltf"), {'{', '}'});
+        prompts_->files.push_back(dir_->File("plain.gltf"));
+        Frame().ImportGltf();
+        QCOMPARE(prompts_->previews.size(), size_t{2});
+        QVERIFY(prompts_->messages.back().find("Could not read") == 0);
+    }
+
+    void importMeshPreviewsAndMovesTheShownBspsVertices() {
+        Frame().ImportMesh(); // nothing to import into: said before any file is asked for
+        QCOMPARE(prompts_->messages.back(), std::string("No BSP loaded"));
+        QVERIFY(prompts_->filters.empty());
+        OpenSample();
+        Core().Document().ShowBsp(1);
+        QVERIFY(Core().ExportObj(dir_->File("inside.obj")));
+        const std::vector<uint8_t> bytes = test::ReadFileBytes(dir_->File("inside.obj"));
+        std::string text(bytes.begin(), bytes.end());
+        const size_t first = text.find("\nv ") + 1;
+        text.replace(first, text.find("\r\n", first) - first, "v 1.000000 2.000000 3.000000");
+        test::WriteFileBytes(dir_->File("edited.obj"),
+                             std::vector<uint8_t>(text.begin(), text.end()));
+        prompts_->files.push_back(dir_->File("edited.obj"));
+        Frame().ImportMesh();
+        QCOMPARE(prompts_->previews.size(), size_t{1});
+        QCOMPARE(prompts_->previews.back().title, std::string("Import mesh from obj"));
+        QCOMPARE(prompts_->previews.back().summary[0],
+                 std::string("1 vertex set of BSP 1 changed (1 vertex)"));
+        QVERIFY(!prompts_->previews.back().offerDelete);
+        const Vector3 p = Core().Map().Bsps().GetBsp(1)->GetSubmesh(0).Position(0);
+        QCOMPARE(p.x, 1.0f);
+        QCOMPARE(p.z, 3.0f);
+        QCOMPARE(Frame().Action("undo")->text(), QString("Undo Import edited.obj"));
+        QVERIFY(Core().Save());
+        QVERIFY(Core().Reload());
+        QCOMPARE(Core().Map().Bsps().GetBsp(1)->GetSubmesh(0).Position(0).y, 2.0f);
+    }
+
+    void importPreviewShowsWhatEachChoiceChanges() {
+        ImportPreview preview;
+        preview.title = "Import from glTF";
+        preview.file = "/some/where/edited.glb";
+        preview.summary[0] = "1 placement missing from the file (kept)";
+        preview.summary[1] = "1 placement deleted";
+        preview.details[0] = {"Scenery 1 is not in the file: kept"};
+        preview.details[1] = {"Scenery 1 is not in the file: deleted"};
+        preview.changes[1] = true;
+        preview.offerDelete = true;
+        CImportPreviewDlg dialog(preview);
+        QCOMPARE(dialog.windowTitle(), QString("Import from glTF"));
+        QVERIFY(!dialog.deleteMissing->isHidden());
+        QCOMPARE(dialog.summary->text(), QString("1 placement missing from the file (kept)"));
+        QVERIFY(!dialog.import->isEnabled()); // nothing would change
+        dialog.deleteMissing->setChecked(true);
+        QCOMPARE(dialog.summary->text(), QString("1 placement deleted"));
+        QCOMPARE(dialog.details->toPlainText(), QString("Scenery 1 is not in the file: deleted\n"));
+        QVERIFY(dialog.import->isEnabled());
+        QVERIFY(dialog.Choice().deleteMissing);
+        preview.offerDelete = false;
+        CImportPreviewDlg plain(preview);
+        QVERIFY(plain.deleteMissing->isHidden());
     }
 };
 

@@ -1,11 +1,15 @@
 // Structure BSP loading and mesh info.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
 #include <functional>
 #include <optional>
 
 #include "bsp/BspRay.h"
 
+#include "bsp/PolygonCut.h"
+#include "bsp/SubmeshReshape.h"
 #include "common/Colours.h"
 #include "common/Format.h"
 #include "support/TestContext.h"
@@ -358,6 +362,155 @@ TEST(MeshInfo, TriangleCountThenShaderDescription) {
         EXPECT_EQ(bsps.GetMeshInfo(0, -1), "Vexlan Error:  Invalid Mesh");
         EXPECT_EQ(bsps.GetMeshInfo(0, 1), "Vexlan Error:  Invalid Mesh");
     }
+}
+
+// ---- Vertices moved by an import ----
+
+// A PC submesh of `vertices`, each with a normal up, a tangent along x and a binormal along -y (a
+// left-handed frame), and `triangles`, held in copies of their own.
+Submesh FramedSubmesh(const std::vector<Vector3>& vertices,
+                      const std::vector<uint16_t>& triangles) {
+    std::vector<uint8_t> bytes(vertices.size() * kPcBspVertexSize, 0);
+    for (size_t v = 0; v < vertices.size(); ++v) {
+        uint8_t* record = bytes.data() + v * kPcBspVertexSize;
+        const float values[12] = {
+            vertices[v].x, vertices[v].y, vertices[v].z, 0, 0, 1, 0, -1, 0, 1, 0, 0};
+        std::memcpy(record, values, sizeof values);
+        StoreAt<float>(record, 0x30, 0.25f * static_cast<float>(v)); // u, kept
+    }
+    Submesh submesh;
+    submesh.vertexBytes = CMapView(bytes);
+    std::vector<uint8_t> indices(triangles.size() * 2);
+    std::memcpy(indices.data(), triangles.data(), indices.size());
+    submesh.indices = CMapArray<uint16_t>(CMapView(indices));
+    return submesh;
+}
+
+bool Same(Vector3 a, Vector3 b) {
+    return a.x == b.x && a.y == b.y && a.z == b.z;
+}
+
+Vector3 Triple(const std::vector<uint8_t>& records, size_t vertex, size_t at) {
+    const uint8_t* p = records.data() + vertex * kPcBspVertexSize + at;
+    return {LoadAt<float>(p, 0), LoadAt<float>(p, 4), LoadAt<float>(p, 8)};
+}
+
+TEST(SubmeshReshape, MovedVerticesFaceTheirTrianglesAndKeepTheirFrameSquare) {
+    // A flat square of two triangles; corner 2 rises by 2.
+    const Submesh flat =
+        FramedSubmesh({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}, {0, 1, 2, 0, 2, 3});
+    const std::vector<uint8_t> before(flat.vertexBytes.data(),
+                                      flat.vertexBytes.data() + flat.vertexBytes.size());
+    const std::vector<uint8_t> after = ReshapedVertices(flat, MapLayout::Pc, {{2, {1, 1, 2}}});
+    ASSERT_EQ(after.size(), before.size());
+    // Corner 2 lies in both triangles: (0,1,2) faces (-2, 0, 1), (0,2,3) faces (0, -2, 1).
+    const Vector3 normal = Triple(after, 2, 0x0C);
+    const Vector3 expected = Normalise({-2, -2, 2});
+    EXPECT_NEAR(normal.x, expected.x, 1e-6);
+    EXPECT_NEAR(normal.y, expected.y, 1e-6);
+    EXPECT_NEAR(normal.z, expected.z, 1e-6);
+    const Vector3 binormal = Triple(after, 2, 0x18);
+    const Vector3 tangent = Triple(after, 2, 0x24);
+    EXPECT_NEAR(Dot(tangent, normal), 0.0f, 1e-6);
+    EXPECT_NEAR(Length(tangent), 1.0f, 1e-6);
+    EXPECT_GT(tangent.x, 0.7f); // still mostly along x
+    // The binormal is square to both and keeps the frame's hand (pointing to -y).
+    EXPECT_NEAR(Dot(binormal, normal), 0.0f, 1e-6);
+    EXPECT_NEAR(Dot(binormal, tangent), 0.0f, 1e-6);
+    EXPECT_LT(binormal.y, 0.0f);
+    // Every other byte, and every other vertex, as it was.
+    for (size_t i = 0; i < after.size(); ++i) {
+        const size_t vertex = i / kPcBspVertexSize, at = i % kPcBspVertexSize;
+        if (vertex == 2 && at < 0x30)
+            continue;
+        ASSERT_EQ(after[i], before[i]) << "vertex " << vertex << " byte " << at;
+    }
+    EXPECT_TRUE(Same(Triple(after, 2, 0), {1, 1, 2}));
+}
+
+TEST(SubmeshReshape, NormalsFaceTheWayTheStoredOnesDoAndXboxVerticesKeepTheirs) {
+    // Triangles turned the other way round than their stored normals (up): still up after.
+    const Submesh flat =
+        FramedSubmesh({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}, {0, 2, 1, 0, 3, 2});
+    const std::vector<uint8_t> pc = ReshapedVertices(flat, MapLayout::Pc, {{0, {0, 0, 0.5f}}});
+    EXPECT_GT(Triple(pc, 0, 0x0C).z, 0.5f);
+    const std::vector<uint8_t> xbox = ReshapedVertices(flat, MapLayout::Xbox, {{0, {0, 0, 0.5f}}});
+    EXPECT_TRUE(Same(Triple(xbox, 0, 0), {0, 0, 0.5f}));
+    EXPECT_TRUE(Same(Triple(xbox, 0, 0x0C), {0, 0, 1}));
+    // A move of a vertex that does not exist changes nothing.
+    const std::vector<uint8_t> none = ReshapedVertices(flat, MapLayout::Pc, {{9, {5, 5, 5}}});
+    EXPECT_EQ(none, std::vector<uint8_t>(flat.vertexBytes.data(),
+                                         flat.vertexBytes.data() + flat.vertexBytes.size()));
+}
+
+TEST(SubmeshReshape, OnlyMovesBeyondFloatNoiseCount) {
+    EXPECT_FALSE(PositionMoved({1000, 0.001f, 5}, {1000.0001f, 0.001f, 5}));
+    EXPECT_TRUE(PositionMoved({1000, 0.001f, 5}, {1000.01f, 0.001f, 5}));
+    EXPECT_FALSE(PositionMoved({0.1234567f, 0, 0}, {0.123457f, 0, 0})); // OBJ's six decimals
+    EXPECT_TRUE(PositionMoved({0, 0, 0}, {0, 0, 1e-5f}));
+    EXPECT_TRUE(PositionMoved({0, 0, 0}, {0, 0, std::nanf("")}));
+}
+
+// ---- Polygons cut into triangles ----
+
+struct PolygonCase {
+    const char* what;
+    std::vector<Vector3> corners;
+    float area; // seen from the side it faces
+};
+
+class PolygonCuts : public ::testing::TestWithParam<PolygonCase> {};
+
+TEST_P(PolygonCuts, CoverThePolygonTurningItsWay) {
+    const PolygonCase& c = GetParam();
+    const auto triangles = CutPolygon(c.corners);
+    ASSERT_EQ(triangles.size(), c.corners.size() - 2);
+    Vector3 facing{};
+    for (size_t i = 0; i < c.corners.size(); ++i)
+        facing = facing + Cross(c.corners[i], c.corners[(i + 1) % c.corners.size()]);
+    facing = Normalise(facing);
+    float area = 0;
+    for (const auto& t : triangles) {
+        const Vector3 a = c.corners[t[0]], b = c.corners[t[1]], d = c.corners[t[2]];
+        const float turned = Dot(Cross(b - a, d - a), facing) / 2;
+        EXPECT_GT(turned, 0.0f) << "a triangle turned against the polygon";
+        area += turned;
+    }
+    EXPECT_NEAR(area, c.area, 1e-4);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, PolygonCuts,
+    ::testing::Values(PolygonCase{"Square", {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}, 1},
+                      PolygonCase{"ConcaveQuad", {{0, 0, 0}, {2, 1, 0}, {4, 0, 0}, {2, 3, 0}}, 4},
+                      PolygonCase{
+                          "LShapeStandingUp",
+                          {{0, 0, 0}, {0, 4, 0}, {0, 4, 1}, {0, 1, 1}, {0, 1, 3}, {0, 0, 3}},
+                          6},
+                      PolygonCase{"StarTurnedClockwise",
+                                  {{0, 3, 0},
+                                   {1, 1, 0},
+                                   {3, 1, 0},
+                                   {1.5f, -0.5f, 0},
+                                   {2, -3, 0},
+                                   {0, -1.5f, 0},
+                                   {-2, -3, 0},
+                                   {-1.5f, -0.5f, 0},
+                                   {-3, 1, 0},
+                                   {-1, 1, 0}},
+                                  14.5f}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+TEST(PolygonCut, DegenerateAndHugePolygonsAreFanned) {
+    EXPECT_TRUE(CutPolygon({{0, 0, 0}, {1, 0, 0}}).empty());
+    // All corners on one line: no ear, a fan all the same.
+    EXPECT_EQ(CutPolygon({{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {3, 0, 0}}).size(), 2u);
+    std::vector<Vector3> circle;
+    for (int i = 0; i < 1000; ++i)
+        circle.push_back({std::cos(i * 0.00628f), std::sin(i * 0.00628f), 0});
+    const auto fan = CutPolygon(circle);
+    ASSERT_EQ(fan.size(), 998u);
+    EXPECT_EQ(fan[0], (std::array<uint32_t, 3>{0, 1, 2}));
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "mapwriter/SampleLevel.h"
 #include "objects/Scenario.h"
 #include "support/CliRunner.h"
+#include "support/GltfReading.h"
 #include "support/TestContext.h"
 
 namespace vexlan {
@@ -413,6 +414,149 @@ TEST_F(Cli, NotAMapFailsWithItsMessage) {
     EXPECT_EQ(notes.err, "message: " + dir.File("notes.map") +
                              " is not a map file.\nvexlan-cli: cannot open map " +
                              dir.File("notes.map") + "\n");
+}
+
+// ---- Imports ----
+
+// The sample level exported, then changed as another program would: Vehicle 0 moved by +2 along
+// x, the node of Scenery 1 taken out.
+std::string EditedExport(const std::string& map, const CTempDir& dir) {
+    const CliResult exported = RunCli({"export-gltf", map, dir.File("level.glb")}, dir);
+    EXPECT_EQ(exported.status, 0) << exported.err;
+    tinygltf::Model model = test::ReadGltf(dir.File("level.glb"));
+    for (tinygltf::Node& node : model.nodes) {
+        if (node.name.rfind("Vehicles 0 ", 0) == 0) {
+            node.translation.resize(3, 0.0);
+            node.translation[0] += 2 * 3.0480000972747803;
+        }
+    }
+    const int scenery = [&] {
+        for (size_t n = 0; n < model.nodes.size(); ++n)
+            if (model.nodes[n].name.rfind("Scenery 1", 0) == 0)
+                return static_cast<int>(n);
+        return -1;
+    }();
+    EXPECT_GE(scenery, 0);
+    for (tinygltf::Node& node : model.nodes)
+        node.children.erase(std::remove(node.children.begin(), node.children.end(), scenery),
+                            node.children.end());
+    tinygltf::TinyGLTF writer;
+    EXPECT_TRUE(
+        writer.WriteGltfSceneToFile(&model, dir.File("edited.glb"), true, true, false, true));
+    return dir.File("edited.glb");
+}
+
+TEST_F(Cli, ImportGltfPrintsWhatChangesAndSavesOnlyWithoutDryRun) {
+    const std::string edited = EditedExport(map, dir);
+    const std::vector<uint8_t> original = test::ReadFileBytes(map);
+    const float x = [&] {
+        test::CTestContext context;
+        EXPECT_TRUE(context.session.Open(map));
+        return context.session.Map().Scenario().GetPlacement(ObjectClass::Vehicles, 0).x;
+    }();
+
+    const CliResult dry = RunCli({"import-gltf", map, edited, "--dry-run"}, dir);
+    ASSERT_EQ(dry.status, 0) << dry.err;
+    EXPECT_EQ(
+        dry.out.find("{\"file\":\"" + edited +
+                     "\",\"dry_run\":true,\"summary\":\"1 placement moved, 1 missing from the "
+                     "file (kept)\",\"moved\":[{\"class\":\"Vehicles\",\"index\":0,"),
+        0u)
+        << dry.out;
+    EXPECT_NE(dry.out.find(Format("\"x\":%.9g", x + 2)), std::string::npos) << dry.out;
+    EXPECT_NE(dry.out.find("\"missing\":[{\"class\":\"Scenery\",\"index\":1,\"deleted\":false}]"),
+              std::string::npos)
+        << dry.out;
+    EXPECT_EQ(test::ReadFileBytes(map), original);
+    EXPECT_FALSE(std::filesystem::exists(map + ".bak"));
+
+    const CliResult applied = RunCli({"import-gltf", map, edited}, dir);
+    ASSERT_EQ(applied.status, 0) << applied.err;
+    EXPECT_NE(applied.out.find("\"dry_run\":false"), std::string::npos);
+    EXPECT_EQ(applied.err, "message: Changes saved.\n");
+    EXPECT_EQ(test::ReadFileBytes(map + ".bak"), original);
+    const CliResult objects = RunCli({"objects", map}, dir);
+    EXPECT_NE(objects.out.find(Format("{\"Vehicles\":[{\"x\":%.9g,", x + 2)), std::string::npos)
+        << objects.out;
+    // Now the map is as the file has it: nothing more to change, nothing saved.
+    const std::vector<uint8_t> saved = test::ReadFileBytes(map);
+    const CliResult again = RunCli({"import-gltf", map, edited}, dir);
+    EXPECT_EQ(again.status, 0);
+    EXPECT_NE(again.out.find("\"summary\":\"1 placement missing from the file (kept)\""),
+              std::string::npos)
+        << again.out;
+    EXPECT_EQ(again.err, "");
+    EXPECT_EQ(test::ReadFileBytes(map), saved);
+}
+
+TEST_F(Cli, ImportObjAppliesAnEditedExportOfABsp) {
+    ASSERT_EQ(RunCli({"export-obj", map, dir.File("inside.obj"), "--bsp", "1"}, dir).status, 0);
+    std::vector<uint8_t> text = test::ReadFileBytes(dir.File("inside.obj"));
+    std::string obj(text.begin(), text.end());
+    const size_t first = obj.find("\nv ") + 1;
+    const size_t end = obj.find("\r\n", first);
+    obj.replace(first, end - first, "v 1.000000 2.000000 3.000000");
+    test::WriteFileBytes(dir.File("edited.obj"), std::vector<uint8_t>(obj.begin(), obj.end()));
+    const std::vector<uint8_t> original = test::ReadFileBytes(map);
+
+    // BSP 0's submesh has as many vertices, but none of them where the file has them: noted.
+    const CliResult wrong = RunCli({"import-obj", map, dir.File("edited.obj"), "--dry-run"}, dir);
+    EXPECT_EQ(wrong.status, 0) << wrong.err;
+    EXPECT_NE(wrong.out.find("\"notes\":[\"group \\\"Submesh_000\\\" moves every vertex of "
+                             "submesh 0: is the file an export of this BSP?\"]"),
+              std::string::npos)
+        << wrong.out;
+    EXPECT_EQ(test::ReadFileBytes(map), original);
+
+    const CliResult dry =
+        RunCli({"import-obj", map, dir.File("edited.obj"), "--bsp", "1", "--dry-run"}, dir);
+    EXPECT_EQ(dry.status, 0) << dry.err;
+    EXPECT_NE(dry.out.find("\"summary\":\"1 vertex set of BSP 1 changed (1 vertex)\""),
+              std::string::npos)
+        << dry.out;
+    EXPECT_NE(dry.out.find("\"vertex_sets\":[{\"bsp\":1,\"submesh\":0,\"vertices\":1}]"),
+              std::string::npos)
+        << dry.out;
+    EXPECT_EQ(test::ReadFileBytes(map), original);
+
+    const CliResult applied =
+        RunCli({"import-obj", map, dir.File("edited.obj"), "--bsp", "1"}, dir);
+    EXPECT_EQ(applied.status, 0) << applied.err;
+    EXPECT_NE(applied.err.find("message: Changes saved.\n"), std::string::npos) << applied.err;
+    test::CTestContext context;
+    ASSERT_TRUE(context.session.Open(map));
+    const Vector3 p = context.session.Map().Bsps().GetBsp(1)->GetSubmesh(0).Position(0);
+    EXPECT_EQ(p.x, 1.0f);
+    EXPECT_EQ(p.y, 2.0f);
+    EXPECT_EQ(p.z, 3.0f);
+
+    // The map-less form still lists the groups as JSON.
+    const CliResult groups = RunCli({"import-obj", dir.File("edited.obj")}, dir);
+    EXPECT_EQ(groups.status, 0);
+    EXPECT_EQ(groups.out.find("{\"groups\":[{\"vertices\":[[1,2,3],"), 0u) << groups.out;
+}
+
+TEST_F(Cli, ImportsThatCannotBeDoneLeaveTheMapAsItWas) {
+    const std::vector<uint8_t> original = test::ReadFileBytes(map);
+    test::WriteFileBytes(dir.File("plain.gltf"), {'{', '}'});
+    const struct {
+        std::vector<std::string> args;
+        int status;
+    } cases[] = {
+        {{"import-gltf", map, dir.File("missing.glb")}, 1},
+        {{"import-gltf", map, dir.File("plain.gltf")}, 1},
+        {{"import-gltf", map}, 2},
+        {{"import-obj", map, dir.File("missing.obj")}, 1},
+        {{"import-obj", map, dir.File("plain.gltf"), "--bsp", "9"}, 1},
+    };
+    for (const auto& c : cases) {
+        const CliResult result = RunCli(c.args, dir);
+        EXPECT_EQ(result.status, c.status) << c.args[0] << " " << result.err;
+        if (c.status == 1) {
+            EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+        }
+        EXPECT_EQ(test::ReadFileBytes(map), original);
+    }
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "common/Format.h"
 #include "mapwriter/LargeLevel.h"
 #include "mapwriter/SampleLevel.h"
+#include "session/ObjImport.h"
 #include "session/PlacementEdits.h"
 #include "support/TestContext.h"
 
@@ -408,7 +409,8 @@ TEST(ObjExport, NothingLoadedOrNowhereToWrite) {
     }
 }
 
-std::vector<ImportedGroup> Import(const std::string& text, bool* parsed = nullptr) {
+std::vector<ImportedGroup> Import(const std::string& text, bool* parsed = nullptr,
+                                  std::string* told = nullptr) {
     CTempDir dir;
     test::WriteFileBytes(dir.File("in.obj"), std::vector<uint8_t>(text.begin(), text.end()));
     CRecordingLog log;
@@ -418,33 +420,248 @@ std::vector<ImportedGroup> Import(const std::string& text, bool* parsed = nullpt
               std::string::npos); // the file is there: only refusals fail
     if (parsed != nullptr)
         *parsed = read.Succeeded();
+    if (told != nullptr)
+        *told = log.Text();
     return importer.Groups();
 }
+
+using Triangles = std::vector<std::array<uint32_t, 3>>;
 
 TEST(ObjImport, ExportedFilesComeBackGroupByGroup) {
     ObjMap m({4, 3, 5}, 5);
     const std::vector<ImportedGroup> groups = Import(m.Export());
     ASSERT_EQ(groups.size(), 3u);
+    EXPECT_EQ(groups[1].name, "Submesh_001");
     EXPECT_EQ(groups[1].vertices.size(), 3u);
+    EXPECT_EQ(groups[1].firstVertex, 5u);
     EXPECT_EQ(groups[2].vertices[4].x, 4.0f);
     EXPECT_EQ(groups[2].vertices[4].z, 1e6f + 2);
-    EXPECT_EQ(groups[1].triangles,
-              (std::vector<std::array<uint16_t, 3>>{{5, 6, 7}})); // stored unchanged
+    EXPECT_EQ(groups[1].triangles, (Triangles{{5, 6, 7}})); // numbered through the file
 }
 
-TEST(ObjImport, LineRules) {
-    // Without any "g" line everything is one group.
-    EXPECT_EQ(Import("v 1 2 3\nv 4 5 6\nf 1 2 1\n").size(), 1u);
-    // Vertices before the first "g" are dropped by it; a blank line ends the file.
+// One group as a case expects it: name, its vertices' count and its triangles.
+struct GroupShape {
+    std::string name;
+    size_t vertices;
+    Triangles triangles;
+};
+
+struct ObjCase {
+    const char* what;
+    std::string text;
+    std::vector<GroupShape> groups;
+};
+
+class ObjForms : public ::testing::TestWithParam<ObjCase> {};
+
+// The forms the OBJ files of other programs take, as a widely used OBJ loader's test models have
+// them: every one gives its vertices and triangles.
+TEST_P(ObjForms, AreReadAsTheyMean) {
+    const ObjCase& c = GetParam();
+    bool parsed = false;
+    const std::vector<ImportedGroup> groups = Import(c.text, &parsed);
+    ASSERT_TRUE(parsed);
+    ASSERT_EQ(groups.size(), c.groups.size());
+    for (size_t g = 0; g < groups.size(); ++g) {
+        EXPECT_EQ(groups[g].name, c.groups[g].name);
+        EXPECT_EQ(groups[g].vertices.size(), c.groups[g].vertices);
+        EXPECT_EQ(groups[g].triangles, c.groups[g].triangles);
+    }
+}
+
+const std::string kTriangle = "v 0 0 0\nv 1 0 0\nv 0 1 0\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Forms, ObjForms,
+    ::testing::Values(
+        ObjCase{"BlankLinesAndCommentsAnywhere",
+                "# made by hand\n\nv 0 0 0\n\n  \n# between\nv 1 0 0\nv 0 1 0\n\nf 1 2 3\n\n",
+                {{"", 3, {{1, 2, 3}}}}},
+        ObjCase{"CarriageReturnsTabsAndTrailingSpaces",
+                "v\t0 0 0\r\nv 1\t0 0  \r\nv 0 1 0\r\nf 1 2 3 \r\n",
+                {{"", 3, {{1, 2, 3}}}}},
+        ObjCase{"TextureCoordinatesAndNormalsAreNoVertices",
+                "v 0 0 0\nvt 0.5 0.5\nvn 0 0 1\nv 1 0 0\nvt 1 1 0\nv 0 1 0\n"
+                "f 1/1/1 2/2/1 3/1/1\n",
+                {{"", 3, {{1, 2, 3}}}}},
+        ObjCase{
+            "VertexAndNormal", kTriangle + "vn 0 0 1\nf 1//1 2//1 3//1\n", {{"", 3, {{1, 2, 3}}}}},
+        ObjCase{"VertexAndTextureCoordinate",
+                kTriangle + "vt 0 0\nf 1/1 2/1 3/1\n",
+                {{"", 3, {{1, 2, 3}}}}},
+        ObjCase{"NegativeNumbersCountBack",
+                kTriangle + "f -3 -2 -1\nv 1 1 0\nf -3/-1 -1/-1 -2/-1\n",
+                {{"", 4, {{1, 2, 3}, {2, 4, 3}}}}},
+        ObjCase{"AQuadIsTwoTriangles",
+                kTriangle + "v 1 1 0\nf 1 2 4 3\n",
+                {{"", 4, {{3, 1, 2}, {2, 4, 3}}}}},
+        ObjCase{"GroupsAndObjectsStartGroups",
+                "o house\n" + kTriangle + "f 1 2 3\ng wall door\nv 5 5 5\nf 1 2 4\n",
+                {{"house", 3, {{1, 2, 3}}}, {"wall door", 1, {{1, 2, 4}}}}},
+        ObjCase{"WhatComesBeforeTheFirstGroupIsAGroupOfItsOwn",
+                kTriangle + "g top\nf 1 2 3\n",
+                {{"", 3, {}}, {"top", 0, {{1, 2, 3}}}}},
+        ObjCase{"FacesMayNameVerticesWrittenAfterThem",
+                "f 1 2 3\n" + kTriangle,
+                {{"", 3, {{1, 2, 3}}}}},
+        ObjCase{"MaterialsSmoothingLinesAndPointsArePassedOver",
+                "mtllib none.mtl\nusemtl stone\ns 1\n" + kTriangle + "l 1 2\np 3\nf 1 2 3\n",
+                {{"", 3, {{1, 2, 3}}}}}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+TEST(ObjImport, AMissingCoordinateIsZeroAndFacesThatNameNoVertexAreLeftOut) {
+    std::string told;
     const std::vector<ImportedGroup> groups =
-        Import("v 9 9 9\ng a\nv 1 2\nvt 0.5 0.5\ng b\nv 7 8 9\n\nf 1 2 3\ng c\n");
-    ASSERT_EQ(groups.size(), 2u);
-    EXPECT_EQ(groups[0].vertices.size(), 2u);
-    EXPECT_EQ(groups[0].vertices[0].z, 9.0f); // a missing component keeps the slot's old value
-    EXPECT_EQ(groups[0].vertices[1].x, 0.5f); // "vt" lines count as vertices too
-    EXPECT_TRUE(groups[1].triangles.empty());
-    const std::vector<ImportedGroup> slashed = Import("g a\nf 1/4/7 2/5/8 3/6/9\n");
-    EXPECT_EQ(slashed[0].triangles[0][0], 1);
+        Import("v 1 2\nv 1 0 0\nv 0 1 0\nf 1 2 9\nf 1 2 3\nf 0 1 2\nf 1 2\n", nullptr, &told);
+    ASSERT_EQ(groups.size(), 1u);
+    EXPECT_EQ(groups[0].vertices[0].y, 2.0f);
+    EXPECT_EQ(groups[0].vertices[0].z, 0.0f);
+    EXPECT_EQ(groups[0].triangles, (Triangles{{1, 2, 3}}));
+    EXPECT_NE(told.find("Left out 3 faces"), std::string::npos) << told;
+}
+
+// The area of a triangle of points of `group`, signed by its turn about z.
+float TurnedArea(const CObjImporter& importer, const std::array<uint32_t, 3>& t) {
+    const Vector3 a = *importer.Vertex(t[0]), b = *importer.Vertex(t[1]),
+                  c = *importer.Vertex(t[2]);
+    return Cross(b - a, c - a).z / 2;
+}
+
+// Concave polygons are cut at their ears: every triangle turns the polygon's way, none reaches
+// outside it, and together they cover its area.
+TEST(ObjImport, ConcavePolygonsAreCutInside) {
+    CTempDir dir;
+    // An L and an arrow head, one each way round.
+    const std::string text = "v 0 0 0\nv 4 0 0\nv 4 1 0\nv 1 1 0\nv 1 3 0\nv 0 3 0\n"
+                             "v 0 0 1\nv 2 1 1\nv 4 0 1\nv 2 3 1\n"
+                             "f 1 2 3 4 5 6\nf 10 9 8 7\n";
+    test::WriteFileBytes(dir.File("in.obj"), std::vector<uint8_t>(text.begin(), text.end()));
+    CRecordingLog log;
+    CObjImporter importer(log);
+    ASSERT_TRUE(importer.Import(dir.File("in.obj")).Succeeded());
+    const Triangles& triangles = importer.Groups()[0].triangles;
+    ASSERT_EQ(triangles.size(), 6u);
+    float l = 0, arrow = 0;
+    for (size_t t = 0; t < 4; ++t) {
+        EXPECT_GT(TurnedArea(importer, triangles[t]), 0.0f);
+        l += TurnedArea(importer, triangles[t]);
+    }
+    for (size_t t = 4; t < 6; ++t) {
+        EXPECT_LT(TurnedArea(importer, triangles[t]), 0.0f);
+        arrow += TurnedArea(importer, triangles[t]);
+    }
+    EXPECT_FLOAT_EQ(l, 6.0f);
+    EXPECT_FLOAT_EQ(arrow, -4.0f);
+}
+
+// An OBJ another program wrote from ours (assimp puts every vertex first, numbers corners v//n
+// and shares vertices) holds the same triangles in the same groups.
+TEST(ObjImport, AnotherProgramsRewriteHoldsTheSameTriangles) {
+    if (RunShell("command -v assimp >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "assimp is not installed";
+    ObjMap m({4, 3, 5});
+    m.Export();
+    ASSERT_EQ(RunShell("assimp export " + m.dir.File("out.obj") + " " + m.dir.File("other.obj") +
+                       " > /dev/null 2>&1"),
+              0);
+    CRecordingLog log;
+    CObjImporter ours(log), theirs(log);
+    ASSERT_TRUE(ours.Import(m.dir.File("out.obj")).Succeeded());
+    ASSERT_TRUE(theirs.Import(m.dir.File("other.obj")).Succeeded());
+    auto corners = [](const CObjImporter& importer, const std::string& group) {
+        std::vector<float> points;
+        for (const ImportedGroup& g : importer.Groups())
+            if (g.name == group)
+                for (const auto& t : g.triangles)
+                    for (uint32_t corner : t) {
+                        const Vector3* p = importer.Vertex(corner);
+                        EXPECT_NE(p, nullptr);
+                        if (p != nullptr)
+                            points.insert(points.end(), {p->x, p->y, p->z});
+                    }
+        return points;
+    };
+    for (const char* group : {"Submesh_000", "Submesh_001", "Submesh_002"}) {
+        EXPECT_FALSE(corners(ours, group).empty());
+        EXPECT_EQ(corners(ours, group), corners(theirs, group)) << group;
+    }
+}
+
+// The lines of `text` with the "v" line of vertex `vertex` (counted from 1 through the file)
+// replaced by `line`, or left out when `line` is empty.
+std::string WithVertexLine(const std::string& text, int vertex, const std::string& line) {
+    std::string out;
+    int seen = 0;
+    size_t at = 0;
+    while (at < text.size()) {
+        const size_t end = text.find('\n', at);
+        const std::string current = text.substr(at, end - at + 1);
+        at = end + 1;
+        if (current.rfind("v ", 0) == 0 && ++seen == vertex) {
+            if (!line.empty())
+                out += line + "\r\n";
+            continue;
+        }
+        out += current;
+    }
+    return out;
+}
+
+// An OBJ the export wrote, edited in another program, goes back into the submeshes it came from;
+// a group whose vertices changed in number, or that names no submesh, is skipped and named.
+TEST(ObjImport, AnEditedExportGoesBackIntoItsSubmeshes) {
+    ObjMap m({4, 3, 5});
+    std::string text = m.Export();
+    // Submesh 1's vertex 2 (the file's 7th) moved; a vertex of submesh 2 left out; a group of
+    // another program's own.
+    text = WithVertexLine(text, 7, "v 2.500000 -1.500000 1000001.000000");
+    text = WithVertexLine(text, 9, "");
+    text += "g helper\r\nv 0 0 0\r\nv 1 0 0\r\nv 0 1 0\r\nf -3 -2 -1\r\n";
+    test::WriteFileBytes(m.dir.File("edited.obj"), std::vector<uint8_t>(text.begin(), text.end()));
+    const std::vector<uint8_t> before = test::ReadFileBytes(m.dir.File("m.map"));
+    CRecordingLog log;
+    Result<ImportPlan> plan =
+        PlanObjImport(m.context.session.Map(), 0, m.dir.File("edited.obj"), log);
+    ASSERT_TRUE(plan.Succeeded());
+    EXPECT_EQ(plan->skipped,
+              (std::vector<std::string>{"group \"Submesh_002\": 4 vertices, but submesh 2 has 5",
+                                        "group \"helper\": not a submesh the export wrote"}));
+    ASSERT_EQ(plan->vertexSets.size(), 1u);
+    EXPECT_EQ(plan->vertexSets[0].submesh, 1);
+    ASSERT_EQ(plan->vertexSets[0].moves.size(), 1u);
+    EXPECT_EQ(plan->vertexSets[0].moves[0].vertex, 2u);
+    EXPECT_EQ(ImportSummary(plan.Value(), false),
+              "1 vertex set of BSP 0 changed (1 vertex), 2 skipped");
+    auto edit = ImportEdit(m.context.session.Map(), plan.Value(), false);
+    ASSERT_TRUE(edit.Succeeded());
+    ASSERT_TRUE(m.context.session.Apply(std::move(edit.Value())));
+    ASSERT_TRUE(m.context.session.Save());
+
+    CTestContext reopened;
+    ASSERT_TRUE(reopened.session.Open(m.dir.File("m.map")));
+    const Submesh& submesh = reopened.session.Map().Bsps().GetBsp(0)->GetSubmesh(1);
+    EXPECT_EQ(submesh.Position(2).x, 2.5f);
+    EXPECT_EQ(submesh.Position(2).z, 1e6f + 1);
+    // Only that vertex's record changed (its position, and the normal that goes with it).
+    const std::vector<uint8_t> after = test::ReadFileBytes(m.dir.File("m.map"));
+    ASSERT_EQ(after.size(), before.size());
+    const size_t record = submesh.vertexOffset + 2 * submesh.stride;
+    for (size_t i = 0; i < after.size(); ++i) {
+        if (i < record || i >= record + submesh.stride) {
+            ASSERT_EQ(after[i], before[i]) << "at " << i;
+        }
+    }
+    EXPECT_NE(std::vector<uint8_t>(after.begin() + static_cast<long>(record),
+                                   after.begin() + static_cast<long>(record + 12)),
+              std::vector<uint8_t>(before.begin() + static_cast<long>(record),
+                                   before.begin() + static_cast<long>(record + 12)));
+
+    // Unchanged, an export changes nothing; no BSP, nothing to change.
+    m.Export();
+    Result<ImportPlan> same = PlanObjImport(m.context.session.Map(), 0, m.dir.File("out.obj"), log);
+    ASSERT_TRUE(same.Succeeded());
+    EXPECT_FALSE(same->ChangesSomething(true));
+    EXPECT_FALSE(PlanObjImport(m.context.session.Map(), 1, m.dir.File("out.obj"), log).Succeeded());
 }
 
 TEST(ObjImport, LimitsAndMissingFilesAreRefused) {

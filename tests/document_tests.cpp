@@ -6,6 +6,7 @@
 #include <set>
 
 #include "input/PlacementKeys.h"
+#include "session/EditGroup.h"
 #include "session/PlacementEdits.h"
 #include "support/TestContext.h"
 
@@ -228,6 +229,54 @@ struct HistoryCase {
 };
 
 // The history knows what to undo and redo and whether the placements differ from the file's.
+// Several commands as one step: each checked after the ones before it are done (a command made
+// then sees their work), one notice, one undo; refused part way, nothing stays done.
+TEST(Document, AGroupOfCommandsIsOneStepOrNone) {
+    EditMap m;
+    CRecordingObserver observer;
+    CDocumentSubscription subscription(m.Document(), observer);
+    auto group = std::make_unique<CEditGroup>("Import level.glb");
+    group->Add(MoveBy(m.Scenario(), {OC::Vehicles, 0}, {1, 0, 0, 0, 0, 0}));
+    // Made when the step is done, from the map as the move left it.
+    group->Add([](const CScenario& scenario) -> std::unique_ptr<CEdit> {
+        EXPECT_EQ(scenario.GetPlacement(OC::Vehicles, 0).x, 1.0f);
+        return MoveBy(scenario, {OC::Vehicles, 0}, {0, 2, 0, 0, 0, 0});
+    });
+    group->Add(MoveBy(m.Scenario(), {OC::Scenery, 0}, {0, 0, 3, 0, 0, 0}));
+    ASSERT_TRUE(m.Document().Apply(std::move(group)));
+    EXPECT_EQ(m.Placement(OC::Vehicles, 0).x, 1.0f);
+    EXPECT_EQ(m.Placement(OC::Vehicles, 0).y, 2.0f);
+    EXPECT_EQ(m.Placement(OC::Scenery, 0).z, 4.0f);
+    ASSERT_EQ(observer.changes.size(), 1u);
+    EXPECT_EQ(observer.changes[0].moved.size(), 3u);
+    EXPECT_EQ(m.Document().UndoLabel(), "Import level.glb");
+    ASSERT_TRUE(m.Document().Undo());
+    EXPECT_EQ(m.Placement(OC::Vehicles, 0).x, 0.0f);
+    EXPECT_EQ(m.Placement(OC::Vehicles, 0).y, 0.0f);
+    EXPECT_EQ(m.Placement(OC::Scenery, 0).z, 1.0f);
+    ASSERT_TRUE(m.Document().Redo()); // the commands made then are done again as they were
+    EXPECT_EQ(m.Placement(OC::Vehicles, 0).y, 2.0f);
+    ASSERT_TRUE(m.Document().Undo());
+
+    // The third command is refused (the spawn keeps no pitch): the first two are taken back.
+    auto refused = std::make_unique<CEditGroup>("Import level.glb");
+    refused->Add(MoveBy(m.Scenario(), {OC::Vehicles, 1}, {1, 1, 1, 0, 0, 0}));
+    refused->Add([](const CScenario& scenario) -> std::unique_ptr<CEdit> {
+        return MoveBy(scenario, {OC::Scenery, 0}, {5, 0, 0, 0, 0, 0});
+    });
+    refused->Add([](const CScenario& scenario) -> std::unique_ptr<CEdit> {
+        return MoveBy(scenario, {OC::PlayerSpawns, 0}, {0, 0, 0, 0, 0.5f, 0});
+    });
+    const size_t told = observer.changes.size();
+    const Outcome outcome = m.Document().Apply(std::move(refused));
+    EXPECT_FALSE(outcome.Succeeded());
+    EXPECT_EQ(outcome.Told().message, "Player Spawn placements keep no pitch or roll.");
+    EXPECT_EQ(m.Placement(OC::Vehicles, 1).x, 5.0f);
+    EXPECT_EQ(m.Placement(OC::Scenery, 0).x, 1.0f);
+    EXPECT_EQ(observer.changes.size(), told);
+    EXPECT_TRUE(m.Document().CanRedo()); // nothing was recorded over the undone step
+}
+
 TEST(EditHistory, UndoRedoAndTheSavedState) {
     const std::vector<HistoryCase> cases = {
         {"nothing yet", {}, false, "", ""},

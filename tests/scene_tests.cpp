@@ -8,6 +8,7 @@
 
 #include "common/Format.h"
 #include "mapwriter/Bitmaps.h"
+#include "session/BspVertexEdits.h"
 #include "session/SelectionInfo.h"
 #include "support/GlContext.h"
 #include "support/TestContext.h"
@@ -303,6 +304,31 @@ TEST_F(Scene, ReloadsAndOtherBspsDrawWhatIsLoadedNow) {
         EXPECT_NE(expected, pictureOfA);
         EXPECT_TRUE(render(reused, bsp) == expected);
     }
+}
+
+// Vertices moved by a command are drawn where they are now at once (the display lists are built
+// again), exactly as the saved map draws them when opened anew; undone, as before.
+TEST_F(Scene, MovedVerticesAreDrawnWhereTheyAreNow) {
+    Build(7);
+    Open();
+    const std::vector<uint8_t> flat = Draw(RenderMode::TexturedMesh);
+    auto raise = MoveVertices(context->session.Map(), 0, 0, {{2, {5, 5, 4}}});
+    ASSERT_TRUE(raise.Succeeded());
+    ASSERT_TRUE(context->session.Apply(std::move(raise.Value())));
+    const std::vector<uint8_t> raised = Draw(RenderMode::TexturedMesh);
+    EXPECT_NE(raised, flat);
+    ASSERT_TRUE(context->session.Save());
+    {
+        test::CGlTestContext reopened(".");
+        ASSERT_TRUE(reopened.session.Open(dir.File("scene.map")));
+        reopened.frame.Setup(100);
+        reopened.session.Camera().Camera().Set({0, -10, 10}, {0, 0, 0}, {0, 0, 1});
+        reopened.session.Scene().SetRenderMode(RenderMode::TexturedMesh);
+        reopened.frame.Frame();
+        EXPECT_TRUE(gl.ReadPixels() == raised);
+    }
+    ASSERT_TRUE(context->session.Undo());
+    EXPECT_TRUE(Draw(RenderMode::TexturedMesh) == flat);
 }
 
 TEST_F(Scene, PickingFollowsTheNearestNamedHit) {

@@ -32,11 +32,13 @@
 #include "app/ToolbarIcons.h"
 #include "bsp/ObjImporter.h"
 #include "export/GltfExporter.h"
+#include "export/GltfImport.h"
 #include "gl/SceneFrame.h"
 #include "input/PlacementDrag.h"
 #include "input/ViewInput.h"
 #include "session/RecordEdits.h"
 #include "view/Controls.h"
+#include "session/ObjImport.h"
 
 namespace vexlan {
 
@@ -309,6 +311,10 @@ void CMainFrame::BuildMenus() {
               &CMainFrame::ExportLevel);
     AddAction(file, "import", "Import mesh from obj...", "Import a modified mesh to the map",
               &CMainFrame::ImportMesh);
+    AddAction(file, "import-gltf", "Import from glTF...",
+              "Brings the changes of an exported level edited in another program (Blender) back "
+              "into the map",
+              &CMainFrame::ImportGltf);
     file->addSeparator();
     QAction* exit = file->addAction("E&xit");
     exit->setStatusTip("Quit the application");
@@ -846,13 +852,74 @@ void CMainFrame::GoToSelection() {
 }
 
 void CMainFrame::ImportMesh() {
-    CDialogScope scope(session_->Scene(), *view_, false); // the import never paused drawing
+    if (session_->Map().Bsps().GetBspCount() == 0) {
+        prompts_.ShowMessage("No BSP loaded");
+        view_->setFocus();
+        return;
+    }
+    CDialogScope scope(session_->Scene(), *view_);
     const auto path = prompts_.OpenFileName(
         "Import mesh from obj", "Wavefront Model  (*.obj)|*.obj|All Files  (*.*)|*.*|", "*.obj");
     if (!path)
         return;
-    CObjImporter importer(*output_);
-    session_->Tell(importer.Import(*path));
+    // The groups of an OBJ export of the BSP shown go back into it.
+    Result<ImportPlan> plan =
+        PlanObjImport(session_->Map(), session_->Document().ShownBsp(), *path, *output_);
+    if (!plan) {
+        session_->Tell(plan.HowItEnded());
+        return;
+    }
+    ApplyImport("Import mesh from obj", plan.Value());
+}
+
+void CMainFrame::ImportGltf() {
+    if (!session_->Map().IsOpen()) {
+        prompts_.ShowMessage("No map is open.");
+        view_->setFocus();
+        return;
+    }
+    CDialogScope scope(session_->Scene(), *view_);
+    const auto path = prompts_.OpenFileName(
+        "Import from glTF", "glTF  (*.glb;*.gltf)|*.glb;*.gltf|All Files (*.*)|*.*|", "*.glb");
+    if (!path)
+        return;
+    Result<ImportPlan> plan = [&] {
+        CWaitScope wait(prompts_);
+        return PlanGltfImport(session_->Map(), *path);
+    }();
+    if (!plan) {
+        session_->Tell(plan.HowItEnded());
+        return;
+    }
+    ApplyImport("Import from glTF", plan.Value());
+}
+
+void CMainFrame::ApplyImport(const std::string& title, const ImportPlan& plan) {
+    const CLoadedMap& map = session_->Map();
+    ImportPreview preview;
+    preview.title = title;
+    preview.file = plan.file;
+    for (int deleting = 0; deleting < 2; ++deleting) {
+        preview.summary[deleting] = ImportSummary(plan, deleting == 1);
+        preview.details[deleting] = ImportDetails(map, plan, deleting == 1);
+        preview.changes[deleting] = plan.ChangesSomething(deleting == 1);
+    }
+    preview.offerDelete = !plan.missing.empty();
+    const auto choice = prompts_.PreviewImport(preview);
+    if (!choice)
+        return;
+    const bool deleting = choice->deleteMissing;
+    auto edit = ImportEdit(map, plan, deleting);
+    if (!edit) {
+        session_->Tell(edit.HowItEnded());
+        return;
+    }
+    if (!session_->Apply(std::move(edit.Value())))
+        return;
+    std::string told = "Imported " + plan.file + ": " + preview.summary[deleting] + "\n";
+    for (const std::string& line : preview.details[deleting])
+        told += "    " + line + "\n";
+    output_->Print(told, Tone::Heading);
 }
 
 } // namespace vexlan

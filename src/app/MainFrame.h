@@ -7,6 +7,7 @@
 
 #include "format/MapFile.h"
 #include "session/Document.h"
+#include "session/ImportPlan.h"
 
 class QDockWidget;
 class QMenu;
@@ -84,6 +85,7 @@ public:
     void ExportMesh();
     void ExportLevel();
     void ImportMesh();
+    void ImportGltf();
     // The camera to the object selected in the 3D view (F there).
     void GoToSelection();
     // Looks whether another program changed the open map or its bitmaps.map, and offers a reload.
@@ -132,6 +134,8 @@ private:
     void AddDock(QDockWidget* dock);
     // The shortcuts of the controls table go to the commands they name.
     void ApplyShortcuts();
+    // Shows what an import would change and, when the user goes on, applies it as one step.
+    void ApplyImport(const std::string& title, const ImportPlan& plan);
 
     IShellPrompts& prompts_;
     CSession* session_ = nullptr;

@@ -9,6 +9,8 @@
 #include <QStatusBar>
 #include <memory>
 
+#include "app/ImportPreviewDlg.h"
+
 namespace vexlan {
 
 namespace {
@@ -43,6 +45,13 @@ void CQtPrompts::BeginWait() {
 
 void CQtPrompts::EndWait() {
     QApplication::restoreOverrideCursor();
+}
+
+std::optional<ImportChoice> CQtPrompts::PreviewImport(const ImportPreview& preview) {
+    CImportPreviewDlg dialog(preview, parent_);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.Choice();
 }
 
 std::string QtFilter(const std::string& filter) {

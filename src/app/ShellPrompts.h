@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "common/UserPrompts.h"
 #include "session/LoadedMap.h"
@@ -31,6 +32,22 @@ struct NewPlacementChoice {
     PlacementKind kind;
 };
 
+// What an import would change, as its preview shows it: a line and the details, without and with
+// removing the placements the file no longer holds ([0] and [1]).
+struct ImportPreview {
+    std::string title; // of the command: "Import from glTF"
+    std::string file;
+    std::string summary[2];
+    std::vector<std::string> details[2];
+    bool changes[2] = {false, false}; // whether importing changes anything
+    bool offerDelete = false;         // placements are missing: the user chooses whether they go
+};
+
+// What the user chose in an import's preview.
+struct ImportChoice {
+    bool deleteMissing = false;
+};
+
 // The file dialogs and questions of the commands; tests answer them without a user.
 class IShellPrompts : public IMessageBox, public IWaitCursor {
 public:
@@ -55,6 +72,8 @@ public:
     virtual std::optional<NewPlacementChoice> ChooseNewPlacement(const CLoadedMap&, ObjectClass) {
         return std::nullopt;
     }
+    // Shows what an import would change and asks whether to go on; nothing when the user does not.
+    virtual std::optional<ImportChoice> PreviewImport(const ImportPreview& preview) = 0;
 };
 
 // The real dialogs, message boxes and wait cursor.
@@ -82,6 +101,7 @@ public:
     void ShowConfirmation(const std::string& text) override;
     std::optional<NewPlacementChoice> ChooseNewPlacement(const CLoadedMap& map,
                                                          ObjectClass suggested) override;
+    std::optional<ImportChoice> PreviewImport(const ImportPreview& preview) override;
 
 private:
     QFileDialog* SaveDialog(const std::string& title, const std::string& filter,

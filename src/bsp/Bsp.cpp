@@ -70,8 +70,11 @@ void CBsp::ReadSubmeshes(const uint8_t* header, MapLayout layout, ILogSink& log)
 void CBsp::ReadVertices(int k, Submesh& submesh, uint32_t vertexPointerAt, ILogSink& log) {
     log.Print(Format("Loading Submesh[%d]\n", k), Tone::Step);
     const uint8_t* material = submesh.material.data();
-    reader_.ViewBlock(LoadAt<uint32_t>(material, vertexPointerAt), LoadAt<int32_t>(material, 0xB4),
-                      submesh.stride, submesh.vertexBytes, "submesh vertices");
+    const uint32_t vertexOffset = LoadAt<uint32_t>(material, vertexPointerAt);
+    submesh.vertexOffsetKnown =
+        reader_.ViewBlock(vertexOffset, LoadAt<int32_t>(material, 0xB4), submesh.stride,
+                          submesh.vertexBytes, "submesh vertices");
+    submesh.vertexOffset = vertexOffset;
     reader_.ViewArray(LoadAt<uint32_t>(material, 0x14), LoadAt<int32_t>(material, 0x18),
                       kSurfaceSize, submesh.indices, "submesh triangles");
     submesh.lightmapVertexCount = LoadAt<int32_t>(material, 0xC8);
@@ -120,6 +123,35 @@ void CBsp::AddToBounds(Submesh& submesh) {
     submesh.boxMin = low;
     submesh.boxMax = high;
     submesh.hasBox = true;
+}
+
+bool CBsp::ReplaceVertices(int k, std::vector<uint8_t> bytes) {
+    if (k < 0 || k >= SubmeshCount())
+        return false;
+    Submesh& submesh = submeshes_[static_cast<size_t>(k)];
+    if (!submesh.vertexOffsetKnown || bytes.size() != submesh.vertexBytes.size())
+        return false;
+    submesh.vertexBytes = CMapView(std::move(bytes));
+    submesh.edited = true;
+    // The boxes and the centroid are those of the vertices as they are now.
+    sum_ = {};
+    summed_ = 0;
+    for (Submesh& each : submeshes_) {
+        each.hasBox = false;
+        AddToBounds(each);
+    }
+    return true;
+}
+
+bool CBsp::WriteEditedVertices(CMapReader& writer) const {
+    bool written = true;
+    for (const Submesh& submesh : submeshes_) {
+        if (submesh.edited)
+            written = writer.Write(submesh.vertexOffset, submesh.vertexBytes.data(),
+                                   submesh.vertexBytes.size()) &&
+                      written;
+    }
+    return written;
 }
 
 Vector3 CBsp::Centroid() const {

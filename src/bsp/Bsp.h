@@ -32,6 +32,13 @@ public:
     // not read.
     std::optional<TagId> LightmapTag() const { return lightmapTag_; }
 
+    // Puts `bytes` in place of submesh k's vertex records (as many bytes as they take now; they
+    // must have been read whole from the file, so that they can be written back); its box and the
+    // BSP's centroid follow. False, with nothing changed, otherwise.
+    bool ReplaceVertices(int k, std::vector<uint8_t> bytes);
+    // Writes the vertices of every submesh that was given new ones back into the map file.
+    bool WriteEditedVertices(CMapReader& writer) const;
+
 private:
     void ReadSubmeshes(const uint8_t* header, MapLayout layout, ILogSink& log);
     void ReadVertices(int k, Submesh& submesh, uint32_t vertexPointerAt, ILogSink& log);

@@ -42,6 +42,19 @@ const CBsp* CBspManager::GetBsp(int index) const {
     return bsps_[static_cast<size_t>(index)].get();
 }
 
+bool CBspManager::ReplaceVertices(int bsp, int k, std::vector<uint8_t> bytes) {
+    if (bsp < 0 || bsp >= GetBspCount())
+        return false;
+    return bsps_[static_cast<size_t>(bsp)]->ReplaceVertices(k, std::move(bytes));
+}
+
+bool CBspManager::WriteEditedVertices(CMapReader& writer) const {
+    bool written = true;
+    for (const auto& bsp : bsps_)
+        written = bsp->WriteEditedVertices(writer) && written;
+    return written;
+}
+
 int CBspManager::GetSubmeshCount(int bsp) const {
     const CBsp* found = GetBsp(bsp);
     return found ? found->SubmeshCount() : 0;

@@ -28,6 +28,11 @@ public:
     // The structure BSP tag of BSP `index`, as the scenario's list names it.
     TagId GetTagId(int index) const { return tagIds_[static_cast<size_t>(index)]; }
 
+    // Gives submesh k of BSP `bsp` new vertex records (see CBsp::ReplaceVertices).
+    bool ReplaceVertices(int bsp, int k, std::vector<uint8_t> bytes);
+    // Writes every BSP's replaced vertex records into the map file.
+    bool WriteEditedVertices(CMapReader& writer) const;
+
     // For BSP `bsp`: nothing (0, the origin, "") when there is no such BSP.
     int GetSubmeshCount(int bsp) const;
     Vector3 GetCentroid(int bsp) const;

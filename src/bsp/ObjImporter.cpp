@@ -1,35 +1,124 @@
 #include "bsp/ObjImporter.h"
 
-#include <charconv>
+#include <tiny_obj_loader.h>
+
 #include <fstream>
 
+#include "bsp/PolygonCut.h"
 #include "common/Format.h"
 
 namespace vexlan {
 
 namespace {
 
-// The numbers after the line's first word, as many as read until one fails (at most `count`).
-template <typename T> size_t ReadNumbers(const std::string& line, T* values, size_t count) {
-    size_t at = line.find_first_of(" \t");
-    size_t read = 0;
-    while (read < count && at != std::string::npos) {
-        at = line.find_first_not_of(" \t", at);
-        if (at == std::string::npos)
-            break;
-        T value{};
-        const auto result = std::from_chars(line.data() + at, line.data() + line.size(), value);
-        if (result.ec != std::errc())
-            break;
-        values[read++] = value;
-        at = static_cast<size_t>(result.ptr - line.data());
-        if (at < line.size() && line[at] != ' ' && line[at] != '\t')
-            break; // "1/2/3": the first number only
+// One face as the file gave it: its corners' file-wide vertex numbers (0 for a corner that names
+// none), and the group it belongs to.
+struct Face {
+    size_t group;
+    std::vector<int64_t> corners;
+};
+
+// What the loader's callbacks collect; faces are resolved once every vertex is known, since a
+// face may name a vertex that a later line gives.
+struct Reading {
+    std::vector<ImportedGroup> groups;
+    std::vector<Vector3> vertices; // every "v" line of the file
+    std::vector<Face> faces;
+    bool overflow = false; // a limit was broken: nothing more is kept
+    const char* broken = nullptr;
+
+    ImportedGroup& Current() {
+        if (groups.empty())
+            StartGroup("");
+        return groups.back();
     }
-    return read;
+    void StartGroup(std::string name) {
+        if (groups.size() >= CObjImporter::kMaxGroups) {
+            Break("more than 1000 groups");
+            return;
+        }
+        ImportedGroup& group = groups.emplace_back();
+        group.name = std::move(name);
+        group.firstVertex = vertices.size() + 1;
+    }
+    void Break(const char* reason) {
+        if (!overflow)
+            broken = reason;
+        overflow = true;
+    }
+};
+
+Reading& Of(void* user) {
+    return *static_cast<Reading*>(user);
+}
+
+void OnVertex(void* user, tinyobj::real_t x, tinyobj::real_t y, tinyobj::real_t z,
+              tinyobj::real_t) {
+    Reading& reading = Of(user);
+    if (reading.overflow)
+        return;
+    ImportedGroup& group = reading.Current();
+    if (reading.overflow)
+        return;
+    if (group.vertices.size() >= CObjImporter::kMaxVertices) {
+        reading.Break("more than 20000 vertices in a group");
+        return;
+    }
+    group.vertices.push_back({x, y, z});
+    reading.vertices.push_back({x, y, z});
+}
+
+// A corner as a file-wide number from 1: negative numbers count back from the last vertex read.
+int64_t Resolved(int number, size_t verticesSoFar) {
+    if (number > 0)
+        return number;
+    if (number < 0 && static_cast<int64_t>(verticesSoFar) + number >= 0)
+        return static_cast<int64_t>(verticesSoFar) + number + 1;
+    return 0;
+}
+
+void OnFace(void* user, tinyobj::index_t* indices, int count) {
+    Reading& reading = Of(user);
+    if (reading.overflow)
+        return;
+    reading.Current();
+    if (reading.overflow)
+        return;
+    Face face{reading.groups.size() - 1, {}};
+    // More corners than a group may have triangles can never be kept.
+    if (static_cast<size_t>(count) > CObjImporter::kMaxTriangles + 2) {
+        reading.Break("more than 20000 faces in a group");
+        return;
+    }
+    face.corners.reserve(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i)
+        face.corners.push_back(Resolved(indices[i].vertex_index, reading.vertices.size()));
+    reading.faces.push_back(std::move(face));
+}
+
+void OnGroup(void* user, const char** names, int count) {
+    std::string name;
+    for (int i = 0; i < count; ++i)
+        name += (i > 0 ? " " : "") + std::string(names[i]);
+    Of(user).StartGroup(name);
+}
+
+void OnObject(void* user, const char* name) {
+    std::string text = name;
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
+        text.pop_back();
+    Of(user).StartGroup(text);
 }
 
 } // namespace
+
+const Vector3* CObjImporter::Vertex(uint32_t number) const {
+    for (const ImportedGroup& group : groups_) {
+        if (number >= group.firstVertex && number - group.firstVertex < group.vertices.size())
+            return &group.vertices[number - group.firstVertex];
+    }
+    return nullptr;
+}
 
 Outcome CObjImporter::Import(const std::string& path) {
     groups_.clear();
@@ -38,75 +127,54 @@ Outcome CObjImporter::Import(const std::string& path) {
         return Outcome::Failed(
             {Format("Could not open mesh file %s.\n", path.c_str()), Tone::Failure});
     log_.Print(Format("Importing mesh file: %s\n", path.c_str()), Tone::Heading);
-    return Parse(file, path);
-}
 
-Outcome CObjImporter::Refuse(const std::string& path, const char* reason) {
-    groups_.clear();
-    return Outcome::Failed(
-        {Format("Mesh file %s refused: %s.\n", path.c_str(), reason), Tone::Failure});
-}
+    Reading reading;
+    tinyobj::callback_t callbacks;
+    callbacks.vertex_cb = OnVertex;
+    callbacks.index_cb = OnFace;
+    callbacks.group_cb = OnGroup;
+    callbacks.object_cb = OnObject;
+    std::string warnings, errors;
+    // Without a material reader no .mtl file is ever opened: the mesh alone is read.
+    tinyobj::LoadObjWithCallback(file, callbacks, &reading, nullptr, &warnings, &errors);
+    const auto refuse = [&](const char* reason) {
+        groups_.clear();
+        return Outcome::Failed(
+            {Format("Mesh file %s refused: %s.\n", path.c_str(), reason), Tone::Failure});
+    };
+    if (reading.overflow)
+        return refuse(reading.broken);
 
-Outcome CObjImporter::Parse(std::istream& file, const std::string& path) {
-    firstGroup_ = true;
-    vertexCount_ = triangleCount_ = 0;
-    std::string line;
-    // An empty line, or the end of the file, ends the import.
-    while (std::getline(file, line) && !(line.empty() || line == "\r")) {
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        switch (line[0]) {
-        case 'g':
-            if (firstGroup_) {
-                firstGroup_ = false;
-            } else {
-                if (groups_.size() + 1 >= kMaxGroups)
-                    return Refuse(path, "more than 1000 groups");
-                FinishGroup();
-            }
-            vertexCount_ = triangleCount_ = 0;
-            break;
-        case 'v':
-            if (vertexCount_ >= kMaxVertices)
-                return Refuse(path, "more than 20000 vertices in a group");
-            ReadVertex(line);
-            break;
-        case 'f':
-            if (triangleCount_ >= kMaxTriangles)
-                return Refuse(path, "more than 20000 faces in a group");
-            ReadFace(line);
-            break;
-        default:
-            break;
+    int leftOut = 0;
+    for (const Face& face : reading.faces) {
+        bool named = face.corners.size() >= 3;
+        for (int64_t corner : face.corners)
+            named = named && corner >= 1 && static_cast<size_t>(corner) <= reading.vertices.size();
+        if (!named) {
+            ++leftOut;
+            continue;
+        }
+        std::vector<Vector3> points;
+        points.reserve(face.corners.size());
+        for (int64_t corner : face.corners)
+            points.push_back(reading.vertices[static_cast<size_t>(corner - 1)]);
+        ImportedGroup& group = reading.groups[face.group];
+        for (const std::array<uint32_t, 3>& cut : CutPolygon(points)) {
+            if (group.triangles.size() >= kMaxTriangles)
+                return refuse("more than 20000 faces in a group");
+            group.triangles.push_back({static_cast<uint32_t>(face.corners[cut[0]]),
+                                       static_cast<uint32_t>(face.corners[cut[1]]),
+                                       static_cast<uint32_t>(face.corners[cut[2]])});
         }
     }
-    FinishGroup();
+    groups_ = std::move(reading.groups);
+    if (leftOut > 0)
+        log_.Print(
+            Format("Left out %d faces of %s with fewer than three corners, or corners that name no "
+                   "vertex of the file.\n",
+                   leftOut, path.c_str()),
+            Tone::Failure);
     return Outcome::Ok();
-}
-
-void CObjImporter::ReadVertex(const std::string& line) {
-    float xyz[3];
-    const size_t read = ReadNumbers(line, xyz, 3);
-    Vector3& slot = vertexBuffer_[vertexCount_++];
-    float* components[3] = {&slot.x, &slot.y, &slot.z};
-    for (size_t i = 0; i < read; ++i)
-        *components[i] = xyz[i];
-}
-
-void CObjImporter::ReadFace(const std::string& line) {
-    long long numbers[3];
-    const size_t read = ReadNumbers(line, numbers, 3);
-    std::array<uint16_t, 3>& slot = triangleBuffer_[triangleCount_++];
-    for (size_t i = 0; i < read; ++i)
-        slot[i] = static_cast<uint16_t>(numbers[i]);
-}
-
-void CObjImporter::FinishGroup() {
-    ImportedGroup& group = groups_.emplace_back();
-    group.vertices.assign(vertexBuffer_.begin(),
-                          vertexBuffer_.begin() + static_cast<long>(vertexCount_));
-    group.triangles.assign(triangleBuffer_.begin(),
-                           triangleBuffer_.begin() + static_cast<long>(triangleCount_));
 }
 
 } // namespace vexlan

@@ -40,6 +40,11 @@ struct Submesh {
     // The 20-byte lightmap vertices that follow the rendered ones (PC maps), when the declared
     // count fits the map; empty otherwise.
     CMapView lightmapVertexBytes;
+    // Where the vertices lie in the map file; known only when they were read whole.
+    uint64_t vertexOffset = 0;
+    bool vertexOffsetKnown = false;
+    // The vertices are an edited copy, which Save writes back at vertexOffset.
+    bool edited = false;
 
     size_t VertexCount() const { return vertexBytes.size() / stride; }
     size_t TriangleCount() const { return indices.size() / 3; }

@@ -4,7 +4,9 @@
 #include "bsp/ObjImporter.h"
 #include "cli/CommandSession.h"
 #include "cli/Commands.h"
+#include "cli/ImportReport.h"
 #include "cli/Json.h"
+#include "session/ObjImport.h"
 
 namespace vexlan::cli {
 
@@ -47,7 +49,26 @@ void ExportObj(const CArguments& args) {
         throw Failure{"exporting to " + args.At(1) + " failed"};
 }
 
+// The edited OBJ export IN.obj of BSP N applied to MAP.
+void ImportObjIntoMap(const CArguments& args) {
+    const int bsp = args.IntOption("--bsp", 0);
+    CCommandSession session(args, nullptr);
+    session.OpenMap(args.At(0));
+    CRecordingLog log;
+    const Result<ImportPlan> plan = PlanObjImport(session.Map(), bsp, args.At(1), log);
+    for (const LogLine& line : log.Lines())
+        std::cerr << line.text;
+    if (!plan) {
+        const Notice& told = plan.HowItEnded().Told();
+        throw Failure{!told.message.empty() ? told.message
+                                            : told.log.substr(0, told.log.find('\n'))};
+    }
+    ApplyImport(session, args, plan.Value(), false);
+}
+
 void ImportObj(const CArguments& args) {
+    if (args.Count() >= 2)
+        return ImportObjIntoMap(args);
     CRecordingLog log;
     CStderrMessages messages;
     CObjImporter importer(log);
@@ -82,8 +103,12 @@ void AddConversionCommands(std::vector<Command>& commands) {
         {"compress", "compress MAP OUT", "writes MAP compressed to OUT", 2, Compress});
     commands.push_back({"export-obj", "export-obj MAP OUT [--bsp N]",
                         "writes BSP N (default 0) as OBJ", 2, ExportObj});
-    commands.push_back(
-        {"import-obj", "import-obj OBJ", "the groups of an OBJ mesh as JSON", 1, ImportObj});
+    commands.push_back({"import-obj",
+                        "import-obj OBJ | import-obj MAP IN.obj [--bsp N] [--dry-run]",
+                        "the groups of an OBJ mesh as JSON; given MAP, applies the vertex "
+                        "positions of IN.obj, an edited OBJ export of BSP N (default 0), to MAP "
+                        "and saves it, printing what changed as JSON (--dry-run: only prints it)",
+                        1, ImportObj});
 }
 
 } // namespace vexlan::cli

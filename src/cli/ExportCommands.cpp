@@ -4,7 +4,9 @@
 
 #include "cli/CommandSession.h"
 #include "cli/Commands.h"
+#include "cli/ImportReport.h"
 #include "export/GltfExporter.h"
+#include "export/GltfImport.h"
 
 namespace vexlan::cli {
 
@@ -45,6 +47,15 @@ void ExportGltf(const CArguments& args) {
     session.Session().Shell().messages.ShowMessage(told.message);
 }
 
+void ImportGltf(const CArguments& args) {
+    CCommandSession session(args, nullptr);
+    session.OpenMap(args.At(0));
+    const Result<ImportPlan> plan = PlanGltfImport(session.Map(), args.At(1));
+    if (!plan)
+        throw Failure{plan.HowItEnded().Told().message};
+    ApplyImport(session, args, plan.Value(), args.Has("--delete-missing"));
+}
+
 } // namespace
 
 void AddExportCommands(std::vector<Command>& commands) {
@@ -57,6 +68,12 @@ void AddExportCommands(std::vector<Command>& commands) {
          "beside it; --lighting gives each lit BSP vertex its lightmap's colour (COLOR_0); "
          "--scale sets metres per world unit (default 3.048)",
          2, ExportGltf});
+    commands.push_back(
+        {"import-gltf", "import-gltf MAP IN.glb|IN.gltf [--dry-run] [--delete-missing]",
+         "applies an edited glTF export of MAP (moved, turned and copied placements, moved BSP "
+         "vertices) to MAP and saves it; prints what changed as JSON; --dry-run only prints it; "
+         "placements missing from IN are deleted only with --delete-missing",
+         2, ImportGltf});
 }
 
 } // namespace vexlan::cli

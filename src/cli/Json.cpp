@@ -44,6 +44,12 @@ CJson& CJson::EndArray() {
     return *this;
 }
 
+CJson& CJson::Bool(bool value) {
+    Separate();
+    text_ += value ? "true" : "false";
+    return *this;
+}
+
 CJson& CJson::Key(const char* name) {
     Separate();
     Quote(name);

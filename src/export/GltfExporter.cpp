@@ -20,10 +20,6 @@ std::string LastPart(const std::string& path) {
     return path.substr(path.find_last_of('\\') + 1);
 }
 
-std::string HexId(TagId id) {
-    return Format("%08X", id);
-}
-
 // A name made of letters, digits, '-' and '_' only, so that a tag path can neither leave the
 // output's folder nor need escaping in a URI.
 std::string SafeFileName(const std::string& text) {
@@ -45,6 +41,16 @@ double Finite(float value, bool& allFinite) {
 }
 
 } // namespace
+
+std::string TagIdText(TagId id) {
+    return Format("%08X", id);
+}
+
+std::string PlacementNodeName(const CScenario& scenario, ObjectClass objectClass, int index) {
+    const std::string type = scenario.GetTypeName(objectClass, index);
+    return Format("%s %d", LabelOf(objectClass), index) +
+           (type.empty() ? "" : " " + LastPart(type));
+}
 
 CGltfExporter::CGltfExporter(const CLoadedMap& map, const GltfExportOptions& options, ILogSink& log)
     : map_(map), options_(options), log_(log), document_(std::string("Vexlan ") + kVersion) {}
@@ -281,10 +287,7 @@ int CGltfExporter::MaterialFor(const MeshPrimitive& primitive) {
     const auto found = materials_.find(primitive.shader);
     if (found != materials_.end())
         return found->second;
-    std::string name =
-        primitive.shader == 0 ? "no shader" : map_.Tags().TagNameOf(primitive.shader);
-    if (name.empty())
-        name = "shader " + HexId(primitive.shader);
+    const std::string name = MaterialName(map_.Tags(), primitive.shader);
     const TextureKey key = KeyOf(primitive);
     const auto texture = textures_.find(key);
     const int material =
@@ -311,7 +314,7 @@ void CGltfExporter::AddBspNodes(int root) {
         GltfNode node;
         node.name = name;
         node.mesh = AddMesh(name, bspPrimitives_[i]);
-        node.texts = {{"tag_id", HexId(map_.Bsps().GetTagId(chosen[i]))}, {"tag_path", name}};
+        node.texts = {{"tag_id", TagIdText(map_.Bsps().GetTagId(chosen[i]))}, {"tag_path", name}};
         if (node.mesh < 0)
             log_.Print(Format("BSP %s has no triangles to export.\n", name.c_str()), Tone::Failure);
         document_.AddChild(root, document_.AddNode(node));
@@ -335,8 +338,7 @@ void CGltfExporter::AddObjectNodes(int root) {
         const ObjectPlacement p = scenario.GetPlacement(placed.objectClass, placed.index);
         const std::string type = scenario.GetTypeName(placed.objectClass, placed.index);
         GltfNode node;
-        node.name =
-            Format("%s %d", label, placed.index) + (type.empty() ? "" : " " + LastPart(type));
+        node.name = PlacementNodeName(scenario, placed.objectClass, placed.index);
         node.mesh = placed.model != nullptr ? meshes[placed.model] : -1;
         bool finite = true;
         node.translation = {Finite(p.x, finite) * options_.scale,
@@ -348,7 +350,7 @@ void CGltfExporter::AddObjectNodes(int root) {
         node.texts = {{"class", label}};
         node.numbers = {{"index", placed.index}};
         if (const TagId tag = scenario.GetTypeTag(placed.objectClass, placed.index); tag != 0)
-            node.texts.insert(node.texts.end(), {{"tag_id", HexId(tag)}, {"tag_path", type}});
+            node.texts.insert(node.texts.end(), {{"tag_id", TagIdText(tag)}, {"tag_path", type}});
         document_.AddChild(groups[placed.objectClass], document_.AddNode(node));
     }
 }

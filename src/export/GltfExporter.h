@@ -73,6 +73,12 @@ private:
     int unplaceable_ = 0;
 };
 
+// The name the export gives a placement's node: "Vehicles 0 warthog" (the last part of its type's
+// path; without it when it has none).
+std::string PlacementNodeName(const CScenario& scenario, ObjectClass objectClass, int index);
+// A tag id as the export's `extras` write it: 8 hexadecimal digits.
+std::string TagIdText(TagId id);
+
 // Exports with a fresh exporter; see CGltfExporter.
 Outcome ExportGltf(const CLoadedMap& map, const GltfExportOptions& options, ILogSink& log,
                    IProgress& progress);

@@ -4,6 +4,7 @@
 #include <map>
 
 #include "common/Bytes.h"
+#include "common/Format.h"
 #include "common/Vector3.h"
 
 namespace vexlan {
@@ -143,8 +144,10 @@ MeshPrimitive SubmeshPrimitive(const Submesh& submesh, MapLayout layout, float s
         // Vertices stay shared between triangles, as in the map; unused ones are left out.
         std::vector<uint32_t> number(submesh.VertexCount(), kUnnumbered);
         for (uint32_t v : triangles) {
-            if (number[v] == kUnnumbered)
+            if (number[v] == kUnnumbered) {
                 number[v] = add(v, Unit(StoredNormal(submesh, v)));
+                out.sources.push_back(v);
+            }
             out.indices.push_back(number[v]);
         }
         return out;
@@ -153,10 +156,19 @@ MeshPrimitive SubmeshPrimitive(const Submesh& submesh, MapLayout layout, float s
         const Vector3 normal =
             FaceNormal(submesh.Position(triangles[t]), submesh.Position(triangles[t + 1]),
                        submesh.Position(triangles[t + 2]));
-        for (size_t corner = 0; corner < 3; ++corner)
+        for (size_t corner = 0; corner < 3; ++corner) {
             out.indices.push_back(add(triangles[t + corner], normal));
+            out.sources.push_back(triangles[t + corner]);
+        }
     }
     return out;
+}
+
+std::string MaterialName(const CTagRelations& tags, TagId shader) {
+    if (shader == 0)
+        return "no shader";
+    std::string name = tags.TagNameOf(shader);
+    return name.empty() ? Format("shader %08X", shader) : name;
 }
 
 namespace {

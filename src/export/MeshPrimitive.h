@@ -19,6 +19,7 @@ struct MeshPrimitive {
     std::vector<float> texCoords; // u, v per vertex
     std::vector<float> colours;   // r, g, b per vertex: its lightmap's colour; empty when unlit
     std::vector<uint32_t> indices;
+    std::vector<uint32_t> sources; // BSP primitives: the submesh vertex each vertex was made from
     TagId shader = 0;              // 0 when the part names no shader
     uint32_t texture = kNoTexture; // the texture manager's index of the shader's base map
 

@@ -138,7 +138,10 @@ public:
 
 // The lists hold the shown BSP as loaded: a new load or another BSP builds them again.
 void CBspDrawer::Prepare() {
-    lists_.Prepare(document_.Revision() << 20 ^ static_cast<uint64_t>(document_.ShownBsp()));
+    // The lists hold the shown BSP's vertices as they are: a new load, moved vertices or another
+    // BSP builds them again.
+    lists_.Prepare(document_.GeometryRevision() << 20 ^
+                   static_cast<uint64_t>(document_.ShownBsp()));
 }
 
 void CBspDrawer::Draw(RenderMode mode, bool picking) {

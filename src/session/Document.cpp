@@ -85,6 +85,7 @@ void CDocument::Replace(std::unique_ptr<CLoadedMap> map, bool keepHistory) {
     map_ = std::move(map);
     map_->SetLog(log_);
     ++revision_;
+    ++geometryRevision_;
     if (!keepHistory)
         history_.Clear();
     backupMade_ = false;
@@ -105,7 +106,8 @@ ILogSink& CDocument::Log() const {
 }
 
 bool CDocument::WriteEdits(CMapFile& file) const {
-    return map_->Scenario().CopyTo(file) && file.Flush();
+    return map_->Scenario().CopyTo(file) && map_->Bsps().WriteEditedVertices(file.Reader()) &&
+           file.Flush();
 }
 
 DiskChange CDocument::FileChange() const {
@@ -152,7 +154,8 @@ Outcome CDocument::Save() {
         return backup;
     CMapFile& file = map_->File();
     const Outcome saved = map_->Scenario().SaveTo(file);
-    const bool written = saved && file.Flush();
+    const bool written =
+        saved && map_->Bsps().WriteEditedVertices(file.Reader()) && file.Flush();
     file.NoteSaved();
     if (!saved && saved.Told().UserMustAct())
         return saved;
@@ -322,11 +325,14 @@ Outcome CDocument::Apply(std::unique_ptr<CEdit> edit, uint64_t gesture) {
         return Failure("No map is open.");
     if (Outcome checked = edit->Check(map_->Scenario()); !checked)
         return checked;
+    if (Outcome checked = edit->CheckBsps(map_->Bsps()); !checked)
+        return checked;
     if (edit->ChangesNothing())
         return Outcome::Ok();
     DocumentChange change;
     change.history = true;
-    edit->Do(*this, change);
+    if (Outcome done = edit->Try(*this, change); !done)
+        return done; // refused part way: what was done of it was taken back
     FollowPlacements(change);
     if (CEdit* growing = history_.GrowingStep(gesture); growing && growing->Absorb(*edit))
         history_.StepGrew();
@@ -404,6 +410,11 @@ void CDocument::FollowPlacements(DocumentChange& change) {
     }
     if (selected_ != before || mode_ != modeBefore)
         change.selection = true;
+}
+
+void CDocument::SetBspVertices(int bsp, int submesh, const std::vector<uint8_t>& records) {
+    if (map_->Bsps().ReplaceVertices(bsp, submesh, records))
+        ++geometryRevision_;
 }
 
 void CDocument::SetEditMode(ObjectClass mode) {

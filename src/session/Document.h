@@ -46,10 +46,11 @@ public:
     OpenReport Reload(LoadRequest request);
     // Lets go of the map: nothing is open, nothing is selected, no history.
     void Close();
-    // Writes the edits into the document's file: into the map itself, or, for a compressed map,
-    // into its working copy and then compressed back over the compressed file. "Changes saved."
-    // only when every byte reached it. The first save of a session backs the file up first, as
-    // the backup rule says; a backup that fails cancels the save.
+    // Writes the edits (placements, and the vertices of BSPs that commands reshaped) into the
+    // document's file: into the map itself, or, for a compressed map, into its working copy and
+    // then compressed back over the compressed file. "Changes saved." only when every byte reached
+    // it. The first save of a session backs the file up first, as the backup rule says; a backup
+    // that fails cancels the save.
     Outcome Save();
     // Writes the map as it is now, edits included, to `target`; then the document is that file,
     // with its history (nothing unsaved). Also the way out when the map changed on disk: the
@@ -79,6 +80,9 @@ public:
     // What another program did to the open map (the compressed map, for a compressed document),
     // or to the bitmaps.map its textures came from, since they were read (our own saves do not
     // count), and which file it was.
+    // Changes with Revision and whenever vertices of a BSP move: what was built from the BSPs'
+    // vertices (their GL display lists) is built again.
+    uint64_t GeometryRevision() const { return geometryRevision_; }
     DiskChange CheckOnDisk() const;
     std::string ChangedFile() const;
 
@@ -143,6 +147,8 @@ private:
     void AppendPaletteEntry(ObjectClass objectClass, TagId tag) override;
     void RemoveLastPaletteEntry(ObjectClass objectClass) override;
     void FollowPlacements(DocumentChange& change);
+    const CBspManager& Bsps() const override { return map_->Bsps(); }
+    void SetBspVertices(int bsp, int submesh, const std::vector<uint8_t>& records) override;
     void Notify(const DocumentChange& change);
 
     ITextureUploader& uploader_;
@@ -155,6 +161,7 @@ private:
     int selected_ = -1;
     int bsp_ = 0;
     uint64_t revision_ = 0;
+    uint64_t geometryRevision_ = 0;
     uint64_t gestures_ = 0;
     BackupRule backupRule_ = BackupRule::None;
     bool backupMade_ = false;

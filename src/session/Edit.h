@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "bsp/BspManager.h"
 #include "common/Outcome.h"
 #include "objects/PlacementEdit.h"
 #include "objects/PlacementProperty.h"
@@ -29,6 +30,9 @@ public:
     // Palettes only grow at their end, and shrink there again on undo.
     virtual void AppendPaletteEntry(ObjectClass objectClass, TagId tag) = 0;
     virtual void RemoveLastPaletteEntry(ObjectClass objectClass) = 0;
+    virtual const CBspManager& Bsps() const = 0;
+    // New vertex records for submesh `submesh` of BSP `bsp`: as many bytes as it holds.
+    virtual void SetBspVertices(int bsp, int submesh, const std::vector<uint8_t>& records) = 0;
 };
 
 // One change to the document, done and undone as a whole: every change goes through one.
@@ -37,7 +41,22 @@ public:
     virtual ~CEdit() = default;
     // Refuses what cannot be done or could not be saved, before anything changes.
     virtual Outcome Check(const CScenario& scenario) const = 0;
+    // The same for what the command changes in the BSPs.
+    virtual Outcome CheckBsps(const CBspManager& bsps) const {
+        (void)bsps;
+        return Outcome::Ok();
+    }
     virtual void Do(IEditTarget& target, DocumentChange& change) = 0;
+    // Checks the command against the map as it is now and, when it may be done, does it; refused,
+    // nothing is changed. A command made of others checks each after the ones before it are done.
+    virtual Outcome Try(IEditTarget& target, DocumentChange& change) {
+        if (Outcome checked = Check(target.Scenario()); !checked)
+            return checked;
+        if (Outcome checked = CheckBsps(target.Bsps()); !checked)
+            return checked;
+        Do(target, change);
+        return Outcome::Ok();
+    }
     virtual void Undo(IEditTarget& target, DocumentChange& change) = 0;
     // What the Edit menu names it: "Move Vehicle 3".
     virtual std::string Label() const = 0;

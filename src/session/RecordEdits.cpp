@@ -201,14 +201,21 @@ std::unique_ptr<CAddPlacement> AddPlacement(const CScenario& scenario, ObjectCla
 
 std::unique_ptr<CAddPlacement> DuplicatePlacement(const CScenario& scenario, PlacementRef object,
                                                   const ObjectPlacement& offset) {
-    const PlacementRef at{object.objectClass, scenario.GetObjectCount(object.objectClass)};
     if (!Exists(scenario, object))
-        return std::make_unique<CAddPlacement>(at, std::vector<uint8_t>{}, 0, "Duplicate",
-                                               NoSuch(object));
+        return CopyPlacementTo(scenario, object, {});
     ObjectPlacement placement = scenario.GetPlacement(object.objectClass, object.index);
     placement.x += offset.x;
     placement.y += offset.y;
     placement.z += offset.z;
+    return CopyPlacementTo(scenario, object, placement);
+}
+
+std::unique_ptr<CAddPlacement> CopyPlacementTo(const CScenario& scenario, PlacementRef object,
+                                               const ObjectPlacement& placement) {
+    const PlacementRef at{object.objectClass, scenario.GetObjectCount(object.objectClass)};
+    if (!Exists(scenario, object))
+        return std::make_unique<CAddPlacement>(at, std::vector<uint8_t>{}, 0, "Duplicate",
+                                               NoSuch(object));
     if (!Finite(placement))
         return std::make_unique<CAddPlacement>(at, std::vector<uint8_t>{}, 0, "Duplicate",
                                                "The place of the copy must be numbers.");

@@ -89,6 +89,9 @@ std::unique_ptr<CAddPlacement> AddPlacement(const CScenario& scenario, ObjectCla
 // A copy of a placement moved by `offset` (its name, if it had one, is not copied).
 std::unique_ptr<CAddPlacement> DuplicatePlacement(const CScenario& scenario, PlacementRef object,
                                                   const ObjectPlacement& offset);
+// A copy of a placement put at `placement`, angles included (for a copy made in another program).
+std::unique_ptr<CAddPlacement> CopyPlacementTo(const CScenario& scenario, PlacementRef object,
+                                               const ObjectPlacement& placement);
 std::unique_ptr<CDeletePlacement> DeletePlacement(const CScenario& scenario, PlacementRef object);
 std::unique_ptr<CPropertyEdit> SetPropertyOf(const CScenario& scenario, PlacementRef object,
                                              PlacementProperty property,

@@ -61,6 +61,12 @@ public:
         suggestedClasses.push_back(suggested);
         return newPlacement;
     }
+    std::optional<ImportChoice> PreviewImport(const ImportPreview& preview) override {
+        previews.push_back(preview);
+        if (!importAnswer)
+            return std::nullopt;
+        return ImportChoice{deleteMissing};
+    }
     std::optional<std::string> Next() {
         if (files.empty())
             return std::nullopt;
@@ -73,6 +79,9 @@ public:
     std::vector<std::string> messages, confirmations, filters, suggestions, questions,
         saveQuestions;
     std::vector<bool> proposedCompressed;
+    std::vector<ImportPreview> previews;
+    bool importAnswer = true; // Import, or Cancel
+    bool deleteMissing = false;
     bool yes = true;
     SaveChoice choice = SaveChoice::Cancel;
     std::string startFolder;
