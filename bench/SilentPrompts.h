@@ -27,6 +27,9 @@ public:
                                                  bool) override {
         return std::nullopt;
     }
+    std::optional<ImportChoice> PreviewImport(const ImportPreview&) override {
+        return std::nullopt;
+    }
 };
 
 } // namespace vexlan

@@ -93,7 +93,7 @@ private:
     void HoldKey(Qt::Key key) {
         CPerspectiveView& view = Frame().PerspectiveView();
         Frame().activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&Frame()));
+        QVERIFY(QTest::qWaitForWindowActive(&Frame(), test::kWindowWaitMs));
         view.setFocus();
         QTRY_VERIFY(view.hasFocus());
         QTest::keyPress(&view, key);
@@ -223,7 +223,7 @@ private slots:
             "Object 0 out of 1 objects (0-based index)"));
 
         Frame().activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&Frame()));
+        QVERIFY(QTest::qWaitForWindowActive(&Frame(), test::kWindowWaitMs));
         view.setFocus();
         QTRY_VERIFY(view.hasFocus());
         QTest::keyPress(&view, Qt::Key_Left);
@@ -522,7 +522,7 @@ private slots:
         QCOMPARE(Frame().SelectionInfo().size(), QSize(400, 300));
         OpenSample();
         Frame().activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&Frame()));
+        QVERIFY(QTest::qWaitForWindowActive(&Frame(), test::kWindowWaitMs));
         Frame().ToolView().edit->viewInfo->click();
         QVERIFY(Frame().SelectionInfo().isVisible());
         QTRY_VERIFY(Frame().PerspectiveView().hasFocus());
@@ -557,11 +557,19 @@ private slots:
         CPerspectiveView& view = Frame().PerspectiveView();
         QVERIFY(view.SmoothFrames());
         Frame().activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&Frame()));
+        QVERIFY(QTest::qWaitForWindowActive(&Frame(), test::kWindowWaitMs));
         view.setFocus();
         QTRY_VERIFY(view.hasFocus());
-        QTest::qWait(300);
-        const int idle = view.FrameCount();
+        // Frames may still come while the window settles (focus, its first paints); then none.
+        int idle = -1;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [&] {
+                const int now = view.FrameCount();
+                QTest::qWait(300);
+                idle = now;
+                return view.FrameCount() == now;
+            }(),
+            20000);
         QTest::qWait(500);
         QCOMPARE(view.FrameCount(), idle);
 
@@ -756,6 +764,8 @@ private slots:
         Frame().RecentMenu()->actions().at(1)->trigger();
         QCOMPARE(Frame().RecentMenu()->actions().size(), 1);
         QVERIFY(Contains(Frame().RecentMenu()->actions().at(0)->text(), map_));
+    }
+
     // A new user's view draws the level lit; the mode chosen on the Navigate page is the one the
     // next start shows; the Options dialog turns the sky on in the Textured modes.
     void theViewStartsLitAndKeepsTheChosenMode() {

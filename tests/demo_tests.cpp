@@ -2,9 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <optional>
-#include <array>
 #include <set>
 
 #include "common/Colours.h"
@@ -221,6 +221,8 @@ TEST_F(Demo, StoredDxtTexturesDrawAsTheDecodedOnes) {
             EXPECT_LE(largest, 2);
         }
     }
+}
+
 // Whether the terrain's own surface stands between (x, y) on it and the sun: walked in small
 // steps towards the sun, against the heights, independently of the ray casts that baked it.
 bool TerrainShadows(float x, float y, demo::Vec sun) {

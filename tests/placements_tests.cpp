@@ -152,7 +152,7 @@ private slots:
 
         const QString before = Cell(spawn, 3);
         Frame().activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&Frame()));
+        QVERIFY(QTest::qWaitForWindowActive(&Frame(), test::kWindowWaitMs));
         view.setFocus();
         QTRY_VERIFY(view.hasFocus());
         QTest::keyPress(&view, Qt::Key_Left);
@@ -269,7 +269,7 @@ private slots:
         Core().Document().Select(1);
         CPerspectiveView& view = Frame().PerspectiveView();
         Frame().activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&Frame()));
+        QVERIFY(QTest::qWaitForWindowActive(&Frame(), test::kWindowWaitMs));
         view.setFocus();
         QTRY_VERIFY(view.hasFocus());
         QTest::keyClick(&view, Qt::Key_F);
@@ -420,7 +420,7 @@ private slots:
         document.SetEditMode(ObjectClass::Weapons);
         document.Select(0);
         Frame().activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&Frame()));
+        QVERIFY(QTest::qWaitForWindowActive(&Frame(), test::kWindowWaitMs));
         view.setFocus();
         QTRY_VERIFY(view.hasFocus());
         QTest::keyClick(&view, Qt::Key_Delete);
@@ -442,7 +442,7 @@ private slots:
         Frame().Redo();
         Frame().Redo();
         Frame().SaveChanges();
-        QCOMPARE(prompts_->messages.back(), std::string("Changes saved."));
+        QCOMPARE(prompts_->confirmations.back(), std::string("Changes saved."));
         QVERIFY(Frame().OpenMap(map_));
         const CScenario& saved = Core().Map().Scenario();
         QCOMPARE(saved.GetObjectCount(ObjectClass::Vehicles), 2);

@@ -86,7 +86,7 @@ void ApplyImport(CCommandSession& session, const CArguments& args, const ImportP
         if (!edit)
             throw Failure{edit.HowItEnded().Told().message};
         session.Apply(std::move(edit.Value()));
-        session.SaveMap(args.At(0));
+        session.SaveMap(args);
     }
     std::cout << json << "\n";
 }

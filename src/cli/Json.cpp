@@ -92,12 +92,6 @@ CJson& CJson::UInt(uint64_t value) {
     return *this;
 }
 
-CJson& CJson::Bool(bool value) {
-    Separate();
-    text_ += value ? "true" : "false";
-    return *this;
-}
-
 CJson& CJson::Float(float value) {
     Separate();
     // JSON has no NaN or infinity; a map may hold them, so they are written as null.

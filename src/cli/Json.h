@@ -19,7 +19,6 @@ public:
     CJson& UInt(uint64_t value);
     CJson& Bool(bool value);
     CJson& Float(float value);
-    CJson& Bool(bool value);
     CJson& Floats(const float* values, size_t count);
     const std::string& Text() const { return text_; }
 

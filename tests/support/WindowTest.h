@@ -20,6 +20,10 @@
 
 namespace vexlan::test {
 
+// How long a window may take to be shown or to become active: under xvfb on a machine busy with
+// other tests this takes seconds, far beyond Qt's default of five.
+inline constexpr int kWindowWaitMs = 30000;
+
 class CWindowTest : public QObject {
 protected:
     std::unique_ptr<CTempDir> dir_;
@@ -51,7 +55,7 @@ protected:
         app_ = std::make_unique<CVexlanApp>(
             FileLocations{dir_->Path().string(), dir_->Path().string()}, *prompts_);
         app_->Start("");
-        QVERIFY(QTest::qWaitForWindowExposed(&Frame()));
+        QVERIFY(QTest::qWaitForWindowExposed(&Frame(), kWindowWaitMs));
     }
 
     void TearDown() {
