@@ -411,6 +411,34 @@ TEST_F(GltfImport, ASecondNodeOfAPlacementIsACopyOfIt) {
     EXPECT_EQ(ImportSummary(plan, false), "2 placements added");
 }
 
+// Copies and removals go with the rest as one step: undone, the file saves as it was; done again
+// and saved, the map read again holds the copy where the file put it and not the removed tree.
+TEST_F(GltfImport, CopiesAndRemovalsApplyAsOneStep) {
+    CEditedExport edited(dir.File("export.glb"));
+    edited.Duplicate("Scenery 0 tree", "Scenery 0 tree.001", {4, 0, 0});
+    edited.Remove("Scenery 1 tree");
+    const ImportPlan plan = Plan(edited);
+    ASSERT_EQ(plan.copies.size(), 1u);
+    const int trees = Map().Scenario().GetObjectCount(ObjectClass::Scenery);
+    const std::vector<uint8_t> first = Map().Scenario().GetRecord(ObjectClass::Scenery, 0);
+    auto edit = ImportEdit(Map(), plan, true);
+    ASSERT_TRUE(edit.Succeeded()) << edit.HowItEnded().Told().log;
+    ASSERT_TRUE(context->session.Apply(std::move(edit.Value())));
+    EXPECT_EQ(context->session.Document().UndoLabel(), "Import edited.glb");
+    ASSERT_TRUE(context->session.Undo());
+    ASSERT_TRUE(context->session.Save());
+    EXPECT_EQ(test::ReadFileBytes(dir.File("test.map")), original);
+
+    ASSERT_TRUE(context->session.Redo());
+    ASSERT_TRUE(context->session.Save());
+    Reopen();
+    const CScenario& scenario = Map().Scenario();
+    ASSERT_EQ(scenario.GetObjectCount(ObjectClass::Scenery), trees); // one came, one went
+    EXPECT_EQ(scenario.GetRecord(ObjectClass::Scenery, 0), first);
+    ExpectPlacement(scenario.GetPlacement(ObjectClass::Scenery, trees - 1),
+                    plan.copies[0].placement);
+}
+
 TEST_F(GltfImport, APlacementWithoutNodeIsMissingAndKeptUnlessDeleted) {
     CEditedExport edited(dir.File("export.glb"));
     edited.Remove("Scenery 1 tree");
