@@ -1,7 +1,7 @@
 #include "app/DesktopOptions.h"
 
-#include <algorithm>
 #include "view/RenderMode.h"
+#include <algorithm>
 
 namespace vexlan {
 

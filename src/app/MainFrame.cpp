@@ -36,9 +36,9 @@
 #include "gl/SceneFrame.h"
 #include "input/PlacementDrag.h"
 #include "input/ViewInput.h"
+#include "session/ObjImport.h"
 #include "session/RecordEdits.h"
 #include "view/Controls.h"
-#include "session/ObjImport.h"
 
 namespace vexlan {
 
@@ -356,7 +356,8 @@ void CMainFrame::BuildEditMenu() {
               &CMainFrame::AddPlacement);
     AddAction(edit, "duplicate", "Duplicate", "Adds a copy of the selected object beside it",
               &CMainFrame::DuplicateSelection);
-    AddAction(edit, "delete", "Delete", "Removes the selected object", &CMainFrame::DeleteSelection);
+    AddAction(edit, "delete", "Delete", "Removes the selected object",
+              &CMainFrame::DeleteSelection);
     AddAction(edit, "drop", "Drop to Ground", "Puts the selected object onto the surface below it",
               &CMainFrame::DropSelection);
 }

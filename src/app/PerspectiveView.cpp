@@ -11,8 +11,8 @@
 
 #include "gl/SceneFrame.h"
 #include "input/ViewInput.h"
-#include "view/ViewRay.h"
 #include "view/Controls.h"
+#include "view/ViewRay.h"
 
 namespace vexlan {
 

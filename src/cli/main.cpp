@@ -14,8 +14,8 @@ const std::vector<std::string>& KnownOptions() {
 }
 
 const std::vector<std::string>& KnownFlags() {
-    static const std::vector<std::string> flags = {"--all-bsps", "--no-objects", "--gltf",
-                                                   "--no-backup", "--lighting", "--dry-run",
+    static const std::vector<std::string> flags = {"--all-bsps",      "--no-objects", "--gltf",
+                                                   "--no-backup",     "--lighting",   "--dry-run",
                                                    "--delete-missing"};
     return flags;
 }

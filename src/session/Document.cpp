@@ -154,8 +154,7 @@ Outcome CDocument::Save() {
         return backup;
     CMapFile& file = map_->File();
     const Outcome saved = map_->Scenario().SaveTo(file);
-    const bool written =
-        saved && map_->Bsps().WriteEditedVertices(file.Reader()) && file.Flush();
+    const bool written = saved && map_->Bsps().WriteEditedVertices(file.Reader()) && file.Flush();
     file.NoteSaved();
     if (!saved && saved.Told().UserMustAct())
         return saved;

@@ -19,8 +19,8 @@ struct DocumentChange {
     std::vector<PlacementRef> removed;
     std::optional<PlacementRef> select; // what a command asks to be selected after it
     bool selection = false;             // the edit mode, the selected object or the BSP shown
-    bool history = false; // what Undo and Redo offer, or whether there are unsaved edits
-    std::vector<int> reshaped;          // BSPs some of whose vertices moved
+    bool history = false;      // what Undo and Redo offer, or whether there are unsaved edits
+    std::vector<int> reshaped; // BSPs some of whose vertices moved
 
     bool MapReplaced() const { return map != MapEvent::None; }
     // Whether rows came or went: indices after them are not what they were.

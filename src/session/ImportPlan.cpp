@@ -7,8 +7,8 @@
 #include "common/Format.h"
 #include "session/BspVertexEdits.h"
 #include "session/EditGroup.h"
-#include "session/RecordEdits.h"
 #include "session/PlacementEdits.h"
+#include "session/RecordEdits.h"
 
 namespace vexlan {
 
