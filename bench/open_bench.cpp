@@ -94,10 +94,13 @@ void ReportPair(benchmark::State& state, const std::vector<double>& open,
     state.counters["MB"] = static_cast<double>(std::filesystem::file_size(path)) / 1e6;
 }
 
-// Iteration time is the open's; the counters are medians of the interleaved pairs.
+// Iteration time is the open's; the counters are medians of the interleaved pairs. `report`: the
+// open builds the diagnostic report, as only `vexlan-cli report` asks it to.
 void BM_WarmOpenAgainstReusedBufferRead(benchmark::State& state) {
     const std::string& path = LargeMapPath();
-    CHeadlessShell components;
+    HeadlessOptions options;
+    options.wantReport = state.range(0) != 0;
+    CHeadlessShell components(options);
     CSession& core = components.session;
     std::vector<char> buffer;
     std::vector<double> open, read;
@@ -292,7 +295,12 @@ void BM_OpenDemoLevel(benchmark::State& state) {
 
 // First, while this process is still small (see CliInfoPeakBytes).
 BENCHMARK(BM_CliInfoPeakMemory)->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_WarmOpenAgainstReusedBufferRead)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WarmOpenAgainstReusedBufferRead)
+    ->ArgName("report")
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ColdOpenAgainstColdRead_Large)
     ->UseManualTime()
     ->Iterations(15)

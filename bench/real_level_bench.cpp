@@ -13,6 +13,7 @@
 #include <GL/gl.h>
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <span>
 #include <string>
@@ -198,6 +199,24 @@ void ReferenceBsp(CSession& core, int mode) {
     glDisableClientState(GL_VERTEX_ARRAY);
 }
 
+// A part's strip and vertices as client arrays, converted once for the run: the reference draws
+// from memory laid out for GL, as a renderer would keep it.
+struct ClientPart {
+    std::vector<uint16_t> strip;
+    std::vector<ModelVertex> vertices;
+};
+const ClientPart& ClientArraysOf(const ModelPart& part) {
+    static std::map<const ModelPart*, ClientPart> converted;
+    auto [found, added] = converted.try_emplace(&part);
+    if (added) {
+        for (size_t k = 0; k < part.strip.size(); ++k)
+            found->second.strip.push_back(part.strip[k]);
+        for (size_t v = 0; v < part.VertexCount(); ++v)
+            found->second.vertices.push_back(part.Vertex(v));
+    }
+    return found->second;
+}
+
 // A model's strips from client arrays, textured.
 void ReferenceModel(CSession& core, const CModel& model) {
     glEnableClientState(GL_VERTEX_ARRAY);
@@ -209,9 +228,10 @@ void ReferenceModel(CSession& core, const CModel& model) {
             uint32_t texture = 0;
             if (model.PartTexture(part, texture))
                 core.Map().Textures().Bind(texture);
-            glVertexPointer(3, GL_FLOAT, sizeof(ModelVertex), &part.vertices[0].x);
-            glTexCoordPointer(2, GL_FLOAT, sizeof(ModelVertex), &part.vertices[0].u);
-            Indexed(GL_TRIANGLE_STRIP, part.strip);
+            const ClientPart& arrays = ClientArraysOf(part);
+            glVertexPointer(3, GL_FLOAT, sizeof(ModelVertex), &arrays.vertices[0].x);
+            glTexCoordPointer(2, GL_FLOAT, sizeof(ModelVertex), &arrays.vertices[0].u);
+            Indexed(GL_TRIANGLE_STRIP, arrays.strip);
         }
     glDisable(GL_TEXTURE_2D);
     glDisableClientState(GL_TEXTURE_COORD_ARRAY);

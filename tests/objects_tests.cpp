@@ -349,8 +349,8 @@ TEST(Models, XboxTextureCoordinatesAreScaledFromShorts) {
     model.geometries[0][0].vertices[0].v = -1.0f;
     mapwriter::AddModel(m.writer, "models\\xbox", model);
     m.Open();
-    const ModelVertex& vertex =
-        m.context.session.Map().Models().XboxSlot(0).Geometries()[0][0].vertices[0];
+    const ModelVertex vertex =
+        m.context.session.Map().Models().XboxSlot(0).Geometries()[0][0].Vertex(0);
     EXPECT_FLOAT_EQ(vertex.u, 1.0f);
     EXPECT_FLOAT_EQ(vertex.v, -1.0f);
 }
@@ -412,8 +412,8 @@ TEST(Models, PartsThatCannotFitAreSkippedAndTheRestLoads) {
     CTestContext again;
     ASSERT_TRUE(again.session.Open(m.dir.File("m.map")));
     EXPECT_TRUE(again.log.Has(Tone::Failure));
-    EXPECT_TRUE(again.session.Map().Models().PcSlot(0).Geometries()[0][0].vertices.empty());
-    EXPECT_EQ(again.session.Map().Models().PcSlot(1).Geometries()[0][0].vertices.size(), 4u);
+    EXPECT_TRUE(again.session.Map().Models().PcSlot(0).Geometries()[0][0].VertexCount() == 0);
+    EXPECT_EQ(again.session.Map().Models().PcSlot(1).Geometries()[0][0].VertexCount(), 4u);
 }
 
 TEST(PlacementEdit, TypedNumbersAreReadAndEverythingElseRefused) {

@@ -181,17 +181,18 @@ Vector3 PositionOf(const ModelVertex& v) {
 // way, and the joints between strips (two equal corners) left out, as they draw nothing.
 void AddStrip(const CModel& model, const ModelPart& part, CVertexSink& sink, MeshPrimitive& out,
               GeometryGaps& gaps) {
-    const std::vector<uint16_t>& strip = part.strip;
+    const CMapArray<uint16_t>& strip = part.strip;
     for (size_t k = 0; k + 2 < strip.size(); ++k) {
         uint16_t corners[3] = {strip[k], strip[k + 1], strip[k + 2]};
         if (k % 2 == 1)
             std::swap(corners[0], corners[1]);
         if (corners[0] == corners[1] || corners[1] == corners[2] || corners[0] == corners[2])
             continue;
-        const ModelVertex* v[3];
+        ModelVertex corner[3];
+        const ModelVertex* v[3] = {&corner[0], &corner[1], &corner[2]};
         bool usable = true;
         for (int i = 0; i < 3; ++i) {
-            v[i] = &part.vertices[corners[i]];
+            corner[i] = part.Vertex(corners[i]);
             usable = usable && sink.Usable(PositionOf(*v[i]), v[i]->u * model.UScale(),
                                            v[i]->v * model.VScale());
         }

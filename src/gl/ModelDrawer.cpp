@@ -18,8 +18,8 @@ void Corner(const float bounds[6], int digits) {
 void SendStrip(const CModel& model, const ModelPart& part) {
     glBegin(GL_TRIANGLE_STRIP);
     glColor3f(1, 1, 1);
-    for (uint16_t index : part.strip) {
-        const ModelVertex& v = part.vertices[index];
+    for (size_t k = 0; k < part.strip.size(); ++k) {
+        const ModelVertex v = part.Vertex(part.strip[k]);
         glTexCoord2f(v.u * model.UScale(), v.v * model.VScale());
         glVertex3f(v.x, v.y, v.z);
     }

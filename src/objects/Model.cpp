@@ -69,16 +69,17 @@ void CModel::ReadPart(const CMapReader& reader, uint32_t magic, const uint8_t* p
     if (at.vertexCount == 0)
         return; // a part without vertices keeps no arrays
     // A strip of n triangles has n + 2 indices; reading only n would drop the last two triangles.
-    reader.ReadArray(at.stripOffset, int64_t{at.triangleCount} + 2, 2, out.strip,
+    reader.ViewArray(at.stripOffset, int64_t{at.triangleCount} + 2, 2, out.strip,
                      "model strip indices");
-    const uint32_t size = VertexSize();
-    CMapView stored;
-    reader.ViewBlock(at.vertexOffset, at.vertexCount, size, stored, "model vertices");
-    // Converted once from the map's bytes, without clearing the array first.
-    out.vertices.reserve(stored.size() / size);
-    for (size_t i = 0; i < stored.size() / size; ++i) {
-        out.vertices.push_back(Vertex(stored.data() + i * size));
-        GrowBounds(out.vertices.back());
+    out.vertexSize = VertexSize();
+    out.readVertex = ReaderOfVertices();
+    reader.ViewBlock(at.vertexOffset, at.vertexCount, out.vertexSize, out.vertexBytes,
+                     "model vertices");
+    // Both layouts store the position first; the rest of a vertex is read when it is drawn.
+    const uint8_t* bytes = out.vertexBytes.data();
+    for (size_t i = 0; i < out.VertexCount(); ++i) {
+        const uint8_t* v = bytes + i * out.vertexSize;
+        GrowBounds({LoadAt<float>(v, 0), LoadAt<float>(v, 4), LoadAt<float>(v, 8), 0, 0});
     }
 }
 
@@ -138,9 +139,22 @@ CModel::PartLocation CPcModel::Locate(const CMapReader&, uint32_t, const uint8_t
             vertexBlock_ + LoadAt<uint32_t>(part, 100)};
 }
 
-ModelVertex CPcModel::Vertex(const uint8_t* v) const {
+namespace {
+
+ModelVertex PcVertex(const uint8_t* v) {
     return {LoadAt<float>(v, 0), LoadAt<float>(v, 4), LoadAt<float>(v, 8), LoadAt<float>(v, 48),
             LoadAt<float>(v, 52)};
+}
+
+ModelVertex XboxVertex(const uint8_t* v) {
+    return {LoadAt<float>(v, 0), LoadAt<float>(v, 4), LoadAt<float>(v, 8),
+            LoadAt<int16_t>(v, 24) / 32767.0f, LoadAt<int16_t>(v, 26) / 32767.0f};
+}
+
+} // namespace
+
+VertexReader CPcModel::ReaderOfVertices() const {
+    return PcVertex;
 }
 
 void CXboxModel::Load(const CMapReader& reader, uint32_t magic, uint32_t metaOffset) {
@@ -160,9 +174,8 @@ CModel::PartLocation CXboxModel::Locate(const CMapReader& reader, uint32_t magic
             LoadAt<uint32_t>(part, 88), LoadAt<uint32_t>(reference, 0) - magic};
 }
 
-ModelVertex CXboxModel::Vertex(const uint8_t* v) const {
-    return {LoadAt<float>(v, 0), LoadAt<float>(v, 4), LoadAt<float>(v, 8),
-            LoadAt<int16_t>(v, 24) / 32767.0f, LoadAt<int16_t>(v, 26) / 32767.0f};
+VertexReader CXboxModel::ReaderOfVertices() const {
+    return XboxVertex;
 }
 
 } // namespace vexlan

@@ -17,14 +17,26 @@ struct ModelVertex {
     float u, v; // as stored: Xbox values already divided by 32767
 };
 
-// One triangle strip over its own vertices.
+// How a layout's stored vertex reads.
+using VertexReader = ModelVertex (*)(const uint8_t* bytes);
+
+// One triangle strip over its own vertices, both read where the map stores them: the open does
+// not convert a model that nothing draws or exports.
 struct ModelPart {
     int16_t shaderIndex = 0;
-    std::vector<uint16_t> strip;
-    std::vector<ModelVertex> vertices;
+    CMapArray<uint16_t> strip; // as stored: indices may reach past the vertices
+    CMapView vertexBytes;
+    uint32_t vertexSize = 0;
+    VertexReader readVertex = nullptr;
+
+    size_t VertexCount() const { return vertexSize != 0 ? vertexBytes.size() / vertexSize : 0; }
+    ModelVertex Vertex(size_t i) const {
+        return readVertex(vertexBytes.data() + i * static_cast<size_t>(vertexSize));
+    }
     bool StripInRange() const {
-        for (uint16_t index : strip) {
-            if (index >= vertices.size())
+        const size_t vertices = VertexCount();
+        for (size_t k = 0; k < strip.size(); ++k) {
+            if (strip[k] >= vertices)
                 return false;
         }
         return true;
@@ -64,7 +76,7 @@ protected:
     virtual PartLocation Locate(const CMapReader& reader, uint32_t magic,
                                 const uint8_t* part) const = 0;
     virtual uint32_t VertexSize() const = 0;
-    virtual ModelVertex Vertex(const uint8_t* bytes) const = 0;
+    virtual VertexReader ReaderOfVertices() const = 0;
 
     // Reads the header, shaders, geometries and their parts.
     bool LoadCommon(const CMapReader& reader, uint32_t magic, uint32_t metaOffset,
@@ -96,7 +108,7 @@ private:
     PartLocation Locate(const CMapReader& reader, uint32_t magic,
                         const uint8_t* part) const override;
     uint32_t VertexSize() const override;
-    ModelVertex Vertex(const uint8_t* bytes) const override;
+    VertexReader ReaderOfVertices() const override;
     uint32_t vertexBlock_ = 0;
     uint32_t indexBlock_ = 0;
 };
@@ -111,7 +123,7 @@ private:
     PartLocation Locate(const CMapReader& reader, uint32_t magic,
                         const uint8_t* part) const override;
     uint32_t VertexSize() const override;
-    ModelVertex Vertex(const uint8_t* bytes) const override;
+    VertexReader ReaderOfVertices() const override;
 };
 
 } // namespace vexlan
