@@ -308,8 +308,19 @@ private slots:
 
     // Angles show within (-180, 180] however many turns the map stores.
     void anglesShowWithinHalfATurnEitherWay() {
+        // As a map may store it: 26 radians, more than four turns (only commands wrap angles).
+        uint64_t yawAt = 0;
+        {
+            test::CTestContext reader;
+            QVERIFY(reader.session.Open(map_));
+            yawAt = reader.session.Map().Scenario().GetBlockOffset(ObjectClass::Vehicles) + 0x14;
+        }
+        std::vector<uint8_t> bytes = test::ReadFileBytes(map_);
+        StoreAt<float>(bytes.data(), yawAt, 26.0f);
+        test::WriteFileBytes(map_, bytes);
         OpenWithPane();
         const int hog = RowOf(ObjectClass::Vehicles, 0);
+        QCOMPARE(Cell(hog, 6), QString("49.690"));
         const struct {
             float stored;
             const char* shown;

@@ -1,7 +1,9 @@
 #include "app/DesktopOptions.h"
 
-#include "view/RenderMode.h"
+#include <QFileInfo>
 #include <algorithm>
+
+#include "view/RenderMode.h"
 
 namespace vexlan {
 
@@ -9,8 +11,24 @@ CDesktopOptions::CDesktopOptions()
     : settings_(QSettings::NativeFormat, QSettings::UserScope, "vexlan", "vexlan") {}
 
 void CDesktopOptions::Set(const char* key, const QVariant& value) {
+    Put(key, value);
+    Write();
+}
+
+// Writing the file costs milliseconds (a lock, a temporary file, a rename): a value that stays
+// as it was is not written again.
+void CDesktopOptions::Put(const char* key, const QVariant& value) {
+    if (settings_.contains(key) && settings_.value(key) == value)
+        return;
     settings_.setValue(key, value);
+    unwritten_ = true;
+}
+
+void CDesktopOptions::Write() {
+    if (!unwritten_)
+        return;
     settings_.sync(); // on disk at once: a crash or a second window must not lose it
+    unwritten_ = false;
 }
 
 bool CDesktopOptions::BackupBeforeSave() const {
@@ -68,7 +86,13 @@ QStringList CDesktopOptions::RecentMaps() const {
 
 // The paths alone, as before compressed maps were remembered; which of them are compressed is a
 // list of its own.
-void CDesktopOptions::AddRecentMap(const QString& path, bool compressed) {
+void CDesktopOptions::RememberOpenedMap(const QString& path, bool compressed) {
+    Put("files/lastFolder", QFileInfo(path).absolutePath());
+    PutRecentMap(path, compressed);
+    Write();
+}
+
+void CDesktopOptions::PutRecentMap(const QString& path, bool compressed) {
     QStringList recent = RecentMaps();
     recent.removeAll(path);
     recent.prepend(path);
@@ -80,8 +104,8 @@ void CDesktopOptions::AddRecentMap(const QString& path, bool compressed) {
     packed.erase(std::remove_if(packed.begin(), packed.end(),
                                 [&](const QString& p) { return !recent.contains(p); }),
                  packed.end());
-    settings_.setValue("files/recentCompressed", packed);
-    Set("files/recent", recent);
+    Put("files/recentCompressed", packed);
+    Put("files/recent", recent);
 }
 
 bool CDesktopOptions::IsRecentCompressed(const QString& path) const {
@@ -93,7 +117,7 @@ void CDesktopOptions::RemoveRecentMap(const QString& path) {
     recent.removeAll(path);
     QStringList packed = settings_.value("files/recentCompressed").toStringList();
     packed.removeAll(path);
-    settings_.setValue("files/recentCompressed", packed);
+    Put("files/recentCompressed", packed);
     Set("files/recent", recent);
 }
 
@@ -115,8 +139,8 @@ int CDesktopOptions::ToolWidth() const {
 }
 
 void CDesktopOptions::SetWindow(const QByteArray& geometry, int logHeight, int toolWidth) {
-    settings_.setValue("window/geometry", geometry);
-    settings_.setValue("window/logHeight", logHeight);
+    Put("window/geometry", geometry);
+    Put("window/logHeight", logHeight);
     Set("window/toolWidth", toolWidth);
 }
 

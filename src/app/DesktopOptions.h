@@ -37,7 +37,9 @@ public:
 
     // The maps opened last, newest first, at most eight; compressed ones reopen as compressed.
     QStringList RecentMaps() const;
-    void AddRecentMap(const QString& path, bool compressed = false);
+    // A map opened: its folder for the file dialogs and its place at the top of Recent Maps,
+    // written at once.
+    void RememberOpenedMap(const QString& path, bool compressed);
     bool IsRecentCompressed(const QString& path) const;
     void RemoveRecentMap(const QString& path);
     // The folder of the map opened last, where the file dialogs start.
@@ -56,8 +58,13 @@ public:
     static constexpr int kRecentLimit = 8;
 
 private:
+    // A value changed and written to disk; Put only changes it, Write writes what changed.
     void Set(const char* key, const QVariant& value);
+    void Put(const char* key, const QVariant& value);
+    void Write();
+    void PutRecentMap(const QString& path, bool compressed);
     QSettings settings_;
+    bool unwritten_ = false;
 };
 
 } // namespace vexlan

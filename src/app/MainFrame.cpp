@@ -568,11 +568,12 @@ void CMainFrame::Opened(bool remember) {
     SetTitleFor(shownPath_, document.IsCompressed());
     toldChange_ = DiskChange::None;
     const QFileInfo file(Text(shownPath_));
-    options_->SetLastFolder(file.absolutePath());
     prompts_.SetStartFolder(file.absolutePath().toStdString());
     if (remember) {
-        options_->AddRecentMap(file.absoluteFilePath(), document.IsCompressed());
+        options_->RememberOpenedMap(file.absoluteFilePath(), document.IsCompressed());
         RebuildRecentMenu();
+    } else {
+        options_->SetLastFolder(file.absolutePath());
     }
     WatchOpenMap();
 }

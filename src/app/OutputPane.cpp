@@ -16,12 +16,11 @@ namespace {
 constexpr int kLogColour = QTextFormat::UserProperty;
 } // namespace
 
-COutputPane::COutputPane(QWidget* parent) : QTextEdit(parent) {
+COutputPane::COutputPane(QWidget* parent) : QPlainTextEdit(parent) {
     setReadOnly(true);
     setUndoRedoEnabled(false);
-    setLineWrapMode(QTextEdit::NoWrap);
+    setLineWrapMode(QPlainTextEdit::NoWrap);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    setAcceptRichText(false);
 }
 
 void COutputPane::Print(const std::string& text, Tone tone) {
@@ -37,18 +36,22 @@ void COutputPane::ShowPending() {
     showQueued_ = false;
     if (pending_.empty())
         return;
-    // One edit block: the document is laid out once for all the lines.
+    // One edit block: the document is laid out once for all the lines, and lines of one colour
+    // go in as one piece of text (an open tells hundreds).
     QTextCursor cursor(document());
     cursor.beginEditBlock();
     cursor.movePosition(QTextCursor::End);
-    for (const LogLine& pending : pending_) {
-        QString line =
-            QString::fromLatin1(pending.text.data(), static_cast<qsizetype>(pending.text.size()));
-        line.remove('\r');
-        cursor.insertText(line, FormatOf(ColourOf(pending.tone)));
-        QTextBlockFormat block = cursor.blockFormat();
-        block.setAlignment(Qt::AlignLeft);
-        cursor.setBlockFormat(block);
+    QTextBlockFormat block = cursor.blockFormat();
+    block.setAlignment(Qt::AlignLeft);
+    cursor.setBlockFormat(block); // the blocks the text makes take it over
+    for (size_t first = 0; first < pending_.size();) {
+        const Tone tone = pending_[first].tone;
+        std::string run;
+        for (; first < pending_.size() && pending_[first].tone == tone; ++first)
+            run += pending_[first].text;
+        QString text = QString::fromLatin1(run.data(), static_cast<qsizetype>(run.size()));
+        text.remove('\r');
+        cursor.insertText(text, FormatOf(ColourOf(tone)));
     }
     cursor.endEditBlock();
     pending_.clear();
@@ -79,7 +82,7 @@ void COutputPane::Flush() {
 }
 
 void COutputPane::changeEvent(QEvent* event) {
-    QTextEdit::changeEvent(event);
+    QPlainTextEdit::changeEvent(event);
     if (event->type() == QEvent::PaletteChange) {
         ShowPending();
         Recolour();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QTextEdit>
+#include <QPlainTextEdit>
 #include <vector>
 
 #include "common/LogSink.h"
@@ -9,8 +9,9 @@ namespace vexlan {
 
 // The log at the bottom of the main window: read-only, coloured, appended to at the end.
 // An open prints hundreds of lines; laid out one by one they cost more than the open itself, so
-// lines printed during an operation are shown together, once per turn of the event loop.
-class COutputPane : public QTextEdit, public ILogSink {
+// the pane lays out plain lines (not rich text), and lines printed during an operation are shown
+// together, once per turn of the event loop.
+class COutputPane : public QPlainTextEdit, public ILogSink {
 public:
     explicit COutputPane(QWidget* parent = nullptr);
     void Print(const std::string& text, Tone tone) override;

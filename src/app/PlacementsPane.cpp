@@ -141,7 +141,14 @@ void CPlacementsPane::DocumentChanged(const DocumentChange& change) {
 // Columns as wide as the longest text each holds, its header included, measured once per
 // listing: the longest by characters is measured, not every cell (the digits are as wide as each
 // other), so that thousands of rows cost little.
+void CPlacementsPane::showEvent(QShowEvent* event) {
+    QDockWidget::showEvent(event);
+    if (columnsUnsized_)
+        SizeColumns();
+}
+
 void CPlacementsPane::SizeColumns() {
+    columnsUnsized_ = false;
     const QFontMetrics metrics = table->fontMetrics();
     const int padding = 3 * metrics.horizontalAdvance(' ') + 6;
     for (int column = 0; column < CPlacementsModel::ColumnCount; ++column) {
@@ -168,7 +175,11 @@ std::optional<ObjectClass> CPlacementsPane::ClassShown() const {
 void CPlacementsPane::RefreshForMap() {
     following_ = true;
     model_->Rebuild(ClassShown());
-    SizeColumns();
+    // Measuring every cell of thousands of rows costs more than an open's other panes: a hidden
+    // pane measures them when it is shown.
+    columnsUnsized_ = true;
+    if (isVisible())
+        SizeColumns();
     following_ = false;
     shownSelection_ = {};
     ShowSelectedRow();

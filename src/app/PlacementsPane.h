@@ -34,6 +34,9 @@ public:
     QPushButton* addButton; // Edit > Add...
     QTableView* table;
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     void SizeColumns();
     void Select(PlacementRef object);
@@ -45,7 +48,8 @@ private:
     QWidget& view_;
     CPlacementsModel* model_;
     PlacementRef shownSelection_;
-    bool following_ = false; // the table's selection is being set from the document
+    bool columnsUnsized_ = false; // listed while hidden: sized when shown
+    bool following_ = false;      // the table's selection is being set from the document
     int column_ = CPlacementsModel::FirstFieldColumn; // the column the user was last in
     std::unique_ptr<CDocumentSubscription> subscription_;
 };

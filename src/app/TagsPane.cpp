@@ -95,11 +95,29 @@ CTagsPane::CTagsPane(CSession& session, IShellPrompts& prompts, QWidget* parent)
 CTagsPane::~CTagsPane() = default;
 
 void CTagsPane::DocumentChanged(const DocumentChange& change) {
-    if (change.MapReplaced())
-        Refresh(); // the catalog of the map that went must not be read again
+    if (!change.MapReplaced())
+        return;
+    // The catalog of the map that went must not be read again. A hidden pane lists the new one
+    // when it is shown: an open does not wait for a tree nobody sees.
+    if (isVisible()) {
+        Refresh();
+        return;
+    }
+    model_->SetCatalog(nullptr);
+    links_.reset();
+    catalog_ = std::make_unique<CTagCatalog>();
+    ShowTag(-1);
+    unlisted_ = true;
+}
+
+void CTagsPane::showEvent(QShowEvent* event) {
+    QDockWidget::showEvent(event);
+    if (unlisted_)
+        Refresh();
 }
 
 void CTagsPane::Refresh() {
+    unlisted_ = false;
     model_->SetCatalog(nullptr);
     links_.reset(); // found again for the new map, when a tag is shown
     catalog_ = std::make_unique<CTagCatalog>();
@@ -111,6 +129,8 @@ void CTagsPane::Refresh() {
 }
 
 void CTagsPane::SetFilter(const QString& text) {
+    if (unlisted_)
+        Refresh();
     if (filter_->text() != text) {
         const QSignalBlocker blocker(filter_);
         filter_->setText(text);
@@ -130,6 +150,8 @@ void CTagsPane::SetFilter(const QString& text) {
 }
 
 void CTagsPane::SelectTag(int index) {
+    if (unlisted_)
+        Refresh();
     QModelIndex row = model_->IndexOfTag(index);
     if (!row.isValid() && !filter_->text().isEmpty()) {
         SetFilter({});
@@ -142,6 +164,8 @@ void CTagsPane::SelectTag(int index) {
 }
 
 void CTagsPane::SelectTagId(uint32_t id) {
+    if (unlisted_)
+        Refresh();
     const int index = session_.Map().Tags().IndexOf(id);
     SelectTag(index >= 0 ? index : catalog_->IndexOf(id));
 }

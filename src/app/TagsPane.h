@@ -52,6 +52,9 @@ public:
     // The preview page shown: 0 none, 1 bitmap, 2 model.
     int PreviewPage() const;
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     void ShowTag(int index);
     void ShowReferences(int index);
@@ -72,6 +75,7 @@ private:
     CBitmapPreview* bitmap_;
     CModelPreview* modelView_;
     int selected_ = -1;
+    bool unlisted_ = false; // another map came while the pane was hidden
     std::unique_ptr<CDocumentSubscription> subscription_;
 };
 
