@@ -142,6 +142,28 @@ std::unique_ptr<CEdit> MakeEdit(EditableMap& m, OC objectClass, Op op) {
     return nullptr;
 }
 
+// Save a Copy carries added placements as Save does: the copy grows as the document's file then
+// grows, byte for byte, while the document's file stays as it was until it is saved; twice over,
+// so that a block that moved once moves again from where the file has it now.
+TEST(RecordEdits, CopiesOfAMapGrowAsItsSavesDo) {
+    EditableMap m(kPc);
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round);
+        const Bytes saved = test::ReadFileBytes(m.path);
+        ASSERT_TRUE(m.Document().Apply(MakeEdit(m, OC::Scenery, Op::Add)));
+        const std::string copy = m.dir.File("copy" + std::to_string(round) + ".map");
+        ASSERT_TRUE(m.context.session.SaveCopy(copy, false));
+        EXPECT_EQ(test::ReadFileBytes(m.path), saved);
+        ASSERT_TRUE(m.Document().Save());
+        const Bytes grown = test::ReadFileBytes(m.path);
+        EXPECT_GT(grown.size(), saved.size());
+        EXPECT_EQ(test::ReadFileBytes(copy), grown);
+    }
+    CTestContext copy;
+    ASSERT_TRUE(copy.session.Open(m.dir.File("copy2.map")));
+    EXPECT_EQ(copy.session.Map().Scenario().GetObjectCount(OC::Scenery), 4);
+}
+
 // Every class, added to, copied and deleted from, on PC, Custom Edition and Xbox maps: the map
 // opened again holds exactly the records expected, the header's file length and tag data size
 // tell the truth, and no byte outside the written records, the moved block, its reference and

@@ -52,7 +52,9 @@ Outcome WriteEditedCopy(const CMapFile& source, const std::string& target,
     {
         CRecordingLog unused; // the copy's reads are only those of the writes
         CMapFile copy(unused);
-        if (!copy.OpenFile(staged.TemporaryPath(), false) || !writeEdits(copy) || !copy.Flush())
+        // Its header is read too: a block that grows raises the lengths the header holds.
+        if (!copy.OpenFile(staged.TemporaryPath(), false) || !copy.ReadIndex() ||
+            !writeEdits(copy) || !copy.Flush())
             return NotWritten(target);
     }
     if (!staged.Commit())
