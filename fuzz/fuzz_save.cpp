@@ -3,6 +3,7 @@
 // blocks, their block references, the header's file length and tag data size, and what was
 // appended after the file's end change, and the map opened again holds the counts saved. A save
 // that is refused writes nothing.
+#include <algorithm>
 #include <vector>
 
 #include "FuzzSupport.h"
@@ -40,6 +41,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::vector<bool> allowed(size, false);
         Allow(allowed, 0x08, 4);
         Allow(allowed, 0x14, 4);
+        // The zeros that may follow the tag data (an expanded compressed map's) are grown over.
+        if (const CMapFile& file = c.session.Map().File(); file.TagDataEndsFile())
+            Allow(allowed, file.TagDataEnd(), size - std::min<uint64_t>(size, file.TagDataEnd()));
         const CScenario& scenario = c.session.Map().Scenario();
         CDocument& document = c.session.Document();
         for (ObjectClass cls : kPlacedClasses) {

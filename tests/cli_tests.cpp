@@ -241,7 +241,7 @@ TEST_F(Cli, AddDuplicateDeleteAndSetSaveAndPrintTheRecord) {
 // cannot hold and a block with no room to grow are failures. --no-backup saves without a backup.
 TEST_F(Cli, EditsThatCannotBeDoneLeaveTheFileUntouched) {
     std::vector<uint8_t> original = test::ReadFileBytes(map);
-    original.resize(original.size() + 16); // the tag data no longer ends the file
+    original.insert(original.end(), 16, 0xAB); // the tag data no longer ends the file
     test::WriteFileBytes(map, original);
     const struct {
         std::vector<std::string> args;

@@ -164,6 +164,29 @@ TEST(RecordEdits, CopiesOfAMapGrowAsItsSavesDo) {
     EXPECT_EQ(copy.session.Map().Scenario().GetObjectCount(OC::Scenery), 4);
 }
 
+// A compressed map that grows: its working copy (which ends with 2048 zeros past what its header
+// counts) grows over those zeros, and the compressed map written from it holds the added
+// placement with the header's true lengths.
+TEST(RecordEdits, ACompressedMapGrowsToo) {
+    EditableMap m(kPc);
+    const std::string packed = m.dir.File("packed.map");
+    ASSERT_TRUE(m.context.session.Compress(packed));
+    m.context.session.Close();
+    CTestContext editor(m.dir.Path().string());
+    ASSERT_TRUE(editor.session.OpenCompressed(packed));
+    const Outcome copied = editor.session.Document().Apply(
+        DuplicatePlacement(editor.session.Map().Scenario(), {OC::Scenery, 0}, {1, 0, 0}));
+    ASSERT_TRUE(copied) << copied.Told().message;
+    ASSERT_TRUE(editor.session.Save());
+    editor.session.Close();
+    CTestContext reader(m.dir.Path().string());
+    ASSERT_TRUE(reader.session.OpenCompressed(packed));
+    EXPECT_EQ(reader.session.Map().Scenario().GetObjectCount(OC::Scenery), 3);
+    const CMapFile& file = reader.session.Map().File();
+    EXPECT_EQ(file.TagDataEnd(), file.DecompressedLength());
+    EXPECT_TRUE(file.TagDataEndsFile());
+}
+
 // Every class, added to, copied and deleted from, on PC, Custom Edition and Xbox maps: the map
 // opened again holds exactly the records expected, the header's file length and tag data size
 // tell the truth, and no byte outside the written records, the moved block, its reference and
@@ -314,7 +337,7 @@ TEST(RecordEdits, AGrowThatDoesNotFitIsRefusedAndChangesNothing) {
     {
         EditableMap m(kPc);
         Bytes longer = m.original;
-        longer.resize(longer.size() + 16);
+        longer.insert(longer.end(), 16, 0xAB); // something other than zeros follows the tag data
         m.context.session.Close();
         test::WriteFileBytes(m.path, longer);
         m.Open();

@@ -1,5 +1,7 @@
 #include "format/MapFile.h"
 
+#include <algorithm>
+
 #include <optional>
 
 #include "common/Bytes.h"
@@ -23,18 +25,34 @@ uint32_t CMapFile::TagDataSize() const {
     return LoadAt<uint32_t>(header_.data(), kHeaderTagDataSize);
 }
 
+uint64_t CMapFile::TagDataEnd() const {
+    return uint64_t{TagIndexOffset()} + TagDataSize();
+}
+
+// What follows the tag data may only be the zeros an expanded compressed map ends with (its
+// working copy is 2048 bytes longer than its header says): those are overwritten as it grows.
+bool CMapFile::TagDataEndsFile() const {
+    const uint64_t end = TagDataEnd();
+    const uint64_t length = reader_.Length();
+    if (end > length || length - end > kHeaderSize)
+        return false;
+    std::vector<uint8_t> after(static_cast<size_t>(length - end));
+    return reader_.Read(end, after.data(), after.size()) &&
+           std::all_of(after.begin(), after.end(), [](uint8_t b) { return b == 0; });
+}
+
 std::optional<std::string> CMapFile::WhyTagDataCannotGrow(uint64_t bytes,
                                                           uint32_t largestBsp) const {
     auto refused = [](const std::string& why) { return std::optional<std::string>(why); };
     if (Layout() != MapLayout::Pc)
         return refused("a block of placements must grow, and Xbox maps cannot grow (delete a "
                        "placement of that class first to make room).");
-    const uint64_t end = uint64_t{TagIndexOffset()} + TagDataSize();
-    if (end != reader_.Length())
+    if (!TagDataEndsFile())
         return refused(Format("a block of placements must grow at the end of the tag data, but "
                               "the tag data does not end the file (tag index at 0x%X + tag data "
                               "size 0x%X = 0x%llX, the file has 0x%llX bytes).",
-                              TagIndexOffset(), TagDataSize(), static_cast<unsigned long long>(end),
+                              TagIndexOffset(), TagDataSize(),
+                              static_cast<unsigned long long>(TagDataEnd()),
                               static_cast<unsigned long long>(reader_.Length())));
     const uint64_t needed = uint64_t{TagDataSize()} + bytes + largestBsp;
     if (needed > kTagSpace)
@@ -47,9 +65,14 @@ std::optional<std::string> CMapFile::WhyTagDataCannotGrow(uint64_t bytes,
 }
 
 std::optional<uint32_t> CMapFile::AppendTagData(const std::vector<uint8_t>& bytes) {
-    const uint64_t at = reader_.Length();
-    if (bytes.empty() || at + bytes.size() > UINT32_MAX ||
-        !reader_.Append(bytes.data(), bytes.size()))
+    const uint64_t at = TagDataEnd();
+    const uint64_t length = reader_.Length();
+    if (bytes.empty() || at > length || at + bytes.size() > UINT32_MAX)
+        return std::nullopt;
+    // Over the zeros that may follow the tag data first, then past the file's end.
+    const size_t within = static_cast<size_t>(std::min<uint64_t>(bytes.size(), length - at));
+    if ((within > 0 && !reader_.Write(at, bytes.data(), within)) ||
+        (within < bytes.size() && !reader_.Append(bytes.data() + within, bytes.size() - within)))
         return std::nullopt;
     const auto grown = static_cast<uint32_t>(bytes.size());
     StoreAt<uint32_t>(header_.data(), kHeaderDecompressedLength, DecompressedLength() + grown);

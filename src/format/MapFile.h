@@ -71,9 +71,13 @@ public:
     // `largestBsp` bytes loaded after it (nothing when they can): only PC and Custom Edition maps
     // grow, only when their tag data ends the file, and only within the tag space.
     std::optional<std::string> WhyTagDataCannotGrow(uint64_t bytes, uint32_t largestBsp) const;
-    // Writes `bytes` at the end of the file, after the tag data, and raises the header's file
-    // length and tag data size by them; the file offset they were written at, or nothing when a
-    // write failed. Check first.
+    // Whether nothing but zeros follows the tag data (the end of an expanded compressed map).
+    bool TagDataEndsFile() const;
+    // Where the tag data ends: where it grows.
+    uint64_t TagDataEnd() const;
+    // Writes `bytes` at the end of the tag data (over the zeros that may follow it, then past the
+    // file's end) and raises the header's file length and tag data size by them; the file offset
+    // they were written at, or nothing when a write failed. Check first.
     std::optional<uint32_t> AppendTagData(const std::vector<uint8_t>& bytes);
     const TagIndexHeader& IndexHeader() const { return indexHeader_; }
     const std::vector<TagEntry>& Entries() const { return entries_; }

@@ -35,7 +35,7 @@ std::vector<StoredBlock*> CScenario::Blocks() {
 }
 
 uint64_t CScenario::GrowthBytes(ObjectClass objectClass, int moreRecords, int morePalette) const {
-    uint64_t length = map_.Reader().Length();
+    uint64_t length = map_.TagDataEnd();
     const uint64_t start = length;
     for (const ClassLayout& layout : kLayouts) {
         const ScenarioObjectTable& table = Table(layout.objectClass);
@@ -110,7 +110,7 @@ bool CScenario::SaveBlock(CMapFile& file, StoredBlock& block) const {
     const uint64_t ref = uint64_t{headerOffset_} + block.refAt;
     bool written = true;
     if (block.MustMove()) {
-        std::vector<uint8_t> moved(PaddingAt(writer.Length()), 0);
+        std::vector<uint8_t> moved(PaddingAt(file.TagDataEnd()), 0);
         const size_t padding = moved.size();
         moved.insert(moved.end(), block.bytes.begin(), block.bytes.end());
         const auto at = file.AppendTagData(moved);
