@@ -36,6 +36,8 @@ bool CMapFile::TagDataEndsFile() const {
     const uint64_t length = reader_.Length();
     if (end > length || length - end > kHeaderSize)
         return false;
+    if (end == length)
+        return true;
     std::vector<uint8_t> after(static_cast<size_t>(length - end));
     return reader_.Read(end, after.data(), after.size()) &&
            std::all_of(after.begin(), after.end(), [](uint8_t b) { return b == 0; });
