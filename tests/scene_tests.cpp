@@ -59,6 +59,17 @@ protected:
         LookFrom({0, -10, 10}, {0, 0, 0});
     }
 
+    // A biped with a small model, at the origin.
+    void PlaceOneBiped() {
+        const mapwriter::ModelDesc model = test::StripModel({}, 4);
+        const TagId biped =
+            mapwriter::AddObject(*writer, "bipd", "obje", "characters\\dummy", &model);
+        scenario.palettes[OC::Bipeds] = {biped};
+        PlacementDesc at;
+        at.type = 0;
+        scenario.objects[OC::Bipeds] = {at};
+    }
+
     void LookFrom(Vector3 eye, Vector3 at) {
         context->session.Camera().Camera().Set(eye, at, {0, 0, 1});
     }
@@ -160,12 +171,7 @@ TEST_F(Scene, MarkerPulsesGreen) {
 
 TEST_F(Scene, ModelsBeyondTheirDrawDistanceAreSolidBoxes) {
     Build(7);
-    const mapwriter::ModelDesc model = test::StripModel({}, 4);
-    const TagId biped = mapwriter::AddObject(*writer, "bipd", "obje", "characters\\dummy", &model);
-    scenario.palettes[OC::Bipeds] = {biped};
-    PlacementDesc at;
-    at.type = 0;
-    scenario.objects[OC::Bipeds] = {at};
+    PlaceOneBiped();
     Open();
     const Vector3 colour = CObjectDrawer::ClassColour(OC::Bipeds);
     LookFrom({-1, -16, 12}, {1, 0, 0}); // 20 units away: beyond the bipeds' 10
@@ -180,12 +186,7 @@ TEST_F(Scene, ModelsBeyondTheirDrawDistanceAreSolidBoxes) {
 // A class whose Draw box is off in Options is neither drawn nor picked.
 TEST_F(Scene, ClassesSwitchedOffAreNeitherDrawnNorPicked) {
     Build(7);
-    const mapwriter::ModelDesc model = test::StripModel({}, 4);
-    const TagId biped = mapwriter::AddObject(*writer, "bipd", "obje", "characters\\dummy", &model);
-    scenario.palettes[OC::Bipeds] = {biped};
-    PlacementDesc at;
-    at.type = 0;
-    scenario.objects[OC::Bipeds] = {at};
+    PlaceOneBiped();
     Open();
     const Vector3 colour = CObjectDrawer::ClassColour(OC::Bipeds);
     const Rgb box = Scaled(colour.x * 0.4f, colour.y * 0.4f, colour.z * 0.4f);
