@@ -10,7 +10,9 @@
 // alternate: frame, reference, frame, reference, per view and mode, every mode once in each round.
 #include <benchmark/benchmark.h>
 
+#define GL_GLEXT_PROTOTYPES 1
 #include <GL/gl.h>
+#include <GL/glext.h>
 #include <algorithm>
 #include <filesystem>
 #include <map>
@@ -22,7 +24,7 @@
 
 #include "gl/HeadlessGl.h"
 #include "gl/HeadlessScene.h"
-#include "gl/ModelDrawer.h"
+#include "gl/ObjectDrawer.h"
 #include "mapwriter/TexturedLevel.h"
 
 namespace {
@@ -49,7 +51,10 @@ void CountProcessCpu(benchmark::State& state, double startMs) {
 CHeadlessGl& Context() {
     static CHeadlessGl gl;
     if (gl.Width() == 0) {
-        if (const Outcome created = gl.Create(kWidth, kHeight); !created)
+        // The compatibility profile, for the reference's fixed-function draws; the frame uses only
+        // the core profile's calls.
+        if (const Outcome created = gl.Create(kWidth, kHeight, CHeadlessGl::Profile::Compatibility);
+            !created)
             throw std::runtime_error(created.Told().message);
     }
     return gl;
@@ -238,13 +243,50 @@ void ReferenceModel(CSession& core, const CModel& model) {
     glDisableClientState(GL_VERTEX_ARRAY);
 }
 
+// A box corner written as three digits for x, y, z: 0 the minimum, 1 the maximum.
+void Corner(const float bounds[6], int digits) {
+    glVertex3f(bounds[(digits / 100) % 10 ? 3 : 0], bounds[(digits / 10) % 10 ? 4 : 1],
+               bounds[digits % 10 ? 5 : 2]);
+}
+
+// A model's box as lines, in immediate mode.
+void ReferenceBox(const CModel& model, Vector3 colour) {
+    static constexpr int kStrip[] = {0,  100, 110, 10, 0,   1,   101, 111,
+                                     11, 1,   11,  10, 110, 111, 101, 100};
+    glLineWidth(1.0f);
+    glColor3f(colour.x, colour.y, colour.z);
+    float bounds[6];
+    model.GetBounds(bounds);
+    glBegin(GL_LINE_STRIP);
+    for (int corner : kStrip)
+        Corner(bounds, corner);
+    glEnd();
+}
+
+// A model's box as six shaded faces, in immediate mode.
+void ReferenceSolidBox(const CModel& model, Vector3 colour) {
+    static constexpr struct {
+        float factor;
+        int corners[4];
+    } kFaces[] = {{0.8f, {0, 10, 11, 1}},    {0.8f, {111, 110, 100, 101}},
+                  {0.6f, {0, 100, 101, 1}},  {0.6f, {111, 110, 10, 11}},
+                  {0.4f, {0, 100, 110, 10}}, {0.4f, {111, 101, 1, 11}}};
+    float bounds[6];
+    model.GetBounds(bounds);
+    glBegin(GL_QUADS);
+    for (const auto& face : kFaces) {
+        glColor3f(colour.x * face.factor, colour.y * face.factor, colour.z * face.factor);
+        for (int corner : face.corners)
+            Corner(bounds, corner);
+    }
+    glEnd();
+}
+
 // The objects the frame shows: models within their draw distance, boxes beyond, none outside
 // the frustum.
 void ReferenceObjects(CSession& core) {
     const ObjectClass scenery = ObjectClass::Scenery;
     const Vector3 eye = core.Camera().Camera().GetPosition();
-    // Boxes as the frame draws them (the program's own immediate-mode boxes).
-    const CModelDrawer boxes(core.Document());
     const Vector3 colour = CObjectDrawer::ClassColour(scenery);
     for (int j = 0; j < core.Map().Scenario().GetObjectCount(scenery); ++j) {
         const CModel* model = core.Map().Scenario().GetModel(scenery, j);
@@ -265,10 +307,10 @@ void ReferenceObjects(CSession& core) {
         glRotatef(p.pitch * 57.29578f, 1, 0, 0);
         glRotatef(p.roll * 57.29578f, 0, 1, 0);
         if (Length(Vector3{p.x, p.y, p.z} - eye) < core.Settings().GetDrawDistance(scenery)) {
-            boxes.DrawBox(*model, colour);
+            ReferenceBox(*model, colour);
             ReferenceModel(core, *model);
         } else {
-            boxes.DrawSolidBox(*model, colour);
+            ReferenceSolidBox(*model, colour);
         }
         glPopMatrix();
     }
@@ -279,8 +321,14 @@ void BM_Reference(benchmark::State& state) {
     const int mode = static_cast<int>(state.range(0));
     scene.Look(static_cast<int>(state.range(1)));
     scene.core->Scene().SetRenderMode(static_cast<RenderMode>(mode));
-    scene.scene->frame.Frame(); // camera, matrices and frustum as for the frame
+    scene.scene->frame.Frame(); // camera and frustum as for the frame
     glFinish();
+    // The frame keeps its matrices: the reference takes them into the fixed-function stacks.
+    glMatrixMode(GL_PROJECTION);
+    glLoadMatrixf(scene.scene->frame.Projection().data());
+    glMatrixMode(GL_MODELVIEW);
+    glLoadMatrixf(scene.scene->frame.ViewMatrix().data());
+    glUseProgram(0);
     const double start = ProcessCpuMs();
     for (auto _ : state) {
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);

@@ -3,7 +3,9 @@
 // headless context, the two alternating run by run.
 #include <benchmark/benchmark.h>
 
+#define GL_GLEXT_PROTOTYPES 1
 #include <GL/gl.h>
+#include <GL/glext.h>
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
@@ -23,7 +25,9 @@ using namespace vexlan;
 // Everything one benchmark run needs: a context, the large level opened, the camera over it.
 struct LargeScene {
     LargeScene() {
-        if (const Outcome created = gl.Create(800, 600); !created)
+        // The compatibility profile, for the reference's fixed-function draws.
+        if (const Outcome created = gl.Create(800, 600, CHeadlessGl::Profile::Compatibility);
+            !created)
             throw std::runtime_error(created.Told().message);
         const auto folder = std::filesystem::temp_directory_path();
         const std::string path = (folder / "vexlan-bench-render.map").string();
@@ -117,8 +121,14 @@ void BM_FrameAgainstReference(benchmark::State& state) {
     std::vector<double> frame, reference;
     for (auto _ : state) {
         Clock::time_point start = Clock::now();
-        scene.scene->frame.Frame(); // also sets the camera and matrices the reference draws with
+        scene.scene->frame.Frame(); // also sets the camera the reference draws with
         glFinish();
+        // The frame keeps its matrices: the reference takes them into the fixed-function stacks.
+        glMatrixMode(GL_PROJECTION);
+        glLoadMatrixf(scene.scene->frame.Projection().data());
+        glMatrixMode(GL_MODELVIEW);
+        glLoadMatrixf(scene.scene->frame.ViewMatrix().data());
+        glUseProgram(0);
         frame.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
         start = Clock::now();
         DrawReference(scene.core->Map().Bsps(), scene.scene->uploader, mode);

@@ -172,6 +172,51 @@ TEST_F(Demo, GoToSeesEveryPlacement) {
     }
 }
 
+// The canyon's rooms are columns over it, two across and four along, from below the river bed to
+// high over the walls; the bunker's one room is inside its walls. A point finds its room through
+// the collision BSP's nodes and planes; outside every room it has none. Every triangle lies in a
+// room, and every room sees itself. Xbox maps carry no cluster layout we read.
+TEST_F(Demo, PointsOfTheLevelFindTheirCluster) {
+    Write(7);
+    const CBspManager& bsps = context->session.Map().Bsps();
+    ASSERT_EQ(bsps.GetBspCount(), 2);
+    const CBspClusters& canyon = bsps.GetBsp(0)->Clusters();
+    const CBspClusters& bunker = bsps.GetBsp(1)->Clusters();
+    ASSERT_TRUE(canyon.Usable());
+    ASSERT_TRUE(bunker.Usable());
+    EXPECT_EQ(canyon.ClusterCount(), 8);
+    EXPECT_EQ(bunker.ClusterCount(), 1);
+    struct Case {
+        const CBspClusters& bsp;
+        Vector3 at;
+        int cluster;
+    };
+    const Case cases[] = {
+        {canyon, {-50, -100, 30}, 0}, {canyon, {50, -100, 30}, 1},    {canyon, {-50, 100, 30}, 6},
+        {canyon, {50, 100, 30}, 7},   {canyon, {0.5f, -0.5f, 10}, 3}, {canyon, {-1, 1, 2}, 4},
+        {canyon, {200, 0, 30}, -1},   {canyon, {0, 0, 100}, -1},      {canyon, {0, -140, 5}, -1},
+        {bunker, {0, 0, 3}, 0},       {bunker, {-11, 17, 6}, 0},      {bunker, {0, -25, 3}, -1},
+        {bunker, {0, 0, 9}, -1},      {bunker, {20, 0, 3}, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.at.x << ", " << c.at.y << ", " << c.at.z);
+        EXPECT_EQ(c.bsp.ClusterAt(c.at), c.cluster);
+    }
+    for (int b = 0; b < 2; ++b) {
+        const CBsp& bsp = *bsps.GetBsp(b);
+        for (int c = 0; c < bsp.Clusters().ClusterCount(); ++c)
+            EXPECT_TRUE(bsp.Clusters().Sees(c, c));
+        for (int k = 0; k < bsp.SubmeshCount(); ++k) {
+            const Submesh& submesh = bsp.GetSubmesh(k);
+            for (uint32_t t = 0; t < submesh.TriangleCount(); ++t)
+                ASSERT_GE(bsp.Clusters().ClusterOfSurface(submesh.firstSurface + t), 0)
+                    << "submesh " << k << ", triangle " << t;
+        }
+    }
+    Write(5);
+    EXPECT_FALSE(context->session.Map().Bsps().GetBsp(0)->Clusters().Usable());
+}
+
 TEST_F(Demo, TexturedMeshRenderIsNotMostlyBackground) {
     for (int32_t version : {7, 609}) {
         SCOPED_TRACE(version);

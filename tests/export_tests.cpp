@@ -2,9 +2,6 @@
 // loaded and what the 3D view draws; and the Khronos validator's verdict on every export.
 #include <gtest/gtest.h>
 
-#include <GL/gl.h>
-#include <GL/glu.h>
-
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -18,6 +15,7 @@
 #include "support/GlContext.h"
 #include "support/GltfReading.h"
 #include "support/TestContext.h"
+#include "view/Matrix4.h"
 
 namespace vexlan {
 namespace {
@@ -701,43 +699,18 @@ struct PlacementCase {
 
 class Placements : public test::CGlTest, public ::testing::WithParamInterface<PlacementCase> {};
 
-// The corners of the lines the view draws, in world units: the model's box, as DrawBox draws it.
-std::vector<Vector3> DrawnBoxCorners(test::CGlTestContext& context) {
-    std::vector<GLfloat> feedback(1 << 16);
-    glFeedbackBuffer(static_cast<GLsizei>(feedback.size()), GL_3D, feedback.data());
-    glRenderMode(GL_FEEDBACK);
-    context.frame.RenderScene();
-    const int values = glRenderMode(GL_RENDER);
-    GLdouble modelView[16], projection[16];
-    GLint viewport[4];
-    glGetDoublev(GL_MODELVIEW_MATRIX, modelView);
-    glGetDoublev(GL_PROJECTION_MATRIX, projection);
-    glGetIntegerv(GL_VIEWPORT, viewport);
+// The corners of the model's box in world units, placed by the matrix the view draws the object
+// with.
+std::vector<Vector3> DrawnBoxCorners(test::CGlTestContext& context, ObjectClass objectClass) {
+    const CScenario& scenario = context.session.Map().Scenario();
+    const Matrix4 world = PlacementMatrix(scenario.GetPlacement(objectClass, 0));
+    float bounds[6];
+    scenario.GetModel(objectClass, 0)->GetBounds(bounds);
     std::vector<Vector3> corners;
-    for (int i = 0; i < values;) {
-        const auto token = static_cast<GLenum>(feedback[static_cast<size_t>(i++)]);
-        int vertices = 0;
-        if (token == GL_LINE_TOKEN || token == GL_LINE_RESET_TOKEN)
-            vertices = 2;
-        else if (token == GL_POLYGON_TOKEN)
-            vertices = -static_cast<int>(feedback[static_cast<size_t>(i++)]);
-        else if (token == GL_POINT_TOKEN)
-            vertices = -1;
-        for (int v = 0; v < std::abs(vertices); ++v, i += 3) {
-            if (vertices < 0)
-                continue; // the model's own faces and points: only the box's lines count
-            double x, y, z;
-            gluUnProject(feedback[static_cast<size_t>(i)], feedback[static_cast<size_t>(i + 1)],
-                         feedback[static_cast<size_t>(i + 2)], modelView, projection, viewport, &x,
-                         &y, &z);
-            const Vector3 p{static_cast<float>(x), static_cast<float>(y), static_cast<float>(z)};
-            bool known = false;
-            for (const Vector3& corner : corners)
-                known = known || Length(corner - p) < 1e-3f;
-            if (!known)
-                corners.push_back(p);
-        }
-    }
+    for (int corner = 0; corner < 8; ++corner)
+        corners.push_back(
+            TransformPoint(world, {bounds[corner & 1 ? 3 : 0], bounds[corner & 2 ? 4 : 1],
+                                   bounds[corner & 4 ? 5 : 2]}));
     return corners;
 }
 
@@ -763,7 +736,7 @@ TEST_P(Placements, StandWhereTheViewDrawsThem) {
     // Within every class's draw distance (bipeds: 10), so that the view draws the model's box.
     context.session.Camera().Camera().Set({c.x - 5, c.y - 5, c.z + 4}, {c.x, c.y, c.z}, {0, 0, 1});
     context.frame.Frame();
-    const std::vector<Vector3> drawn = DrawnBoxCorners(context);
+    const std::vector<Vector3> drawn = DrawnBoxCorners(context, c.objectClass);
     ASSERT_EQ(drawn.size(), 8u);
 
     GltfExportOptions options;

@@ -291,6 +291,109 @@ TEST_F(Lit, BlendedTypesChooseTheirDetailMapByTheBaseAlpha) {
     EXPECT_PRED2(Near, At(lit, kRight), Combine(Times(base, {64, 64, 64}), micro, doubled));
 }
 
+// The functions exactly, in every type: the blended types mix the two detail maps by the base
+// alpha and apply the function once (a missing map leaves the base as it is where the alpha
+// chooses it); the normal type applies it with each map in turn; micro detail goes over that by
+// its own function; the lightmap multiplies the result once.
+TEST_F(Lit, DetailFunctionsOfEveryTypeAreExact) {
+    const Rgb base{102, 153, 204}, primary{191, 191, 191}, secondary{77, 77, 77},
+        micro{160, 160, 160};
+    const auto f = [](uint16_t function) {
+        return [function](float b, float d) {
+            return function == 0 ? 2 * b * d : function == 1 ? b * d : b + 2 * d - 1;
+        };
+    };
+    struct Case {
+        const char* what;
+        uint16_t type, function;
+        bool withPrimary, withSecondary;
+        uint16_t microFunction; // 3: no micro detail
+        bool lit;
+        Rgb left, right; // where the base alpha is 1, and 0
+    };
+    const auto over = [&](Rgb colour, uint16_t function, Rgb detail) {
+        return Combine(colour, detail, f(function));
+    };
+    const Case cases[] = {
+        {"blended, double biased add, both", 1, 2, true, true, 3, false, over(base, 2, primary),
+         over(base, 2, secondary)},
+        {"blended, double biased add, no secondary", 1, 2, true, false, 3, false,
+         over(base, 2, primary), base},
+        {"blended base specular, multiply, no primary", 2, 1, false, true, 3, false, base,
+         over(base, 1, secondary)},
+        {"blended, double biased multiply, micro add", 1, 0, true, true, 2, false,
+         over(over(base, 0, primary), 2, micro), over(over(base, 0, secondary), 2, micro)},
+        {"normal, both in turn, micro multiply", 0, 2, true, true, 1, false,
+         over(over(over(base, 2, primary), 2, secondary), 1, micro),
+         over(over(over(base, 2, primary), 2, secondary), 1, micro)},
+        {"normal, lit", 0, 0, true, false, 3, true, over(base, 0, primary), over(base, 0, primary)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        context.reset();
+        writer = CMapWriter(7);
+        scenario = {};
+        EnvironmentShaderDesc desc;
+        desc.base = Bitmap("base", {0xFF6699CC, 0xFF6699CC, 0x006699CC, 0x006699CC}, 4);
+        desc.type = c.type;
+        desc.detailFunction = c.function;
+        if (c.withPrimary)
+            desc.primaryDetail = {Uniform("primary", 0xFFBFBFBF), 3.0f};
+        if (c.withSecondary)
+            desc.secondaryDetail = {Uniform("secondary", 0xFF4D4D4D), 5.0f};
+        if (c.microFunction < 3) {
+            desc.microFunction = c.microFunction;
+            desc.microDetail = {Uniform("micro", 0xFFA0A0A0), 7.0f};
+        }
+        const TagId lightmaps = Lightmaps({0xFFC08040});
+        Level(c.lit ? lightmaps : 0, {{Quad(Environment("surface", desc), -6, 6)}},
+              {static_cast<int16_t>(c.lit ? 0 : -1)});
+        Open();
+        const std::vector<uint8_t> lit = Draw(RenderMode::Lit);
+        const Rgb light = c.lit ? Decoded(lightmaps) : Rgb{255, 255, 255};
+        EXPECT_PRED2(Near, At(lit, kLeft), Times(c.left, light));
+        if (c.type != 0) {
+            EXPECT_PRED2(Near, At(lit, kRight), Times(c.right, light));
+        }
+    }
+}
+
+// A model shader's detail map goes over its base map by its function, at the base coordinates
+// times its scales.
+TEST_F(Lit, ModelShadersLayTheirDetailMapOverTheBase) {
+    for (const uint16_t function : {uint16_t{0}, uint16_t{1}, uint16_t{2}}) {
+        SCOPED_TRACE(function);
+        context.reset();
+        writer = CMapWriter(7);
+        scenario = {};
+        mapwriter::ModelShaderDesc shader;
+        shader.flags = 4; // not alpha tested
+        shader.base = Uniform("paint", 0xFF6699CC);
+        shader.detail = {Uniform("grain", 0xFFB0B0B0), 8.0f};
+        shader.detailFunction = function;
+        mapwriter::ModelDesc model;
+        model.shaders = {mapwriter::AddModelShader(writer, "shaders\\paint", shader)};
+        mapwriter::ModelPartDesc part;
+        part.vertices = {{-4, -3, 0, 0, 0}, {4, -3, 0, 1, 0}, {-4, 3, 0, 0, 1}, {4, 3, 0, 1, 1}};
+        part.strip = {0, 1, 2, 3};
+        model.geometries = {{part}};
+        scenario.palettes[OC::Scenery] = {
+            mapwriter::AddObject(writer, "scen", "scenery\\panel",
+                                 mapwriter::AddModel(writer, "scenery\\panel", model))};
+        mapwriter::PlacementDesc at;
+        at.type = 0;
+        scenario.objects[OC::Scenery] = {at};
+        Level(0, {}, {});
+        Open();
+        const Rgb detail{176, 176, 176};
+        EXPECT_PRED2(Near, At(Draw(RenderMode::Lit), kMiddle),
+                     Combine(Rgb{102, 153, 204}, detail, [function](float b, float d) {
+                         return function == 0 ? 2 * b * d : function == 1 ? b * d : b + 2 * d - 1;
+                     }));
+        EXPECT_PRED2(Near, At(Draw(RenderMode::Textured), kMiddle), (Rgb{102, 153, 204}));
+    }
+}
+
 // Alpha-tested environment shaders keep what their bump map's alpha covers at one half or more.
 TEST_F(Lit, AlphaTestedEnvironmentShadersCutWhereTheBumpAlphaIsLow) {
     for (const uint16_t flags : {uint16_t{1}, uint16_t{0}}) {
@@ -350,7 +453,7 @@ TEST_F(Lit, ModelShadersCutByTheirBaseAlphaUnlessNotAlphaTested) {
 
         const CModel* model = context->session.Map().Scenario().GetModel(OC::Scenery, 0);
         ASSERT_NE(model, nullptr);
-        CModelPreviewFrame preview(context->session.Document());
+        CModelPreviewFrame preview(context->session.Document(), context->log);
         preview.InitialGlState();
         ModelOrbit orbit;
         orbit.yaw = -90; // from the -y side, nearly straight down
@@ -389,6 +492,41 @@ TEST_F(Lit, TransparentSubmeshesBlendOverTheOpaqueOnesFromFarToNear) {
     EXPECT_PRED2(Near, At(lit, kLeft), Mix({0, 255, 0}, half, Mix({255, 0, 0}, half, blue)));
     // Additive (a chicago shader whose framebuffer function adds).
     EXPECT_PRED2(Near, At(lit, kMiddle), Combine(blue, Rgb{64, 32, 0}, std::plus<float>()));
+}
+
+// The transparent parts of models are sorted with the level's transparent surfaces by their
+// distance: a part above a transparent quad of the level is drawn after it, one below it before.
+TEST_F(Lit, TransparentModelPartsSortWithTheLevel) {
+    for (const float partHeight : {2.0f, 0.5f}) {
+        SCOPED_TRACE(partHeight);
+        context.reset();
+        writer = CMapWriter(7);
+        scenario = {};
+        const TagId floor = Environment("floor", Uniform("floor", 0xFF2040C0));
+        const TagId red = mapwriter::AddTransparentShader(writer, "shaders\\glass", "sgla",
+                                                          Uniform("red", 0x80FF0000));
+        const TagId green = mapwriter::AddTransparentShader(writer, "shaders\\green", "sotr",
+                                                            Uniform("green", 0x8000FF00));
+        mapwriter::ModelDesc model;
+        model.shaders = {green};
+        mapwriter::ModelPartDesc part;
+        const float z = partHeight;
+        part.vertices = {{-6, -6, z, 0, 0}, {6, -6, z, 1, 0}, {-6, 6, z, 0, 1}, {6, 6, z, 1, 1}};
+        part.strip = {0, 1, 2, 3};
+        model.geometries = {{part}};
+        scenario.palettes[OC::Scenery] = {mapwriter::AddObject(
+            writer, "scen", "scenery\\pane", mapwriter::AddModel(writer, "scenery\\pane", model))};
+        mapwriter::PlacementDesc at;
+        at.type = 0;
+        scenario.objects[OC::Scenery] = {at};
+        Level(0, {{Quad(red, -6, 6, 1), Quad(floor, -6, 6)}}, {-1});
+        Open();
+        const Rgb blue{32, 64, 192}, redRgb{255, 0, 0}, greenRgb{0, 255, 0};
+        const float half = 128.0f / 255.0f;
+        const Rgb expected = partHeight > 1 ? Mix(greenRgb, half, Mix(redRgb, half, blue))
+                                            : Mix(redRgb, half, Mix(greenRgb, half, blue));
+        EXPECT_PRED2(Near, At(Draw(RenderMode::Lit), kMiddle), expected);
+    }
 }
 
 // The sky model of the scenario's first sky: behind everything, wherever the camera is; in Lit

@@ -2,11 +2,11 @@
 // markers, and what a click picks.
 #include <gtest/gtest.h>
 
-#include <GL/gl.h>
 #include <array>
 #include <map>
 
 #include "common/Format.h"
+#include "gl/GlCore.h"
 #include "mapwriter/Bitmaps.h"
 #include "session/BspVertexEdits.h"
 #include "session/SelectionInfo.h"
@@ -195,7 +195,7 @@ TEST_F(Scene, ClassesSwitchedOffAreNeitherDrawnNorPicked) {
     EXPECT_GT(Count(shown, box), 20u);
     Document().SetEditMode(OC::Bipeds);
     Draw(RenderMode::Textured);
-    Click(100, 75);
+    Click(100, 72); // inside the box, above its lower edge at the view's centre
     EXPECT_EQ(Document().SelectedIndex(), 0);
 
     SettingsRecord record;
@@ -207,7 +207,7 @@ TEST_F(Scene, ClassesSwitchedOffAreNeitherDrawnNorPicked) {
     EXPECT_EQ(Count(hidden, box), 0u);
     Document().SetEditMode(OC::Bipeds);
     Draw(RenderMode::Textured);
-    Click(100, 75);
+    Click(100, 72);
     EXPECT_EQ(Document().SelectedIndex(), -1);
 }
 
@@ -381,6 +381,97 @@ TEST_F(Scene, PickingFollowsTheNearestNamedHit) {
     EXPECT_EQ(document.SelectedIndex(), -1);
 }
 
+// What a click selects, case by case: the nearest thing under the cursor when it is of the edit
+// mode (the first of equal depths), nothing when something of another class hides it or nothing
+// is there; submeshes in BSP Mesh Info mode, where objects hide them too.
+TEST_F(Scene, PicksOnATableOfCases) {
+    Build(7);
+    scenario.bsps[0].lightmaps[0].push_back(test::QuadMaterial(shader, -5, 6, 5, 16, 0));
+    PlacementDesc origin, behind, front;
+    behind.y = 3;
+    front.y = -2;
+    scenario.objects[OC::Scenery] = {origin, origin, behind}; // marker cubes: no types
+    scenario.objects[OC::PlayerSpawns] = {front};
+    Open();
+    struct Case {
+        const char* what;
+        OC mode;
+        Vector3 eye, at;
+        double x, y;
+        int picked;
+    };
+    const Case cases[] = {
+        {"a spawn in front of the scenery", OC::Scenery, {0, -6, 0}, {0, 0, 0}, 100, 75, -1},
+        {"the spawn itself", OC::PlayerSpawns, {0, -6, 0}, {0, 0, 0}, 100, 75, 0},
+        {"two at one place: the first", OC::Scenery, {1, -6, 0}, {0, 0, 0}, 100, 75, 0},
+        {"the nearer of two in a line", OC::Scenery, {0, 10, 0}, {0, 0, 0}, 100, 75, 2},
+        {"nothing under the cursor", OC::Scenery, {1, -6, 0}, {0, 0, 0}, 5, 5, -1},
+        {"a submesh", OC::BspMeshInfo, {0, -10, 10}, {0, 0, 0}, 100, 110, 0},
+        {"the other submesh", OC::BspMeshInfo, {0, -10, 10}, {0, 11, 0}, 100, 75, 1},
+        {"an object over a submesh", OC::BspMeshInfo, {0, -6, 0.05f}, {0, 0, 0.05f}, 100, 75, -1},
+        {"no submesh there", OC::BspMeshInfo, {0, -10, 10}, {0, 0, 0}, 3, 3, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Document().SetEditMode(c.mode);
+        LookFrom(c.eye, c.at);
+        Draw(RenderMode::Textured);
+        Click(c.x, c.y);
+        EXPECT_EQ(Document().SelectedIndex(), c.picked);
+    }
+}
+
+// Two rooms side by side with a wall between them: the visibility written for them says neither
+// sees the other, and from inside one the other is not drawn at all (not even its lines, which
+// the wall's lines would not hide). From outside the level both are drawn.
+TEST_F(Scene, ARoomThatCannotBeSeenDrawsNothing) {
+    Build(7);
+    mapwriter::BspMaterialDesc wall;
+    wall.shader = shader;
+    wall.vertices = {{0, -5, 0, 0, 0}, {0, 5, 0, 1, 0}, {0, 5, 6, 1, 1}, {0, -5, 6, 0, 1}};
+    wall.triangles = {{0, 1, 2}, {0, 2, 3}};
+    scenario.bsps[0].lightmaps = {{test::QuadMaterial(shader, -10, -5, 0, 5, 0), wall,
+                                   test::QuadMaterial(shader, 0, -5, 10, 5, 0)}};
+    scenario.bsps[0].clusters = {{{-10, -5, 0}, {0, 5, 6}}, {{0, -5, 0}, {10, 5, 6}}};
+    Open();
+    const CBspClusters& clusters = context->session.Map().Bsps().GetBsp(0)->Clusters();
+    ASSERT_TRUE(clusters.Usable());
+    EXPECT_TRUE(clusters.Sees(0, 0) && clusters.Sees(1, 1));
+    EXPECT_FALSE(clusters.Sees(0, 1) || clusters.Sees(1, 0));
+    // The line colours of the first room's floor (submesh 0) and the second's (submesh 2).
+    CColourCycle cycle;
+    cycle.Reset();
+    std::vector<Rgb> colours;
+    for (int k = 0; k < 3; ++k) {
+        cycle.Next();
+        colours.push_back(Scaled(cycle.Current().x, cycle.Current().y, cycle.Current().z));
+    }
+    struct Case {
+        const char* what;
+        Vector3 eye, at;
+        int cluster;
+        bool firstShown, secondShown;
+    };
+    const Case cases[] = {
+        {"in the first room, facing the second", {-8, 0, 3}, {6, 0, 0}, 0, true, false},
+        {"in the second room, facing the first", {8, 0, 3}, {-6, 0, 0}, 1, false, true},
+        {"above both, outside the level", {-8, 0, 10}, {6, 0, 0}, -1, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LookFrom(c.eye, c.at);
+        const std::vector<uint8_t> pixels = Draw(RenderMode::Wireframe);
+        EXPECT_EQ(context->frame.Clusters().CameraCluster(), c.cluster);
+        for (const auto& [colour, shown] :
+             {std::pair{colours[0], c.firstShown}, std::pair{colours[2], c.secondShown}}) {
+            if (shown)
+                EXPECT_GT(Count(pixels, colour), 20u);
+            else
+                EXPECT_EQ(Count(pixels, colour), 0u);
+        }
+    }
+}
+
 TEST_F(Scene, MeshInfoModePicksSubmeshes) {
     Build(7);
     scenario.bsps[0].lightmaps[0].push_back(test::QuadMaterial(shader, 20, 20, 30, 30, 0));
@@ -444,21 +535,17 @@ TEST_F(Scene, PointModeSendsEveryCornerOnce) {
     Open();
     context->session.Scene().SetRenderMode(RenderMode::Point);
     context->frame.Frame();
-    std::vector<GLfloat> feedback(4096);
-    glFeedbackBuffer(static_cast<GLsizei>(feedback.size()), GL_3D, feedback.data());
-    glRenderMode(GL_FEEDBACK);
+    GLuint query = 0;
+    glGenQueries(1, &query);
+    glBeginQuery(GL_PRIMITIVES_GENERATED, query);
     context->frame.RenderScene();
-    const int values = glRenderMode(GL_RENDER);
-    int points = 0;
-    for (int i = 0; i < values;) {
-        const auto token = static_cast<GLenum>(feedback[static_cast<size_t>(i)]);
-        ASSERT_EQ(token, static_cast<GLenum>(GL_POINT_TOKEN));
-        ++points;
-        i += 4;
-    }
+    glEndQuery(GL_PRIMITIVES_GENERATED);
+    GLuint points = 0;
+    glGetQueryObjectuiv(query, GL_QUERY_RESULT, &points);
+    glDeleteQueries(1, &query);
     // Two triangles over four corners: a shared corner would only cover its pixel again. The
-    // far marker is clipped.
-    EXPECT_EQ(points, 4);
+    // fifth point is the far marker's.
+    EXPECT_EQ(points, 5u);
 }
 
 } // namespace

@@ -75,7 +75,7 @@ QDialog* MakeAboutDialog(QWidget* parent, const QString& renderer) {
     layout->addWidget(new QLabel(QString("Licence: %1").arg(kLicence)));
     auto* libraries = new QLabel(
         QString("Uses Qt %1 (LGPL-3.0), libdeflate %2 (MIT), libpng %3 (libpng licence), "
-                "tinygltf (MIT) and OpenGL 1.1 with GLU, drawn here by %4.")
+                "tinygltf (MIT) and OpenGL 3.3 (core profile), drawn here by %4.")
             .arg(qVersion(), LIBDEFLATE_VERSION_STRING, PNG_LIBPNG_VER_STRING,
                  renderer.isEmpty() ? QString("the system's OpenGL") : renderer));
     libraries->setObjectName("libraries");

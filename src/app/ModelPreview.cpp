@@ -10,12 +10,13 @@
 namespace vexlan {
 
 CModelView::CModelView(CSession& session, QWidget* parent)
-    : QOpenGLWidget(parent), frame_(std::make_unique<CModelPreviewFrame>(session.Document())) {
+    : QOpenGLWidget(parent),
+      frame_(std::make_unique<CModelPreviewFrame>(session.Document(), session.Shell().log)) {
     setMinimumHeight(160);
 }
 
 CModelView::~CModelView() {
-    // The display lists go with the context they were made in.
+    // The preview's buffers and programs go with the context they were made in.
     makeCurrent();
     frame_.reset();
     doneCurrent();

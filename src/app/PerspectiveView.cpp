@@ -6,6 +6,7 @@
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
 #include <QScreen>
+#include <QSurfaceFormat>
 #include <cmath>
 #include <map>
 
@@ -151,14 +152,16 @@ void CPerspectiveView::WarpCursorToClient(int x, int y) {
 }
 
 void CPerspectiveView::initializeGL() {
-    if (context() == nullptr || !context()->isValid()) {
+    // The renderer needs OpenGL 3.3: an older driver gives a context it cannot draw with.
+    const QSurfaceFormat format = context() != nullptr ? context()->format() : QSurfaceFormat();
+    if (context() == nullptr || !context()->isValid() || format.version() < qMakePair(3, 3)) {
         QMessageBox box(QMessageBox::Critical, "Init Error!", "Error setting up OpenGL!",
                         QMessageBox::Ok, this);
         box.exec();
         return;
     }
     CSceneFrame::InitialGlState();
-    if (frame_ != nullptr) // a context made anew has none of the old one's display lists
+    if (frame_ != nullptr) // a context made anew has none of the old one's buffers and programs
         frame_->ForgetGlObjects();
 }
 

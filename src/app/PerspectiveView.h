@@ -15,7 +15,7 @@ class CSceneFrame;
 class CSession;
 class CViewInput;
 
-// The live 3D view: a compatibility-profile GL widget with the keys held tracked from its key
+// The live 3D view: an OpenGL 3.3 core-profile widget with the keys held tracked from its key
 // events and the mouse handed to the camera and the picker. Every 50 ms, or, with smooth frames,
 // at the display's rate while something moves and not at all while nothing does, it polls the
 // keys (the camera flies, edit keys become commands) and then draws; drawing only draws.

@@ -7,8 +7,8 @@ namespace vexlan {
 
 void UseRendererSurfaceFormat() {
     QSurfaceFormat format;
-    format.setProfile(QSurfaceFormat::CompatibilityProfile);
-    format.setVersion(2, 1);
+    format.setProfile(QSurfaceFormat::CoreProfile);
+    format.setVersion(3, 3);
     format.setDepthBufferSize(16);
     format.setSwapBehavior(QSurfaceFormat::DoubleBuffer);
     QSurfaceFormat::setDefaultFormat(format);

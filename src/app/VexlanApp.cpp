@@ -26,7 +26,10 @@ CVexlanApp::CVexlanApp(const FileLocations& files, IShellPrompts& prompts)
 CVexlanApp::~CVexlanApp() {
     Tell(session_->Settings().Save(), frame_->OutputPane(), prompts_);
     // Textures belong to the view's GL context: release them while it still exists.
-    frame_->PerspectiveView().WithContext([this] { session_->Close(); });
+    frame_->PerspectiveView().WithContext([this] {
+        session_->Close();
+        scene_->ReleaseGlObjects();
+    });
     // The window's panes stop following the document before it goes.
     frame_.reset();
     input_.reset();

@@ -19,6 +19,7 @@ void CBsp::Reset() {
     summed_ = 0;
     bspMagic_ = 0;
     lightmapTag_.reset();
+    clusters_ = {};
 }
 
 void CBsp::Load(uint32_t headerOffset, uint32_t bspMagic, MapLayout layout, ILogSink& log) {
@@ -31,6 +32,9 @@ void CBsp::Load(uint32_t headerOffset, uint32_t bspMagic, MapLayout layout, ILog
     lightmapTag_ = LoadAt<uint32_t>(header, 0x0C);
     if (layout != MapLayout::None)
         ReadSubmeshes(header, layout, log);
+    // Only the PC BSP structure's cluster layout is known; other maps are culled by the frustum.
+    if (layout == MapLayout::Pc)
+        clusters_.Read(reader_, header, bspMagic_);
 }
 
 void CBsp::ReadSubmeshes(const uint8_t* header, MapLayout layout, ILogSink& log) {
@@ -54,8 +58,8 @@ void CBsp::ReadSubmeshes(const uint8_t* header, MapLayout layout, ILogSink& log)
             StoreAt<uint32_t>(material, 0xF8, LoadAt<uint32_t>(material, 0xF8) - bspMagic_);
             if (pc)
                 StoreAt<uint32_t>(material, 0xE4, LoadAt<uint32_t>(material, 0xE4) - bspMagic_);
-            StoreAt<uint32_t>(material, 0x14,
-                              surfaces + LoadAt<uint32_t>(material, 0x14) * kSurfaceSize);
+            submesh.firstSurface = LoadAt<uint32_t>(material, 0x14);
+            StoreAt<uint32_t>(material, 0x14, surfaces + submesh.firstSurface * kSurfaceSize);
             submesh.stride = pc ? kPcBspVertexSize : kXboxBspVertexSize;
             submesh.texCoordOffset = pc ? 0x30 : 0x18;
             submesh.lightmapIndex = lightmapIndex;

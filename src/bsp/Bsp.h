@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "bsp/BspClusters.h"
 #include "bsp/Submesh.h"
 #include "common/LogSink.h"
 #include "format/MapReader.h"
@@ -31,6 +32,8 @@ public:
     // The bitmap of the BSP's lightmaps, as its header names it; nothing when the header was
     // not read.
     std::optional<TagId> LightmapTag() const { return lightmapTag_; }
+    // Which clusters of the level see which, and where each surface lies (PC maps).
+    const CBspClusters& Clusters() const { return clusters_; }
 
     // Puts `bytes` in place of submesh k's vertex records (as many bytes as they take now; they
     // must have been read whole from the file, so that they can be written back); its box and the
@@ -50,6 +53,7 @@ private:
     uint32_t bspMagic_ = 0;
     std::optional<TagId> lightmapTag_;
     std::vector<Submesh> submeshes_;
+    CBspClusters clusters_;
     Vector3 sum_;
     uint64_t summed_ = 0;
 };

@@ -28,6 +28,8 @@ struct Submesh {
     uint32_t stride = kPcBspVertexSize;
     uint32_t texCoordOffset = 0x30;
     CMapArray<uint16_t> indices; // three per triangle, as read (may reach past the vertices)
+    // The BSP surface (triangle) the material's first triangle is; the others follow it.
+    uint32_t firstSurface = 0;
     Vector3 boxMin;
     Vector3 boxMax;
     bool hasBox = false;

@@ -1,72 +1,71 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <set>
 #include <vector>
 
 #include "common/LogSink.h"
+#include "gl/BspGeometry.h"
 #include "gl/ColourCycle.h"
-#include "gl/DisplayLists.h"
+#include "gl/FrameView.h"
 #include "gl/LitMaterial.h"
+#include "gl/Programs.h"
 #include "session/Document.h"
-#include "view/Frustum.h"
 #include "view/RenderMode.h"
 
 namespace vexlan {
 
-// The submeshes of the document's shown BSP that the frustum lets through, in a render mode; in
-// its picking form each submesh carries its index as a name. The Lit mode draws the opaque
-// submeshes first, then the transparent ones from the furthest to the nearest; what keeps a BSP
-// from being drawn lit is told to `log` once per map and BSP.
+// The submeshes of the document's shown BSP that the frustum and the clusters seen let through,
+// in a render mode; its picking form draws each submesh in its index as an id colour. The Lit
+// mode draws the opaque submeshes and hands the transparent ones to the frame's queue; what keeps
+// a BSP from being drawn lit is told to `log` once per map and BSP.
 class CBspDrawer {
 public:
-    CBspDrawer(const CDocument& document, const CFrustum& frustum, ILogSink& log)
-        : document_(document), frustum_(frustum), log_(log) {}
+    CBspDrawer(const CDocument& document, ILogSink& log, CPrograms& programs,
+               CBspGeometryCache& geometry)
+        : document_(document), log_(log), programs_(programs), geometry_(geometry) {}
 
-    // Picking in the Lit mode draws as Textured: only the shapes count.
-    void Draw(RenderMode mode, bool picking);
-    // The Lit mode seen from `eye`, which orders the transparent submeshes.
-    void DrawLit(Vector3 eye);
+    // Modes 0 to 4 (Lit is drawn by DrawLit; any other value draws nothing).
+    void Draw(const FrameView& view, RenderMode mode);
+    // Each drawn submesh in the id colour of its index, by the shapes the mode draws (points,
+    // lines or triangles; Lit as Textured).
+    void DrawIds(const FrameView& view, RenderMode mode);
+    // The Lit mode: opaque submeshes now, transparent ones into `transparent`.
+    void DrawLit(const FrameView& view, CTransparentQueue& transparent);
     // The edges of submesh `k` of the shown BSP in bright yellow over everything else, so that
     // a BSP Mesh Info pick shows wherever it lies; nothing for an index outside the BSP.
-    void DrawOutline(int k);
+    void DrawOutline(const FrameView& view, int k);
     const CColourCycle& Colours() const { return colours_; }
-    // The GL context was replaced: the lists it held are gone, and what it offers may differ.
-    void ForgetGlObjects() {
-        lists_.Forget();
-        capabilities_.reset();
-        plannedFor_.reset();
-    }
+    // Another map: the plans of its materials go.
+    void MapReplaced();
 
 private:
-    // Each submesh's triangles (with texture coordinates), edges, points and lit triangles (with
-    // the coordinates of each of its texture units) are display lists.
-    enum ListKind : size_t { kTriangles, kEdges, kPoints, kLit, kKindsPerSubmesh };
-    void Prepare();
+    const CBsp* Shown() const { return document_.Map().Bsps().GetBsp(document_.ShownBsp()); }
+    const CBspGeometry* Prepare();
     void PlanLit(const CBsp& bsp);
     void TellOnce();
-    void DrawLitSubmesh(int k, const Submesh& submesh, const LitMaterial& material);
-    void DrawSubmesh(int k, const Submesh& submesh, RenderMode mode);
-    void DrawPoints(int k, const Submesh& submesh);
-    void DrawWireframe(int k, const Submesh& submesh);
-    void DrawFilled(int k, const Submesh& submesh);
-    void DrawTextured(int k, const Submesh& submesh, RenderMode mode);
-    void CallTriangles(int k, const Submesh& submesh);
-
-    const CBsp* Shown() const { return document_.Map().Bsps().GetBsp(document_.ShownBsp()); }
+    void DrawLitSubmesh(const FrameView& view, int k, const LitMaterial& material);
+    void BindLitMaps(const LitMaterial& material) const;
+    bool SubmeshVisible(const FrameView& view, const Submesh& submesh) const;
+    void DrawRangesSeen(const FrameView& view, uint32_t primitive,
+                        const std::vector<ClusterRange>& ranges, int32_t baseVertex) const;
 
     const CDocument& document_;
-    const CFrustum& frustum_;
     ILogSink& log_;
+    CPrograms& programs_;
+    CBspGeometryCache& geometry_;
+    const CBspGeometry* shownGeometry_ = nullptr;
     CColourCycle colours_;
-    CDisplayLists lists_;
-    CTextureUnits units_;
-    std::optional<LitCapabilities> capabilities_;
-    std::optional<uint64_t> plannedFor_; // the lists' key the plans were made for
+    std::optional<int> plannedFor_; // the BSP the plans were made for
     std::vector<LitMaterial> plans_;
-    uint64_t toldFor_ = 0; // the revision whose notes were told
     std::set<int> toldBsps_;
     bool toldMap_ = false;
 };
+
+// An index as an id colour: index + 1 in the red, green and blue bytes (0 is "nothing named").
+Vector3 IdColour(int index);
+// The index an id colour read back stands for; -1 for nothing named.
+int IdOfPixel(const uint8_t rgba[4]);
 
 } // namespace vexlan

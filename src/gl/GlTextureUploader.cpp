@@ -1,9 +1,8 @@
 #include "gl/GlTextureUploader.h"
 
-#include <GL/gl.h>
-#include <GL/glext.h>
 #include <cstring>
 
+#include "gl/GlCore.h"
 #include "textures/BitmapDecoder.h"
 
 namespace vexlan {
@@ -19,15 +18,16 @@ void SetSampling() {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
 }
 
+// The S3TC formats (EXT_texture_compression_s3tc, not part of the core profile's headers).
+constexpr GLenum kCompressedDxt1 = 0x83F1, kCompressedDxt3 = 0x83F2, kCompressedDxt5 = 0x83F3;
+
 bool HasExtension(const char* name) {
-    const auto* list = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
-    if (list == nullptr)
-        return false;
-    const size_t length = std::strlen(name);
-    for (const char* at = std::strstr(list, name); at != nullptr; at = std::strstr(at + 1, name)) {
-        const bool starts = at == list || at[-1] == ' ';
-        const bool ends = at[length] == ' ' || at[length] == '\0';
-        if (starts && ends)
+    GLint count = 0;
+    glGetIntegerv(GL_NUM_EXTENSIONS, &count);
+    for (GLint i = 0; i < count; ++i) {
+        const auto* extension =
+            reinterpret_cast<const char*>(glGetStringi(GL_EXTENSIONS, static_cast<GLuint>(i)));
+        if (extension != nullptr && std::strcmp(extension, name) == 0)
             return true;
     }
     return false;
@@ -63,9 +63,9 @@ bool CGlTextureUploader::TakesBlocks() {
 
 void CGlTextureUploader::UploadBlocks(int format, const std::vector<BlockLevel>& levels) {
     // DXT1 keeps its transparent colour (index 3 of a three-colour block), as the decoder does.
-    const GLenum internal = format == bitmapformat::kDxt1   ? GL_COMPRESSED_RGBA_S3TC_DXT1_EXT
-                            : format == bitmapformat::kDxt3 ? GL_COMPRESSED_RGBA_S3TC_DXT3_EXT
-                                                            : GL_COMPRESSED_RGBA_S3TC_DXT5_EXT;
+    const GLenum internal = format == bitmapformat::kDxt1   ? kCompressedDxt1
+                            : format == bitmapformat::kDxt3 ? kCompressedDxt3
+                                                            : kCompressedDxt5;
     for (size_t level = 0; level < levels.size(); ++level) {
         const BlockLevel& stored = levels[level];
         glCompressedTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), internal, stored.width,

@@ -8,7 +8,7 @@
 
 namespace vexlan {
 
-// An OpenGL compatibility-profile context without any window: EGL on the surfaceless
+// An OpenGL 3.3 core-profile context without any window: EGL on the surfaceless
 // platform, drawing into an off-screen framebuffer of RGBA colour and 16-bit depth.
 class CHeadlessGl {
 public:
@@ -17,9 +17,12 @@ public:
     CHeadlessGl(const CHeadlessGl&) = delete;
     CHeadlessGl& operator=(const CHeadlessGl&) = delete;
 
+    // Which OpenGL 3.3 profile: the renderer needs only the core one; the compatibility profile
+    // also runs the fixed-function reference draws some benchmarks set the renderer against.
+    enum class Profile { Core, Compatibility };
     // Creates the context, makes it current and binds a framebuffer of the given size; a failure
     // says what was missing.
-    Outcome Create(int width, int height);
+    Outcome Create(int width, int height, Profile profile = Profile::Core);
     bool Resize(int width, int height);
     int Width() const { return width_; }
     int Height() const { return height_; }

@@ -1,134 +1,152 @@
 #include "gl/ModelDrawer.h"
 
-#include <GL/gl.h>
-
-#include "gl/LitMaterial.h"
+#include "gl/GlCore.h"
+#include "gl/GlState.h"
 
 namespace vexlan {
 
 namespace {
 
-// A box corner written as three digits for x, y, z: 0 the minimum, 1 the maximum.
-void Corner(const float bounds[6], int digits) {
-    glVertex3f(bounds[(digits / 100) % 10 ? 3 : 0], bounds[(digits / 10) % 10 ? 4 : 1],
-               bounds[digits % 10 ? 5 : 2]);
-}
-
-// A part's strip in white, with its texture coordinates scaled as the model says.
-void SendStrip(const CModel& model, const ModelPart& part) {
-    glBegin(GL_TRIANGLE_STRIP);
-    glColor3f(1, 1, 1);
-    for (size_t k = 0; k < part.strip.size(); ++k) {
-        const ModelVertex v = part.Vertex(part.strip[k]);
-        glTexCoord2f(v.u * model.UScale(), v.v * model.VScale());
-        glVertex3f(v.x, v.y, v.z);
-    }
-    glEnd();
+// The texture of a group's shader; false when the group names no shader (or it has none yet).
+bool GroupTexture(const CModel& model, const ModelGroup& group, uint32_t& texture) {
+    const auto shader = static_cast<size_t>(group.shaderIndex);
+    if (group.shaderIndex < 0 || shader >= model.TextureIndices().size())
+        return false;
+    texture = model.TextureIndices()[shader];
+    return true;
 }
 
 } // namespace
 
-void CModelDrawer::Draw(const CModel& model, bool lit) const {
-    // The lists hold texture names and the models' geometry as loaded.
-    const uint64_t key = document_.Revision();
-    if (key != key_)
-        slots_.clear();
-    key_ = key;
-    lists_.Prepare(key);
-    const size_t slot = slots_.try_emplace({&model, lit}, slots_.size()).first->second;
-    lists_.Call(slot, [this, &model, lit] { lit ? SendLit(model) : Send(model); });
+Matrix4 BoxMatrix(const float bounds[6]) {
+    return Multiply(
+        TranslationMatrix({bounds[0], bounds[1], bounds[2]}),
+        ScaleMatrix({bounds[3] - bounds[0], bounds[4] - bounds[1], bounds[5] - bounds[2]}));
 }
 
-// Opaque parts first, cut by their alpha where their shader says; then the transparent ones,
-// blended, writing no depth.
-void CModelDrawer::SendLit(const CModel& model) const {
-    const CLoadedMap& map = document_.Map();
-    for (const bool transparentPass : {false, true}) {
-        glEnable(GL_TEXTURE_2D);
-        for (const std::vector<ModelPart>& geometry : model.Geometries()) {
-            for (const ModelPart& part : geometry) {
-                if (!part.StripInRange())
-                    continue;
-                uint32_t texture = 0;
-                const bool named = model.PartTexture(part, texture);
-                const ShaderLayers* layers =
-                    named
-                        ? map.Shaders().Find(model.Shaders()[static_cast<size_t>(part.shaderIndex)])
-                        : nullptr;
-                const LitMaterial material = PlanModelPart(layers, texture);
-                if (material.Transparent() != transparentPass)
-                    continue;
-                if (named)
-                    map.Textures().Bind(material.units.front().texture);
-                if (material.alphaTest) {
-                    glEnable(GL_ALPHA_TEST);
-                    glAlphaFunc(GL_GEQUAL, 0.5f);
-                }
-                if (transparentPass) {
-                    glEnable(GL_BLEND);
-                    glDepthMask(GL_FALSE);
-                    if (material.blending == Blending::Additive)
-                        glBlendFunc(GL_ONE, GL_ONE);
-                    else
-                        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-                }
-                SendStrip(model, part);
-                glDisable(GL_ALPHA_TEST);
-                if (transparentPass) {
-                    glDepthMask(GL_TRUE);
-                    glDisable(GL_BLEND);
-                }
-            }
-        }
-        glDisable(GL_TEXTURE_2D);
+void CModelDrawer::Draw(const FrameView& view, const CModel& model, const Matrix4& world) {
+    const CModelGeometry& geometry = geometry_.Of(model);
+    const CGlslProgram& program = programs_.Textured();
+    program.Set("uMvp", Multiply(view.viewProjection, world));
+    program.Set("uTexScale", model.UScale(), model.VScale());
+    glActiveTexture(GL_TEXTURE0);
+    geometry.Bind();
+    const CTextureManager& textures = document_.Map().Textures();
+    for (const ModelGroup& group : geometry.Groups()) {
+        // A part whose shader index names no shader binds nothing.
+        uint32_t texture = 0;
+        if (GroupTexture(model, group, texture))
+            textures.Bind(texture);
+        CModelGeometry::Draw(group);
     }
+    glBindVertexArray(0);
 }
 
-void CModelDrawer::Send(const CModel& model) const {
-    for (const std::vector<ModelPart>& geometry : model.Geometries()) {
-        glEnable(GL_TEXTURE_2D);
-        for (const ModelPart& part : geometry) {
-            // A strip that reaches past its vertices is broken data; it is left out whole.
-            if (!part.StripInRange())
-                continue;
+void CModelDrawer::DrawFlat(const FrameView& view, const CModel& model, const Matrix4& world,
+                            Vector3 colour) {
+    const CModelGeometry& geometry = geometry_.Of(model);
+    const CGlslProgram& program = programs_.Colour();
+    program.Set("uMvp", Multiply(view.viewProjection, world));
+    program.Set("uColour", colour);
+    program.Set("uShaded", 0);
+    geometry.Bind();
+    for (const ModelGroup& group : geometry.Groups())
+        CModelGeometry::Draw(group);
+    glBindVertexArray(0);
+}
+
+const std::vector<LitModelMaterial>& CModelDrawer::PlansOf(const CModel& model,
+                                                           const CModelGeometry& geometry) {
+    auto [found, added] = plans_.try_emplace(&model);
+    if (added) {
+        const CLoadedMap& map = document_.Map();
+        for (const ModelGroup& group : geometry.Groups()) {
             uint32_t texture = 0;
-            if (model.PartTexture(part, texture))
-                document_.Map().Textures().Bind(texture);
-            SendStrip(model, part);
+            const bool named = GroupTexture(model, group, texture);
+            const ShaderLayers* layers =
+                named ? map.Shaders().Find(model.Shaders()[static_cast<size_t>(group.shaderIndex)])
+                      : nullptr;
+            found->second.push_back(PlanModelPart(layers, texture, named));
         }
-        glDisable(GL_TEXTURE_2D);
     }
+    return found->second;
 }
 
-void CModelDrawer::DrawBox(const CModel& model, Vector3 colour) const {
-    static constexpr int kStrip[] = {0,  100, 110, 10, 0,   1,   101, 111,
-                                     11, 1,   11,  10, 110, 111, 101, 100};
+void CModelDrawer::DrawLitGroup(const Matrix4& mvp, const CModel& model,
+                                const CModelGeometry& geometry, const ModelGroup& group,
+                                const LitModelMaterial& material) {
+    const CGlslProgram& program = programs_.LitModel(material.Features());
+    program.Set("uMvp", mvp);
+    program.Set("uTexScale", model.UScale() * material.uScale, model.VScale() * material.vScale);
+    program.Set("uDetailScale", material.detail.scale, material.detailVScale);
+    program.Set("uDetailFunction", static_cast<int>(material.detailFunction));
+    const CTextureManager& textures = document_.Map().Textures();
+    if (material.detail.Present()) {
+        glActiveTexture(GL_TEXTURE0 + kModelDetailUnit);
+        textures.Bind(material.detail.texture);
+    }
+    glActiveTexture(GL_TEXTURE0 + kBaseUnit);
+    if (material.bound)
+        textures.Bind(material.base);
+    geometry.Bind();
+    CModelGeometry::Draw(group);
+}
+
+void CModelDrawer::DrawLit(const FrameView& view, const CModel& model, const Matrix4& world,
+                           CTransparentQueue* transparent) {
+    const CModelGeometry& geometry = geometry_.Of(model);
+    const std::vector<LitModelMaterial>& plans = PlansOf(model, geometry);
+    const Matrix4 mvp = Multiply(view.viewProjection, world);
+    std::vector<size_t> later;
+    for (size_t g = 0; g < geometry.Groups().size(); ++g) {
+        const LitModelMaterial& material = plans[g];
+        if (!material.Transparent()) {
+            DrawLitGroup(mvp, model, geometry, geometry.Groups()[g], material);
+            continue;
+        }
+        if (transparent == nullptr) {
+            later.push_back(g);
+            continue;
+        }
+        const Vector3 away = TransformPoint(world, geometry.Groups()[g].centre) - view.eye;
+        transparent->Add(Dot(away, away), [this, mvp, &model, &geometry, g, &material] {
+            CBlending blending(material.blending);
+            DrawLitGroup(mvp, model, geometry, geometry.Groups()[g], material);
+        });
+    }
+    for (size_t g : later) {
+        CBlending blending(plans[g].blending);
+        DrawLitGroup(mvp, model, geometry, geometry.Groups()[g], plans[g]);
+    }
+    glBindVertexArray(0);
+}
+
+void CModelDrawer::DrawBox(const FrameView& view, const CModel& model, const Matrix4& world,
+                           Vector3 colour) {
+    float bounds[6];
+    model.GetBounds(bounds);
     glLineWidth(1.0f);
-    glColor3f(colour.x, colour.y, colour.z);
-    float bounds[6];
-    model.GetBounds(bounds);
-    glBegin(GL_LINE_STRIP);
-    for (int corner : kStrip)
-        Corner(bounds, corner);
-    glEnd();
+    const CGlslProgram& program = programs_.Colour();
+    program.Set("uMvp", Multiply(Multiply(view.viewProjection, world), BoxMatrix(bounds)));
+    program.Set("uColour", colour);
+    program.Set("uShaded", 0);
+    shapes_.Bind();
+    shapes_.DrawBoxEdges();
+    glBindVertexArray(0);
 }
 
-void CModelDrawer::DrawSolidBox(const CModel& model, Vector3 colour) const {
-    static constexpr struct {
-        float factor;
-        int corners[4];
-    } kFaces[] = {{0.8f, {0, 10, 11, 1}},    {0.8f, {111, 110, 100, 101}},
-                  {0.6f, {0, 100, 101, 1}},  {0.6f, {111, 110, 10, 11}},
-                  {0.4f, {0, 100, 110, 10}}, {0.4f, {111, 101, 1, 11}}};
+void CModelDrawer::DrawSolidBox(const FrameView& view, const CModel& model, const Matrix4& world,
+                                Vector3 colour, bool shaded) {
     float bounds[6];
     model.GetBounds(bounds);
-    glBegin(GL_QUADS);
-    for (const auto& face : kFaces) {
-        glColor3f(colour.x * face.factor, colour.y * face.factor, colour.z * face.factor);
-        for (int corner : face.corners)
-            Corner(bounds, corner);
-    }
-    glEnd();
+    const CGlslProgram& program = programs_.Colour();
+    program.Set("uMvp", Multiply(Multiply(view.viewProjection, world), BoxMatrix(bounds)));
+    program.Set("uColour", colour);
+    program.Set("uShaded", shaded ? 1 : 0);
+    program.Set("uFaceShades", Vector3{0.8f, 0.6f, 0.4f});
+    shapes_.Bind();
+    shapes_.DrawBoxFaces();
+    glBindVertexArray(0);
 }
 
 } // namespace vexlan

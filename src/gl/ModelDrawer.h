@@ -1,38 +1,56 @@
 #pragma once
 
 #include <map>
-#include <utility>
+#include <vector>
 
 #include "common/Vector3.h"
-#include "gl/DisplayLists.h"
+#include "gl/FrameView.h"
+#include "gl/LitMaterial.h"
+#include "gl/ModelGeometry.h"
+#include "gl/Programs.h"
+#include "gl/Shapes.h"
 #include "objects/Model.h"
 #include "session/Document.h"
 
 namespace vexlan {
 
-// Draws models in model space: their textured strips, their box as lines, their box as a shaded
-// solid (for objects beyond their draw distance).
+// Draws models placed by a matrix: their textured triangles, their box as lines, their box as a
+// shaded solid (for objects beyond their draw distance), or their shapes in an id colour.
 class CModelDrawer {
 public:
-    explicit CModelDrawer(const CDocument& document) : document_(document) {}
+    CModelDrawer(const CDocument& document, CPrograms& programs, CModelGeometryCache& geometry,
+                 CShapes& shapes)
+        : document_(document), programs_(programs), geometry_(geometry), shapes_(shapes) {}
 
-    // Each model is a display list, built on its first draw after another map is loaded. `lit`
-    // draws it as the Lit mode does: each part with its shader's alpha (model shaders cut where
-    // the base map's alpha is under one half; transparent shaders blend after the opaque parts).
-    void Draw(const CModel& model, bool lit = false) const;
-    // The GL context was replaced: the lists it held are gone.
-    void ForgetGlObjects() { lists_.Forget(), slots_.clear(); }
-    void DrawBox(const CModel& model, Vector3 colour) const;
-    void DrawSolidBox(const CModel& model, Vector3 colour) const;
+    // Every part textured in white light, as the modes other than Lit draw it.
+    void Draw(const FrameView& view, const CModel& model, const Matrix4& world);
+    // As the Lit mode draws it: each part with its shader's maps and alpha; transparent parts go
+    // into `transparent` (null: drawn after the opaque ones, blended).
+    void DrawLit(const FrameView& view, const CModel& model, const Matrix4& world,
+                 CTransparentQueue* transparent);
+    // The model's triangles in one colour (the pick pass's id).
+    void DrawFlat(const FrameView& view, const CModel& model, const Matrix4& world, Vector3 colour);
+    void DrawBox(const FrameView& view, const CModel& model, const Matrix4& world, Vector3 colour);
+    // Each face lit by a fixed factor by the axis it lies across; `shaded` false: all in `colour`.
+    void DrawSolidBox(const FrameView& view, const CModel& model, const Matrix4& world,
+                      Vector3 colour, bool shaded = true);
+    // Another map: the plans of its models' parts go.
+    void MapReplaced() { plans_.clear(); }
 
 private:
-    void Send(const CModel& model) const;
-    void SendLit(const CModel& model) const;
+    const std::vector<LitModelMaterial>& PlansOf(const CModel& model,
+                                                 const CModelGeometry& geometry);
+    void DrawLitGroup(const Matrix4& mvp, const CModel& model, const CModelGeometry& geometry,
+                      const ModelGroup& group, const LitModelMaterial& material);
 
     const CDocument& document_;
-    mutable CDisplayLists lists_;
-    mutable std::map<std::pair<const CModel*, bool>, size_t> slots_;
-    mutable uint64_t key_ = ~uint64_t{0};
+    CPrograms& programs_;
+    CModelGeometryCache& geometry_;
+    CShapes& shapes_;
+    std::map<const CModel*, std::vector<LitModelMaterial>> plans_;
 };
+
+// The matrix that stretches the unit cube over a model's box.
+Matrix4 BoxMatrix(const float bounds[6]);
 
 } // namespace vexlan

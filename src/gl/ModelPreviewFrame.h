@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gl/ModelDrawer.h"
+#include "view/Camera.h"
 
 namespace vexlan {
 
@@ -15,18 +16,25 @@ struct ModelOrbit {
     void Zoom(int steps);
 };
 
-// Draws one model in the current GL context, textured as the 3D view draws it, centred and seen
-// from its orbit. The textures are the 3D view's: the preview's context shares its objects.
+// Draws one model in the current GL context as the Lit mode draws it, centred and seen from its
+// orbit. The textures are the 3D view's: the preview's context shares its objects; its programs,
+// buffers and vertex arrays are its own.
 class CModelPreviewFrame {
 public:
-    explicit CModelPreviewFrame(const CDocument& document) : drawer_(document) {}
+    CModelPreviewFrame(const CDocument& document, ILogSink& log);
+    ~CModelPreviewFrame();
 
-    // The state a new context needs; its display lists start empty.
+    // The state a new context needs; what the old context held went with it.
     void InitialGlState();
-    void Draw(const CModel* model, const ModelOrbit& orbit, int width, int height) const;
+    void Draw(const CModel* model, const ModelOrbit& orbit, int width, int height);
 
 private:
+    const CDocument& document_;
+    CPrograms programs_;
+    CShapes shapes_;
+    CModelGeometryCache geometry_;
     CModelDrawer drawer_;
+    uint64_t revision_ = 0; // of the document the copies were made for
 };
 
 } // namespace vexlan

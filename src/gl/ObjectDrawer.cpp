@@ -1,11 +1,11 @@
 #include "gl/ObjectDrawer.h"
 
-#include <GL/gl.h>
+#include "gl/BspDrawer.h"
+#include "gl/GlCore.h"
 
 namespace vexlan {
 
 namespace {
-constexpr float kDegreesPerRadian = 57.29578f;
 constexpr float kMarkerHalf = 0.1f;
 constexpr float kDirectionHalf = 0.4f;
 } // namespace
@@ -21,105 +21,126 @@ Vector3 CObjectDrawer::ClassColour(ObjectClass objectClass) {
     return IndexOf(objectClass) < kObjectClassCount ? kColours[IndexOf(objectClass)] : Vector3{};
 }
 
-void CObjectDrawer::Draw() const {
+void CObjectDrawer::Gather(const FrameView& view) {
+    placed_.clear();
     const CDocument& document = session_.Document();
+    const CScenario& scenario = session_.Map().Scenario();
     const ObjectClass mode = document.EditMode();
     for (const ObjectClassInfo& info : kObjectClasses) {
         const ObjectClass c = info.value;
         // Classes switched off in Options are neither drawn nor picked.
         if ((c == mode && c == ObjectClass::BspMeshInfo) || !session_.Settings().Draws(c))
             continue;
-        if (c == mode) {
-            const int count = document.SelectableCount();
-            for (int j = 0; j < count; ++j) {
-                glPushName(static_cast<GLuint>(j));
-                const bool selected = j == document.SelectedIndex();
-                DrawObject(c, j, selected ? Vector3{1, 1, 0} : Vector3{1, 0, 0}, true, selected);
-                glPopName();
+        const bool selectable = c == mode;
+        const int count = selectable ? document.SelectableCount() : scenario.GetObjectCount(c);
+        for (int j = 0; j < count; ++j) {
+            const bool selected = selectable && j == document.SelectedIndex();
+            const ObjectPlacement p = scenario.GetPlacement(c, j);
+            const Vector3 at{p.x, p.y, p.z};
+            if (!view.SeesPoint(at))
+                continue; // it stands where the camera's cluster does not see
+            Placed object{c,
+                          j,
+                          selectable ? (selected ? Vector3{1, 1, 0} : Vector3{1, 0, 0})
+                                     : ClassColour(c),
+                          selectable,
+                          selected,
+                          Shape::MarkerCube,
+                          scenario.GetModel(c, j),
+                          PlacementMatrix(p),
+                          at};
+            if (object.model != nullptr) {
+                float box[6];
+                object.model->GetBounds(box);
+                for (int i = 0; i < 6; ++i)
+                    box[i] += i % 3 == 0 ? p.x : i % 3 == 1 ? p.y : p.z;
+                if (!view.BoxVisible(box)) {
+                    if (selected)
+                        placed_.push_back({c, j, {}, true, true, Shape::SolidBox, nullptr, {}, at});
+                    continue; // only its direction marker, which is not turned with it
+                }
+                object.shape = Length(at - view.eye) < session_.Settings().GetDrawDistance(c)
+                                   ? Shape::Model
+                                   : Shape::SolidBox;
             }
-            continue;
+            placed_.push_back(object);
         }
-        for (int j = 0; j < document.Map().Scenario().GetObjectCount(c); ++j)
-            DrawObject(c, j, ClassColour(c), false, false);
     }
 }
 
-void CObjectDrawer::DrawObject(ObjectClass objectClass, int index, Vector3 colour, bool selectable,
-                               bool selected) const {
-    const CScenario& scenario = session_.Map().Scenario();
-    const ObjectPlacement p = scenario.GetPlacement(objectClass, index);
-    glPushMatrix();
-    glTranslatef(p.x, p.y, p.z);
-    if (selected)
-        DrawDirectionMarker();
-    glRotatef(p.yaw * kDegreesPerRadian, 0, 0, 1);
-    glRotatef(p.pitch * kDegreesPerRadian, 1, 0, 0);
-    glRotatef(p.roll * kDegreesPerRadian, 0, 1, 0);
-    const CModel* model = scenario.GetModel(objectClass, index);
-    if (model == nullptr) {
-        DrawMarkerCube(colour, selectable, selected);
-        glPopMatrix();
+void CObjectDrawer::Draw(const FrameView& view, CTransparentQueue* transparent) {
+    Gather(view);
+    // Lines, boxes and markers first, then the models: one program after the other.
+    for (const Placed& object : placed_)
+        DrawOutlines(view, object, false);
+    for (const Placed& object : placed_) {
+        if (object.model == nullptr || object.shape != Shape::Model)
+            continue;
+        if (transparent != nullptr)
+            models_.DrawLit(view, *object.model, object.world, transparent);
+        else
+            models_.Draw(view, *object.model, object.world);
+    }
+}
+
+void CObjectDrawer::DrawIds(const FrameView& view) {
+    Gather(view);
+    for (const Placed& object : placed_) {
+        DrawOutlines(view, object, true);
+        if (object.model != nullptr && object.shape == Shape::Model)
+            models_.DrawFlat(view, *object.model, object.world,
+                             IdColour(object.selectable ? object.index : -1));
+    }
+}
+
+void CObjectDrawer::DrawOutlines(const FrameView& view, const Placed& object, bool ids) {
+    const Vector3 id = IdColour(object.selectable ? object.index : -1);
+    if (object.selected && !ids)
+        DrawDirectionMarker(view, object.at);
+    if (object.model == nullptr) {
+        if (object.shape == Shape::MarkerCube)
+            DrawMarkerCube(view, object, ids ? id : object.colour, ids);
         return;
     }
-    float box[6];
-    model->GetBounds(box);
-    const float offset[3] = {p.x, p.y, p.z};
-    for (int i = 0; i < 6; ++i)
-        box[i] += offset[i % 3];
-    if (session_.Frustum().BoxVisible(box)) {
-        const Vector3 eye = session_.Camera().Camera().GetPosition();
-        if (Length(Vector3{p.x, p.y, p.z} - eye) <
-            session_.Settings().GetDrawDistance(objectClass)) {
-            models_.DrawBox(*model, colour);
-            models_.Draw(*model, session_.Scene().GetRenderMode() == RenderMode::Lit);
-        } else {
-            models_.DrawSolidBox(*model, colour);
-        }
-    }
-    glPopMatrix();
+    if (object.shape == Shape::Model)
+        models_.DrawBox(view, *object.model, object.world, ids ? id : object.colour);
+    else
+        models_.DrawSolidBox(view, *object.model, object.world, ids ? id : object.colour, !ids);
 }
 
-void CObjectDrawer::DrawMarkerCube(Vector3 colour, bool selectable, bool selected) {
-    const float s = selected ? 1.0f : 0.0f;
-    const Vector3 acrossX = selectable ? Vector3{1, s, 0} : colour * 0.8f;
-    const Vector3 acrossY = selectable ? Vector3{0.8f, 0.8f * s, 0} : colour * 0.8f;
-    const Vector3 acrossZ = selectable ? Vector3{0.6f, 0.6f * s, 0} : colour * 0.6f;
-    const float h = kMarkerHalf;
-    glBegin(GL_QUADS);
-    glColor3f(acrossX.x, acrossX.y, acrossX.z);
-    for (float x : {-h, h}) {
-        glVertex3f(x, -h, -h), glVertex3f(x, h, -h), glVertex3f(x, h, h), glVertex3f(x, -h, h);
-    }
-    glColor3f(acrossY.x, acrossY.y, acrossY.z);
-    for (float y : {-h, h}) {
-        glVertex3f(-h, y, -h), glVertex3f(h, y, -h), glVertex3f(h, y, h), glVertex3f(-h, y, h);
-    }
-    glColor3f(acrossZ.x, acrossZ.y, acrossZ.z);
-    for (float z : {-h, h}) {
-        glVertex3f(-h, -h, z), glVertex3f(h, -h, z), glVertex3f(h, h, z), glVertex3f(-h, h, z);
-    }
-    glEnd();
+void CObjectDrawer::DrawMarkerCube(const FrameView& view, const Placed& object, Vector3 colour,
+                                   bool ids) {
+    const float s = object.selected ? 1.0f : 0.0f;
+    const bool own = object.selectable && !ids;
+    const CGlslProgram& program = programs_.Colour();
+    const Matrix4 cube = Multiply(TranslationMatrix({-kMarkerHalf, -kMarkerHalf, -kMarkerHalf}),
+                                  ScaleMatrix({2 * kMarkerHalf, 2 * kMarkerHalf, 2 * kMarkerHalf}));
+    program.Set("uMvp", Multiply(Multiply(view.viewProjection, object.world), cube));
+    program.Set("uColour", own ? Vector3{1, s, 0} : colour);
+    program.Set("uShaded", ids ? 0 : 1);
+    program.Set("uFaceShades", own ? Vector3{1.0f, 0.8f, 0.6f} : Vector3{0.8f, 0.8f, 0.6f});
+    shapes_.Bind();
+    shapes_.DrawBoxFaces();
+    glBindVertexArray(0);
 }
 
 // Three axis lines through the object; the half the object is moving along is in colour.
-void CObjectDrawer::DrawDirectionMarker() const {
+void CObjectDrawer::DrawDirectionMarker(const FrameView& view, Vector3 at) {
     const Vector3 moving = session_.Scene().GetMoveDirection();
     const float direction[3] = {moving.x, moving.y, moving.z};
     const Vector3 axisColours[3] = {{0, 0, 1}, {0, 1, 0}, {1, 0, 0}};
-    const Vector3 grey{0.5f, 0.5f, 0.5f};
-    glBegin(GL_LINES);
-    for (int axis = 0; axis < 3; ++axis) {
-        float end[3] = {0, 0, 0};
-        for (float sign : {1.0f, -1.0f}) {
-            const bool coloured = sign > 0 ? direction[axis] > 0.5f : direction[axis] < -0.5f;
-            const Vector3 c = coloured ? axisColours[axis] : grey;
-            end[axis] = sign * kDirectionHalf;
-            glColor3f(c.x, c.y, c.z);
-            glVertex3f(0, 0, 0);
-            glVertex3f(end[0], end[1], end[2]);
+    const CGlslProgram& program = programs_.Colour();
+    program.Set("uMvp", Multiply(Multiply(view.viewProjection, TranslationMatrix(at)),
+                                 ScaleMatrix({kDirectionHalf, kDirectionHalf, kDirectionHalf})));
+    program.Set("uShaded", 0);
+    shapes_.Bind();
+    for (int axis = 0; axis < 3; ++axis)
+        for (bool positive : {true, false}) {
+            const bool coloured = positive ? direction[axis] > 0.5f : direction[axis] < -0.5f;
+            program.Set("uColour", coloured ? axisColours[axis] : Vector3{0.5f, 0.5f, 0.5f});
+            shapes_.DrawAxisHalf(axis, positive);
         }
-    }
-    glEnd();
+    glBindVertexArray(0);
 }
 
 } // namespace vexlan

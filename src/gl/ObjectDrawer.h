@@ -1,31 +1,57 @@
 #pragma once
 
+#include <vector>
+
+#include "gl/FrameView.h"
 #include "gl/ModelDrawer.h"
 #include "session/Session.h"
 
 namespace vexlan {
 
 // The scenario's objects: every class in its colour, those of the edit mode in red (yellow when
-// selected) under their index as a name, so that picking can tell them apart. Objects with a
-// model draw it within their class's draw distance and a solid box beyond; objects without one
-// are a small marker cube. Classes whose draw flag is off (Options) are left out.
+// selected), so that picking can tell them apart by their index. Objects with a model draw it
+// within their class's draw distance and a solid box beyond; objects without one are a small
+// marker cube. Classes whose draw flag is off (Options) are left out, and so are objects standing
+// in clusters the camera's cluster does not see.
 class CObjectDrawer {
 public:
-    CObjectDrawer(const CSession& session, const CModelDrawer& models)
-        : session_(session), models_(models) {}
+    CObjectDrawer(const CSession& session, CModelDrawer& models, CPrograms& programs,
+                  CShapes& shapes)
+        : session_(session), models_(models), programs_(programs), shapes_(shapes) {}
 
-    void Draw() const;
+    // `transparent` non-null: the Lit mode, whose transparent model parts go into it.
+    void Draw(const FrameView& view, CTransparentQueue* transparent);
+    // Every object in the id colour of its index when it is of the edit mode, in the colour of
+    // nothing otherwise (it still hides what lies behind it).
+    void DrawIds(const FrameView& view);
     // The colour of a class's objects outside its own mode.
     static Vector3 ClassColour(ObjectClass objectClass);
 
 private:
-    void DrawObject(ObjectClass objectClass, int index, Vector3 colour, bool selectable,
-                    bool selected) const;
-    void DrawDirectionMarker() const;
-    static void DrawMarkerCube(Vector3 colour, bool selectable, bool selected);
+    enum class Shape { Model, SolidBox, MarkerCube };
+    // One object as this frame draws it.
+    struct Placed {
+        ObjectClass objectClass;
+        int index;
+        Vector3 colour;
+        bool selectable;
+        bool selected;
+        Shape shape;
+        const CModel* model;
+        Matrix4 world;
+        Vector3 at;
+    };
+    // The objects in the order they are drawn: classes in order, each in index order.
+    void Gather(const FrameView& view);
+    void DrawOutlines(const FrameView& view, const Placed& object, bool ids);
+    void DrawDirectionMarker(const FrameView& view, Vector3 at);
+    void DrawMarkerCube(const FrameView& view, const Placed& object, Vector3 colour, bool ids);
 
     const CSession& session_;
-    const CModelDrawer& models_;
+    CModelDrawer& models_;
+    CPrograms& programs_;
+    CShapes& shapes_;
+    std::vector<Placed> placed_;
 };
 
 } // namespace vexlan

@@ -1,22 +1,41 @@
 #include "gl/SceneFrame.h"
 
-#include <GL/gl.h>
-#include <GL/glu.h>
 #include <algorithm>
 #include <cmath>
 
-#include "gl/PickPass.h"
+#include "gl/GlCore.h"
+#include "gl/GlState.h"
+#include "gl/SkyHorizon.h"
 #include "view/ViewRay.h"
 
 namespace vexlan {
 
 namespace {
 constexpr int kXboxModelSlot = 20;
-}
+constexpr double kNear = 0.1;
+// Picking reaches this far, whatever the view's far plane.
+constexpr double kPickFar = 100.0;
+} // namespace
 
 CSceneFrame::CSceneFrame(CSession& session)
-    : session_(session), models_(session.Document()),
-      bsp_(session.Document(), session.Frustum(), session.Shell().log), objects_(session, models_) {
+    : session_(session), subscription_(session.Document(), *this), programs_(session.Shell().log),
+      models_(session.Document(), programs_, modelGeometry_, shapes_),
+      bsp_(session.Document(), session.Shell().log, programs_, bspGeometry_),
+      objects_(session, models_, programs_, shapes_) {}
+
+CSceneFrame::~CSceneFrame() = default;
+
+void CSceneFrame::DocumentChanged(const DocumentChange& change) {
+    if (change.MapReplaced()) {
+        horizon_.reset();
+        bspGeometry_.MapReplaced();
+        modelGeometry_.MapReplaced();
+        models_.MapReplaced();
+        bsp_.MapReplaced();
+        return;
+    }
+    for (int bsp : change.reshaped)
+        bspGeometry_.BspReshaped(bsp);
 }
 
 void CSceneFrame::InitialGlState() {
@@ -33,11 +52,8 @@ void CSceneFrame::ApplyViewSettings(float far) {
     if (width <= 0 || height <= 0)
         return; // a minimised view keeps its projection
     glViewport(0, 0, width, height);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    gluPerspective(kViewFieldOfView, static_cast<double>(width) / static_cast<double>(height), 0.1,
-                   far);
-    glMatrixMode(GL_MODELVIEW);
+    projection_ = PerspectiveMatrix(
+        kViewFieldOfView, static_cast<double>(width) / static_cast<double>(height), kNear, far);
 }
 
 void CSceneFrame::Setup(float far) {
@@ -46,48 +62,83 @@ void CSceneFrame::Setup(float far) {
 }
 
 void CSceneFrame::ForgetGlObjects() {
-    bsp_.ForgetGlObjects();
-    models_.ForgetGlObjects();
+    programs_.ContextLost();
+    shapes_.ContextLost();
+    bspGeometry_.ContextLost();
+    modelGeometry_.ContextLost();
+    pickTarget_.ContextLost();
+}
+
+void CSceneFrame::ReleaseGlObjects() {
+    programs_.Release();
+    shapes_.Release();
+    bspGeometry_.MapReplaced();
+    bspGeometry_.Collect();
+    modelGeometry_.MapReplaced();
+    modelGeometry_.Collect();
+    pickTarget_.Release();
+}
+
+FrameView CSceneFrame::ViewOf(const Matrix4& projection) const {
+    FrameView view;
+    view.viewProjection = Multiply(projection, view_);
+    view.eye = session_.Camera().Camera().GetPosition();
+    view.frustum = &session_.Frustum();
+    view.clusters = &clusters_;
+    return view;
 }
 
 void CSceneFrame::Frame() {
     session_.Scene().RecordFrameTime();
     session_.Scene().StartFrameTimer();
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    const std::array<float, 16> lookAt = session_.Camera().Camera().LookAtMatrix();
-    glMultMatrixf(lookAt.data());
-    float projection[16], modelView[16];
-    glGetFloatv(GL_PROJECTION_MATRIX, projection);
-    glGetFloatv(GL_MODELVIEW_MATRIX, modelView);
-    session_.Frustum().Update(projection, modelView);
+    view_ = session_.Camera().Camera().LookAtMatrix();
+    session_.Frustum().Update(projection_.data(), view_.data());
     RenderScene();
 }
 
 void CSceneFrame::RenderScene() {
+    bspGeometry_.Collect();
+    modelGeometry_.Collect();
+    // Where the sky is drawn, what lies below its lower edge is its horizon, not black.
+    Vector3 clear{};
+    const CModel* sky = session_.Map().Sky();
+    if (sky != nullptr && session_.Scene().DrawsSky() && session_.Scene().DrawingEnabled()) {
+        if (!horizon_)
+            horizon_ = SkyHorizonColour(*sky, session_.Map().Textures());
+        clear = horizon_->value_or(Vector3{});
+    }
+    glClearColor(clear.x, clear.y, clear.z, 0);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    DrawScene(false);
+    DrawScene();
 }
 
-void CSceneFrame::DrawScene(bool picking) {
+void CSceneFrame::DrawScene() {
     const CDocument& document = session_.Document();
     const MapLayout layout = document.Map().Layout();
     if (layout == MapLayout::None || !session_.Scene().DrawingEnabled())
         return;
+    const CBsp* shown = document.Map().Bsps().GetBsp(document.ShownBsp());
+    clusters_.Update(shown != nullptr ? &shown->Clusters() : nullptr,
+                     session_.Camera().Camera().GetPosition());
     const RenderMode mode = session_.Scene().GetRenderMode();
-    const bool lit = mode == RenderMode::Lit && !picking;
-    if (!picking && session_.Scene().DrawsSky())
-        DrawSky(mode == RenderMode::Lit);
-    objects_.Draw();
+    const bool lit = mode == RenderMode::Lit;
+    if (session_.Scene().DrawsSky())
+        DrawSky(lit);
+    const FrameView view = ViewOf(projection_);
+    objects_.Draw(view, lit ? &transparent_ : nullptr);
     if (lit)
-        bsp_.DrawLit(session_.Camera().Camera().GetPosition());
+        bsp_.DrawLit(view, transparent_);
     else
-        bsp_.Draw(mode, picking);
-    if (!picking && document.EditMode() == ObjectClass::BspMeshInfo)
-        bsp_.DrawOutline(document.SelectedIndex());
-    if (layout == MapLayout::Xbox)
-        models_.Draw(document.Map().Models().XboxSlot(kXboxModelSlot));
-    DrawMarker();
+        bsp_.Draw(view, mode);
+    transparent_.DrawFarToNear();
+    if (document.EditMode() == ObjectClass::BspMeshInfo)
+        bsp_.DrawOutline(view, document.SelectedIndex());
+    if (layout == MapLayout::Xbox) // a slot that holds nothing draws nothing
+        models_.Draw(view, document.Map().Models().XboxSlot(kXboxModelSlot), IdentityMatrix());
+    const int c = pulse_ >= 20 ? 0 : pulse_;
+    pulse_ = c + 1;
+    const float level = static_cast<float>(c);
+    DrawMarker(view, {0, c < 10 ? level * 0.1f : 1.0f - (level - 10) * 0.1f, 0});
 }
 
 // The sky model is far larger than any draw distance: it gets a projection of its own that
@@ -103,47 +154,61 @@ void CSceneFrame::DrawSky(bool lit) {
     float reach = 1.0f;
     for (float b : bounds)
         reach = std::max(reach, std::abs(b));
-    glMatrixMode(GL_PROJECTION);
-    glPushMatrix();
-    glLoadIdentity();
-    gluPerspective(45.0, static_cast<double>(width) / static_cast<double>(height), 0.1,
-                   2.0 * std::sqrt(3.0) * reach);
-    glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
-    const Vector3 eye = session_.Camera().Camera().GetPosition();
-    glTranslatef(eye.x, eye.y, eye.z);
-    glPushAttrib(GL_ENABLE_BIT | GL_DEPTH_BUFFER_BIT);
-    glDisable(GL_DEPTH_TEST);
-    glDepthMask(GL_FALSE);
-    models_.Draw(*sky, lit);
-    glPopAttrib();
-    glPopMatrix();
-    glMatrixMode(GL_PROJECTION);
-    glPopMatrix();
-    glMatrixMode(GL_MODELVIEW);
+    const Matrix4 projection = PerspectiveMatrix(
+        kViewFieldOfView, static_cast<double>(width) / height, kNear, 2.0 * std::sqrt(3.0) * reach);
+    const FrameView view = ViewOf(projection);
+    const Matrix4 centred = TranslationMatrix(view.eye);
+    CNoDepth behindEverything;
+    if (lit)
+        models_.DrawLit(view, *sky, centred, nullptr);
+    else
+        models_.Draw(view, *sky, centred);
 }
 
-void CSceneFrame::DrawMarker() {
+void CSceneFrame::DrawMarker(const FrameView& view, Vector3 colour) {
     glPointSize(5.0f);
-    if (pulse_ >= 20)
-        pulse_ = 0;
-    const float c = static_cast<float>(pulse_);
-    glColor3f(0, pulse_ < 10 ? c * 0.1f : 1.0f - (c - 10) * 0.1f, 0);
-    ++pulse_;
-    const Vector3 marker = session_.Scene().GetMarker();
-    glBegin(GL_POINTS);
-    glVertex3f(marker.x, marker.y, marker.z);
-    glEnd();
+    const CGlslProgram& program = programs_.Colour();
+    program.Set("uMvp",
+                Multiply(view.viewProjection, TranslationMatrix(session_.Scene().GetMarker())));
+    program.Set("uColour", colour);
+    program.Set("uShaded", 0);
+    shapes_.Bind();
+    shapes_.DrawPoint();
+    glBindVertexArray(0);
     glPointSize(1.0f);
 }
 
 int CSceneFrame::Pick(double x, double y) {
-    CPickPass pass(x, y, selectionBuffer_);
-    if (session_.Document().EditMode() == ObjectClass::BspMeshInfo)
-        DrawScene(true);
-    else
-        objects_.Draw(); // objects alone, so that walls do not hide them
-    return pass.End();
+    int width = 0, height = 0;
+    session_.Camera().ClientSize(width, height);
+    if (width <= 0 || height <= 0 || !pickTarget_.Begin())
+        return -1;
+    // The region of the pick target, centred on the pixel under the cursor.
+    const int viewport[4] = {0, 0, width, height};
+    const double column = std::floor(x) + 0.5;
+    const double row = height - 1 - std::floor(y) + 0.5;
+    const Matrix4 projection = Multiply(
+        PickRegionMatrix(column, row, CPickTarget::kSide, CPickTarget::kSide, viewport),
+        PerspectiveMatrix(kViewFieldOfView, static_cast<double>(width) / height, kNear, kPickFar));
+    DrawIds(ViewOf(projection));
+    uint8_t rgba[4] = {};
+    pickTarget_.End(rgba);
+    return IdOfPixel(rgba);
+}
+
+void CSceneFrame::DrawIds(const FrameView& view) {
+    const CDocument& document = session_.Document();
+    const MapLayout layout = document.Map().Layout();
+    if (layout == MapLayout::None || !session_.Scene().DrawingEnabled())
+        return;
+    objects_.DrawIds(view);
+    if (document.EditMode() != ObjectClass::BspMeshInfo)
+        return; // objects alone, so that walls do not hide them
+    bsp_.DrawIds(view, session_.Scene().GetRenderMode());
+    if (layout == MapLayout::Xbox)
+        models_.DrawFlat(view, document.Map().Models().XboxSlot(kXboxModelSlot), IdentityMatrix(),
+                         IdColour(-1));
+    DrawMarker(view, IdColour(-1));
 }
 
 } // namespace vexlan

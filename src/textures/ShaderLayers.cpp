@@ -73,7 +73,15 @@ void ReadModel(const CTagRelations& tags, const uint8_t* data, ShaderLayers& lay
     const uint16_t flags = LoadAt<uint16_t>(data, 0x28);
     layers.twoSided = (flags & 0x2) != 0;
     layers.alphaTested = (flags & 0x4) == 0;
+    layers.mapUScale = Scale(data, 0x9C);
+    layers.mapVScale = Scale(data, 0xA0);
     layers.base = MapAt(tags, data, 0xA4);
+    layers.modelDetailFunction = FunctionAt(data, 0xD4);
+    layers.modelDetailMask = LoadAt<uint16_t>(data, 0xD6);
+    layers.modelDetail = MapAt(tags, data, 0xDC, Scale(data, 0xD8));
+    const float vScale = LoadAt<float>(data, 0xEC);
+    layers.detailVScale = std::isfinite(vScale) && vScale > 0 ? vScale : 0.0f;
+    layers.reflection = MapAt(tags, data, 0x164);
 }
 
 // A chicago shader's first map, from its maps block.
@@ -162,8 +170,8 @@ const ShaderLayers* CShaderLibrary::Find(TagId shader) const {
 
 void CShaderLibrary::MarkMaps(CBitmapUsage& usage) const {
     for (const auto& [id, layers] : shaders_) {
-        for (const ShaderMap* map :
-             {&layers.base, &layers.primaryDetail, &layers.secondaryDetail, &layers.microDetail}) {
+        for (const ShaderMap* map : {&layers.base, &layers.primaryDetail, &layers.secondaryDetail,
+                                     &layers.microDetail, &layers.modelDetail}) {
             if (map->Present())
                 usage.Mark(map->tagIndex, BitmapUse::Shader);
         }

@@ -571,6 +571,9 @@ void BuildCanyon(CMapWriter& map, const CanyonLevelData& level) {
     }
     outside.lightmaps.push_back({level.bridge});
     outside.lightmaps.back().back().shader = metal;
+    // Its rooms: columns over the canyon from below the river bed to high over the walls.
+    outside.clusters =
+        ClusterColumns(kX0, kY0, kX0 + kCell * kColumns, kY0 + kCell * kRows, -10, 80, 2, 4);
     BspDesc hall;
     hall.path = "levels\\canyon\\canyon_bunker";
     hall.lightmap = bunkerLightmap;
@@ -578,6 +581,7 @@ void BuildCanyon(CMapWriter& map, const CanyonLevelData& level) {
     hall.lightmaps = {{level.hallFloor, level.hallWalls}};
     hall.lightmaps[0][0].shader = metal;
     hall.lightmaps[0][1].shader = rock;
+    hall.clusters = {{{-12, -18, 0}, {12, 18, 7}}}; // the room inside the walls
     scenario.bsps = {outside, hall};
     const TagId scenarioTag = AddScenario(map, "levels\\canyon\\canyon", scenario);
 

@@ -76,6 +76,24 @@ void AppendLightmapVertices(std::vector<uint8_t>& bytes, const std::vector<Verte
     }
 }
 
+// The BSP's triangles in the order of its surfaces block, as positions.
+std::vector<Triangle> SurfaceTriangles(const BspDesc& level) {
+    std::vector<Triangle> triangles;
+    for (const auto& lightmap : level.lightmaps)
+        for (const BspMaterialDesc& material : lightmap)
+            for (const auto& corners : material.triangles) {
+                Triangle triangle{};
+                for (size_t c = 0; c < 3; ++c) {
+                    const VertexDesc& v = corners[c] < material.vertices.size()
+                                              ? material.vertices[corners[c]]
+                                              : VertexDesc{};
+                    triangle[c] = {v.x, v.y, v.z};
+                }
+                triangles.push_back(triangle);
+            }
+    return triangles;
+}
+
 // One structure BSP blob in its own address space: header pointer, header, surfaces,
 // lightmaps, materials and vertices.
 CBlob& WriteBsp(CMapWriter& map, const BspDesc& level, uint32_t base) {
@@ -143,6 +161,9 @@ CBlob& WriteBsp(CMapWriter& map, const BspDesc& level, uint32_t base) {
             bsp.PutBspAddress(at + 0xF8, verticesAt);
         }
     }
+    if (!level.clusters.empty())
+        WriteClusterBlocks(bsp, header, ComputeClusters(SurfaceTriangles(level), level.clusters),
+                           level.clusters);
     return bsp;
 }
 } // namespace
@@ -272,6 +293,12 @@ TagId AddModelShader(CMapWriter& map, const std::string& path, const ModelShader
     meta.Put<float>(0xA0, 1.0f);
     if (shader.base != 0)
         PutTagRef(meta, 0xA4, "bitm", shader.base);
+    if (shader.detail.bitmap != 0) {
+        meta.Put<uint16_t>(0xD4, shader.detailFunction);
+        meta.Put<float>(0xD8, shader.detail.scale);
+        PutTagRef(meta, 0xDC, "bitm", shader.detail.bitmap);
+        meta.Put<float>(0xEC, shader.detailVScale);
+    }
     return id;
 }
 

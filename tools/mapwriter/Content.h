@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "mapwriter/Clusters.h"
 #include "mapwriter/MapWriter.h"
 #include "objects/ObjectClass.h"
 
@@ -52,6 +53,9 @@ struct BspDesc {
     // Each lightmap's bitmap index in the lightmap bitm (+0x00 of its record); a lightmap beyond
     // this list is written with index 0.
     std::vector<int16_t> lightmapIndices;
+    // The level's rooms: with any, the BSP gets its clusters, leaves, collision BSP and
+    // visibility, computed from its triangles (see Clusters.h); without, it has none.
+    std::vector<ClusterBox> clusters;
 };
 
 struct PlacementDesc {
@@ -120,10 +124,15 @@ TagId AddEnvironmentShader(CMapWriter& map, const std::string& path,
 // added after it).
 void SetEnvironmentShader(CMapWriter& map, TagId tag, const EnvironmentShaderDesc& shader);
 
-// A model shader (soso): flags (bit 1 two-sided, bit 2 not alpha tested) and its base map.
+// A model shader (soso): flags (bit 1 two-sided, bit 2 not alpha tested), its base map, and a
+// detail map with its function (0 double biased multiply, 1 multiply, 2 double biased add) and
+// its v scale (0: the u scale).
 struct ModelShaderDesc {
     uint16_t flags = 0;
     TagId base = 0;
+    ShaderMapDesc detail;
+    uint16_t detailFunction = 0;
+    float detailVScale = 0;
 };
 TagId AddModelShader(CMapWriter& map, const std::string& path, const ModelShaderDesc& shader);
 

@@ -195,6 +195,10 @@ void BuildTexturedLevel(CMapWriter& map, const TexturedLevelSize& size) {
         Light(patch, k, x0, y0, rows);
         bsp.lightmaps[static_cast<size_t>(k % kLightmapPages)].push_back(std::move(patch));
     }
+    if (size.clusterColumns > 0)
+        bsp.clusters = ClusterColumns(
+            0, 0, extent, static_cast<float>((size.submeshes + perRow - 1) / perRow * rows), -10,
+            40, size.clusterColumns, size.clusterColumns);
     scenario.bsps.push_back(bsp);
     AddScenario(map, "levels\\real\\real", scenario);
 }

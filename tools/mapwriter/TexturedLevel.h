@@ -16,6 +16,9 @@ struct TexturedLevelSize {
     // lightmap bitmaps, and the BSP draws with environment shaders that lay detail maps over
     // their base maps (some blended, some with micro detail).
     bool lit = false;
+    // Rooms over the terrain, `clusterColumns` a side, with the visibility between them (0: the
+    // BSP has no clusters). The geometry is the same either way.
+    int clusterColumns = 0;
 };
 
 // A level of the size of the largest real ones, with real pixel data in bitmaps.map (PC) for
