@@ -60,15 +60,19 @@ CHeadlessGl& Context() {
     return gl;
 }
 
-// The level's files, written once for the run.
+// The level's files, written once for the run. Its rooms are a grid of 12 x 12 columns over the
+// terrain with the visibility between them (the geometry, textures and objects are those of the
+// level without them); a folder of its own, so that a build without clusters writing its level
+// at the same time changes nothing here.
 const std::string& LevelPath() {
     static const std::string path = [] {
-        const auto folder = std::filesystem::temp_directory_path() / "vexlan-bench-real";
+        const auto folder = std::filesystem::temp_directory_path() / "vexlan-bench-real-clusters";
         std::filesystem::create_directories(folder);
         const std::string file = (folder / "real.map").string();
         mapwriter::CMapWriter map(7);
         mapwriter::TexturedLevelSize size;
         size.lit = true;
+        size.clusterColumns = 12;
         mapwriter::BuildTexturedLevel(map, size);
         map.Write(file);
         map.WriteBitmapsFile((folder / "bitmaps.map").string());
@@ -90,6 +94,15 @@ struct RealScene {
         core = &scene->session;
         if (!core->Open(path))
             throw std::runtime_error("the real-size level does not open");
+        // The class draw distances of earlier defaults, which measurements before have: the same
+        // objects are models and boxes whichever build draws them.
+        SettingsRecord record;
+        core->Settings().CopyRecord(record);
+        record.vehicleDistance = record.sceneryDistance = record.weaponDistance = 50.0f;
+        record.equipmentDistance = record.devicesDistance = 50.0f;
+        record.bipedsDistance = 10.0f;
+        if (!core->Settings().Apply(record))
+            throw std::runtime_error("the draw distances are refused");
     }
     void Look(int view) {
         const float extent = mapwriter::TexturedLevelExtent({});

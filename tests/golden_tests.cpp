@@ -1,9 +1,11 @@
 // vexlan-cli's output on the demo level, compared with what it printed when it was recorded:
-// users' scripts read these texts, so they change only when a change means them to.
-// VEXLAN_UPDATE_GOLDEN=1 records them anew (look at the diff before committing it).
+// users' scripts read these texts, so they change only when a change means them to. Pictures
+// match within a rasteriser's slack (see PicturesMatch). VEXLAN_UPDATE_GOLDEN=1 records them anew
+// (look at the diff before committing it).
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 
@@ -20,6 +22,36 @@ const std::filesystem::path kGoldenFolder = VEXLAN_GOLDEN_DIR;
 
 bool Updating() {
     return std::getenv("VEXLAN_UPDATE_GOLDEN") != nullptr;
+}
+
+// A picture matches its recording when at most 0.1 % of its pixels differ by more than 8 (of
+// 255) in a channel and the mean difference over all channels is at most 0.1: drivers may round
+// edges and the order of coplanar surfaces their own way, and such slack is a few pixels along
+// edges, while a missing object or a wrong colour fails it.
+constexpr int kChannelSlack = 8;
+constexpr double kDifferentShare = 0.001;
+constexpr double kMeanDifference = 0.1;
+
+::testing::AssertionResult PicturesMatch(const QImage& drawn, const QImage& golden) {
+    if (drawn.size() != golden.size())
+        return ::testing::AssertionFailure() << "the pictures differ in size";
+    size_t different = 0;
+    double sum = 0;
+    for (int y = 0; y < drawn.height(); ++y)
+        for (int x = 0; x < drawn.width(); ++x) {
+            const QRgb a = drawn.pixel(x, y), b = golden.pixel(x, y);
+            const int channels[3] = {std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                     std::abs(qBlue(a) - qBlue(b))};
+            different += *std::max_element(channels, channels + 3) > kChannelSlack;
+            sum += channels[0] + channels[1] + channels[2];
+        }
+    const double pixels = static_cast<double>(drawn.width()) * drawn.height();
+    const double mean = sum / (3 * pixels);
+    if (static_cast<double>(different) > kDifferentShare * pixels || mean > kMeanDifference)
+        return ::testing::AssertionFailure()
+               << different << " pixels differ by more than " << kChannelSlack
+               << ", the mean difference is " << mean;
+    return ::testing::AssertionSuccess();
 }
 
 class Golden : public ::testing::TestWithParam<const char*> {
@@ -66,8 +98,7 @@ protected:
         const QImage golden = QImage(QString::fromStdString(GoldenFile(name).string()))
                                   .convertToFormat(QImage::Format_RGB888);
         ASSERT_FALSE(golden.isNull()) << GoldenFile(name);
-        ASSERT_EQ(drawn.size(), golden.size());
-        EXPECT_TRUE(drawn == golden) << "the pictures differ";
+        EXPECT_TRUE(PicturesMatch(drawn, golden));
     }
 
     CTempDir dir;

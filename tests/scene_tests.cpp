@@ -74,6 +74,13 @@ protected:
         context->session.Camera().Camera().Set(eye, at, {0, 0, 1});
     }
 
+    void SetBipedsDrawDistance(float distance) {
+        SettingsRecord record;
+        context->session.Settings().CopyRecord(record);
+        record.bipedsDistance = distance;
+        ASSERT_TRUE(context->session.Settings().Apply(record));
+    }
+
     CDocument& Document() { return context->session.Document(); }
 
     // A left click, as the shells take it: what it hits becomes the selection, and the Selection
@@ -173,6 +180,7 @@ TEST_F(Scene, ModelsBeyondTheirDrawDistanceAreSolidBoxes) {
     Build(7);
     PlaceOneBiped();
     Open();
+    SetBipedsDrawDistance(10);
     const Vector3 colour = CObjectDrawer::ClassColour(OC::Bipeds);
     LookFrom({-1, -16, 12}, {1, 0, 0}); // 20 units away: beyond the bipeds' 10
     const std::vector<uint8_t> far = Draw(RenderMode::Textured);
@@ -188,6 +196,7 @@ TEST_F(Scene, ClassesSwitchedOffAreNeitherDrawnNorPicked) {
     Build(7);
     PlaceOneBiped();
     Open();
+    SetBipedsDrawDistance(10);
     const Vector3 colour = CObjectDrawer::ClassColour(OC::Bipeds);
     const Rgb box = Scaled(colour.x * 0.4f, colour.y * 0.4f, colour.z * 0.4f);
     LookFrom({-1, -16, 12}, {1, 0, 0}); // beyond the bipeds' draw distance: a solid box

@@ -256,17 +256,17 @@ void CBspDrawer::DrawLitSubmesh(const FrameView& view, int k, const LitMaterial&
         program.Set("uTexScale", 1.0f, 1.0f);
         glActiveTexture(GL_TEXTURE0);
         document_.Map().Textures().Bind(material.base);
-    } else {
-        const CGlslProgram& program = programs_.LitLevel(material.Features());
-        program.Set("uMvp", view.viewProjection);
-        program.Set("uPrimaryScale", material.primary.scale);
-        program.Set("uSecondaryScale", material.secondary.scale);
-        program.Set("uMicroScale", material.micro.scale);
-        program.Set("uBumpScale", material.bump.scale);
-        program.Set("uDetailFunction", static_cast<int>(material.detailFunction));
-        program.Set("uMicroFunction", static_cast<int>(material.microFunction));
-        BindLitMaps(material);
+        shownGeometry_->Bind();
+        DrawRangesSeen(view, GL_TRIANGLES, ranges.triangles, ranges.baseVertex);
+        return;
     }
+    const CGlslProgram& program = programs_.LitLevel(material.Features());
+    program.Set("uMvp", view.viewProjection);
+    program.Set("uPrimaryScale", material.primary.scale);
+    program.Set("uSecondaryScale", material.secondary.scale);
+    program.Set("uMicroScale", material.micro.scale);
+    program.Set("uBumpScale", material.bump.scale);
+    BindLitMaps(material);
     shownGeometry_->Bind();
     DrawRangesSeen(view, GL_TRIANGLES, ranges.triangles, ranges.baseVertex);
 }

@@ -46,6 +46,9 @@ CGlslProgram::CGlslProgram(const char* vertex, const char* fragment, const std::
     glBindAttribLocation(program, kTexCoordSlot, "aTexCoord");
     glBindAttribLocation(program, kLightmapCoordSlot, "aLightmapCoord");
     glBindAttribLocation(program, kFaceSlot, "aFace");
+    glBindAttribLocation(program, kWorldSlot, "aWorld");
+    glBindAttribLocation(program, kInstanceColourSlot, "aInstanceColour");
+    glBindAttribLocation(program, kInstanceShadesSlot, "aInstanceShades");
     glLinkProgram(program);
     glDeleteShader(v);
     glDeleteShader(f);

@@ -16,6 +16,10 @@ enum AttributeSlot : uint32_t {
     kTexCoordSlot = 1,
     kLightmapCoordSlot = 2,
     kFaceSlot = 3, // a box face's axis, one-hot (solid boxes and marker cubes)
+    // Per instance, in instanced draws: the world matrix (four slots), a colour, face shades.
+    kWorldSlot = 4,
+    kInstanceColourSlot = 8,
+    kInstanceShadesSlot = 9,
 };
 
 // A GLSL 3.30 core program: a vertex and a fragment shader, linked, with its uniforms looked up

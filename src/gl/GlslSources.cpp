@@ -2,17 +2,37 @@
 
 namespace vexlan::glsl {
 
-const char* const kColourVertex = R"(
-uniform mat4 uMvp;
+// Where a vertex goes: by one matrix for the draw, or, drawn instanced, by each instance's world
+// matrix (an attribute) after the frame's view and projection.
+#define VEXLAN_TRANSFORM                                                                           \
+    "#ifdef INSTANCED\n"                                                                           \
+    "uniform mat4 uViewProjection;\n"                                                              \
+    "in mat4 aWorld;\n"                                                                            \
+    "#define PLACE(p) (uViewProjection * (aWorld * (p)))\n"                                        \
+    "#else\n"                                                                                      \
+    "uniform mat4 uMvp;\n"                                                                         \
+    "#define PLACE(p) (uMvp * (p))\n"                                                              \
+    "#endif\n"
+
+const char* const kColourVertex = VEXLAN_TRANSFORM R"(
+#ifdef INSTANCED
+in vec3 aInstanceColour;
+in vec3 aInstanceShades;
+#define COLOUR aInstanceColour
+#define SHADES aInstanceShades
+#else
 uniform vec3 uColour;
 uniform vec3 uFaceShades;
+#define COLOUR uColour
+#define SHADES uFaceShades
+#endif
 uniform int uShaded;
 in vec3 aPosition;
 in vec3 aFace;
 flat out vec3 vColour;
 void main() {
-    gl_Position = uMvp * vec4(aPosition, 1.0);
-    vColour = uShaded != 0 ? uColour * dot(aFace, uFaceShades) : uColour;
+    gl_Position = PLACE(vec4(aPosition, 1.0));
+    vColour = uShaded != 0 ? COLOUR * dot(aFace, SHADES) : COLOUR;
 }
 )";
 
@@ -24,14 +44,13 @@ void main() {
 }
 )";
 
-const char* const kTexturedVertex = R"(
-uniform mat4 uMvp;
+const char* const kTexturedVertex = VEXLAN_TRANSFORM R"(
 uniform vec2 uTexScale;
 in vec3 aPosition;
 in vec2 aTexCoord;
 out vec2 vTexCoord;
 void main() {
-    gl_Position = uMvp * vec4(aPosition, 1.0);
+    gl_Position = PLACE(vec4(aPosition, 1.0));
     vTexCoord = aTexCoord * uTexScale;
 }
 )";
@@ -84,8 +103,9 @@ uniform float uPrimaryScale;
 uniform float uSecondaryScale;
 uniform float uMicroScale;
 uniform float uBumpScale;
-uniform int uDetailFunction;
-uniform int uMicroFunction;
+// The functions are constants of the program: each material's shader compiles its own.
+const int kDetailFunction = DETAIL_FUNCTION;
+const int kMicroFunction = MICRO_FUNCTION;
 in vec2 vTexCoord;
 in vec2 vLightmapCoord;
 out vec4 fColour;
@@ -102,25 +122,25 @@ void main() {
 #ifdef PRIMARY
     vec3 primary = texture(uPrimary, vTexCoord * uPrimaryScale).rgb;
 #else
-    vec3 primary = Neutral(uDetailFunction);
+    vec3 primary = Neutral(kDetailFunction);
 #endif
 #ifdef SECONDARY
     vec3 secondary = texture(uSecondary, vTexCoord * uSecondaryScale).rgb;
 #else
-    vec3 secondary = Neutral(uDetailFunction);
+    vec3 secondary = Neutral(kDetailFunction);
 #endif
-    colour = Detail(uDetailFunction, colour, mix(secondary, primary, base.a));
+    colour = Detail(kDetailFunction, colour, mix(secondary, primary, base.a));
 #else
 #ifdef PRIMARY
-    colour = Detail(uDetailFunction, colour, texture(uPrimary, vTexCoord * uPrimaryScale).rgb);
+    colour = Detail(kDetailFunction, colour, texture(uPrimary, vTexCoord * uPrimaryScale).rgb);
 #endif
 #ifdef SECONDARY
-    colour = Detail(uDetailFunction, colour,
+    colour = Detail(kDetailFunction, colour,
                     texture(uSecondary, vTexCoord * uSecondaryScale).rgb);
 #endif
 #endif
 #ifdef MICRO
-    colour = Detail(uMicroFunction, colour, texture(uMicro, vTexCoord * uMicroScale).rgb);
+    colour = Detail(kMicroFunction, colour, texture(uMicro, vTexCoord * uMicroScale).rgb);
 #endif
 #ifdef LIGHTMAP
     colour *= texture(uLightmap, vLightmapCoord).rgb;
@@ -129,14 +149,13 @@ void main() {
 }
 )";
 
-const char* const kLitModelVertex = R"(
-uniform mat4 uMvp;
+const char* const kLitModelVertex = VEXLAN_TRANSFORM R"(
 uniform vec2 uTexScale;
 in vec3 aPosition;
 in vec2 aTexCoord;
 out vec2 vTexCoord;
 void main() {
-    gl_Position = uMvp * vec4(aPosition, 1.0);
+    gl_Position = PLACE(vec4(aPosition, 1.0));
     vTexCoord = aTexCoord * uTexScale;
 }
 )";
@@ -145,7 +164,7 @@ const char* const kLitModelFragment = VEXLAN_DETAIL_FUNCTION R"(
 uniform sampler2D uBase;
 uniform sampler2D uDetail;
 uniform vec2 uDetailScale;
-uniform int uDetailFunction;
+const int kDetailFunction = DETAIL_FUNCTION;
 in vec2 vTexCoord;
 out vec4 fColour;
 void main() {
@@ -156,7 +175,7 @@ void main() {
 #endif
     vec3 colour = base.rgb;
 #ifdef DETAIL
-    colour = Detail(uDetailFunction, colour, texture(uDetail, vTexCoord * uDetailScale).rgb);
+    colour = Detail(kDetailFunction, colour, texture(uDetail, vTexCoord * uDetailScale).rgb);
 #endif
     fColour = vec4(colour, base.a);
 }

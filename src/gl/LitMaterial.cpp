@@ -28,7 +28,8 @@ uint32_t LitMaterial::Features() const {
         features |= kLitAlphaTest;
     if (lightmap)
         features |= kLitLightmap;
-    return features;
+    return features | LitLevelFunctions(static_cast<uint32_t>(detailFunction),
+                                        static_cast<uint32_t>(microFunction));
 }
 
 LitMaterial PlanBspMaterial(const ShaderLayers* layers, uint32_t texture,
@@ -65,7 +66,7 @@ uint32_t LitModelMaterial::Features() const {
         features |= kModelAlphaTest;
     if (detail.Present())
         features |= kModelDetail;
-    return features;
+    return features | LitModelFunction(static_cast<uint32_t>(detailFunction));
 }
 
 LitModelMaterial PlanModelPart(const ShaderLayers* layers, uint32_t texture, bool bound) {

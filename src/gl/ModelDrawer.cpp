@@ -72,14 +72,13 @@ const std::vector<LitModelMaterial>& CModelDrawer::PlansOf(const CModel& model,
     return found->second;
 }
 
-void CModelDrawer::DrawLitGroup(const Matrix4& mvp, const CModel& model,
-                                const CModelGeometry& geometry, const ModelGroup& group,
-                                const LitModelMaterial& material) {
-    const CGlslProgram& program = programs_.LitModel(material.Features());
-    program.Set("uMvp", mvp);
+const CGlslProgram& CModelDrawer::UseLitGroup(const Matrix4& mvp, bool instanced,
+                                              const CModel& model,
+                                              const LitModelMaterial& material) {
+    const CGlslProgram& program = programs_.LitModel(material.Features(), instanced);
+    program.Set(instanced ? "uViewProjection" : "uMvp", mvp);
     program.Set("uTexScale", model.UScale() * material.uScale, model.VScale() * material.vScale);
     program.Set("uDetailScale", material.detail.scale, material.detailVScale);
-    program.Set("uDetailFunction", static_cast<int>(material.detailFunction));
     const CTextureManager& textures = document_.Map().Textures();
     if (material.detail.Present()) {
         glActiveTexture(GL_TEXTURE0 + kModelDetailUnit);
@@ -88,8 +87,64 @@ void CModelDrawer::DrawLitGroup(const Matrix4& mvp, const CModel& model,
     glActiveTexture(GL_TEXTURE0 + kBaseUnit);
     if (material.bound)
         textures.Bind(material.base);
+    return program;
+}
+
+void CModelDrawer::DrawLitGroup(const Matrix4& mvp, const CModel& model,
+                                const CModelGeometry& geometry, const ModelGroup& group,
+                                const LitModelMaterial& material) {
+    UseLitGroup(mvp, false, model, material);
     geometry.Bind();
     CModelGeometry::Draw(group);
+}
+
+void CModelDrawer::DrawInstanced(const FrameView& view, const CModel& model,
+                                 const CInstanceBuffer& instances, size_t first, size_t count) {
+    const CModelGeometry& geometry = geometry_.Of(model);
+    const CGlslProgram& program = programs_.Textured(true);
+    program.Set("uViewProjection", view.viewProjection);
+    program.Set("uTexScale", model.UScale(), model.VScale());
+    glActiveTexture(GL_TEXTURE0);
+    geometry.Bind();
+    instances.Attach(first);
+    const CTextureManager& textures = document_.Map().Textures();
+    for (const ModelGroup& group : geometry.Groups()) {
+        uint32_t texture = 0;
+        if (GroupTexture(model, group, texture))
+            textures.Bind(texture);
+        CModelGeometry::Draw(group, static_cast<int>(count));
+    }
+    CInstanceBuffer::Detach();
+    glBindVertexArray(0);
+}
+
+void CModelDrawer::DrawLitInstanced(const FrameView& view, const CModel& model,
+                                    const CInstanceBuffer& instances, size_t first,
+                                    const std::vector<Matrix4>& worlds,
+                                    CTransparentQueue& transparent) {
+    const CModelGeometry& geometry = geometry_.Of(model);
+    const std::vector<LitModelMaterial>& plans = PlansOf(model, geometry);
+    for (size_t g = 0; g < geometry.Groups().size(); ++g) {
+        const LitModelMaterial& material = plans[g];
+        const ModelGroup& group = geometry.Groups()[g];
+        if (!material.Transparent()) {
+            UseLitGroup(view.viewProjection, true, model, material);
+            geometry.Bind();
+            instances.Attach(first);
+            CModelGeometry::Draw(group, static_cast<int>(worlds.size()));
+            CInstanceBuffer::Detach();
+            continue;
+        }
+        for (const Matrix4& world : worlds) {
+            const Matrix4 mvp = Multiply(view.viewProjection, world);
+            const Vector3 away = TransformPoint(world, group.centre) - view.eye;
+            transparent.Add(Dot(away, away), [this, mvp, &model, &geometry, &group, &material] {
+                CBlending blending(material.blending);
+                DrawLitGroup(mvp, model, geometry, group, material);
+            });
+        }
+    }
+    glBindVertexArray(0);
 }
 
 void CModelDrawer::DrawLit(const FrameView& view, const CModel& model, const Matrix4& world,

@@ -5,6 +5,7 @@
 
 #include "common/Vector3.h"
 #include "gl/FrameView.h"
+#include "gl/InstanceBuffer.h"
 #include "gl/LitMaterial.h"
 #include "gl/ModelGeometry.h"
 #include "gl/Programs.h"
@@ -28,6 +29,13 @@ public:
     // into `transparent` (null: drawn after the opaque ones, blended).
     void DrawLit(const FrameView& view, const CModel& model, const Matrix4& world,
                  CTransparentQueue* transparent);
+    // `count` copies, each placed by the world matrix of instance `first` + i of `instances`;
+    // `worlds` the same matrices (for the transparent parts of Lit, which are sorted one by one).
+    void DrawInstanced(const FrameView& view, const CModel& model, const CInstanceBuffer& instances,
+                       size_t first, size_t count);
+    void DrawLitInstanced(const FrameView& view, const CModel& model,
+                          const CInstanceBuffer& instances, size_t first,
+                          const std::vector<Matrix4>& worlds, CTransparentQueue& transparent);
     // The model's triangles in one colour (the pick pass's id).
     void DrawFlat(const FrameView& view, const CModel& model, const Matrix4& world, Vector3 colour);
     void DrawBox(const FrameView& view, const CModel& model, const Matrix4& world, Vector3 colour);
@@ -40,6 +48,10 @@ public:
 private:
     const std::vector<LitModelMaterial>& PlansOf(const CModel& model,
                                                  const CModelGeometry& geometry);
+    // Sets a lit part's program up (`mvp` the matrix, or the frame's view and projection when
+    // instanced) and binds its maps.
+    const CGlslProgram& UseLitGroup(const Matrix4& mvp, bool instanced, const CModel& model,
+                                    const LitModelMaterial& material);
     void DrawLitGroup(const Matrix4& mvp, const CModel& model, const CModelGeometry& geometry,
                       const ModelGroup& group, const LitModelMaterial& material);
 

@@ -67,10 +67,11 @@ void CModelGeometry::Bind() const {
     glBindVertexArray(vertexArray_.Get());
 }
 
-void CModelGeometry::Draw(const ModelGroup& group) {
-    if (group.count > 0)
-        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(group.count), GL_UNSIGNED_INT,
-                       reinterpret_cast<const void*>(size_t{group.first} * sizeof(uint32_t)));
+void CModelGeometry::Draw(const ModelGroup& group, int instances) {
+    if (group.count > 0 && instances > 0)
+        glDrawElementsInstanced(
+            GL_TRIANGLES, static_cast<GLsizei>(group.count), GL_UNSIGNED_INT,
+            reinterpret_cast<const void*>(size_t{group.first} * sizeof(uint32_t)), instances);
 }
 
 void CModelGeometry::Forget() {

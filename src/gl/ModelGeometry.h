@@ -28,8 +28,8 @@ public:
     explicit CModelGeometry(const CModel& model);
     // Positions at slot 0, texture coordinates at 1.
     void Bind() const;
-    // Draws one group's triangles from the bound vertex array.
-    static void Draw(const ModelGroup& group);
+    // Draws one group's triangles from the bound vertex array, `instances` times.
+    static void Draw(const ModelGroup& group, int instances = 1);
     const std::vector<ModelGroup>& Groups() const { return groups_; }
     void Forget();
 

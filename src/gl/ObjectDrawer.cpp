@@ -1,6 +1,8 @@
 #include "gl/ObjectDrawer.h"
 
 #include "gl/BspDrawer.h"
+#include <map>
+
 #include "gl/GlCore.h"
 
 namespace vexlan {
@@ -70,16 +72,79 @@ void CObjectDrawer::Gather(const FrameView& view) {
 
 void CObjectDrawer::Draw(const FrameView& view, CTransparentQueue* transparent) {
     Gather(view);
-    // Lines, boxes and markers first, then the models: one program after the other.
-    for (const Placed& object : placed_)
-        DrawOutlines(view, object, false);
+    DrawInstanced(view, transparent);
+}
+
+// Lines, boxes and markers first, then the models: each kind, and each model, is one instanced
+// draw of every object that shows it.
+void CObjectDrawer::DrawInstanced(const FrameView& view, CTransparentQueue* transparent) {
+    std::vector<Instance> edges, solids, cubes;
+    std::vector<std::pair<const CModel*, std::vector<Matrix4>>> models;
+    std::map<const CModel*, size_t> modelAt;
+    const Matrix4 cube = Multiply(TranslationMatrix({-kMarkerHalf, -kMarkerHalf, -kMarkerHalf}),
+                                  ScaleMatrix({2 * kMarkerHalf, 2 * kMarkerHalf, 2 * kMarkerHalf}));
     for (const Placed& object : placed_) {
-        if (object.model == nullptr || object.shape != Shape::Model)
+        if (object.selected)
+            DrawDirectionMarker(view, object.at);
+        if (object.model == nullptr) {
+            if (object.shape == Shape::MarkerCube) {
+                const float s = object.selected ? 1.0f : 0.0f;
+                cubes.push_back(
+                    {Multiply(object.world, cube),
+                     object.selectable ? Vector3{1, s, 0} : object.colour,
+                     object.selectable ? Vector3{1.0f, 0.8f, 0.6f} : Vector3{0.8f, 0.8f, 0.6f}});
+            }
             continue;
+        }
+        float bounds[6];
+        object.model->GetBounds(bounds);
+        const Matrix4 box = Multiply(object.world, BoxMatrix(bounds));
+        if (object.shape == Shape::SolidBox) {
+            solids.push_back({box, object.colour, {0.8f, 0.6f, 0.4f}});
+            continue;
+        }
+        edges.push_back({box, object.colour});
+        auto [found, added] = modelAt.try_emplace(object.model, models.size());
+        if (added)
+            models.emplace_back(object.model, std::vector<Matrix4>{});
+        models[found->second].second.push_back(object.world);
+    }
+    std::vector<Instance> all = edges;
+    all.insert(all.end(), solids.begin(), solids.end());
+    all.insert(all.end(), cubes.begin(), cubes.end());
+    for (const auto& [model, worlds] : models)
+        for (const Matrix4& world : worlds)
+            all.push_back({world, {}});
+    if (all.empty())
+        return;
+    instances_.Upload(all);
+    const CGlslProgram& program = programs_.Colour(true);
+    program.Set("uViewProjection", view.viewProjection);
+    shapes_.Bind();
+    size_t first = 0;
+    if (!edges.empty()) {
+        glLineWidth(1.0f);
+        program.Set("uShaded", 0);
+        instances_.Attach(first);
+        shapes_.DrawBoxEdges(static_cast<int>(edges.size()));
+    }
+    first += edges.size();
+    program.Set("uShaded", 1);
+    for (const std::vector<Instance>* faces : {&solids, &cubes}) {
+        if (!faces->empty()) {
+            instances_.Attach(first);
+            shapes_.DrawBoxFaces(static_cast<int>(faces->size()));
+        }
+        first += faces->size();
+    }
+    CInstanceBuffer::Detach();
+    glBindVertexArray(0);
+    for (const auto& [model, worlds] : models) {
         if (transparent != nullptr)
-            models_.DrawLit(view, *object.model, object.world, transparent);
+            models_.DrawLitInstanced(view, *model, instances_, first, worlds, *transparent);
         else
-            models_.Draw(view, *object.model, object.world);
+            models_.DrawInstanced(view, *model, instances_, first, worlds.size());
+        first += worlds.size();
     }
 }
 

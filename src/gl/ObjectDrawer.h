@@ -26,6 +26,9 @@ public:
     void DrawIds(const FrameView& view);
     // The colour of a class's objects outside its own mode.
     static Vector3 ClassColour(ObjectClass objectClass);
+    // The GL context went away with the instance buffer; or it is given back now.
+    void ContextLost() { instances_.ContextLost(); }
+    void Release() { instances_.Release(); }
 
 private:
     enum class Shape { Model, SolidBox, MarkerCube };
@@ -46,12 +49,15 @@ private:
     void DrawOutlines(const FrameView& view, const Placed& object, bool ids);
     void DrawDirectionMarker(const FrameView& view, Vector3 at);
     void DrawMarkerCube(const FrameView& view, const Placed& object, Vector3 colour, bool ids);
+    // The boxes, markers and models of the objects gathered, each kind in instanced draws.
+    void DrawInstanced(const FrameView& view, CTransparentQueue* transparent);
 
     const CSession& session_;
     CModelDrawer& models_;
     CPrograms& programs_;
     CShapes& shapes_;
     std::vector<Placed> placed_;
+    CInstanceBuffer instances_;
 };
 
 } // namespace vexlan

@@ -1,4 +1,5 @@
 #include "gl/Programs.h"
+#include <string>
 
 #include "gl/GlCore.h"
 #include "gl/GlslSources.h"
@@ -55,12 +56,19 @@ const CGlslProgram& CPrograms::Made(std::unique_ptr<CGlslProgram>& slot, const c
     return *slot;
 }
 
-const CGlslProgram& CPrograms::Colour() {
-    return Made(colour_, glsl::kColourVertex, glsl::kColourFragment, {}, NoUnits);
+namespace {
+constexpr const char* kInstanced = "#define INSTANCED\n";
+constexpr uint32_t kInstancedModel = 0x1000; // beside the features and the function
+} // namespace
+
+const CGlslProgram& CPrograms::Colour(bool instanced) {
+    return Made(colour_[instanced], glsl::kColourVertex, glsl::kColourFragment,
+                instanced ? kInstanced : "", NoUnits);
 }
 
-const CGlslProgram& CPrograms::Textured() {
-    return Made(textured_, glsl::kTexturedVertex, glsl::kTexturedFragment, {}, TexturedUnits);
+const CGlslProgram& CPrograms::Textured(bool instanced) {
+    return Made(textured_[instanced], glsl::kTexturedVertex, glsl::kTexturedFragment,
+                instanced ? kInstanced : "", TexturedUnits);
 }
 
 const CGlslProgram& CPrograms::LitLevel(uint32_t features) {
@@ -69,21 +77,31 @@ const CGlslProgram& CPrograms::LitLevel(uint32_t features) {
                                                    {kLitMicro, "MICRO"},
                                                    {kLitBlended, "BLENDED"},
                                                    {kLitAlphaTest, "ALPHA_TEST"},
-                                                   {kLitLightmap, "LIGHTMAP"}});
+                                                   {kLitLightmap, "LIGHTMAP"}}) +
+                                "#define DETAIL_FUNCTION " + std::to_string(features >> 8 & 3) +
+                                "\n#define MICRO_FUNCTION " + std::to_string(features >> 10 & 3) +
+                                "\n";
     return Made(litLevel_[features], glsl::kLitLevelVertex, glsl::kLitLevelFragment, defines,
                 LitLevelUnits);
 }
 
-const CGlslProgram& CPrograms::LitModel(uint32_t features) {
-    const std::string defines =
-        Defines(features, {{kModelAlphaTest, "ALPHA_TEST"}, {kModelDetail, "DETAIL"}});
+const CGlslProgram& CPrograms::LitModel(uint32_t features, bool instanced) {
+    if (instanced)
+        features |= kInstancedModel;
+    const std::string defines = Defines(features, {{kModelAlphaTest, "ALPHA_TEST"},
+                                                   {kModelDetail, "DETAIL"},
+                                                   {kInstancedModel, "INSTANCED"}}) +
+                                "#define DETAIL_FUNCTION " + std::to_string(features >> 8 & 3) +
+                                "\n";
     return Made(litModel_[features], glsl::kLitModelVertex, glsl::kLitModelFragment, defines,
                 LitModelUnits);
 }
 
 void CPrograms::Release() {
-    colour_.reset();
-    textured_.reset();
+    for (auto& program : colour_)
+        program.reset();
+    for (auto& program : textured_)
+        program.reset();
     litLevel_.clear();
     litModel_.clear();
 }
@@ -94,8 +112,10 @@ void CPrograms::ContextLost() {
             program->Forget();
         program.reset();
     };
-    forget(colour_);
-    forget(textured_);
+    for (auto& program : colour_)
+        forget(program);
+    for (auto& program : textured_)
+        forget(program);
     for (auto& [key, program] : litLevel_)
         forget(program);
     for (auto& [key, program] : litModel_)

@@ -67,6 +67,7 @@ void CSceneFrame::ForgetGlObjects() {
     bspGeometry_.ContextLost();
     modelGeometry_.ContextLost();
     pickTarget_.ContextLost();
+    objects_.ContextLost();
 }
 
 void CSceneFrame::ReleaseGlObjects() {
@@ -77,6 +78,7 @@ void CSceneFrame::ReleaseGlObjects() {
     modelGeometry_.MapReplaced();
     modelGeometry_.Collect();
     pickTarget_.Release();
+    objects_.Release();
 }
 
 FrameView CSceneFrame::ViewOf(const Matrix4& projection) const {

@@ -63,12 +63,12 @@ void CShapes::Bind() {
     glBindVertexArray(vertexArray_.Get());
 }
 
-void CShapes::DrawBoxEdges() const {
-    glDrawArrays(GL_LINE_STRIP, kEdgesFirst, kEdgesCount);
+void CShapes::DrawBoxEdges(int instances) const {
+    glDrawArraysInstanced(GL_LINE_STRIP, kEdgesFirst, kEdgesCount, instances);
 }
 
-void CShapes::DrawBoxFaces() const {
-    glDrawArrays(GL_TRIANGLES, kFacesFirst, kFacesCount);
+void CShapes::DrawBoxFaces(int instances) const {
+    glDrawArraysInstanced(GL_TRIANGLES, kFacesFirst, kFacesCount, instances);
 }
 
 void CShapes::DrawAxisHalf(int axis, bool positive) const {

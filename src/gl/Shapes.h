@@ -11,8 +11,10 @@ namespace vexlan {
 class CShapes {
 public:
     void Bind();
-    void DrawBoxEdges() const;                        // GL_LINE_STRIP over [0, 1]^3
-    void DrawBoxFaces() const;                        // GL_TRIANGLES over [0, 1]^3
+    // GL_LINE_STRIP over [0, 1]^3, `instances` times.
+    void DrawBoxEdges(int instances = 1) const;
+    // GL_TRIANGLES over [0, 1]^3, `instances` times.
+    void DrawBoxFaces(int instances = 1) const;
     void DrawAxisHalf(int axis, bool positive) const; // from the origin to +-1 along the axis
     void DrawPoint() const;                           // the origin
     void ContextLost();

@@ -11,11 +11,32 @@ namespace {
 // Vertices this far above the lowest (as a share of the model's height) count as its lower edge.
 constexpr float kEdgeShare = 0.02f;
 
-// The texel a coordinate falls on, the texture repeating.
-size_t Texel(float coordinate, int size) {
-    const float wrapped = coordinate - std::floor(coordinate);
-    return static_cast<size_t>(
-        std::clamp(static_cast<int>(wrapped * static_cast<float>(size)), 0, size - 1));
+// A channel (`shift` 16 red, 8 green, 0 blue) of the image at texture coordinates (u, v): linear
+// between the four nearest texels, repeating across u (around the sky) and held at the edge rows
+// across v, so that a lower edge at v = 1 takes the colour of the sky just above it, not half of
+// its zenith's.
+double Sample(const DecodedBitmap& image, float u, float v, int shift) {
+    const float whole = std::floor(v);
+    v = v > 0 && v == whole ? 1.0f : v - whole;
+    const float edge = 0.5f / static_cast<float>(image.height);
+    v = std::clamp(v, edge, 1.0f - edge);
+    const auto axis = [](float coordinate, int size, int& first, int& second) {
+        const float at = coordinate * static_cast<float>(size) - 0.5f;
+        const float below = std::floor(at);
+        first = (static_cast<int>(below) % size + size) % size;
+        second = (first + 1) % size;
+        return static_cast<double>(at - below);
+    };
+    int x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+    const double fx = axis(u, image.width, x0, x1), fy = axis(v, image.height, y0, y1);
+    const auto texel = [&image, shift](int x, int y) {
+        const uint32_t argb =
+            image.pixels[static_cast<size_t>(y) * static_cast<size_t>(image.width) +
+                         static_cast<size_t>(x)];
+        return static_cast<double>(argb >> shift & 0xFF) / 255.0;
+    };
+    return (texel(x0, y0) * (1 - fx) + texel(x1, y0) * fx) * (1 - fy) +
+           (texel(x0, y1) * (1 - fx) + texel(x1, y1) * fx) * fy;
 }
 
 } // namespace
@@ -46,12 +67,9 @@ std::optional<Vector3> SkyHorizonColour(const CModel& sky, const CTextureManager
                 const ModelVertex vertex = part.Vertex(v);
                 if (vertex.z > edge)
                     continue;
-                const uint32_t argb = image->pixels[Texel(vertex.v * sky.VScale(), image->height) *
-                                                        static_cast<size_t>(image->width) +
-                                                    Texel(vertex.u * sky.UScale(), image->width)];
-                sum[0] += (argb >> 16 & 0xFF) / 255.0;
-                sum[1] += (argb >> 8 & 0xFF) / 255.0;
-                sum[2] += (argb & 0xFF) / 255.0;
+                for (int c = 0; c < 3; ++c)
+                    sum[c] += Sample(*image, vertex.u * sky.UScale(), vertex.v * sky.VScale(),
+                                     16 - 8 * c);
                 ++count;
             }
         }

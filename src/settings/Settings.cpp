@@ -28,9 +28,10 @@ SettingsRecord DefaultSettings() {
     CopyPath(record.bitmapsPath, ""); // the bitmaps.map beside the map
     record.vehicleFlag = record.sceneryFlag = record.weaponFlag = 1;
     record.equipmentFlag = record.devicesFlag = record.bipedsFlag = 1;
-    record.vehicleDistance = record.sceneryDistance = record.weaponDistance = 50.0f;
-    record.equipmentDistance = record.devicesDistance = 50.0f;
-    record.bipedsDistance = 10.0f;
+    // Models within the whole default draw distance (and further for the large objects), so that
+    // a level looks like itself from the first view; boxes only beyond.
+    record.vehicleDistance = record.sceneryDistance = record.devicesDistance = 150.0f;
+    record.weaponDistance = record.equipmentDistance = record.bipedsDistance = 100.0f;
     record.overallDistance = 100.0f;
     record.infoLeft = record.infoTop = 150;
     record.infoRight = record.infoBottom = 600;

@@ -161,7 +161,8 @@ CBlob& WriteBsp(CMapWriter& map, const BspDesc& level, uint32_t base) {
             bsp.PutBspAddress(at + 0xF8, verticesAt);
         }
     }
-    if (!level.clusters.empty())
+    // The cluster layout is that of PC BSP structures; Xbox maps are written without it.
+    if (!level.clusters.empty() && pc)
         WriteClusterBlocks(bsp, header, ComputeClusters(SurfaceTriangles(level), level.clusters),
                            level.clusters);
     return bsp;
