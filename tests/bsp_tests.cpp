@@ -348,6 +348,66 @@ TEST(BspLoading, EachScenarioStartsTheBspListAfresh) {
     EXPECT_EQ(m.Bsps().GetBspCount(), 1);
 }
 
+// A BSP's clusters read back as they were written; data that does not agree (a leaf naming a
+// cluster that is not there, rows too short for the clusters) is not used, and a collision BSP
+// whose nodes lead in a circle or to planes that are not there finds no leaf, without reading
+// past anything.
+TEST(BspClusters, WrittenDataReadsBackAndBrokenDataIsNotUsed) {
+    using Data = mapwriter::ClusterData;
+    // Two rooms split at x = 0: node 0 sends x >= 0 to leaf 1, the rest to leaf 0.
+    const Data good{{{0, 0x80000000u, 0x80000001u}},
+                    {{1, 0, 0, 0}},
+                    {0, 1},
+                    {{0, 1}, {2, 3}},
+                    {0x01, 0, 0, 0, 0x03, 0, 0, 0},
+                    4};
+    struct Case {
+        const char* what;
+        std::function<void(Data&)> spoil;
+        bool usable;
+        std::optional<uint32_t> leafAtRight;
+    };
+    const Case cases[] = {
+        {"as written", [](Data&) {}, true, 1u},
+        {"a leaf names cluster 5 of 2", [](Data& d) { d.leafClusters[1] = 5; }, false, 1u},
+        {"rows too short", [](Data& d) { d.visibility.resize(5); }, false, 1u},
+        {"nodes in a circle", [](Data& d) { d.nodes[0].front = 0; }, true, std::nullopt},
+        {"a plane that is not there", [](Data& d) { d.nodes[0].plane = 7; }, true, std::nullopt},
+        {"a node that is not there", [](Data& d) { d.nodes[0].front = 9; }, true, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        BspMap map;
+        BspDesc bsp;
+        bsp.lightmaps = {
+            {QuadMaterial(map.shader, -5, -5, 0, 5, 0), QuadMaterial(map.shader, 0, -5, 5, 5, 0)}};
+        bsp.clusters = {{{-5, -5, -1}, {0, 5, 5}}, {{0, -5, -1}, {5, 5, 5}}};
+        Data data = good;
+        c.spoil(data);
+        bsp.clusterData = data;
+        map.Open({bsp});
+        const CBspClusters& clusters = map.Bsps().GetBsp(0)->Clusters();
+        EXPECT_EQ(clusters.Usable(), c.usable);
+        EXPECT_EQ(clusters.LeafAt({3, 0, 1}), c.leafAtRight);
+        EXPECT_EQ(clusters.ClusterAt({3, 0, 1}), c.usable && c.leafAtRight ? 1 : -1);
+        if (c.usable && c.leafAtRight) {
+            EXPECT_EQ(clusters.ClusterAt({-3, 0, 1}), 0);
+            EXPECT_TRUE(clusters.Sees(1, 0));
+            EXPECT_FALSE(clusters.Sees(0, 1));
+            EXPECT_EQ(clusters.ClusterOfSurface(0), 0);
+            EXPECT_EQ(clusters.ClusterOfSurface(3), 1);
+        }
+    }
+    // Xbox maps: no cluster layout is read.
+    BspMap xbox(5);
+    BspDesc bsp;
+    bsp.lightmaps = {{QuadMaterial(xbox.shader, -5, -5, 5, 5, 0)}};
+    bsp.clusters = {{{-5, -5, -1}, {5, 5, 5}}};
+    xbox.Open({bsp});
+    EXPECT_FALSE(xbox.Bsps().GetBsp(0)->Clusters().Usable());
+    EXPECT_EQ(xbox.Bsps().GetBsp(0)->Clusters().ClusterAt({0, 0, 1}), -1);
+}
+
 TEST(MeshInfo, TriangleCountThenShaderDescription) {
     for (int32_t version : {7, 5}) {
         BspMap m(version);

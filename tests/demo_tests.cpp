@@ -217,6 +217,34 @@ TEST_F(Demo, PointsOfTheLevelFindTheirCluster) {
     EXPECT_FALSE(context->session.Map().Bsps().GetBsp(0)->Clusters().Usable());
 }
 
+// From the camera a map opens with, every tree and vehicle the view shows is drawn as its model:
+// none stands beyond its class's default draw distance.
+TEST_F(Demo, TheFirstViewShowsModelsNotBoxes) {
+    Write(7);
+    context->frame.Setup(context->session.Settings().GetOverallDrawDistance());
+    context->frame.Frame();
+    const CScenario& scenario = context->session.Map().Scenario();
+    const Vector3 eye = context->session.Camera().Camera().GetPosition();
+    for (const ObjectClass c : {ObjectClass::Scenery, ObjectClass::Vehicles}) {
+        SCOPED_TRACE(LabelOf(c));
+        int shown = 0;
+        for (int j = 0; j < scenario.GetObjectCount(c); ++j) {
+            const ObjectPlacement p = scenario.GetPlacement(c, j);
+            float box[6];
+            scenario.GetModel(c, j)->GetBounds(box);
+            for (int i = 0; i < 6; ++i)
+                box[i] += i % 3 == 0 ? p.x : i % 3 == 1 ? p.y : p.z;
+            if (!context->session.Frustum().BoxVisible(box))
+                continue;
+            ++shown;
+            EXPECT_LT(Length(Vector3{p.x, p.y, p.z} - eye),
+                      context->session.Settings().GetDrawDistance(c))
+                << "object " << j;
+        }
+        EXPECT_GE(shown, c == ObjectClass::Scenery ? 10 : 1);
+    }
+}
+
 TEST_F(Demo, TexturedMeshRenderIsNotMostlyBackground) {
     for (int32_t version : {7, 609}) {
         SCOPED_TRACE(version);

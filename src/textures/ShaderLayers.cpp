@@ -81,7 +81,6 @@ void ReadModel(const CTagRelations& tags, const uint8_t* data, ShaderLayers& lay
     layers.modelDetail = MapAt(tags, data, 0xDC, Scale(data, 0xD8));
     const float vScale = LoadAt<float>(data, 0xEC);
     layers.detailVScale = std::isfinite(vScale) && vScale > 0 ? vScale : 0.0f;
-    layers.reflection = MapAt(tags, data, 0x164);
 }
 
 // A chicago shader's first map, from its maps block.

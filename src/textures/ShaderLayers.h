@@ -57,15 +57,13 @@ struct ShaderLayers {
     ShaderMap microDetail;
     ShaderMap bump;
     // Model shaders: the scale of every map's coordinates (u, v), the detail map (its scale the
-    // u scale; `detailVScale` the v scale, 0 for the same), its function and mask, the
-    // reflection cube map.
+    // u scale; `detailVScale` the v scale, 0 for the same), its function and mask.
     float mapUScale = 1.0f;
     float mapVScale = 1.0f;
     ShaderMap modelDetail;
     float detailVScale = 0.0f;
     DetailFunction modelDetailFunction = DetailFunction::DoubleBiasedMultiply;
     uint16_t modelDetailMask = 0;
-    ShaderMap reflection;
     // Cut where the alpha that decides is under one half: an environment shader's bump map
     // alpha (flag bit 0), a model shader's base map alpha (unless flag bit 2 says not).
     bool alphaTested = false;

@@ -163,8 +163,10 @@ CBlob& WriteBsp(CMapWriter& map, const BspDesc& level, uint32_t base) {
     }
     // The cluster layout is that of PC BSP structures; Xbox maps are written without it.
     if (!level.clusters.empty() && pc)
-        WriteClusterBlocks(bsp, header, ComputeClusters(SurfaceTriangles(level), level.clusters),
-                           level.clusters);
+        WriteClusterBlocks(
+            bsp, header,
+            level.clusterData.value_or(ComputeClusters(SurfaceTriangles(level), level.clusters)),
+            level.clusters);
     return bsp;
 }
 } // namespace

@@ -56,6 +56,8 @@ struct BspDesc {
     // The level's rooms: with any, the BSP gets its clusters, leaves, collision BSP and
     // visibility, computed from its triangles (see Clusters.h); without, it has none.
     std::vector<ClusterBox> clusters;
+    // Written as they stand instead of computed from the rooms (tests of broken data).
+    std::optional<ClusterData> clusterData;
 };
 
 struct PlacementDesc {
