@@ -358,6 +358,26 @@ TEST_F(Lit, DetailFunctionsOfEveryTypeAreExact) {
     }
 }
 
+// A scenery object at the origin whose model is one quad of `shader` over x -halfX..halfX,
+// y -halfY..halfY at height z, texture coordinates 0..1 across it.
+void PlaceQuadModel(CMapWriter& writer, mapwriter::ScenarioDesc& scenario, TagId shader,
+                    float halfX, float halfY, float z) {
+    mapwriter::ModelDesc model;
+    model.shaders = {shader};
+    mapwriter::ModelPartDesc part;
+    part.vertices = {{-halfX, -halfY, z, 0, 0},
+                     {halfX, -halfY, z, 1, 0},
+                     {-halfX, halfY, z, 0, 1},
+                     {halfX, halfY, z, 1, 1}};
+    part.strip = {0, 1, 2, 3};
+    model.geometries = {{part}};
+    scenario.palettes[OC::Scenery] = {mapwriter::AddObject(
+        writer, "scen", "scenery\\panel", mapwriter::AddModel(writer, "scenery\\panel", model))};
+    mapwriter::PlacementDesc at;
+    at.type = 0;
+    scenario.objects[OC::Scenery] = {at};
+}
+
 // A model shader's detail map goes over its base map by its function, at the base coordinates
 // times its scales.
 TEST_F(Lit, ModelShadersLayTheirDetailMapOverTheBase) {
@@ -371,18 +391,8 @@ TEST_F(Lit, ModelShadersLayTheirDetailMapOverTheBase) {
         shader.base = Uniform("paint", 0xFF6699CC);
         shader.detail = {Uniform("grain", 0xFFB0B0B0), 8.0f};
         shader.detailFunction = function;
-        mapwriter::ModelDesc model;
-        model.shaders = {mapwriter::AddModelShader(writer, "shaders\\paint", shader)};
-        mapwriter::ModelPartDesc part;
-        part.vertices = {{-4, -3, 0, 0, 0}, {4, -3, 0, 1, 0}, {-4, 3, 0, 0, 1}, {4, 3, 0, 1, 1}};
-        part.strip = {0, 1, 2, 3};
-        model.geometries = {{part}};
-        scenario.palettes[OC::Scenery] = {
-            mapwriter::AddObject(writer, "scen", "scenery\\panel",
-                                 mapwriter::AddModel(writer, "scenery\\panel", model))};
-        mapwriter::PlacementDesc at;
-        at.type = 0;
-        scenario.objects[OC::Scenery] = {at};
+        PlaceQuadModel(writer, scenario,
+                       mapwriter::AddModelShader(writer, "shaders\\paint", shader), 4, 3, 0);
         Level(0, {}, {});
         Open();
         const Rgb detail{176, 176, 176};
@@ -420,17 +430,8 @@ void AddLeaves(CMapWriter& writer, mapwriter::ScenarioDesc& scenario, uint16_t f
     mapwriter::ModelShaderDesc shader;
     shader.flags = flags;
     shader.base = bitmap;
-    mapwriter::ModelDesc model;
-    model.shaders = {mapwriter::AddModelShader(writer, "shaders\\leaves", shader)};
-    mapwriter::ModelPartDesc part;
-    part.vertices = {{-4, -3, 0, 0, 0}, {4, -3, 0, 1, 0}, {-4, 3, 0, 0, 1}, {4, 3, 0, 1, 1}};
-    part.strip = {0, 1, 2, 3};
-    model.geometries = {{part}};
-    scenario.palettes[OC::Scenery] = {mapwriter::AddObject(
-        writer, "scen", "scenery\\leaves", mapwriter::AddModel(writer, "scenery\\leaves", model))};
-    mapwriter::PlacementDesc at;
-    at.type = 0;
-    scenario.objects[OC::Scenery] = {at};
+    PlaceQuadModel(writer, scenario, mapwriter::AddModelShader(writer, "shaders\\leaves", shader),
+                   4, 3, 0);
 }
 
 // A model shader's base alpha cuts its part unless the shader says it is not alpha tested (flag
@@ -507,18 +508,7 @@ TEST_F(Lit, TransparentModelPartsSortWithTheLevel) {
                                                           Uniform("red", 0x80FF0000));
         const TagId green = mapwriter::AddTransparentShader(writer, "shaders\\green", "sotr",
                                                             Uniform("green", 0x8000FF00));
-        mapwriter::ModelDesc model;
-        model.shaders = {green};
-        mapwriter::ModelPartDesc part;
-        const float z = partHeight;
-        part.vertices = {{-6, -6, z, 0, 0}, {6, -6, z, 1, 0}, {-6, 6, z, 0, 1}, {6, 6, z, 1, 1}};
-        part.strip = {0, 1, 2, 3};
-        model.geometries = {{part}};
-        scenario.palettes[OC::Scenery] = {mapwriter::AddObject(
-            writer, "scen", "scenery\\pane", mapwriter::AddModel(writer, "scenery\\pane", model))};
-        mapwriter::PlacementDesc at;
-        at.type = 0;
-        scenario.objects[OC::Scenery] = {at};
+        PlaceQuadModel(writer, scenario, green, 6, 6, partHeight);
         Level(0, {{Quad(red, -6, 6, 1), Quad(floor, -6, 6)}}, {-1});
         Open();
         const Rgb blue{32, 64, 192}, redRgb{255, 0, 0}, greenRgb{0, 255, 0};

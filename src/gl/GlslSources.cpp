@@ -149,16 +149,8 @@ void main() {
 }
 )";
 
-const char* const kLitModelVertex = VEXLAN_TRANSFORM R"(
-uniform vec2 uTexScale;
-in vec3 aPosition;
-in vec2 aTexCoord;
-out vec2 vTexCoord;
-void main() {
-    gl_Position = PLACE(vec4(aPosition, 1.0));
-    vTexCoord = aTexCoord * uTexScale;
-}
-)";
+// The same placing and coordinates as the Textured mode's.
+const char* const kLitModelVertex = kTexturedVertex;
 
 const char* const kLitModelFragment = VEXLAN_DETAIL_FUNCTION R"(
 uniform sampler2D uBase;
