@@ -47,10 +47,6 @@ public:
         return surface < surfaceClusters_.size() ? surfaceClusters_[surface] : -1;
     }
 
-    const std::vector<Node>& Nodes() const { return nodes_; }
-    const std::vector<Plane>& Planes() const { return planes_; }
-    const std::vector<int16_t>& LeafClusters() const { return leafClusters_; }
-
 private:
     void ReadCollision(const CMapReader& reader, const uint8_t* header, uint32_t bspMagic);
     void ReadSubclusters(const CMapReader& reader, const uint8_t* cluster, int clusterIndex,
