@@ -50,7 +50,7 @@ CHeadlessGl& Context() {
     static CHeadlessGl gl;
     if (gl.Width() == 0) {
         if (const Outcome created = gl.Create(kWidth, kHeight); !created)
-            throw std::runtime_error(created.Told().message);
+            throw std::runtime_error(created.Told().detail);
     }
     return gl;
 }

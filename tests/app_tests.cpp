@@ -290,7 +290,7 @@ private slots:
 
         QTest::keySequence(&Frame(), QKeySequence("Ctrl+Z"));
         QCOMPARE(SpawnX(), moved);
-        QVERIFY(Core().Document().CanUndo()); // the Up hold was its own step
+        QVERIFY(Core().Document().History().CanUndo()); // the Up hold was its own step
         Frame().Action("undo")->trigger();
         QCOMPARE(SpawnX(), 0.0f);
         QVERIFY(!Frame().isWindowModified());
@@ -662,7 +662,7 @@ private slots:
         Frame().CloseMap();
         Frame().RecentMenu()->actions().at(0)->trigger();
         QCOMPARE(ShownTitle(), QString::fromStdString(packed + " (compressed) - Vexlan"));
-        QVERIFY(Core().Document().IsCompressed());
+        QVERIFY(Core().Document().File().IsCompressed());
         QCOMPARE(SpawnX(), 0.01f);
     }
 
@@ -917,7 +917,7 @@ private slots:
         QVERIFY(preview.changes[0]);
         QVERIFY(preview.details[0].front().rfind("Vehicle 0 moved from (", 0) == 0);
         QCOMPARE(Core().Map().Scenario().GetPlacement(ObjectClass::Vehicles, 0).x, x);
-        QVERIFY(!Core().Document().CanUndo());
+        QVERIFY(!Core().Document().History().CanUndo());
         QVERIFY(prompts_->filters.back().find("*.glb") != std::string::npos);
 
         // Imported: one step, named after the file, told in the log; undone as one.
@@ -932,7 +932,7 @@ private slots:
         QCOMPARE(Core().Map().Scenario().GetObjectCount(ObjectClass::Scenery), 2);
         Frame().Undo();
         QCOMPARE(Core().Map().Scenario().GetPlacement(ObjectClass::Vehicles, 0).x, x);
-        QVERIFY(!Core().Document().CanUndo());
+        QVERIFY(!Core().Document().History().CanUndo());
 
         // A file that is no export of a level is refused with the reason.
         test::WriteFileBytes(dir_->File("plain.gltf"), {'{', '}'});

@@ -129,7 +129,7 @@ TEST_F(Demo, GoToSeesEveryPlacement) {
                     const Vector3 eye = camera.GetPosition(), at = camera.GetViewPoint();
                     camera.Set(at + (at - eye), at, {0, 0, 1});
                 }
-                ASSERT_TRUE(GoToObject(session, {c, i}));
+                ASSERT_TRUE(GoToObject(session.Document(), session.Settings(), camera, {c, i}));
                 const CSettings& settings = session.Settings();
                 shots.push_back(
                     {{c, i},

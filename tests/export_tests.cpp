@@ -223,7 +223,7 @@ TEST_F(Export, OneBspUnlessAllAreAsked) {
     options.bsp = 2;
     const Outcome missing = Run(options);
     EXPECT_FALSE(missing.Succeeded());
-    EXPECT_EQ(missing.Told().message, "Could not export: the map has no BSP 2.");
+    EXPECT_EQ(missing.Told().detail, "Could not export: the map has no BSP 2.");
 }
 
 // ---- Materials and their textures ----
@@ -617,7 +617,7 @@ TEST_P(Gaps, AreReportedAndTheFileStaysValid) {
     GetParam().build(*this);
     const Outcome status = Run({});
     EXPECT_TRUE(status.Succeeded());
-    EXPECT_EQ(status.Told().message, "Export complete.");
+    EXPECT_EQ(status.Told().detail, "Export complete.");
     EXPECT_NE(exportLog.Text().find(GetParam().reported), std::string::npos) << exportLog.Text();
     ExpectValid({dir.File("test.glb")});
 }
@@ -629,7 +629,7 @@ TEST_F(Export, FailuresSayWhatFailed) {
     context = std::make_unique<test::CTestContext>(dir.Path().string());
     Outcome status = Run({});
     EXPECT_FALSE(status.Succeeded());
-    EXPECT_EQ(status.Told().message, "Could not export: no map is open.");
+    EXPECT_EQ(status.Told().detail, "Could not export: no map is open.");
     EXPECT_FALSE(std::filesystem::exists(dir.File("test.glb")));
 
     FloorWithObjects(*this, true);
@@ -639,7 +639,7 @@ TEST_F(Export, FailuresSayWhatFailed) {
     EXPECT_FALSE(status.Succeeded());
     EXPECT_EQ(status.Told().log, "Failed to write " + options.path + ".\n");
     EXPECT_EQ(status.Told().tone, Tone::Failure);
-    EXPECT_EQ(status.Told().message, "Failed to write the glTF file.");
+    EXPECT_EQ(status.Told().detail, "Failed to write the glTF file.");
 }
 
 TEST_F(Export, SummaryCountsWhatWasWritten) {

@@ -6,6 +6,7 @@
 
 #include "app/DesktopOptions.h"
 #include "app/MainFrame.h"
+#include "app/MenuHints.h"
 #include "app/ShellPrompts.h"
 #include "gl/GlTextureUploader.h"
 #include "gl/SceneFrame.h"
@@ -36,6 +37,7 @@ private:
     CDesktopOptions options_;
     CSteadyCounter counter_;
     CGlTextureUploader uploader_;
+    CMenuHints hints_;
     std::unique_ptr<CMainFrame> frame_;
     std::unique_ptr<CSession> session_;
     std::unique_ptr<CSceneFrame> scene_;

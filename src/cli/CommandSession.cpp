@@ -17,12 +17,29 @@ void CStderrMessages::ShowMessage(const std::string& text) {
     std::cerr << "message: " << line << "\n";
 }
 
+std::string CCommandLineRemedies::For(const Outcome& outcome) const {
+    if (outcome.Succeeded())
+        return {};
+    switch (outcome.Kind()) {
+    case OutcomeKind::ChangedOnDisk:
+        return " To keep your changes, save them under a new name with File > Save As...; "
+               "File > Reload opens the map as it is on disk now.";
+    case OutcomeKind::NotWrittenBack:
+        return ", or save them under a new name with File > Save As....";
+    case OutcomeKind::BackupFailed:
+        return " Free some space there, or turn off backups in Tools > Options..., and save "
+               "again.";
+    default:
+        return {};
+    }
+}
+
 CCommandSession::CCommandSession(const CArguments& args, std::ostream* report, CommandNeeds needs) {
     if (needs == CommandNeeds::Drawing) {
         // Opening a map uploads textures, so the context must be current from the start.
         const Outcome created = gl_.Create(800, 600);
         if (!created)
-            throw Failure{"cannot create an OpenGL context: " + created.Told().message};
+            throw Failure{"cannot create an OpenGL context: " + created.Told().detail};
         scene_ = std::make_unique<CHeadlessScene>(Options(report));
         shell_ = &scene_->shell;
     } else {
@@ -42,6 +59,7 @@ HeadlessOptions CCommandSession::Options(std::ostream* report) {
     HeadlessOptions options;
     options.startDirectory = GetCurrentDirectory();
     options.messages = &messages_;
+    options.remedies = &remedies_;
     options.report = report;
     options.wantReport = report != nullptr; // not even built when nobody reads it
     options.errors = &std::cerr;
@@ -53,14 +71,17 @@ void CCommandSession::OpenMap(const std::string& path) {
         throw Failure{"cannot open map " + path};
 }
 
+void CCommandSession::Succeed(const Outcome& outcome) {
+    if (!outcome)
+        throw Failure{outcome.Told().detail};
+}
+
 void CCommandSession::Apply(std::unique_ptr<CEdit> edit) {
-    const Outcome applied = Session().Document().Apply(std::move(edit));
-    if (!applied)
-        throw Failure{applied.Told().message};
+    Succeed(Session().Document().Apply(std::move(edit)));
 }
 
 void CCommandSession::SaveMap(const CArguments& args) {
-    Session().Document().SetBackupRule(backups_);
+    Session().SetBackupRule(backups_);
     // What came of it is told as the window tells it ("message: Changes saved.", or why not).
     if (!Session().Save())
         throw Failure{"saving the changes to " + args.At(0) + " failed"};

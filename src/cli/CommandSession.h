@@ -17,6 +17,13 @@ public:
     void ShowMessage(const std::string& text) override;
 };
 
+// What the command line adds to a failure's line: the same words the lines have always had, which
+// scripts may read, though they name the window's menus.
+class CCommandLineRemedies : public IRemedies {
+public:
+    std::string For(const Outcome& outcome) const override;
+};
+
 // What a command does with the map: reads it only, or draws it (which needs a GL context).
 enum class CommandNeeds { Data, Drawing };
 
@@ -31,9 +38,17 @@ public:
 
     // Runs the open sequence; a map that cannot be opened is a failure.
     void OpenMap(const std::string& path);
-    // Does a command on the open map, as the window would; a refused one is a failure that says
-    // why, and nothing is saved.
+    // Does a command on the open map, as the window would; a refused one (or one that could not
+    // be made) is a failure that says why, and nothing is saved.
     void Apply(std::unique_ptr<CEdit> edit);
+    template <typename T> void Apply(EditResult<T> made) {
+        Succeed(Session().Document().Apply(std::move(made)));
+    }
+    // A command made, or a failure that says why it could not be.
+    template <typename T> std::unique_ptr<T> Made(EditResult<T> made) {
+        Succeed(made.HowItEnded());
+        return std::move(made.Value());
+    }
     // Saves the map (the first positional argument), backed up first by the window's default rule
     // (NAME.map.bak, made only while there is none) unless --no-backup was given; a failed or
     // refused save (its reason told as a message) is a failure.
@@ -48,8 +63,11 @@ public:
 
 private:
     HeadlessOptions Options(std::ostream* report);
+    // A failure, said in one line, unless it succeeded.
+    static void Succeed(const Outcome& outcome);
 
     CStderrMessages messages_;
+    CCommandLineRemedies remedies_;
     CHeadlessGl gl_;
     std::unique_ptr<CHeadlessScene> scene_;         // commands that draw
     std::unique_ptr<CHeadlessShell> dataOnlyShell_; // commands that only read

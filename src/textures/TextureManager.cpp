@@ -65,7 +65,8 @@ Outcome CTextureManager::OpenBitmapsMap(const std::string& configuredPath,
         }
     }
     if (map_.Layout() == MapLayout::Pc && bitmapsInUse_.empty())
-        return Outcome::Failed({{}, Tone::Failure, kMissingBitmapsMessage});
+        return Outcome::Failed(
+            Notice(OutcomeKind::Missing).About("bitmaps.map").Saying(kMissingBitmapsMessage));
     return Outcome::Ok();
 }
 
