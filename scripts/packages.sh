@@ -20,6 +20,8 @@ BUILD_PACKAGES=(cmake ninja-build g++ pkg-config zlib1g-dev libgtest-dev libbenc
     librsvg2-bin help2man libtinygltf-dev libpng-dev libtinyobjloader-dev)
 # Compressed maps are written and read with libdeflate (zlib streams, several times faster).
 BUILD_PACKAGES+=(libdeflate-dev)
+# What the libFuzzer harnesses add: scripts/fuzz runs them, scripts/test builds them.
+FUZZ_PACKAGES=(clang-14 libclang-rt-14-dev)
 # What scripts/package adds: CPack's Debian generator reads the programs with file and asks
 # dpkg-shlibdeps for their library packages.
 PACKAGE_PACKAGES=(dpkg-dev file)

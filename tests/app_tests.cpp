@@ -419,8 +419,13 @@ private slots:
         Frame().SaveChanges();
         QVERIFY(test::ReadFileBytes(map_) == before);
         QVERIFY(Frame().isWindowModified());
-        QVERIFY(prompts_->messages.back().find("nothing was saved") != std::string::npos);
-        QVERIFY(Contains(Frame().OutputPane().toPlainText(), map_ + ".bak"));
+        // The window adds its menu to the reason, in the box and in the log.
+        const std::string told = "Could not save changes: the backup " + map_ +
+                                 ".bak could not be written, so nothing was saved. Free some "
+                                 "space there, or turn off backups in Tools > Options..., and "
+                                 "save again.";
+        QCOMPARE(prompts_->messages.back(), told);
+        QVERIFY(Contains(Frame().OutputPane().toPlainText(), told));
     }
 
     // Another program cuts the open map short, then writes it anew, then replaces it: nothing
@@ -441,7 +446,13 @@ private slots:
         MakeEdit();
         Frame().SaveChanges(); // into a map that is no longer the one read: refused
         QCOMPARE(std::filesystem::file_size(map_), uintmax_t{4096});
-        QVERIFY(prompts_->messages.back().find("has changed on disk") != std::string::npos);
+        const std::string refused =
+            "Could not save changes: " + map_ +
+            " has changed on disk since it was opened. Nothing was written. To keep your changes, "
+            "save them under a new name with File > Save As...; File > Reload opens the map as "
+            "it is on disk now.";
+        QCOMPARE(prompts_->messages.back(), refused);
+        QVERIFY(Contains(Frame().OutputPane().toPlainText(), refused));
 
         test::WriteFileBytes(map_, original); // the other program is done
         Core().Camera().Camera().Set({1, 2, 3}, {4, 5, 6}, {0, 0, 1});

@@ -142,6 +142,22 @@ TEST_F(Cli, MovesTwiceKeepTheFirstBackup) {
               std::string::npos);
 }
 
+// A backup that cannot be written fails the change, in the lines scripts have always read (the
+// command line adds the same way out as the window does), and writes nothing.
+TEST_F(Cli, AFailedBackupIsTheSameLinesAsEver) {
+    std::filesystem::create_directory(map + ".bak");
+    const std::vector<uint8_t> original = test::ReadFileBytes(map);
+    const CliResult moved =
+        RunCli({"move", map, "Vehicles", "0", "1", "0", "0", "0", "0", "0"}, dir);
+    EXPECT_EQ(moved.status, 1);
+    EXPECT_EQ(moved.err, "message: Could not save changes: the backup " + map +
+                             ".bak could not be written, so nothing was saved. Free some space "
+                             "there, or turn off backups in Tools > Options..., and save again.\n"
+                             "vexlan-cli: saving the changes to " +
+                             map + " failed\n");
+    EXPECT_EQ(test::ReadFileBytes(map), original);
+}
+
 // Each tag says whether it is external (its data in a resource file, in Custom Edition maps).
 TEST_F(Cli, TagsSayWhichAreExternal) {
     const CliResult tags = RunCli({"tags", map}, dir);

@@ -25,7 +25,7 @@ private:
     void DrawDirectionMarker() const;
     static void DrawMarkerCube(Vector3 colour, bool selectable, bool selected);
 
-    const SceneSources& sources_;
+    SceneSources sources_; // its references, copied
     const CFrustum& frustum_;
     const CModelDrawer& models_;
 };
