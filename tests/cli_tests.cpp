@@ -142,9 +142,9 @@ TEST_F(Cli, MovesTwiceKeepTheFirstBackup) {
               std::string::npos);
 }
 
-// A backup that cannot be written fails the change, in the lines scripts have always read (the
-// command line adds the same way out as the window does), and writes nothing.
-TEST_F(Cli, AFailedBackupIsTheSameLinesAsEver) {
+// What goes wrong is said in the lines scripts have always read, the way out included (the
+// window's words): a backup that cannot be written fails the change and writes nothing.
+TEST_F(Cli, FailuresSayTheLinesTheyAlwaysSaid) {
     std::filesystem::create_directory(map + ".bak");
     const std::vector<uint8_t> original = test::ReadFileBytes(map);
     const CliResult moved =
@@ -156,6 +156,14 @@ TEST_F(Cli, AFailedBackupIsTheSameLinesAsEver) {
                              "vexlan-cli: saving the changes to " +
                              map + " failed\n");
     EXPECT_EQ(test::ReadFileBytes(map), original);
+
+    // A PC map whose bitmaps.map is nowhere: the line names where to set it, as it always has.
+    std::filesystem::create_directory(dir.File("alone"));
+    std::filesystem::copy_file(map, dir.File("alone/sample.map"));
+    const CliResult alone = RunCli({"info", dir.File("alone/sample.map")}, dir);
+    EXPECT_EQ(alone.status, 0);
+    EXPECT_EQ(alone.err, "message: Unable to open HaloPC 'bitmaps.map' file. Please check "
+                         "Tools->Options... and make sure the path is set correctly.\n");
 }
 
 // Each tag says whether it is external (its data in a resource file, in Custom Edition maps).

@@ -6,7 +6,6 @@
 
 #include "app/DesktopOptions.h"
 #include "app/MainFrame.h"
-#include "app/MenuHints.h"
 #include "app/ShellPrompts.h"
 #include "gl/GlTextureUploader.h"
 #include "gl/SceneFrame.h"
@@ -14,6 +13,7 @@
 #include "platform/SteadyCounter.h"
 #include "platform/UserFolders.h"
 #include "session/Session.h"
+#include "shell/MenuHints.h"
 
 namespace vexlan {
 

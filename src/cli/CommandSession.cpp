@@ -17,23 +17,6 @@ void CStderrMessages::ShowMessage(const std::string& text) {
     std::cerr << "message: " << line << "\n";
 }
 
-std::string CCommandLineRemedies::For(const Outcome& outcome) const {
-    if (outcome.Succeeded())
-        return {};
-    switch (outcome.Kind()) {
-    case OutcomeKind::ChangedOnDisk:
-        return " To keep your changes, save them under a new name with File > Save As...; "
-               "File > Reload opens the map as it is on disk now.";
-    case OutcomeKind::NotWrittenBack:
-        return ", or save them under a new name with File > Save As....";
-    case OutcomeKind::BackupFailed:
-        return " Free some space there, or turn off backups in Tools > Options..., and save "
-               "again.";
-    default:
-        return {};
-    }
-}
-
 CCommandSession::CCommandSession(const CArguments& args, std::ostream* report, CommandNeeds needs) {
     if (needs == CommandNeeds::Drawing) {
         // Opening a map uploads textures, so the context must be current from the start.

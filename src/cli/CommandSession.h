@@ -8,6 +8,7 @@
 #include "cli/Arguments.h"
 #include "gl/HeadlessGl.h"
 #include "gl/HeadlessScene.h"
+#include "shell/MenuHints.h"
 
 namespace vexlan::cli {
 
@@ -15,13 +16,6 @@ namespace vexlan::cli {
 class CStderrMessages : public IMessageBox {
 public:
     void ShowMessage(const std::string& text) override;
-};
-
-// What the command line adds to a failure's line: the same words the lines have always had, which
-// scripts may read, though they name the window's menus.
-class CCommandLineRemedies : public IRemedies {
-public:
-    std::string For(const Outcome& outcome) const override;
 };
 
 // What a command does with the map: reads it only, or draws it (which needs a GL context).
@@ -67,7 +61,8 @@ private:
     static void Succeed(const Outcome& outcome);
 
     CStderrMessages messages_;
-    CCommandLineRemedies remedies_;
+    // What a failure's line adds: the window's words, which these lines have always held.
+    CMenuHints remedies_;
     CHeadlessGl gl_;
     std::unique_ptr<CHeadlessScene> scene_;         // commands that draw
     std::unique_ptr<CHeadlessShell> dataOnlyShell_; // commands that only read

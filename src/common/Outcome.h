@@ -28,6 +28,7 @@ enum class OutcomeKind : uint8_t {
     RefusedValue,       // a value, an object or a part that the change cannot take
     IoFailure,          // reading or writing a file failed
     Missing,            // no file of that name
+    MissingBitmaps,     // no bitmaps.map for a PC map's textures where the settings point
     IsAFolder,
     NoPermission,
     InUse,          // the target is a file the open map needs (the map itself, its working copy)

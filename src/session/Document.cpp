@@ -183,12 +183,7 @@ DiskChange CDocument::CheckOnDisk() const {
     const FileIdentity& read = map_->BitmapsRead();
     if (change != DiskChange::None || !read.exists)
         return change;
-    const FileIdentity bitmaps = IdentityOf(map_->Textures().BitmapsPathInUse());
-    if (!bitmaps.exists)
-        return DiskChange::Removed;
-    if (!bitmaps.SameFile(read))
-        return DiskChange::Replaced;
-    return bitmaps == read ? DiskChange::None : DiskChange::Changed;
+    return ChangeOnDisk(map_->Textures().BitmapsPathInUse(), read);
 }
 
 std::string CDocument::ChangedFile() const {

@@ -23,6 +23,15 @@ Result<std::unique_ptr<CWorkingFile>> ClaimWorkingFile(const FileSetup& setup,
 
 } // namespace
 
+DiskChange ChangeOnDisk(const std::string& path, const FileIdentity& read) {
+    const FileIdentity now = IdentityOf(path);
+    if (!now.exists)
+        return DiskChange::Removed;
+    if (!now.SameFile(read))
+        return DiskChange::Replaced;
+    return now == read ? DiskChange::None : DiskChange::Changed;
+}
+
 Result<std::unique_ptr<CDocumentFile>> CDocumentFile::Open(const std::string& path, FileKind kind,
                                                            FileAccess access,
                                                            const FileSetup& setup,
@@ -48,12 +57,7 @@ DiskChange CDocumentFile::CheckOnDisk(const CMapFile& map) const {
     const DiskChange read = map.CheckOnDisk();
     if (read != DiskChange::None || !IsCompressed())
         return read;
-    const FileIdentity compressed = IdentityOf(path_);
-    if (!compressed.exists)
-        return DiskChange::Removed;
-    if (!compressed.SameFile(read_))
-        return DiskChange::Replaced;
-    return compressed == read_ ? DiskChange::None : DiskChange::Changed;
+    return ChangeOnDisk(path_, read_);
 }
 
 Outcome CDocumentFile::BackUp(std::string& told) {

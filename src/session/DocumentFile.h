@@ -53,6 +53,9 @@ public:
 
 class CDocumentFile;
 
+// What became of the file at `path` since it was as `read`: gone, another file, or written to.
+DiskChange ChangeOnDisk(const std::string& path, const FileIdentity& read);
+
 // A file Save As wrote, ready to be loaded as the document's.
 struct SavedAs {
     std::unique_ptr<CDocumentFile> file;

@@ -1,4 +1,4 @@
-#include "app/MenuHints.h"
+#include "shell/MenuHints.h"
 
 namespace vexlan {
 
@@ -14,6 +14,8 @@ std::string CMenuHints::For(const Outcome& outcome) const {
     case OutcomeKind::BackupFailed:
         return " Free some space there, or turn off backups in Tools > Options..., and save "
                "again.";
+    case OutcomeKind::MissingBitmaps:
+        return "\r\nPlease check Tools->Options... and make sure the path is set correctly.";
     default:
         return {};
     }
