@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <unistd.h>
 
+#include "session/DocumentFile.h"
 #include "session/PlacementEdits.h"
 #include "support/TestContext.h"
 
@@ -410,6 +411,45 @@ TEST(SaveCopy, CopiesHoldTheUnsavedEdits) {
     ASSERT_TRUE(session.Compress(maps.Packed()));
     EXPECT_FALSE(session.Document().IsModified());
     EXPECT_EQ(StoredX(maps, maps.Packed(), true), 6.0f);
+}
+
+// A file opened for reading only takes no save into itself, neither Save nor Save As over it;
+// Save As elsewhere writes a writable file of its own. Nothing is written into the first.
+TEST(DocumentFile, AReadOnlyFileTakesNoSaveIntoItself) {
+    Maps maps;
+    struct CEdits : public IEditsToWrite {
+        Outcome CheckRoom() const override { return Outcome::Ok(); }
+        Outcome WriteInPlace(CMapFile&) override {
+            ++written;
+            return Outcome::Ok();
+        }
+        Outcome WriteInto(CMapFile&) const override { return Outcome::Ok(); }
+        bool Unsaved() const override { return true; }
+        int written = 0;
+    } edits;
+    CRecordingLog log;
+    CNoWaitCursor wait;
+    const FileSetup setup{maps.Cache(), log, wait};
+    CMapFile map(log);
+    auto file =
+        CDocumentFile::Open(maps.Plain(), FileKind::Plain, FileAccess::ReadOnly, setup, map);
+    ASSERT_TRUE(file.Succeeded());
+    CDocumentFile& readOnly = *file.Value();
+    EXPECT_TRUE(readOnly.IsReadOnly());
+    ASSERT_TRUE(map.OpenFile(readOnly.MapPath()) && map.ReadIndex());
+    for (const Outcome& refused :
+         {readOnly.Save(map, edits), readOnly.SaveAs(map, {maps.Plain()}, edits).HowItEnded()}) {
+        EXPECT_EQ(refused.Kind(), OutcomeKind::ReadOnly);
+        EXPECT_EQ(refused.Told().subject, maps.Plain());
+    }
+    EXPECT_EQ(edits.written, 0);
+    EXPECT_EQ(test::ReadFileBytes(maps.Plain()), maps.original);
+
+    auto saved = readOnly.SaveAs(map, {maps.dir.File("mine.map")}, edits);
+    ASSERT_TRUE(saved.Succeeded());
+    EXPECT_FALSE(saved->file->IsReadOnly());
+    EXPECT_EQ(saved->done.Kind(), OutcomeKind::Confirmed);
+    EXPECT_EQ(test::ReadFileBytes(maps.dir.File("mine.map")), maps.original);
 }
 
 } // namespace
