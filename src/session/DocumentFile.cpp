@@ -36,7 +36,7 @@ Result<std::unique_ptr<CDocumentFile>> CDocumentFile::Open(const std::string& pa
                                                            FileAccess access,
                                                            const FileSetup& setup,
                                                            const CMapFile& open) {
-    std::unique_ptr<CDocumentFile> file(new CDocumentFile(setup));
+    auto file = std::make_unique<CDocumentFile>(setup);
     file->path_ = path;
     file->kind_ = kind;
     file->access_ = access;
@@ -195,7 +195,7 @@ Result<SavedAs> CDocumentFile::SaveAs(const CMapFile& map, const SaveTarget& tar
                                       const IEditsToWrite& edits) {
     if (Outcome checked = CheckCopyTarget(map, target, edits); !checked)
         return checked;
-    std::unique_ptr<CDocumentFile> file(new CDocumentFile(setup_));
+    auto file = std::make_unique<CDocumentFile>(setup_);
     file->path_ = target.path;
     file->kind_ = target.kind;
     if (target.kind != FileKind::Plain) {
