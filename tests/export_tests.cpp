@@ -668,6 +668,9 @@ TEST_F(Export, SummaryCountsWhatWasWritten) {
 
 // ---- The validator on whole levels ----
 
+// The demo level exported: valid, and each kind of surface in its glTF form: the ground opaque
+// (its base map's alpha chooses detail maps), the pines' needles cut, the water, the bunker's
+// glass and its glowing lamps blended.
 TEST_F(Export, ValidatorPassesTheDemoLevelAndWrittenMaps) {
     std::vector<std::string> files;
     for (int32_t version : {7, 5}) {
@@ -687,6 +690,20 @@ TEST_F(Export, ValidatorPassesTheDemoLevelAndWrittenMaps) {
             ASSERT_TRUE(status.Succeeded()) << status.Told().log;
             EXPECT_EQ(exportLog.Text(), "") << "nothing is missing from the demo level";
             files.push_back(options.path);
+            const tinygltf::Model model = test::ReadGltf(options.path);
+            const std::pair<const char*, const char*> kSurfaces[] = {
+                {"levels\\canyon\\shaders\\canyon_ground", "OPAQUE"},
+                {"levels\\canyon\\shaders\\pine_needles", "MASK"},
+                {"levels\\canyon\\shaders\\river_water", "BLEND"},
+                {"levels\\canyon\\shaders\\bunker_glass", "BLEND"},
+                {"levels\\canyon\\shaders\\bunker_glow", "BLEND"}};
+            for (const auto& [shader, mode] : kSurfaces) {
+                if (!all && std::string(shader).find("bunker") != std::string::npos)
+                    continue; // BSP 0 alone: the canyon, not the bunker
+                const int m = test::MaterialNamed(model, shader);
+                ASSERT_GE(m, 0) << shader;
+                EXPECT_EQ(model.materials[static_cast<size_t>(m)].alphaMode, mode) << shader;
+            }
         }
     }
     ExpectValid(files);

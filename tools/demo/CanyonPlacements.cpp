@@ -1,5 +1,7 @@
 #include "demo/CanyonPlacements.h"
 
+#include <cmath>
+
 #include "demo/Models.h"
 #include "demo/Procedural.h"
 
@@ -10,6 +12,7 @@ using mapwriter::PlacementDesc;
 namespace {
 
 constexpr float kQuarterTurn = 1.5708f;
+constexpr float kBridgeY = 40.0f;
 
 PlacementDesc Placed(const CTerrainMesh& terrain, int16_t type, float x, float y, float yaw = 0) {
     PlacementDesc p;
@@ -32,27 +35,27 @@ mapwriter::PerClass<PlacementDesc> PlaceObjects(const CTerrainMesh& terrain) {
                                       placed(0, RiverCentre(60) - 3, 60, -1.2f)};
     auto& scenery = objects[ObjectClass::Scenery];
     for (int i = 0; i < 40; ++i) { // pines on the grassy slopes, boulders below the cliffs
-        const float y = -110.0f + static_cast<float>(i) * 5.5f;
+        float y = -110.0f + static_cast<float>(i) * 5.5f;
+        if (y > kBridgeY - 7.0f) // none under the bridge
+            y += 14.0f;
         const float side = i % 2 == 0 ? 1.0f : -1.0f;
-        const float x =
-            RiverCentre(y) + side * (17.0f + 8.0f * Fractal(static_cast<float>(i), 3, 5));
-        scenery.push_back(placed(kPine, x, y, static_cast<float>(i)));
+        const float away = 18.0f + 8.0f * Fractal(static_cast<float>(i), 3, 5);
+        scenery.push_back(placed(kPine, RiverCentre(y) + side * away, y, static_cast<float>(i)));
     }
     for (int i = 0; i < 16; ++i) {
         const float y = -100.0f + static_cast<float>(i) * 13.0f;
         const float x = RiverCentre(y) + (i % 2 == 0 ? -9.0f : 9.0f);
         scenery.push_back(placed(kBoulder, x, y, static_cast<float>(i) * 0.7f));
     }
-    // Crates: a stack of two with one beside it near the first vehicle, two by a bridge pillar.
+    // Crates: three near the first vehicle, two by a bridge pillar; side by side across the
+    // diagonal a new camera looks along, so that none hides another from it.
     scenery.push_back(placed(kCrate, -0.6f, -25.0f, 0.3f));
-    scenery.push_back(placed(kCrate, 0.9f, -26.1f, 1.1f));
-    PlacementDesc stacked = scenery[scenery.size() - 2];
-    stacked.z += 1.2f;
-    stacked.yaw = 0.55f;
-    scenery.push_back(stacked);
-    scenery.push_back(placed(kCrate, RiverCentre(40) + 16.5f, 36.5f, 0.2f));
-    scenery.push_back(placed(kCrate, RiverCentre(40) + 17.9f, 37.3f, 0.9f));
-    const PlacementDesc stand = placed(kWeaponStand, 2.6f, -22.0f, 0.7f);
+    scenery.push_back(placed(kCrate, 0.9f, -26.6f, 1.1f));
+    scenery.push_back(placed(kCrate, -2.2f, -23.5f, 0.75f));
+    scenery.push_back(placed(kCrate, RiverCentre(kBridgeY) + 16.5f, 36.5f, 0.2f));
+    scenery.push_back(placed(kCrate, RiverCentre(kBridgeY) + 18.0f, 35.0f, 0.9f));
+    // The stand's rifle lies across that diagonal too.
+    const PlacementDesc stand = placed(kWeaponStand, 2.6f, -22.0f, -0.785f);
     scenery.push_back(stand);
 
     auto& weapons = objects[ObjectClass::Weapons];

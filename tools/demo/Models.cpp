@@ -42,6 +42,7 @@ void AddRod(CPartBuilder& part, Vec from, Vec to, float radius, int sides, bool 
 
 // ---- The pine ----
 
+constexpr float kPineScale = 0.8f;
 constexpr float kTrunkBase = -0.4f, kTrunkHeight = 10.0f;
 constexpr float kTrunkFoot = 0.42f, kTrunkTip = 0.03f;
 
@@ -167,7 +168,15 @@ ModelDesc PineTree(TagId bark, TagId needles) {
         const uint16_t c3 = branches.Vertex(f.Point({-half, 0, bottom}), normal, 0, 0);
         branches.Quad(c0, c1, c2, c3);
     }
-    return ModelOf({bark, needles}, {&trunk, &branches});
+    // Built at a height of 10 units, standing 8 high: four and a half times a marine.
+    ModelDesc pine = ModelOf({bark, needles}, {&trunk, &branches});
+    for (ModelPartDesc& part : pine.geometries[0])
+        for (mapwriter::VertexDesc& v : part.vertices) {
+            v.x *= kPineScale;
+            v.y *= kPineScale;
+            v.z *= kPineScale;
+        }
+    return pine;
 }
 
 ModelDesc Boulder(TagId rock) {
@@ -345,14 +354,15 @@ ModelDesc WeaponStand(TagId metal) {
     AddTube(stand, Frame{}, {0.06f, 0.42f, 0.4f, 16, 1, true}, {}, {});
     AddRod(stand, {0, 0, 0.06f}, {0, 0, 0.58f}, 0.05f, 8);
     AddBox(stand, {}, {-0.36f, -0.04f, 0.55f}, {0.36f, 0.04f, 0.61f}, {});
-    // Two forks; the rifle's receiver and handguard (0.1 above its origin) rest in them.
+    // Two rests with low lips, the rifle's receiver (0.1 above its origin) across them; the
+    // stand stays below the middle of the weapon it holds.
     const float rest = kWeaponOnStand + 0.1f;
     for (const float x : {-0.3f, 0.3f}) {
         AddBox(stand, {}, {x - 0.025f, -0.025f, 0.61f}, {x + 0.025f, 0.025f, rest - 0.04f}, {});
         AddBox(stand, {}, {x - 0.03f, -0.1f, rest - 0.04f}, {x + 0.03f, 0.1f, rest}, {});
         for (const float y : {-0.09f, 0.09f})
-            AddBox(stand, {}, {x - 0.025f, y - 0.012f, rest},
-                   {x + 0.025f, y + 0.012f, rest + 0.14f}, {});
+            AddBox(stand, {}, {x - 0.03f, y - 0.012f, rest}, {x + 0.03f, y + 0.012f, rest + 0.015f},
+                   {});
     }
     return ModelOf({metal}, {&stand});
 }

@@ -63,6 +63,25 @@ Colour Mix(Colour a, Colour b, float t) {
     return {Mix(a.r, b.r, t), Mix(a.g, b.g, t), Mix(a.b, b.b, t)};
 }
 
+// Averages each value of a square image with those up to `radius` away along x, then along y
+// (the edges repeat).
+void BoxBlur(std::vector<float>& values, int size, int radius) {
+    std::vector<float> blurred(values.size());
+    for (const bool alongX : {true, false}) {
+        for (int j = 0; j < size; ++j)
+            for (int i = 0; i < size; ++i) {
+                float sum = 0;
+                for (int k = -radius; k <= radius; ++k) {
+                    const int a = std::clamp((alongX ? i : j) + k, 0, size - 1);
+                    sum += values[static_cast<size_t>(alongX ? j * size + a : a * size + i)];
+                }
+                blurred[static_cast<size_t>(j * size + i)] =
+                    sum / static_cast<float>(2 * radius + 1);
+            }
+        values.swap(blurred);
+    }
+}
+
 } // namespace
 
 float RiverCentre(float y) {
@@ -90,7 +109,7 @@ GroundPaint PaintAt(float x, float y, const std::array<float, 5>& heights, float
     const float patches = Fractal(x / 6.0f, y / 6.0f, 201);
     const float broad = Fractal(x / 16.0f, y / 16.0f, 203);
     // Rock where the ground is steep, its edge broken by the patches.
-    const float rock = SmoothStep(0.38f, 0.62f, slope + 0.35f * (patches - 0.5f));
+    const float rock = SmoothStep(0.3f, 0.7f, slope + 0.35f * (patches - 0.5f));
     // Sand in the river bed, along the trail and on the pool's beach; damp at the water.
     const float river = 1 - SmoothStep(4.0f, 7.5f,
                                        std::abs(x - RiverCentre(y)) +
@@ -116,31 +135,41 @@ GroundPaint PaintAt(float x, float y, const std::array<float, 5>& heights, float
 }
 
 Image GroundBaseMap(int size, float span) {
-    // Heights at the texel centres, with a ring around them for the slopes at the edges.
+    // Heights at the texel centres, with a ring around them: slopes are measured over a few
+    // texels, as a painter sees them, not over the rough walls' every bump.
+    constexpr int kReach = 4;
     const float step = span / static_cast<float>(size);
-    const int side = size + 2;
+    const int side = size + 2 * kReach;
     std::vector<float> heights(static_cast<size_t>(side) * static_cast<size_t>(side));
-    const auto at = [step](int i) { return (static_cast<float>(i) - 0.5f) * step; };
+    const auto at = [step](int i) { return (static_cast<float>(i - kReach) + 0.5f) * step; };
     for (int j = 0; j < side; ++j)
         for (int i = 0; i < side; ++i)
             heights[static_cast<size_t>(j * side + i)] =
                 GroundHeight(kGroundX0 + at(i), kGroundY0 + at(j));
+    std::array<std::vector<float>, 4> channels; // red, green, blue, grass
+    for (int j = kReach; j < size + kReach; ++j)
+        for (int i = kReach; i < size + kReach; ++i) {
+            const auto h = [&](int di, int dj) {
+                return heights[static_cast<size_t>((j + dj) * side + i + di)];
+            };
+            const GroundPaint paint = PaintAt(
+                kGroundX0 + at(i), kGroundY0 + at(j),
+                {h(0, 0), h(kReach, 0), h(-kReach, 0), h(0, kReach), h(0, -kReach)}, step * kReach);
+            for (size_t c = 0; c < 4; ++c)
+                channels[c].push_back((&paint.r)[c]);
+        }
+    // Slopes change fast over the crests of the rough walls: the brush softens every edge (the
+    // choice of detail most), as a painter's does.
+    for (size_t c = 0; c < 4; ++c)
+        BoxBlur(channels[c], size, c == 3 ? 3 : 1);
     const auto byte = [](float v) {
         return static_cast<uint32_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
     };
     Image image;
     image.size = size;
-    for (int j = 1; j <= size; ++j)
-        for (int i = 1; i <= size; ++i) {
-            const auto h = [&](int di, int dj) {
-                return heights[static_cast<size_t>((j + dj) * side + i + di)];
-            };
-            const GroundPaint paint =
-                PaintAt(kGroundX0 + at(i), kGroundY0 + at(j),
-                        {h(0, 0), h(1, 0), h(-1, 0), h(0, 1), h(0, -1)}, step);
-            image.argb.push_back(byte(paint.grass) << 24 | byte(paint.r) << 16 |
-                                 byte(paint.g) << 8 | byte(paint.b));
-        }
+    for (size_t k = 0; k < channels[0].size(); ++k)
+        image.argb.push_back(byte(channels[3][k]) << 24 | byte(channels[0][k]) << 16 |
+                             byte(channels[1][k]) << 8 | byte(channels[2][k]));
     return image;
 }
 
