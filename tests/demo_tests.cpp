@@ -12,6 +12,7 @@
 #include "demo/CanyonGeometry.h"
 #include "demo/CanyonLevel.h"
 #include "demo/Lighting.h"
+#include "demo/ModelBuilder.h"
 #include "session/GoTo.h"
 #include "support/GlContext.h"
 #include "support/TestContext.h"
@@ -528,6 +529,45 @@ TEST_F(Demo, WaterGlassAndGlowBlendWithWhatLiesBehind) {
     const auto alone = CentreSeen(below, panel, RenderMode::Textured);
     EXPECT_GT(lit[2], alone[2] + 20);
     EXPECT_GE(lit[0], alone[0]);
+}
+
+// The models' parts are strips, as the game stores them: unrolled, a part holds each triangle it
+// was built from once, wound as it was built (rows of quads and loose triangles alike).
+TEST(DemoModels, StripsHoldEveryTriangleOnceWoundAsBuilt) {
+    demo::CPartBuilder part(0);
+    std::vector<uint16_t> grid;
+    for (int j = 0; j < 3; ++j)
+        for (int i = 0; i < 4; ++i)
+            grid.push_back(
+                part.Vertex({static_cast<float>(i), static_cast<float>(j), 0}, {0, 0, 1}, 0, 0));
+    for (int j = 0; j < 2; ++j)
+        for (int i = 0; i < 3; ++i) {
+            const auto at = [&](int x, int y) { return grid[static_cast<size_t>(y * 4 + x)]; };
+            part.Quad(at(i, j), at(i + 1, j), at(i + 1, j + 1), at(i, j + 1));
+        }
+    const uint16_t loose = part.Vertex({9, 9, 1}, {0, 0, 1}, 0, 0);
+    part.Triangle(grid[0], grid[3], loose);
+    part.Triangle(loose, grid[11], grid[8]);
+    // A triangle as a rotation that starts at its smallest index, so that windings compare.
+    const auto canonical = [](std::array<uint16_t, 3> t) {
+        std::rotate(t.begin(), std::min_element(t.begin(), t.end()), t.end());
+        return t;
+    };
+    std::multiset<std::array<uint16_t, 3>> built;
+    for (const auto& t : part.Triangles())
+        built.insert(canonical(t));
+    const mapwriter::ModelPartDesc strip = part.Part();
+    std::multiset<std::array<uint16_t, 3>> unrolled;
+    for (size_t k = 0; k + 2 < strip.strip.size(); ++k) {
+        const bool odd = k % 2 != 0;
+        const std::array<uint16_t, 3> t = {strip.strip[odd ? k + 1 : k],
+                                           strip.strip[odd ? k : k + 1], strip.strip[k + 2]};
+        if (t[0] != t[1] && t[1] != t[2] && t[0] != t[2])
+            unrolled.insert(canonical(t));
+    }
+    EXPECT_EQ(unrolled, built);
+    // The quads' rows go on without repeated indices: far fewer than five indices a triangle.
+    EXPECT_LT(strip.strip.size(), 3 * built.size());
 }
 
 } // namespace

@@ -50,6 +50,7 @@ CanyonImages MakeImages() {
     images.health = HealthPackTexture(32);
     images.uniform = UniformTexture(64);
     images.crate = CrateTexture(128);
+    images.boulder = BoulderTexture(128);
     images.water = WaterTexture(64);
     images.glass = GlassTexture(32);
     images.glow = GlowTexture(64);
@@ -102,8 +103,8 @@ enum Later : size_t {
     kWaterShader = 9,
     kGlassShader = 11,
     kGlowShader = 13,
-    kCrateObject = 21,
-    kStandObject = 23,
+    kCrateObject = 22,
+    kStandObject = 24,
 };
 
 } // namespace
@@ -280,7 +281,7 @@ void BuildCanyon(CMapWriter& map, const CanyonLevelData& level) {
     // The objects that came with them, and the shaders of the models made above.
     const TagId tyre = model("warthog_tyre", bitmap("warthog_tyre", images.tyre, kDxt1));
     const TagId metalParts = model("metal_parts", metalBitmap);
-    const TagId boulderRock = model("boulder_rock", rockBitmap);
+    const TagId boulderRock = model("boulder_rock", bitmap("boulder_rock", images.boulder, kDxt1));
     const TagId crateWood = model("crate_wood", bitmap("crate_wood", images.crate, kDxt1));
     const char* const kCrate = "scenery\\crates\\crate\\crate";
     const char* const kStand = "levels\\canyon\\scenery\\weapon_stand\\weapon_stand";

@@ -15,7 +15,7 @@ struct CanyonImages {
     Image groundBase; // the painted base map of the ground: colour, and grass (1) or rock (0)
     Image grassDetail, rockDetail, groundDetail;
     Image grass, rock, metal;
-    Image camouflage, tyre, bark, needles, gunmetal, health, uniform, crate;
+    Image camouflage, tyre, bark, needles, gunmetal, health, uniform, crate, boulder;
     Image water, glass, glow, sky;
 };
 

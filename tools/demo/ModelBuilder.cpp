@@ -1,6 +1,8 @@
 #include "demo/ModelBuilder.h"
 
+#include <algorithm>
 #include <cmath>
+#include <map>
 
 namespace vexlan::demo {
 
@@ -19,28 +21,55 @@ uint16_t CPartBuilder::Vertex(Vec p, Vec normal, float u, float v) {
     return static_cast<uint16_t>(vertices_.size() - 1);
 }
 
+// Split along a-c, each half starting where a row of quads continues the strip: (d, a, c) then
+// (c, a, b) zigzag along the row.
 void CPartBuilder::Quad(uint16_t a, uint16_t b, uint16_t c, uint16_t d) {
-    Triangle(a, b, c);
-    Triangle(a, c, d);
+    Triangle(d, a, c);
+    Triangle(c, a, b);
 }
 
-// A strip's triangle k is (k, k+1, k+2) when k is even and (k+1, k, k+2) when it is odd. Each
-// triangle after the first is joined by repeating the strip's last index and its own first, and
-// starts on the parity that keeps its winding.
+// A strip's triangle k is (k, k+1, k+2) when k is even and (k+1, k, k+2) when it is odd. A strip
+// goes on with any triangle left that shares its last edge the right way round; when none does,
+// the next triangle is joined by repeating the strip's last index and its own first, starting on
+// the parity that keeps its winding.
 mapwriter::ModelPartDesc CPartBuilder::Part() const {
     mapwriter::ModelPartDesc part;
     part.shaderIndex = shader_;
     part.vertices = vertices_;
-    for (const auto& [a, b, c] : triangles_) {
-        if (part.strip.empty()) {
-            part.strip = {a, b, c};
+    std::multimap<std::pair<uint16_t, uint16_t>, size_t> byEdge; // directed edge -> triangle
+    for (size_t t = 0; t < triangles_.size(); ++t)
+        for (size_t k = 0; k < 3; ++k)
+            byEdge.emplace(std::pair{triangles_[t][k], triangles_[t][(k + 1) % 3]}, t);
+    std::vector<bool> used(triangles_.size(), false);
+    std::vector<uint16_t>& strip = part.strip;
+    for (size_t t = 0; t < triangles_.size(); ++t) {
+        if (used[t])
             continue;
+        used[t] = true;
+        const auto& [a, b, c] = triangles_[t];
+        if (strip.empty()) {
+            strip = {a, b, c};
+        } else {
+            const uint16_t last = strip.back();
+            // The real triangle starts two places after the repeated last index.
+            const bool even = (strip.size() + 2) % 2 == 0;
+            const uint16_t first = even ? a : b, second = even ? b : a;
+            strip.insert(strip.end(), {last, first, first, second, c});
         }
-        const uint16_t last = part.strip.back();
-        // The real triangle starts two places after the repeated last index.
-        const bool even = (part.strip.size() + 2) % 2 == 0;
-        const uint16_t first = even ? a : b, second = even ? b : a;
-        part.strip.insert(part.strip.end(), {last, first, first, second, c});
+        for (;;) {
+            const size_t k = strip.size() - 2;
+            const uint16_t p = strip[k], q = strip[k + 1];
+            const auto edge = k % 2 == 0 ? std::pair{p, q} : std::pair{q, p};
+            const auto [from, to] = byEdge.equal_range(edge);
+            const auto next =
+                std::find_if(from, to, [&](const auto& e) { return !used[e.second]; });
+            if (next == to)
+                break;
+            used[next->second] = true;
+            const auto& corners = triangles_[next->second];
+            strip.push_back(*std::find_if(corners.begin(), corners.end(),
+                                          [&](uint16_t v) { return v != p && v != q; }));
+        }
     }
     return part;
 }

@@ -145,7 +145,7 @@ ModelDesc PineTree(TagId bark, TagId needles) {
     AddTube(trunk, Frame{{0, 0, kTrunkBase}}, {kTrunkHeight, kTrunkFoot, kTrunkTip, 8, 6, false},
             {}, {});
     // Whorls of branches, longest at the bottom, each turned against the one below.
-    static constexpr int kBranches[] = {6, 6, 6, 5, 5, 5, 4};
+    static constexpr int kBranches[] = {7, 7, 6, 6, 5, 5, 4};
     constexpr int kWhorls = static_cast<int>(std::size(kBranches));
     for (int w = 0; w < kWhorls; ++w) {
         const float t = static_cast<float>(w) / (kWhorls - 1);
@@ -160,7 +160,7 @@ ModelDesc PineTree(TagId bark, TagId needles) {
     // The leader at the top: two crossed upright cards.
     for (const float a : {0.0f, kTurn / 4}) {
         const Frame f = TurnedAboutZ({0, 0, 0}, a);
-        const Vec normal = f.Direction({0, 1, 0});
+        const Vec normal = f.Direction({0, -1, 0});
         const float bottom = 8.2f, top = 10.3f, half = 0.55f;
         const uint16_t c0 = branches.Vertex(f.Point({half, 0, bottom}), normal, 0, 1);
         const uint16_t c1 = branches.Vertex(f.Point({half, 0, top}), normal, 1, 1);
@@ -229,7 +229,7 @@ ModelDesc Warthog(TagId camouflage, TagId metal, TagId tyre) {
         float x, bottom, top, half;
     } kSections[] = {{-2.25f, 0.62f, 1.2f, 0.92f}, {-1.95f, 0.55f, 1.28f, 0.95f},
                      {0.85f, 0.55f, 1.3f, 0.95f},  {1.25f, 0.58f, 1.36f, 0.92f},
-                     {2.05f, 0.62f, 1.12f, 0.8f},  {2.45f, 0.7f, 0.92f, 0.62f}};
+                     {2.05f, 0.62f, 1.12f, 0.8f},  {2.45f, 0.7f, 0.98f, 0.62f}};
     constexpr float kCut = 0.12f, kTail = -2.25f, kNose = 2.45f;
     std::vector<std::array<uint16_t, 9>> rings;
     for (const auto& s : kSections) {

@@ -145,7 +145,7 @@ Image PineNeedlesTexture(int size) {
             (0.75f +
              0.25f * static_cast<float>(Hash(needle, v > 0.5f ? 1 : 0, 63) & 0xFF) / 255.0f);
         const float phase = base * 48.0f - static_cast<float>(needle);
-        const bool onNeedle = base > 0 && across < reach && phase < 0.62f;
+        const bool onNeedle = base > 0 && across < reach && phase < 0.72f;
         const bool onTwig = across < 0.018f * (1.2f - u) && u < 0.97f;
         if (!onNeedle && !onTwig)
             return Rgb(0.1f, 0.2f, 0.08f, 0.0f);
@@ -302,6 +302,17 @@ Image CrateTexture(int size) {
                              (std::abs(v - 0.5f) < 0.025f && std::abs(s - 0.5f) < 0.16f);
         const float shade = (0.6f + 0.12f * grain) * gap * (stencil ? 0.45f : 1.0f);
         return Rgb(shade * 1.1f, shade * 0.82f, shade * 0.52f);
+    });
+}
+
+Image BoulderTexture(int size) {
+    return Make(size, [](float u, float v) {
+        const float grain = Tiled(u, v, 40, 191);
+        const float speckle = Tiled(u, v, 64, 192) > 0.68f ? 0.12f : 0.0f;
+        const float lichen = std::clamp((Tiled(u, v, 5, 193) - 0.58f) * 6.0f, 0.0f, 1.0f);
+        const float shade = (0.42f + 0.2f * grain + speckle) * (0.65f + 0.35f * v);
+        return Rgb(shade * (1.0f - 0.15f * lichen), shade * (1.0f + 0.12f * lichen),
+                   shade * (1.02f - 0.3f * lichen));
     });
 }
 

@@ -50,6 +50,9 @@ Image TyreTexture(int size);
 // A crate's bitmap: planks over three quarters of its width, the battens' darker wood in the last
 // quarter.
 Image CrateTexture(int size);
+// A boulder's granite: grey grains and speckles, patches of lichen, darker towards the bottom
+// rows (its underside, in the shade).
+Image BoulderTexture(int size);
 // The sky dome's colours: pale at the horizon (the bottom rows), deep blue at the zenith, with
 // thin clouds; it repeats across.
 Image SkyTexture(int size);
