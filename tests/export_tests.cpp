@@ -511,17 +511,27 @@ TEST_F(Export, ShadersDecideHowTheirAlphaIsRead) {
         EXPECT_EQ(material.alphaMode, mode);
         EXPECT_EQ(material.alphaCutoff, 0.5);
     }
+    const auto imageOf = [&model](const char* material) -> const tinygltf::Image& {
+        const int m = test::MaterialNamed(model, material);
+        const int texture =
+            model.materials[static_cast<size_t>(m)].pbrMetallicRoughness.baseColorTexture.index;
+        return model
+            .images[static_cast<size_t>(model.textures[static_cast<size_t>(texture)].source)];
+    };
     // The fence's image: the base map's colours, the bump map's alpha.
-    const int fence = test::MaterialNamed(model, "shaders\\fence");
-    const int texture =
-        model.materials[static_cast<size_t>(fence)].pbrMetallicRoughness.baseColorTexture.index;
-    const tinygltf::Image& image =
-        model.images[static_cast<size_t>(model.textures[static_cast<size_t>(texture)].source)];
+    const tinygltf::Image& image = imageOf("shaders\\fence");
     ASSERT_EQ(image.component, 4);
     for (size_t i = 0; i < 16; ++i) {
         EXPECT_EQ(image.image[4 * i], 0x40) << i;
         EXPECT_EQ(image.image[4 * i + 3], i % 4 < 2 ? 255 : 0) << i;
     }
+    // The ground's: the colours alone, where the glass that shares its base map keeps the alpha
+    // (viewers that premultiply would darken the ground where its mask is low).
+    const tinygltf::Image& ground = imageOf("shaders\\ground");
+    ASSERT_EQ(ground.component, 3);
+    EXPECT_EQ(std::vector<unsigned char>(ground.image.begin(), ground.image.begin() + 3),
+              (std::vector<unsigned char>{0x40, 0x60, 0x80}));
+    EXPECT_EQ(imageOf("shaders\\glass").component, 4);
     ExpectValid({dir.File("test.glb")});
 }
 
