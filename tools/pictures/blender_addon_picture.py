@@ -11,6 +11,11 @@ import os
 import sys
 
 import bpy
+import numpy
+
+# Blender 3.4's glTF importer, which an add-on may call, still uses numpy.bool, which numpy 1.24
+# no longer has.
+numpy.bool = bool
 
 METRES_PER_UNIT = 3.048  # the export's scale, which the add-on's import keeps
 
