@@ -31,6 +31,10 @@ PACKAGE_PACKAGES=(dpkg-dev file)
 TEST_PACKAGES=(desktop-file-utils appstream shared-mime-info xdg-utils libfile-mimeinfo-perl bash-completion
     clang-format nodejs)
 
+# What scripts/pictures adds: the window's picture is taken under Xvfb (xdotool finds the window,
+# ImageMagick's import takes it), and Blender renders the level.
+PICTURE_PACKAGES=(xdotool imagemagick blender python3-numpy)
+
 # The Khronos glTF validator that the export tests run with node, from the npm registry, kept in
 # the worktree's ignored .cache folder. Debian's nodejs comes without npm; some builds of it
 # bring their own.

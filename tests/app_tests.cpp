@@ -829,7 +829,7 @@ private slots:
         QVERIFY(prompts_->messages.empty());
         QVERIFY(!Frame().OutputPane().toPlainText().contains("Skipped"));
         const CTextureManager& textures = Core().Map().Textures();
-        QCOMPARE(textures.Count(), size_t{14});
+        QCOMPARE(textures.Count(), size_t{22});
         std::vector<GLint> widths, lightmapWidths;
         Frame().PerspectiveView().WithContext([&] {
             for (size_t i = 0; i < textures.Count(); ++i) {
@@ -847,10 +847,10 @@ private slots:
                 }
             }
         });
-        QCOMPARE(widths.size(), size_t{12}); // all but the two lightmap bitmaps
+        QCOMPARE(widths.size(), size_t{20}); // all but the two lightmap bitmaps
         for (GLint width : widths)
             QVERIFY(width >= 32);
-        QCOMPARE(lightmapWidths, (std::vector<GLint>{256, 256, 256})); // canyon's two, bunker's
+        QCOMPARE(lightmapWidths, (std::vector<GLint>{512, 512, 512})); // canyon's two, bunker's
     }
 
     void exportLevelWritesTheShownBspAndSaysSo() {

@@ -166,6 +166,10 @@ CGltfExporter::TextureKey CGltfExporter::KeyOf(const MeshPrimitive& primitive) c
     if (layers != nullptr && layers->CutsByBump()) {
         key.alpha = layers->bump.texture;
         key.alphaScale = layers->bump.scale;
+    } else if (layers != nullptr && layers->kind == ShaderKind::Environment) {
+        // Viewers that premultiply an image's alpha (Blender does) would blacken what a blended
+        // shader's mask sets to 0: the image keeps the colours alone.
+        key.colourOnly = true;
     }
     return key;
 }
@@ -208,6 +212,10 @@ std::optional<TextureImage> CGltfExporter::ImageOf(const TextureKey& key) const 
     const auto bitmap = entry.RecordCount() > 0 ? textures.Decode(key.colour, 0) : std::nullopt;
     if (!bitmap)
         return std::nullopt;
+    if (key.colourOnly) {
+        auto image = ImageFromBitmap(*bitmap, entry.Record(0));
+        return image ? std::optional(WithoutAlpha(*image)) : std::nullopt;
+    }
     if (key.alpha == kNoTexture || key.alpha >= textures.Count())
         return ImageFromBitmap(*bitmap, entry.Record(0));
     const auto cut =
