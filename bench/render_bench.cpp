@@ -28,7 +28,7 @@ struct LargeScene {
         // The compatibility profile, for the reference's fixed-function draws.
         if (const Outcome created = gl.Create(800, 600, CHeadlessGl::Profile::Compatibility);
             !created)
-            throw std::runtime_error(created.Told().message);
+            throw std::runtime_error(created.Told().detail);
         const auto folder = std::filesystem::temp_directory_path();
         const std::string path = (folder / "vexlan-bench-render.map").string();
         mapwriter::CMapWriter map(7);

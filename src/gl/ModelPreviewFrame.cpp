@@ -24,9 +24,17 @@ void ModelOrbit::Zoom(int steps) {
 }
 
 CModelPreviewFrame::CModelPreviewFrame(const CDocument& document, ILogSink& log)
-    : document_(document), programs_(log), drawer_(document, programs_, geometry_, shapes_) {}
+    : subscription_(document, *this), programs_(log),
+      drawer_(document, programs_, geometry_, shapes_) {}
 
 CModelPreviewFrame::~CModelPreviewFrame() = default;
+
+void CModelPreviewFrame::DocumentChanged(const DocumentChange& change) {
+    if (change.MapReplaced()) {
+        geometry_.MapReplaced();
+        drawer_.MapReplaced();
+    }
+}
 
 void CModelPreviewFrame::InitialGlState() {
     programs_.ContextLost();
@@ -39,12 +47,6 @@ void CModelPreviewFrame::InitialGlState() {
 }
 
 void CModelPreviewFrame::Draw(const CModel* model, const ModelOrbit& orbit, int width, int height) {
-    // Another map may have reused the model's place: what was made for the old one goes.
-    if (document_.Revision() != revision_) {
-        revision_ = document_.Revision();
-        geometry_.MapReplaced();
-        drawer_.MapReplaced();
-    }
     geometry_.Collect();
     glViewport(0, 0, width, height);
     glClearColor(0.18f, 0.18f, 0.2f, 1.0f);

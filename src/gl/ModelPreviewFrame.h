@@ -18,23 +18,27 @@ struct ModelOrbit {
 
 // Draws one model in the current GL context as the Lit mode draws it, centred and seen from its
 // orbit. The textures are the 3D view's: the preview's context shares its objects; its programs,
-// buffers and vertex arrays are its own.
-class CModelPreviewFrame {
+// buffers and vertex arrays are its own, and follow the document's notices: another map may reuse
+// a model's place, so what was made for the old one goes.
+class CModelPreviewFrame : private IDocumentObserver {
 public:
     CModelPreviewFrame(const CDocument& document, ILogSink& log);
-    ~CModelPreviewFrame();
+    ~CModelPreviewFrame() override;
+    CModelPreviewFrame(const CModelPreviewFrame&) = delete;
+    CModelPreviewFrame& operator=(const CModelPreviewFrame&) = delete;
 
     // The state a new context needs; what the old context held went with it.
     void InitialGlState();
     void Draw(const CModel* model, const ModelOrbit& orbit, int width, int height);
 
 private:
-    const CDocument& document_;
+    void DocumentChanged(const DocumentChange& change) override;
+
+    CDocumentSubscription subscription_;
     CPrograms programs_;
     CShapes shapes_;
     CModelGeometryCache geometry_;
     CModelDrawer drawer_;
-    uint64_t revision_ = 0; // of the document the copies were made for
 };
 
 } // namespace vexlan

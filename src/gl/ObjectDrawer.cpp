@@ -25,13 +25,13 @@ Vector3 CObjectDrawer::ClassColour(ObjectClass objectClass) {
 
 void CObjectDrawer::Gather(const FrameView& view) {
     placed_.clear();
-    const CDocument& document = session_.Document();
-    const CScenario& scenario = session_.Map().Scenario();
+    const CDocument& document = sources_.document;
+    const CScenario& scenario = sources_.document.Map().Scenario();
     const ObjectClass mode = document.EditMode();
     for (const ObjectClassInfo& info : kObjectClasses) {
         const ObjectClass c = info.value;
         // Classes switched off in Options are neither drawn nor picked.
-        if ((c == mode && c == ObjectClass::BspMeshInfo) || !session_.Settings().Draws(c))
+        if ((c == mode && c == ObjectClass::BspMeshInfo) || !sources_.settings.Draws(c))
             continue;
         const bool selectable = c == mode;
         const int count = selectable ? document.SelectableCount() : scenario.GetObjectCount(c);
@@ -61,7 +61,7 @@ void CObjectDrawer::Gather(const FrameView& view) {
                         placed_.push_back({c, j, {}, true, true, Shape::SolidBox, nullptr, {}, at});
                     continue; // only its direction marker, which is not turned with it
                 }
-                object.shape = Length(at - view.eye) < session_.Settings().GetDrawDistance(c)
+                object.shape = Length(at - view.eye) < sources_.settings.GetDrawDistance(c)
                                    ? Shape::Model
                                    : Shape::SolidBox;
             }
@@ -191,7 +191,7 @@ void CObjectDrawer::DrawMarkerCube(const FrameView& view, const Placed& object, 
 
 // Three axis lines through the object; the half the object is moving along is in colour.
 void CObjectDrawer::DrawDirectionMarker(const FrameView& view, Vector3 at) {
-    const Vector3 moving = session_.Scene().GetMoveDirection();
+    const Vector3 moving = sources_.scene.GetMoveDirection();
     const float direction[3] = {moving.x, moving.y, moving.z};
     const Vector3 axisColours[3] = {{0, 0, 1}, {0, 1, 0}, {1, 0, 0}};
     const CGlslProgram& program = programs_.Colour();

@@ -4,7 +4,7 @@
 
 #include "gl/FrameView.h"
 #include "gl/ModelDrawer.h"
-#include "session/Session.h"
+#include "gl/SceneSources.h"
 
 namespace vexlan {
 
@@ -15,9 +15,9 @@ namespace vexlan {
 // in clusters the camera's cluster does not see.
 class CObjectDrawer {
 public:
-    CObjectDrawer(const CSession& session, CModelDrawer& models, CPrograms& programs,
+    CObjectDrawer(const SceneSources& sources, CModelDrawer& models, CPrograms& programs,
                   CShapes& shapes)
-        : session_(session), models_(models), programs_(programs), shapes_(shapes) {}
+        : sources_(sources), models_(models), programs_(programs), shapes_(shapes) {}
 
     // `transparent` non-null: the Lit mode, whose transparent model parts go into it.
     void Draw(const FrameView& view, CTransparentQueue* transparent);
@@ -52,7 +52,7 @@ private:
     // The boxes, markers and models of the objects gathered, each kind in instanced draws.
     void DrawInstanced(const FrameView& view, CTransparentQueue* transparent);
 
-    const CSession& session_;
+    SceneSources sources_; // its references, copied
     CModelDrawer& models_;
     CPrograms& programs_;
     CShapes& shapes_;

@@ -17,11 +17,11 @@ constexpr double kNear = 0.1;
 constexpr double kPickFar = 100.0;
 } // namespace
 
-CSceneFrame::CSceneFrame(CSession& session)
-    : session_(session), subscription_(session.Document(), *this), programs_(session.Shell().log),
-      models_(session.Document(), programs_, modelGeometry_, shapes_),
-      bsp_(session.Document(), session.Shell().log, programs_, bspGeometry_),
-      objects_(session, models_, programs_, shapes_) {}
+CSceneFrame::CSceneFrame(const SceneSources& sources)
+    : sources_(sources), meter_(sources.clock), subscription_(sources.document, *this),
+      programs_(sources.log), models_(sources.document, programs_, modelGeometry_, shapes_),
+      bsp_(sources.document, sources.log, programs_, bspGeometry_),
+      objects_(sources, models_, programs_, shapes_) {}
 
 CSceneFrame::~CSceneFrame() = default;
 
@@ -48,7 +48,7 @@ void CSceneFrame::InitialGlState() {
 
 void CSceneFrame::ApplyViewSettings(float far) {
     int width = 0, height = 0;
-    session_.Camera().ClientSize(width, height);
+    sources_.camera.ClientSize(width, height);
     if (width <= 0 || height <= 0)
         return; // a minimised view keeps its projection
     glViewport(0, 0, width, height);
@@ -84,17 +84,17 @@ void CSceneFrame::ReleaseGlObjects() {
 FrameView CSceneFrame::ViewOf(const Matrix4& projection) const {
     FrameView view;
     view.viewProjection = Multiply(projection, view_);
-    view.eye = session_.Camera().Camera().GetPosition();
-    view.frustum = &session_.Frustum();
+    view.eye = sources_.camera.Camera().GetPosition();
+    view.frustum = &frustum_;
     view.clusters = &clusters_;
     return view;
 }
 
 void CSceneFrame::Frame() {
-    session_.Scene().RecordFrameTime();
-    session_.Scene().StartFrameTimer();
-    view_ = session_.Camera().Camera().LookAtMatrix();
-    session_.Frustum().Update(projection_.data(), view_.data());
+    meter_.RecordFrameTime();
+    meter_.StartFrameTimer();
+    view_ = sources_.camera.Camera().LookAtMatrix();
+    frustum_.Update(projection_.data(), view_.data());
     RenderScene();
 }
 
@@ -103,10 +103,10 @@ void CSceneFrame::RenderScene() {
     modelGeometry_.Collect();
     // Where the sky is drawn, what lies below its lower edge is its horizon, not black.
     Vector3 clear{};
-    const CModel* sky = session_.Map().Sky();
-    if (sky != nullptr && session_.Scene().DrawsSky() && session_.Scene().DrawingEnabled()) {
+    const CModel* sky = sources_.document.Map().Sky();
+    if (sky != nullptr && sources_.scene.DrawsSky() && sources_.scene.DrawingEnabled()) {
         if (!horizon_)
-            horizon_ = SkyHorizonColour(*sky, session_.Map().Textures());
+            horizon_ = SkyHorizonColour(*sky, sources_.document.Map().Textures());
         clear = horizon_->value_or(Vector3{});
     }
     glClearColor(clear.x, clear.y, clear.z, 0);
@@ -115,16 +115,16 @@ void CSceneFrame::RenderScene() {
 }
 
 void CSceneFrame::DrawScene() {
-    const CDocument& document = session_.Document();
+    const CDocument& document = sources_.document;
     const MapLayout layout = document.Map().Layout();
-    if (layout == MapLayout::None || !session_.Scene().DrawingEnabled())
+    if (layout == MapLayout::None || !sources_.scene.DrawingEnabled())
         return;
     const CBsp* shown = document.Map().Bsps().GetBsp(document.ShownBsp());
     clusters_.Update(shown != nullptr ? &shown->Clusters() : nullptr,
-                     session_.Camera().Camera().GetPosition());
-    const RenderMode mode = session_.Scene().GetRenderMode();
+                     sources_.camera.Camera().GetPosition());
+    const RenderMode mode = sources_.scene.GetRenderMode();
     const bool lit = mode == RenderMode::Lit;
-    if (session_.Scene().DrawsSky())
+    if (sources_.scene.DrawsSky())
         DrawSky(lit);
     const FrameView view = ViewOf(projection_);
     objects_.Draw(view, lit ? &transparent_ : nullptr);
@@ -146,9 +146,9 @@ void CSceneFrame::DrawScene() {
 // The sky model is far larger than any draw distance: it gets a projection of its own that
 // reaches past it, and, seen from its centre without depth, it lies behind all that follows.
 void CSceneFrame::DrawSky(bool lit) {
-    const CModel* sky = session_.Map().Sky();
+    const CModel* sky = sources_.document.Map().Sky();
     int width = 0, height = 0;
-    session_.Camera().ClientSize(width, height);
+    sources_.camera.ClientSize(width, height);
     if (sky == nullptr || width <= 0 || height <= 0)
         return;
     float bounds[6];
@@ -171,7 +171,7 @@ void CSceneFrame::DrawMarker(const FrameView& view, Vector3 colour) {
     glPointSize(5.0f);
     const CGlslProgram& program = programs_.Colour();
     program.Set("uMvp",
-                Multiply(view.viewProjection, TranslationMatrix(session_.Scene().GetMarker())));
+                Multiply(view.viewProjection, TranslationMatrix(sources_.scene.GetMarker())));
     program.Set("uColour", colour);
     program.Set("uShaded", 0);
     shapes_.Bind();
@@ -182,7 +182,7 @@ void CSceneFrame::DrawMarker(const FrameView& view, Vector3 colour) {
 
 int CSceneFrame::Pick(double x, double y) {
     int width = 0, height = 0;
-    session_.Camera().ClientSize(width, height);
+    sources_.camera.ClientSize(width, height);
     if (width <= 0 || height <= 0 || !pickTarget_.Begin())
         return -1;
     // The region of the pick target, centred on the pixel under the cursor.
@@ -199,14 +199,14 @@ int CSceneFrame::Pick(double x, double y) {
 }
 
 void CSceneFrame::DrawIds(const FrameView& view) {
-    const CDocument& document = session_.Document();
+    const CDocument& document = sources_.document;
     const MapLayout layout = document.Map().Layout();
-    if (layout == MapLayout::None || !session_.Scene().DrawingEnabled())
+    if (layout == MapLayout::None || !sources_.scene.DrawingEnabled())
         return;
     objects_.DrawIds(view);
     if (document.EditMode() != ObjectClass::BspMeshInfo)
         return; // objects alone, so that walls do not hide them
-    bsp_.DrawIds(view, session_.Scene().GetRenderMode());
+    bsp_.DrawIds(view, sources_.scene.GetRenderMode());
     if (layout == MapLayout::Xbox)
         models_.DrawFlat(view, document.Map().Models().XboxSlot(kXboxModelSlot), IdentityMatrix(),
                          IdColour(-1));

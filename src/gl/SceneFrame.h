@@ -11,19 +11,22 @@
 #include "gl/ObjectDrawer.h"
 #include "gl/PickTarget.h"
 #include "gl/Programs.h"
+#include "gl/SceneSources.h"
 #include "gl/Shapes.h"
-#include "session/Session.h"
 #include "view/ClusterVisibility.h"
+#include "view/FrameMeter.h"
+#include "view/Frustum.h"
 
 namespace vexlan {
 
-// The 3D view's GL work on a session: the projection, one frame (frame time, camera, frustum,
-// the clusters seen, scene), the scene pass itself and the left-click pick. It draws what the
-// session holds and changes nothing of it; the current GL context is the view's. Its GPU copies
-// of BSPs and models follow the document's notices (another map, BSP vertices moved).
+// The 3D view's GL work: the projection, one frame (frame time, camera, frustum, the clusters
+// seen, scene), the scene pass itself and the left-click pick. It draws what its sources hold and
+// changes nothing of them; the frustum and the frame-rate meter are its own. The current GL
+// context is the view's. Its GPU copies of BSPs and models follow the document's notices (another
+// map, BSP vertices moved).
 class CSceneFrame : private IDocumentObserver {
 public:
-    explicit CSceneFrame(CSession& session);
+    explicit CSceneFrame(const SceneSources& sources);
     ~CSceneFrame() override;
     CSceneFrame(const CSceneFrame&) = delete;
     CSceneFrame& operator=(const CSceneFrame&) = delete;
@@ -49,6 +52,9 @@ public:
     const Matrix4& Projection() const { return projection_; }
     const Matrix4& ViewMatrix() const { return view_; }
     const CClusterVisibility& Clusters() const { return clusters_; }
+    // The planes of the frame drawn last, which drawing and picking cull with.
+    const CFrustum& Frustum() const { return frustum_; }
+    const CFrameMeter& Meter() const { return meter_; }
 
 private:
     void DocumentChanged(const DocumentChange& change) override;
@@ -61,7 +67,9 @@ private:
     void DrawSky(bool lit);
     void DrawMarker(const FrameView& view, Vector3 colour);
 
-    CSession& session_;
+    SceneSources sources_;
+    CFrustum frustum_;
+    CFrameMeter meter_;
     CDocumentSubscription subscription_;
     CPrograms programs_;
     CShapes shapes_;

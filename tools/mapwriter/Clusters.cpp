@@ -238,7 +238,8 @@ std::vector<ClusterBox> ClusterColumns(float x0, float y0, float x1, float y1, f
 }
 
 ClusterData ComputeClusters(const std::vector<Triangle>& triangles,
-                            const std::vector<ClusterBox>& rooms) {
+                            const std::vector<ClusterBox>& rooms,
+                            const std::vector<bool>& seeThrough) {
     ClusterData data;
     const size_t count = rooms.size();
     std::vector<int> all;
@@ -272,7 +273,11 @@ ClusterData ComputeClusters(const std::vector<Triangle>& triangles,
     const auto see = [&data](size_t from, size_t to) {
         data.visibility[from * data.rowBytes + to / 8] |= static_cast<uint8_t>(1u << (to % 8));
     };
-    CTriangleGrid grid(triangles);
+    std::vector<Triangle> occluders;
+    for (size_t t = 0; t < triangles.size(); ++t)
+        if (t >= seeThrough.size() || !seeThrough[t])
+            occluders.push_back(triangles[t]);
+    CTriangleGrid grid(occluders);
     for (size_t a = 0; a < count; ++a) {
         see(a, a);
         const std::vector<Point> from = Samples(rooms[a]);

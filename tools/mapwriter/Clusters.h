@@ -42,9 +42,12 @@ struct ClusterData {
 };
 
 // Each triangle belongs to the room its centre lies in (the nearest room when none holds it).
-// Rooms that do not overlap are split apart by the collision BSP's planes.
+// Rooms that do not overlap are split apart by the collision BSP's planes. Sight is cast through
+// the triangles whose `seeThrough` is set (glass, water; the list may be shorter than the
+// triangles: those past its end block sight).
 ClusterData ComputeClusters(const std::vector<Triangle>& triangles,
-                            const std::vector<ClusterBox>& rooms);
+                            const std::vector<ClusterBox>& rooms,
+                            const std::vector<bool>& seeThrough = {});
 
 // Writes the collision BSP (+0xB0), leaves (+0xE0), clusters with one subcluster each (+0x134)
 // and the visibility data (+0x140) of the 648-byte BSP structure at `header` in `bsp`.

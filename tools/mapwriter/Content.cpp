@@ -32,6 +32,8 @@ std::vector<uint8_t> ModelVertices(const std::vector<VertexDesc>& vertices, bool
         const float position[3] = {vertices[i].x, vertices[i].y, vertices[i].z};
         std::memcpy(v, position, sizeof position);
         if (pc) {
+            const float normal[3] = {vertices[i].nx, vertices[i].ny, vertices[i].nz};
+            std::memcpy(v + 12, normal, sizeof normal);
             std::memcpy(v + 48, &vertices[i].u, 4);
             std::memcpy(v + 52, &vertices[i].v, 4);
         } else {
@@ -76,12 +78,14 @@ void AppendLightmapVertices(std::vector<uint8_t>& bytes, const std::vector<Verte
     }
 }
 
-// The BSP's triangles in the order of its surfaces block, as positions.
-std::vector<Triangle> SurfaceTriangles(const BspDesc& level) {
+// The BSP's triangles in the order of its surfaces block, as positions, and whether sight passes
+// through each.
+std::vector<Triangle> SurfaceTriangles(const BspDesc& level, std::vector<bool>& seeThrough) {
     std::vector<Triangle> triangles;
     for (const auto& lightmap : level.lightmaps)
         for (const BspMaterialDesc& material : lightmap)
             for (const auto& corners : material.triangles) {
+                seeThrough.push_back(material.seeThrough);
                 Triangle triangle{};
                 for (size_t c = 0; c < 3; ++c) {
                     const VertexDesc& v = corners[c] < material.vertices.size()
@@ -162,11 +166,14 @@ CBlob& WriteBsp(CMapWriter& map, const BspDesc& level, uint32_t base) {
         }
     }
     // The cluster layout is that of PC BSP structures; Xbox maps are written without it.
-    if (!level.clusters.empty() && pc)
+    if (!level.clusters.empty() && pc) {
+        std::vector<bool> seeThrough;
+        const std::vector<Triangle> triangles = SurfaceTriangles(level, seeThrough);
         WriteClusterBlocks(
             bsp, header,
-            level.clusterData.value_or(ComputeClusters(SurfaceTriangles(level), level.clusters)),
+            level.clusterData.value_or(ComputeClusters(triangles, level.clusters, seeThrough)),
             level.clusters);
+    }
     return bsp;
 }
 } // namespace
@@ -339,8 +346,13 @@ void SetScenarioSkies(CMapWriter& map, TagId scenario, const std::vector<TagId>&
 }
 
 TagId AddModel(CMapWriter& map, const std::string& path, const ModelDesc& model) {
+    const TagId id = map.AddTag(map.IsPc() ? "mod2" : "mode", "", "", path);
+    SetModel(map, id, model);
+    return id;
+}
+
+void SetModel(CMapWriter& map, TagId id, const ModelDesc& model) {
     const bool pc = map.IsPc();
-    const TagId id = map.AddTag(pc ? "mod2" : "mode", "", "", path);
     CBlob& meta = map.Meta(id);
     meta.AppendZeros(232);
     meta.Put<float>(48, model.uScale);
@@ -364,7 +376,6 @@ TagId AddModel(CMapWriter& map, const std::string& path, const ModelDesc& model)
         for (size_t p = 0; p < parts.size(); ++p)
             WriteModelPart(map, meta, partsAt + partSize * static_cast<uint32_t>(p), parts[p], pc);
     }
-    return id;
 }
 
 TagId AddObject(CMapWriter& map, const std::string& classCode, const std::string& class2,
