@@ -25,9 +25,10 @@ BUILD_PACKAGES+=(libdeflate-dev)
 PACKAGE_PACKAGES=(dpkg-dev file)
 # What the tests of the desktop files and the package add: the validators, and xdg-mime with
 # the shared-mime-info database to ask which type a map file is, bash-completion, the
-# formatter that checks the code, and node for the glTF validator.
+# formatter that checks the code, node for the glTF validator, and Blender with the numpy its glTF
+# importer needs, for the add-on's round trip.
 TEST_PACKAGES=(desktop-file-utils appstream shared-mime-info xdg-utils libfile-mimeinfo-perl bash-completion
-    clang-format nodejs)
+    clang-format nodejs blender python3-numpy)
 
 # The Khronos glTF validator that the export tests run with node, from the npm registry, kept in
 # the worktree's ignored .cache folder. Debian's nodejs comes without npm; some builds of it

@@ -801,16 +801,21 @@ void RequireBlender() {
         << "Blender is missing: scripts/test installs it (apt-get install blender python3-numpy)";
 }
 
+// The demo level, canyon.map with its bitmaps.map.
+void WriteCanyon(const CTempDir& dir) {
+    CMapWriter writer(7);
+    demo::BuildCanyon(writer);
+    ASSERT_TRUE(writer.Write(dir.File("canyon.map")));
+    ASSERT_TRUE(writer.WriteBitmapsFile(dir.File("bitmaps.map")));
+}
+
 // The README's round trip: the demo level exported, a vehicle moved, a tree copied and a hill
 // raised in Blender (headless, by tools/blender/edit_gltf.py), exported by Blender's own glTF
 // exporter and imported back.
 TEST(BlenderRoundTrip, MovedCopiedAndRaisedPartsComeBack) {
     RequireBlender();
     CTempDir dir;
-    CMapWriter writer(7);
-    demo::BuildCanyon(writer);
-    ASSERT_TRUE(writer.Write(dir.File("canyon.map")));
-    ASSERT_TRUE(writer.WriteBitmapsFile(dir.File("bitmaps.map")));
+    WriteCanyon(dir);
     auto context = std::make_unique<test::CTestContext>(dir.Path().string());
     ASSERT_TRUE(context->session.Open(dir.File("canyon.map")));
     GltfExportOptions options;
@@ -902,10 +907,7 @@ bool SameBits(float a, float b) {
 TEST(BlenderAddon, ATreeAndAHillComeBackAndNothingElseChanges) {
     RequireBlender();
     CTempDir dir;
-    CMapWriter writer(7);
-    demo::BuildCanyon(writer);
-    ASSERT_TRUE(writer.Write(dir.File("canyon.map")));
-    ASSERT_TRUE(writer.WriteBitmapsFile(dir.File("bitmaps.map")));
+    WriteCanyon(dir);
     const std::vector<uint8_t> original = test::ReadFileBytes(dir.File("canyon.map"));
     // The map as it was, kept apart from the file (BSP vertices are views of it).
     const PlacementRef tree{ObjectClass::Scenery, 16};

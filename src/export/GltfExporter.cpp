@@ -140,6 +140,10 @@ void CGltfExporter::CollectGeometry() {
                 SubmeshPrimitive(bsp.GetSubmesh(k), layout, options_.scale, gaps_, lightmap);
             if (primitive.indices.empty())
                 continue;
+            // Lit draws a material whose lightmap cannot be drawn as Textured: base map only.
+            const auto& lights = map_.Lighting().Of(b).submeshes;
+            primitive.layered = options_.lighting && static_cast<size_t>(k) < lights.size() &&
+                                lights[static_cast<size_t>(k)].state != LightmapState::AsTextured;
             if (lightmap != nullptr && atlasPages_.count(lightmap) == 0)
                 atlasPages_[lightmap] = atlas_.Add(*lightmap);
             pages.push_back(lightmap != nullptr ? atlasPages_[lightmap] : -1);
@@ -209,7 +213,7 @@ CGltfExporter::TextureKey CGltfExporter::KeyOf(const MeshPrimitive& primitive) c
     TextureKey key{primitive.texture};
     const ShaderLayers* layers = map_.Shaders().Find(primitive.shader);
     // A lit export shows surfaces as the Lit mode does, detail maps and all.
-    if (options_.lighting && layers != nullptr && layers->kind == ShaderKind::Environment &&
+    if (primitive.layered && layers != nullptr && layers->kind == ShaderKind::Environment &&
         (layers->primaryDetail.Present() || layers->secondaryDetail.Present() ||
          layers->microDetail.Present()))
         key.detailed = primitive.shader;

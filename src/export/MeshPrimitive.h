@@ -32,6 +32,7 @@ struct MeshPrimitive {
     std::vector<VertexSplit> splits; // vertices added to carry the lightmap, in the order made
     TagId shader = 0;                // 0 when the part names no shader
     uint32_t texture = kNoTexture;   // the texture manager's index of the shader's base map
+    bool layered = false; // shown with its shader's detail maps, as the Lit mode draws it
 
     size_t VertexCount() const { return positions.size() / 3; }
     size_t TriangleCount() const { return indices.size() / 3; }

@@ -21,6 +21,7 @@ import bpy
 import numpy
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import render_gltf  # noqa: E402
 from vexlan_halo_map import gltf_import, lighting  # noqa: E402
 
 METRES_PER_UNIT = 3.048
@@ -103,20 +104,12 @@ def set_up_scene(glb):
     with gltf_import.numpy_bool_for_gltf():
         bpy.ops.import_scene.gltf(filepath=glb)
     scene = bpy.context.scene
-    camera = bpy.data.objects.new("Camera", bpy.data.cameras.new("Camera"))
+    camera = render_gltf.aimed_camera(scene, (0, 0, 0), (0, 1, 0))
     # gluPerspective(45, ...) with gluLookAt's up (0, 0, 1), as the 3D view has it.
     camera.data.sensor_fit = "VERTICAL"
     camera.data.angle_y = numpy.radians(45.0)
     camera.data.clip_start = 0.1 * METRES_PER_UNIT
     camera.data.clip_end = FAR * METRES_PER_UNIT
-    aim = bpy.data.objects.new("Aim", None)
-    for thing in (camera, aim):
-        scene.collection.objects.link(thing)
-    track = camera.constraints.new("TRACK_TO")
-    track.target = aim
-    track.track_axis = "TRACK_NEGATIVE_Z"
-    track.up_axis = "UP_Y"
-    scene.camera = camera
     world = bpy.data.worlds.new("Black")
     world.use_nodes = True
     world.node_tree.nodes["Background"].inputs[0].default_value = (0, 0, 0, 1)

@@ -24,6 +24,22 @@ def map_point(text):
     return [float(v) * METRES_PER_UNIT for v in text.split(",")]
 
 
+def aimed_camera(scene, eye, target):
+    """The scene's camera at `eye` (metres), looking at `target` with the map's z up."""
+    camera = bpy.data.objects.new("Camera", bpy.data.cameras.new("Camera"))
+    camera.location = eye
+    aim = bpy.data.objects.new("Aim", None)
+    aim.location = target
+    for thing in (camera, aim):
+        scene.collection.objects.link(thing)
+    track = camera.constraints.new("TRACK_TO")
+    track.target = aim
+    track.track_axis = "TRACK_NEGATIVE_Z"
+    track.up_axis = "UP_Y"
+    scene.camera = camera
+    return camera
+
+
 def main():
     args = sys.argv[sys.argv.index("--") + 1:]
     baked = "--baked" in args
@@ -39,19 +55,9 @@ def main():
     print(f"imported {len(scene.objects)} objects, {len(bpy.data.images)} images")
 
     # Blender's importer turns glTF's y-up back into z-up, so map coordinates are Blender's.
-    camera = bpy.data.objects.new("Camera", bpy.data.cameras.new("Camera"))
+    camera = aimed_camera(scene, eye, target)
     camera.data.lens = 28
     camera.data.clip_end = 5000
-    camera.location = eye
-    aim = bpy.data.objects.new("Aim", None)
-    aim.location = target
-    for thing in (camera, aim):
-        scene.collection.objects.link(thing)
-    track = camera.constraints.new("TRACK_TO")
-    track.target = aim
-    track.track_axis = "TRACK_NEGATIVE_Z"
-    track.up_axis = "UP_Y"
-    scene.camera = camera
 
     world = bpy.data.worlds.new("Sky")
     world.use_nodes = True
@@ -90,4 +96,5 @@ def main():
     bpy.ops.render.render(write_still=True)
 
 
-main()
+if __name__ == "__main__":
+    main()

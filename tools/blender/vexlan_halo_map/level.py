@@ -23,10 +23,9 @@ def show_lit(context):
     settings = context.scene.view_settings
     settings.view_transform = "Standard"
     settings.look = "None"
-    screen = getattr(context, "screen", None)
-    for area in screen.areas if screen else []:
-        if area.type == "VIEW_3D":
-            for space in area.spaces:
+    for window in context.window_manager.windows:
+        for area in window.screen.areas:
+            for space in area.spaces if area.type == "VIEW_3D" else []:
                 if space.type == "VIEW_3D":
                     space.shading.type = "MATERIAL"
 
