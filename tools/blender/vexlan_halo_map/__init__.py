@@ -24,6 +24,7 @@ if "bpy" in locals():  # reloaded by Blender: take the modules' new code too
             importlib.reload(locals()[module])
 
 import os
+import textwrap
 
 import bpy
 from bpy.props import BoolProperty, StringProperty
@@ -115,11 +116,12 @@ class ExportBackToHaloMap(bpy.types.Operator):
         layout = self.layout
         layout.label(text=f"{os.path.basename(way.map)}: {way.plan['summary']}")
         box = layout.box()
-        lines = back.describe(way.plan, self.delete_missing)
-        for line in lines[:30]:
-            box.label(text=line)
-        if len(lines) > 30:
-            box.label(text=f"... and {len(lines) - 30} more")
+        rows = [row for line in back.describe(way.plan, self.delete_missing)
+                for row in textwrap.wrap(line, 110, subsequent_indent="    ")]
+        for row in rows[:30]:
+            box.label(text=row)
+        if len(rows) > 30:
+            box.label(text=f"... and {len(rows) - 30} more lines")
         if way.plan["missing"]:
             layout.prop(self, "delete_missing")
         layout.label(text="OK changes and saves the map (backed up first).")

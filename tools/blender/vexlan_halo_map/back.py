@@ -1,6 +1,7 @@
 """The scene's edits brought back into its map: the scene written as glTF with what Vexlan's
 import needs, vexlan-cli's dry run shown, and the import applied (with Vexlan's backup rule) once
 the user agrees."""
+import math
 import os
 import shutil
 import tempfile
@@ -60,12 +61,18 @@ class Return:
         shutil.rmtree(self.folder, ignore_errors=True)
 
 
+def _degrees(radians):
+    """An angle as the Placements pane shows it: degrees within -180 to 180."""
+    return (math.degrees(radians) + 180.0) % 360.0 - 180.0
+
+
 def describe(plan, delete_missing):
-    """The dry run as lines for the dialog: the summary, then one line per change."""
+    """The dry run as lines for the dialog: one line per change, skipped part and note."""
     lines = []
     for move in plan["moved"]:
         lines.append(f"{move['node']}: to ({move['x']:.3f}, {move['y']:.3f}, {move['z']:.3f}), "
-                     f"yaw {move['yaw']:.4f}")
+                     f"turned ({_degrees(move['yaw']):.2f}, {_degrees(move['pitch']):.2f}, "
+                     f"{_degrees(move['roll']):.2f}) degrees")
     for added in plan["added"]:
         lines.append(f"{added['node']}: new {added['class']} {added['index']}, a copy of "
                      f"{added['class']} {added['copy_of']}")
