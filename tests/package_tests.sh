@@ -111,7 +111,7 @@ addon_version=$(sed -n 's/^ *"version": (\([0-9]*\), \([0-9]*\), 0),$/\1.\2/p' "
 [ "$addon_version" = "${version%%~*}" ] || fail "the add-on says version $addon_version"
 zip="$build/desktop/vexlan_halo_map-$version.zip"
 if [ -f "$zip" ]; then
-    zipped=$(python3 -c 'import sys, zipfile; print(" ".join(sorted(zipfile.ZipFile(sys.argv[1]).namelist())))' "$zip")
+    zipped=$(python3 -c 'import sys, zipfile; print(" ".join(sorted(n for n in zipfile.ZipFile(sys.argv[1]).namelist() if not n.endswith("/"))))' "$zip")
     [ "$zipped" = "$(for module in $addon_modules; do printf 'vexlan_halo_map/%s ' "$module"; done | sed 's/ $//')" ] ||
         fail "the add-on's zip holds: $zipped"
 else
