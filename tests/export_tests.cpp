@@ -593,6 +593,62 @@ TEST_F(Export, LightingCarriesTheLightmapsDetail) {
     EXPECT_GE(checked, 25 * 39);
 }
 
+// A lit export lays an environment shader's detail map into its base colour as Lit lays it, at
+// the finer of the two's texels; a detail map whose scale is not a whole number is left out.
+TEST_F(Export, LightingLaysDetailMapsIntoTheBaseColour) {
+    Begin(7);
+    const TagId base = mapwriter::AddBitmap(*writer, "bitmaps\\base", {Uniform(0xFF8060C0)});
+    const TagId detail = mapwriter::AddBitmap(*writer, "bitmaps\\detail", {Uniform(0xFF404040)});
+    const TagId lightmaps =
+        mapwriter::AddBitmap(*writer, "bitmaps\\lightmaps", {Uniform(0xFFFFFFFF)});
+    const struct {
+        const char* name;
+        uint16_t function;
+        float scale;
+        int side;                  // of the exported image
+        std::array<int, 3> colour; // every texel of it
+    } kCases[] = {
+        {"doubled", 0, 3, 12, {64, 48, 96}}, // 2 x base x 64/255
+        {"multiplied", 1, 2, 8, {32, 24, 48}},
+        {"uneven", 0, 2.5f, 4, {128, 96, 192}}, // left out: the base alone
+    };
+    BspDesc bsp;
+    bsp.lightmap = lightmaps;
+    float x = 0;
+    for (const auto& c : kCases) {
+        mapwriter::EnvironmentShaderDesc shader;
+        shader.base = base;
+        shader.detailFunction = c.function;
+        shader.primaryDetail = {detail, c.scale};
+        const TagId tag =
+            mapwriter::AddEnvironmentShader(*writer, std::string("shaders\\") + c.name, shader);
+        bsp.lightmaps.push_back({LitQuad(tag, x)});
+        bsp.lightmapIndices.push_back(0);
+        x += 2;
+    }
+    scenario.bsps = {bsp};
+    Open();
+    GltfExportOptions options;
+    options.lighting = true;
+    ASSERT_TRUE(Run(options).Succeeded()) << exportLog.Text();
+    const tinygltf::Model model = Read();
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        const int material = test::MaterialNamed(model, std::string("shaders\\") + c.name);
+        ASSERT_GE(material, 0);
+        const int texture = model.materials[static_cast<size_t>(material)]
+                                .pbrMetallicRoughness.baseColorTexture.index;
+        ASSERT_GE(texture, 0);
+        const tinygltf::Image& image =
+            model.images[static_cast<size_t>(model.textures[static_cast<size_t>(texture)].source)];
+        EXPECT_EQ(image.width, c.side);
+        EXPECT_EQ(image.height, c.side);
+        for (size_t i = 0; i + 2 < image.image.size(); i += static_cast<size_t>(image.component))
+            for (size_t k = 0; k < 3; ++k)
+                ASSERT_NEAR(image.image[i + k], c.colour[k], 1) << i;
+    }
+}
+
 // Alpha-tested shaders are masks cut at one half (an environment shader by its bump map's alpha,
 // laid into the exported image); an environment shader's base alpha is no transparency; other
 // shaders keep what their texture's alpha says.
