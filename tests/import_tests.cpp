@@ -903,7 +903,8 @@ bool SameBits(float a, float b) {
 
 // As a new user takes it: the add-on imports the demo level (lit), a tree is moved and a hill
 // raised, and the way back, confirmed, changes and saves the map (backed up first). The map then
-// holds the tree and the hill, and nothing else of it changed.
+// holds the tree and the hill, and nothing else of it changed. A tree copied after that is added
+// once: a way back with nothing changed in between changes nothing.
 TEST(BlenderAddon, ATreeAndAHillComeBackAndNothingElseChanges) {
     RequireBlender();
     CTempDir dir;
@@ -944,8 +945,8 @@ TEST(BlenderAddon, ATreeAndAHillComeBackAndNothingElseChanges) {
     const std::string command =
         "blender -b --factory-startup -P '" VEXLAN_BLENDER_ADDON_SCRIPT "' -- '" +
         dir.File("canyon.map") + "' --cli '" VEXLAN_CLI "' --move 'Scenery 16 tree_pine' 3,-2,0 " +
-        Format("--raise %g,%g %g %g", hillX, hillY, radius, height) + " > '" +
-        dir.File("blender.log") + "' 2>&1";
+        Format("--raise %g,%g %g %g", hillX, hillY, radius, height) +
+        " --again --duplicate 'Scenery 3 tree_pine' 2,2,0 > '" + dir.File("blender.log") + "' 2>&1";
     ASSERT_EQ(RunShell(command), 0) << "see " << dir.File("blender.log");
     const std::vector<uint8_t> logBytes = test::ReadFileBytes(dir.File("blender.log"));
     const std::string told(logBytes.begin(), logBytes.end());
@@ -953,10 +954,30 @@ TEST(BlenderAddon, ATreeAndAHillComeBackAndNothingElseChanges) {
     EXPECT_NE(told.find("view transform: Standard"), std::string::npos) << told;
     EXPECT_EQ(told.find("lit materials: 0"), std::string::npos) << told;
     EXPECT_NE(told.find("Saved canyon.map: 1 placement moved, "), std::string::npos) << told;
+    EXPECT_NE(told.find("Saved canyon.map: 1 placement added"), std::string::npos) << told;
+    EXPECT_NE(told.find("Nothing to bring back: Nothing changed"), std::string::npos) << told;
     EXPECT_EQ(test::ReadFileBytes(dir.File("canyon.map.bak")), original);
+    {
+        test::CTestContext last(dir.Path().string());
+        ASSERT_TRUE(last.session.Open(dir.File("canyon.map")));
+        const CScenario& scenario = last.session.Map().Scenario();
+        const int count = scenario.GetObjectCount(ObjectClass::Scenery);
+        ASSERT_EQ(count, static_cast<int>(std::count_if(
+                             placements.begin(), placements.end(),
+                             [](const auto& p) { return p.first.first == ObjectClass::Scenery; })) +
+                             1);
+        const ObjectPlacement copy = scenario.GetPlacement(ObjectClass::Scenery, count - 1);
+        const ObjectPlacement source = placements.at({ObjectClass::Scenery, 3});
+        EXPECT_NEAR(copy.x, source.x + 2, 1e-4);
+        EXPECT_NEAR(copy.y, source.y + 2, 1e-4);
+        EXPECT_EQ(scenario.GetType(ObjectClass::Scenery, count - 1),
+                  scenario.GetType(ObjectClass::Scenery, 3));
+    }
 
+    // The map after the first way back.
+    std::filesystem::rename(dir.File("canyon.map.first"), dir.File("first.map"));
     test::CTestContext after(dir.Path().string());
-    ASSERT_TRUE(after.session.Open(dir.File("canyon.map")));
+    ASSERT_TRUE(after.session.Open(dir.File("first.map")));
     const CLoadedMap& now = after.session.Map();
     // Every placement as it was, bit for bit, but the tree's x and y.
     std::vector<std::pair<size_t, size_t>> allowed = {{0x64, 4}, // the header's checksum
@@ -1000,7 +1021,7 @@ TEST(BlenderAddon, ATreeAndAHillComeBackAndNothingElseChanges) {
         }
     }
     EXPECT_GT(raised, 100u);
-    const std::vector<uint8_t> saved = test::ReadFileBytes(dir.File("canyon.map"));
+    const std::vector<uint8_t> saved = test::ReadFileBytes(dir.File("first.map"));
     ASSERT_EQ(saved.size(), original.size());
     std::vector<bool> free(saved.size(), false);
     for (const auto& [at, length] : allowed)

@@ -1,12 +1,15 @@
 """The add-on's way there and back, without a window, as a user would take it:
     blender -b --factory-startup -P tools/blender/addon_round_trip.py -- MAP [--cli VEXLAN-CLI]
-        [EDIT ...]
+        [EDIT ...] [--again EDIT ...]
 enables the add-on of this folder, imports MAP with File > Import > Halo Map (.map), makes the
 edits (those of edit_gltf.py: --move NAME DX,DY,DZ, --turn NAME DEGREES, --duplicate NAME
 DX,DY,DZ, --raise X,Y RADIUS HEIGHT, --delete NAME) and brings them back with File > Export > Back
-to Halo Map, confirmed: MAP is changed and saved. Prints what the import wired and what came back.
+to Halo Map, confirmed: MAP is changed and saved. With --again, MAP as it is then is kept as
+MAP.first, the edits after --again are made and brought back as well, and then the way back is
+taken once more with nothing changed in between. Prints what the import wired and what came back.
 This is vexlan's add-on test."""
 import os
+import shutil
 import sys
 
 import addon_utils
@@ -32,6 +35,10 @@ def main():
         cli = os.path.abspath(args[at + 1])
         del args[at:at + 2]
     map_path, edits = args[0], args[1:]
+    again = []
+    if "--again" in edits:
+        at = edits.index("--again")
+        edits, again = edits[:at], edits[at + 1:]
     bpy.ops.wm.read_factory_settings(use_empty=True)
     if addon_utils.enable("vexlan_halo_map", default_set=True) is None:
         sys.exit("the add-on could not be enabled")
@@ -44,6 +51,15 @@ def main():
     print(f"lit materials: {len(lit_materials())}")
     scale = edit_gltf.metres_per_unit()
     edit_gltf.apply_edits(edits, scale)
+    back()
+    if again:
+        shutil.copyfile(map_path, map_path + ".first")
+        edit_gltf.apply_edits(again, scale)
+        back()
+        back()  # the scene now is what the map holds
+
+
+def back():
     if "FINISHED" not in bpy.ops.export_scene.halo_map_back():
         sys.exit("the way back failed")
 
