@@ -108,6 +108,15 @@ public:
         return test::ReadGltf(dir.File(name));
     }
 
+    // Opens the map and reads its export --lighting back.
+    tinygltf::Model OpenAndExportLit() {
+        Open();
+        GltfExportOptions options;
+        options.lighting = true;
+        EXPECT_TRUE(Run(options).Succeeded()) << exportLog.Text();
+        return Read();
+    }
+
     CTempDir dir;
     std::unique_ptr<CMapWriter> writer;
     mapwriter::ScenarioDesc scenario;
@@ -533,11 +542,7 @@ TEST_F(Export, LightingCarriesTheLightmapsDetail) {
     bsp.lightmaps = {{quad}};
     bsp.lightmapIndices = {0};
     scenario.bsps = {bsp};
-    Open();
-    GltfExportOptions options;
-    options.lighting = true;
-    ASSERT_TRUE(Run(options).Succeeded()) << exportLog.Text();
-    const tinygltf::Model model = Read();
+    const tinygltf::Model model = OpenAndExportLit();
     const tinygltf::Primitive& primitive = model.meshes[0].primitives[0];
     const std::vector<float> positions = test::Floats(model, primitive.attributes.at("POSITION"));
     const std::vector<float> colours = test::Floats(model, primitive.attributes.at("COLOR_0"));
@@ -627,11 +632,7 @@ TEST_F(Export, LightingLaysDetailMapsIntoTheBaseColour) {
         x += 2;
     }
     scenario.bsps = {bsp};
-    Open();
-    GltfExportOptions options;
-    options.lighting = true;
-    ASSERT_TRUE(Run(options).Succeeded()) << exportLog.Text();
-    const tinygltf::Model model = Read();
+    const tinygltf::Model model = OpenAndExportLit();
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.name);
         const int material = test::MaterialNamed(model, std::string("shaders\\") + c.name);
