@@ -44,14 +44,18 @@ def _curve_group(curve):
     if group is not None:
         return group
     group = bpy.data.node_groups.new(name, "ShaderNodeTree")
-    group.inputs.new("NodeSocketColor", "Color")
-    group.outputs.new("NodeSocketColor", "Color")
+    if hasattr(group, "interface"):  # Blender 4
+        group.interface.new_socket("Color", in_out="INPUT", socket_type="NodeSocketColor")
+        group.interface.new_socket("Color", in_out="OUTPUT", socket_type="NodeSocketColor")
+    else:
+        group.inputs.new("NodeSocketColor", "Color")
+        group.outputs.new("NodeSocketColor", "Color")
     nodes, links = group.nodes, group.links
     given = nodes.new("NodeGroupInput")
     result = nodes.new("NodeGroupOutput")
-    split = nodes.new("ShaderNodeSeparateRGB")
-    join = nodes.new("ShaderNodeCombineRGB")
-    links.new(given.outputs["Color"], split.inputs["Image"])
+    split = nodes.new("ShaderNodeSeparateColor")
+    join = nodes.new("ShaderNodeCombineColor")
+    links.new(given.outputs["Color"], split.inputs["Color"])
 
     def math(operation, *inputs):
         node = nodes.new("ShaderNodeMath")
@@ -63,7 +67,7 @@ def _curve_group(curve):
                 links.new(value, node.inputs[i])
         return node.outputs["Value"]
 
-    for channel in ("R", "G", "B"):
+    for channel in ("Red", "Green", "Blue"):
         x = math("MAXIMUM", split.outputs[channel], 0.0)
         low = math("MULTIPLY", x, float(slope))
         high = math("MULTIPLY_ADD", math("POWER", math("MULTIPLY_ADD", x, float(scale), float(shift)),
@@ -71,7 +75,7 @@ def _curve_group(curve):
         above = math("GREATER_THAN", x, float(limit))
         links.new(math("MULTIPLY_ADD", math("SUBTRACT", high, low), above, low),
                   join.inputs[channel])
-    links.new(join.outputs["Image"], result.inputs["Color"])
+    links.new(join.outputs["Color"], result.inputs["Color"])
     return group
 
 
