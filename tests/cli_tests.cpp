@@ -142,6 +142,30 @@ TEST_F(Cli, MovesTwiceKeepTheFirstBackup) {
               std::string::npos);
 }
 
+// What goes wrong is said in the lines scripts have always read, the way out included (the
+// window's words): a backup that cannot be written fails the change and writes nothing.
+TEST_F(Cli, FailuresSayTheLinesTheyAlwaysSaid) {
+    std::filesystem::create_directory(map + ".bak");
+    const std::vector<uint8_t> original = test::ReadFileBytes(map);
+    const CliResult moved =
+        RunCli({"move", map, "Vehicles", "0", "1", "0", "0", "0", "0", "0"}, dir);
+    EXPECT_EQ(moved.status, 1);
+    EXPECT_EQ(moved.err, "message: Could not save changes: the backup " + map +
+                             ".bak could not be written, so nothing was saved. Free some space "
+                             "there, or turn off backups in Tools > Options..., and save again.\n"
+                             "vexlan-cli: saving the changes to " +
+                             map + " failed\n");
+    EXPECT_EQ(test::ReadFileBytes(map), original);
+
+    // A PC map whose bitmaps.map is nowhere: the line names where to set it, as it always has.
+    std::filesystem::create_directory(dir.File("alone"));
+    std::filesystem::copy_file(map, dir.File("alone/sample.map"));
+    const CliResult alone = RunCli({"info", dir.File("alone/sample.map")}, dir);
+    EXPECT_EQ(alone.status, 0);
+    EXPECT_EQ(alone.err, "message: Unable to open HaloPC 'bitmaps.map' file. Please check "
+                         "Tools->Options... and make sure the path is set correctly.\n");
+}
+
 // Each tag says whether it is external (its data in a resource file, in Custom Edition maps).
 TEST_F(Cli, TagsSayWhichAreExternal) {
     const CliResult tags = RunCli({"tags", map}, dir);

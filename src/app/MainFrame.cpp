@@ -38,6 +38,7 @@
 #include "input/ViewInput.h"
 #include "session/ObjImport.h"
 #include "session/RecordEdits.h"
+#include "session/Session.h"
 #include "view/Controls.h"
 
 namespace vexlan {
@@ -94,6 +95,11 @@ std::string WhatHappened(DiskChange change) {
     return {};
 }
 
+// Where Save As and Save a Copy write what the dialog chose.
+SaveTarget TargetOf(const MapFileChoice& choice) {
+    return {choice.path, choice.compressed ? FileKind::CompressedZlib : FileKind::Plain};
+}
+
 // The one local map file a drag carries, if it carries one.
 std::optional<std::string> DroppedMap(const QMimeData* data) {
     if (data == nullptr || !data->hasUrls() || data->urls().size() != 1)
@@ -141,12 +147,14 @@ void CMainFrame::Attach(CSession& session, CSceneFrame& frame, CViewInput& input
     selectionInfo_->hide();
     selectionFollower_ =
         std::make_unique<CSelectionInfoFollower>(session.Document(), *selectionInfo_);
-    tools_ = new CToolView(session, input.PlacementKeys(), prompts_, view_, selectionInfo_);
+    tools_ = new CToolView(session.Face(), {session.Camera(), session.Scene(), frame.Meter()},
+                           input.PlacementKeys(), prompts_, view_, selectionInfo_);
     toolDock_ = new QDockWidget("Tools", this);
     toolDock_->setObjectName("tools"); // the window's saved state knows the dock by it
     toolDock_->setWidget(tools_);
-    placements_ = new CPlacementsPane(session, *view_, this);
-    tags_ = new CTagsPane(session, prompts_, this);
+    placements_ = new CPlacementsPane(session.Face(), session.Settings(), session.Camera().Camera(),
+                                      *view_, this);
+    tags_ = new CTagsPane(session.Document(), session.Teller(), prompts_, this);
     // One dock area, the panes its tabs: side by side they would leave the view a sliver.
     AddDock(toolDock_);
     AddDock(placements_);
@@ -161,7 +169,7 @@ void CMainFrame::Attach(CSession& session, CSceneFrame& frame, CViewInput& input
     outer_->setStretchFactor(0, 1);
     outer_->setStretchFactor(1, 0);
     frame_ = &frame;
-    view_->Attach(session, frame, input);
+    view_->Attach(session.Face(), session.Camera(), session.Settings(), frame, input);
     view_->SetAfterFrame([this] {
         if (view_->SmoothFrames())
             tools_->ShowStatus();
@@ -248,7 +256,7 @@ void CMainFrame::CopySelection() {
 }
 
 void CMainFrame::ApplyOptions() {
-    session_->Document().SetBackupRule(options_->Backups());
+    session_->SetBackupRule(options_->Backups());
     view_->SetSmoothFrames(options_->SmoothFrames());
     // With smooth frames an idle window draws nothing, and its status has nothing new to show.
     tools_->FollowFrames(options_->SmoothFrames());
@@ -524,12 +532,13 @@ void CMainFrame::RefreshEditState() {
         return;
     const CDocument& document = session_->Document();
     setWindowModified(document.IsModified());
+    const CEditHistory& history = document.History();
     QAction* undo = actions_.at("undo");
-    undo->setText(document.CanUndo() ? Text("Undo " + document.UndoLabel()) : "Undo");
-    undo->setEnabled(document.CanUndo());
+    undo->setText(history.CanUndo() ? Text("Undo " + history.UndoLabel()) : "Undo");
+    undo->setEnabled(history.CanUndo());
     QAction* redo = actions_.at("redo");
-    redo->setText(document.CanRedo() ? Text("Redo " + document.RedoLabel()) : "Redo");
-    redo->setEnabled(document.CanRedo());
+    redo->setText(history.CanRedo() ? Text("Redo " + history.RedoLabel()) : "Redo");
+    redo->setEnabled(history.CanRedo());
     // What needs a map waits for one, instead of answering with an error box.
     for (const char* name : {"close", "reload", "save", "save-as", "save-copy", "save-compressed",
                              "export", "export-gltf", "goto"})
@@ -564,13 +573,13 @@ bool CMainFrame::MayLetGoOfChanges() {
 
 void CMainFrame::Opened(bool remember) {
     const CDocument& document = session_->Document();
-    shownPath_ = document.FilePath();
-    SetTitleFor(shownPath_, document.IsCompressed());
+    shownPath_ = document.File().Path();
+    SetTitleFor(shownPath_, document.File().IsCompressed());
     toldChange_ = DiskChange::None;
     const QFileInfo file(Text(shownPath_));
     prompts_.SetStartFolder(file.absolutePath().toStdString());
     if (remember) {
-        options_->RememberOpenedMap(file.absoluteFilePath(), document.IsCompressed());
+        options_->RememberOpenedMap(file.absoluteFilePath(), document.File().IsCompressed());
         RebuildRecentMenu();
     } else {
         options_->SetLastFolder(file.absolutePath());
@@ -585,7 +594,7 @@ void CMainFrame::WatchOpenMap() {
         return;
     }
     watcher_->Watch(
-        {Text(session_->Document().FilePath()), Text(map.Textures().BitmapsPathInUse())});
+        {Text(session_->Document().File().Path()), Text(map.Textures().BitmapsPathInUse())});
 }
 
 void CMainFrame::OpenCacheFile() {
@@ -642,17 +651,18 @@ void CMainFrame::SaveAs() {
     CDialogScope scope(session_->Scene(), *view_);
     const CDocument& document = session_->Document();
     if (!document.IsOpen()) {
-        session_->SaveAs({}, false); // says that no map is open
+        session_->SaveAs({}); // says that no map is open
         return;
     }
-    const auto choice = prompts_.SaveMapFileName(
-        "Save As", QFileInfo(Text(shownPath_)).fileName().toStdString(), document.IsCompressed());
+    const auto choice =
+        prompts_.SaveMapFileName("Save As", QFileInfo(Text(shownPath_)).fileName().toStdString(),
+                                 document.File().IsCompressed());
     if (!choice)
         return;
     bool saved = false;
     {
         CWaitScope wait(prompts_);
-        view_->WithContext([&] { saved = session_->SaveAs(choice->path, choice->compressed); });
+        view_->WithContext([&] { saved = session_->SaveAs(TargetOf(*choice)); });
     }
     if (saved)
         Opened(true);
@@ -662,20 +672,20 @@ void CMainFrame::SaveCopy() {
     CDialogScope scope(session_->Scene(), *view_);
     const CDocument& document = session_->Document();
     if (!document.IsOpen()) {
-        session_->SaveCopy({}, false); // says that no map is open
+        session_->SaveCopy({}); // says that no map is open
         return;
     }
     const auto choice = prompts_.SaveMapFileName(
         "Save a Copy", QFileInfo(Text(shownPath_)).completeBaseName().toStdString() + " copy.map",
-        document.IsCompressed());
+        document.File().IsCompressed());
     if (!choice)
         return;
     CWaitScope wait(prompts_);
-    session_->SaveCopy(choice->path, choice->compressed);
+    session_->SaveCopy(TargetOf(*choice));
 }
 
 void CMainFrame::Undo() {
-    session_->Undo();
+    (void)session_->Document().Undo(); // nothing to undo: the entry is off
 }
 
 void CMainFrame::AddPlacement() {
@@ -710,12 +720,11 @@ void CMainFrame::DeleteSelection() {
 }
 
 void CMainFrame::DropSelection() {
-    if (auto drop = DropToGround(session_->Document()))
-        session_->Apply(std::move(drop));
+    session_->Apply(DropToGround(session_->Document()));
 }
 
 void CMainFrame::Redo() {
-    session_->Redo();
+    (void)session_->Document().Redo();
 }
 
 void CMainFrame::ReloadMap() {
@@ -820,7 +829,7 @@ void CMainFrame::ExportLevel() {
     CNoProgress none;
     const CLoadedMap& map = session_->Map();
     if (!map.IsOpen()) {
-        session_->Tell(ExportGltf(map, {}, session_->Shell().log, none)); // says so
+        session_->Teller().Tell(ExportGltf(map, {}, session_->Shell().log, none)); // says so
         return;
     }
     CDialogScope scope(session_->Scene(), *view_);
@@ -846,7 +855,7 @@ void CMainFrame::ExportLevel() {
         CProgressDialog progress(this, "Exporting the level...");
         status = ExportGltf(map, options, session_->Shell().log, progress);
     }
-    session_->Tell(status);
+    session_->Teller().Tell(status);
 }
 
 void CMainFrame::GoToSelection() {
@@ -868,7 +877,7 @@ void CMainFrame::ImportMesh() {
     Result<ImportPlan> plan =
         PlanObjImport(session_->Map(), session_->Document().ShownBsp(), *path, *output_);
     if (!plan) {
-        session_->Tell(plan.HowItEnded());
+        session_->Teller().Tell(plan.HowItEnded());
         return;
     }
     ApplyImport("Import mesh from obj", plan.Value());
@@ -890,7 +899,7 @@ void CMainFrame::ImportGltf() {
         return PlanGltfImport(session_->Map(), *path);
     }();
     if (!plan) {
-        session_->Tell(plan.HowItEnded());
+        session_->Teller().Tell(plan.HowItEnded());
         return;
     }
     ApplyImport("Import from glTF", plan.Value());
@@ -913,7 +922,7 @@ void CMainFrame::ApplyImport(const std::string& title, const ImportPlan& plan) {
     const bool deleting = choice->deleteMissing;
     auto edit = ImportEdit(map, plan, deleting);
     if (!edit) {
-        session_->Tell(edit.HowItEnded());
+        session_->Teller().Tell(edit.HowItEnded());
         return;
     }
     if (!session_->Apply(std::move(edit.Value())))

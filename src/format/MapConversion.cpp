@@ -43,21 +43,40 @@ const char* const kCreateFailedBox =
 
 struct ResultText {
     int code;
+    OutcomeKind kind;
     const char* log;
     const char* box;
 };
 
-Outcome ExpandFailed() {
-    return Outcome::Failed({kExpandFailedLog, Tone::Heading, kExpandFailedBox});
+Outcome ExpandFailed(const std::string& target) {
+    return Outcome::Failed(Notice(OutcomeKind::IoFailure)
+                               .About(target)
+                               .Saying(kExpandFailedBox)
+                               .Logging(kExpandFailedLog));
 }
 constexpr ResultText kDecompressResults[] = {
-    {kZDataError, "Failed to decompress - the file was corrupt.\n",
+    {kZDataError, OutcomeKind::Damaged, "Failed to decompress - the file was corrupt.\n",
      "Failed to decompress - the file was corrupt."},
-    {kZMemError, "Failed to decompress - not enough memory.\n",
+    {kZMemError, OutcomeKind::NoMemory, "Failed to decompress - not enough memory.\n",
      "Failed to decompress - not enough memory."},
-    {kZBufError, "Failed to decompress - output buffer was not large enough.\n",
+    {kZBufError, OutcomeKind::Damaged,
+     "Failed to decompress - output buffer was not large enough.\n",
      "Failed to decompress - output buffer was not large enough."},
 };
+
+// What zlib's result codes of a compression mean.
+OutcomeKind KindOfResult(int result) {
+    switch (result) {
+    case kZMemError:
+        return OutcomeKind::NoMemory;
+    case kZDataError: // the map was cut short while it was read
+        return OutcomeKind::CutShort;
+    case kZBufError: // the stream came out larger than the map
+        return OutcomeKind::NoRoom;
+    default:
+        return OutcomeKind::IoFailure;
+    }
+}
 
 struct FreeDecompressor {
     void operator()(libdeflate_decompressor* d) const { libdeflate_free_decompressor(d); }
@@ -106,7 +125,10 @@ Outcome DecompressMap(const std::string& path, const std::string& target, const 
 
     CMappedFile source;
     if (!source.OpenReadOnly(path))
-        return Outcome::Failed({Format("Could not open %s.\n", path.c_str()), Tone::Failure});
+        return Outcome::Failed(
+            Notice(OutcomeKind::IoFailure)
+                .About(path)
+                .Logging(Format("Could not open %s.\n", path.c_str()), Tone::Failure));
     const bool wellFormed = source.Size() >= kHeaderSize;
     const uint64_t announced =
         wellFormed ? LoadAt<uint32_t>(source.Data(), kHeaderDecompressedLength) : 0;
@@ -119,8 +141,13 @@ Outcome DecompressMap(const std::string& path, const std::string& target, const 
     CReplacementFile replacement(target);
     CSeekableFile& output = replacement.File();
     const uint64_t outputLength = (plausible ? announced : 0) + kHeaderSize;
-    if (inUse || !replacement.Create() || !output.Reserve(outputLength))
-        return ExpandFailed();
+    if (inUse)
+        return Outcome::Failed(Notice(OutcomeKind::InUse)
+                                   .About(target)
+                                   .Saying(kExpandFailedBox)
+                                   .Logging(kExpandFailedLog));
+    if (!replacement.Create() || !output.Reserve(outputLength))
+        return ExpandFailed(target);
 
     int result = kZDataError;
     {
@@ -131,43 +158,57 @@ Outcome DecompressMap(const std::string& path, const std::string& target, const 
     }
     if (source.Damaged()) // cut short while it was read: what was inflated is not the map
         return Outcome::Failed(
-            {Format("Failed to decompress - %s was cut short on disk while it was read.\n",
-                    path.c_str()),
-             Tone::Failure,
-             "Failed to decompress - the file was cut short on disk while it was read."});
+            Notice(OutcomeKind::CutShort)
+                .About(path)
+                .Saying("Failed to decompress - the file was cut short on disk while it was read.")
+                .Logging(
+                    Format("Failed to decompress - %s was cut short on disk while it was read.\n",
+                           path.c_str()),
+                    Tone::Failure));
     for (const ResultText& text : kDecompressResults) {
         if (text.code == result)
-            return Outcome::Failed({text.log, Tone::Failure, text.box});
+            return Outcome::Failed(
+                Notice(text.kind).About(path).Saying(text.box).Logging(text.log, Tone::Failure));
     }
     source.Close();
     if (result == kZErrno)
-        return ExpandFailed();
+        return ExpandFailed(target);
     if (result != kZOk)
-        return Outcome::Quiet();
+        return Outcome::Quiet(OutcomeKind::Damaged);
     if (!replacement.Commit())
-        return ExpandFailed();
-    return Outcome::Done({"Decompression complete.\n", Tone::Heading,
-                          "Successfully decompressed the Halo map file."});
+        return ExpandFailed(target);
+    return Outcome::Done(Notice()
+                             .About(target)
+                             .Saying("Successfully decompressed the Halo map file.")
+                             .Logging("Decompression complete.\n"));
 }
 
-Outcome CompressMap(const CMapFile& map, const std::string& path, ILogSink& log,
-                    IWaitCursor& wait) {
+Outcome CompressMap(const CMapFile& map, const std::string& path, ILogSink& log, IWaitCursor& wait,
+                    const ShownNames& shown) {
     if (!map.IsLoaded() || !map.IsOpen())
-        return Outcome::Failed({"Could not compress: no map is open.\n", Tone::Failure,
-                                "Could not compress: no map is open."});
-    log.Print(Format("Saving to compressed file %s\n", path.c_str()), Tone::Heading);
-    log.Print(Format("Compressing %s\n", map.Path().c_str()), Tone::Heading);
+        return Outcome::Refused(OutcomeKind::NoMapOpen, "Could not compress: no map is open.");
+    const std::string& shownTarget = shown.target.empty() ? path : shown.target;
+    const std::string& shownSource = shown.source.empty() ? map.Path() : shown.source;
+    log.Print(Format("Saving to compressed file %s\n", shownTarget.c_str()), Tone::Heading);
+    log.Print(Format("Compressing %s\n", shownSource.c_str()), Tone::Heading);
     log.Print("Please wait...\n", Tone::Heading);
     log.Flush();
 
     // The open map stays open: it is only read here, through a mapping of its own.
     CMappedFile source;
     if (!source.OpenReadOnly(map.Path()) || source.Size() < kHeaderSize)
-        return Outcome::Failed({Format("Could not read %s.\n", map.Path().c_str()), Tone::Failure});
+        return Outcome::Failed(
+            Notice(OutcomeKind::IoFailure)
+                .About(map.Path())
+                .Logging(Format("Could not read %s.\n", map.Path().c_str()), Tone::Failure));
     const uint64_t capacity = source.Size() - kHeaderSize;
     CMappedFile output;
     if (IsSameFile(path, map.Path()) || !output.CreateReadWrite(path, capacity + kHeaderSize))
-        return Outcome::Failed({kCreateFailedLog, Tone::Heading, kCreateFailedBox});
+        return Outcome::Failed(
+            Notice(IsSameFile(path, map.Path()) ? OutcomeKind::InUse : OutcomeKind::IoFailure)
+                .About(shownTarget)
+                .Saying(kCreateFailedBox)
+                .Logging(kCreateFailedLog));
 
     int result = kZOk;
     uint64_t written = capacity;
@@ -197,7 +238,10 @@ Outcome CompressMap(const CMapFile& map, const std::string& path, ILogSink& log,
         result = kZErrno;
     if (result != kZOk)
         return Outcome::Failed(
-            {Format("Compress returned %i!\n", result), Tone::Failure, "Compress Map Failed."});
+            Notice(KindOfResult(result))
+                .About(shownTarget)
+                .Saying("Compress Map Failed.")
+                .Logging(Format("Compress returned %i!\n", result), Tone::Failure));
     return Outcome::Ok();
 }
 

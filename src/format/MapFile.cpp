@@ -90,7 +90,10 @@ Outcome CMapFile::OpenFile(const std::string& path, bool mapped) {
     if (!file_.OpenReadWrite(path)) {
         // Users would otherwise see only the title fall back to "Untitled".
         return Outcome::Failed(
-            {Format("Could not open %s for reading and writing.\n", path.c_str()), Tone::Failure});
+            Notice(OutcomeKind::IoFailure)
+                .About(path)
+                .Logging(Format("Could not open %s for reading and writing.\n", path.c_str()),
+                         Tone::Failure));
     }
     reader_.Attach(mapped);
     path_ = path;
@@ -137,7 +140,7 @@ Outcome CMapFile::CheckIndex() {
         HeaderVersion(header_.data(), header_.size()) != kTrialMapVersion) {
         const std::string text = Format("%s is not a map file.", path_.c_str());
         Release();
-        return Outcome::Failed({text + "\n", Tone::Failure, text});
+        return Outcome::Refused(OutcomeKind::NotAMap, text, path_);
     }
     // A version read in another layout would give nonsense, so it is refused before reading on.
     if (const Outcome version = CheckMapVersion(header_.data(), header_.size()); !version) {
@@ -151,7 +154,7 @@ Outcome CMapFile::NotAMap() {
     const std::string text = Format(
         "%s is not a map file: its header or tag index lies outside the file.", path_.c_str());
     Release();
-    return Outcome::Failed({text + "\n", Tone::Failure, text});
+    return Outcome::Refused(OutcomeKind::NotAMap, text, path_);
 }
 
 bool CMapFile::ReadIndexHeader() {

@@ -44,8 +44,8 @@ private:
 // Moves vertices of submesh `submesh` of BSP `bsp` of the open map (see ReshapedVertices);
 // refused, saying why, when there is no such submesh, when its vertices could not be written back
 // into the file, or when a new place is not a number.
-Result<std::unique_ptr<CBspVerticesEdit>> MoveVertices(const CLoadedMap& map, int bsp, int submesh,
-                                                       const std::vector<VertexMove>& moves);
+EditResult<CBspVerticesEdit> MoveVertices(const CLoadedMap& map, int bsp, int submesh,
+                                          const std::vector<VertexMove>& moves);
 
 // Moves vertices of several submeshes of BSP `bsp` at once (`moves` by submesh), their normals made
 // across the seams between them (see ReshapedSubmeshes): one edit per submesh whose records change.

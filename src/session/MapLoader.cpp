@@ -100,17 +100,19 @@ Outcome Ending(const CRecordingLog& log) {
         return Outcome::Ok();
     const std::string text = Format("The map opened with %d damaged block%s skipped; see the log.",
                                     skipped, skipped == 1 ? "" : "s");
-    return Outcome::Done({text + "\n", Tone::Heading, text, true});
+    return Outcome::Done(Notice(OutcomeKind::Damaged).Saying(text).Logging(text + "\n"));
 }
 
 } // namespace
 
-bool Tell(const OpenReport& report, ILogSink& log, IMessageBox& messages, std::ostream& errors) {
-    report.log.Replay(log);
+bool Tell(const OpenReport& report, const CTeller& teller, std::ostream& errors) {
+    for (const Outcome& before : report.before)
+        teller.Tell(before);
+    report.log.Replay(teller.Log());
     errors << report.decoderLines;
     for (const Outcome& along : report.along)
-        Tell(along, log, messages);
-    return Tell(report.ending, log, messages);
+        teller.Tell(along);
+    return teller.Tell(report.ending);
 }
 
 std::vector<TagId> ShadersDrawn(const CModelManager& models, const std::vector<BspBitmaps>& bsps) {

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "mapwriter/Content.h"
 #include "mapwriter/MapWriter.h"
 #include "session/HeadlessShell.h"
@@ -47,6 +49,12 @@ public:
 
 // The options of a headless session in `startDirectory` on the test's clock and view size.
 HeadlessOptions TestOptions(const ICounter& counter, const std::string& startDirectory = ".");
+
+// The command a factory made; the test fails when the factory refused.
+template <typename T> std::unique_ptr<T> Made(EditResult<T> made) {
+    EXPECT_TRUE(made.Succeeded()) << made.HowItEnded().Told().detail;
+    return made ? std::move(made.Value()) : nullptr;
+}
 
 std::vector<uint8_t> ReadFileBytes(const std::string& path);
 void WriteFileBytes(const std::string& path, const std::vector<uint8_t>& bytes);
