@@ -639,7 +639,8 @@ TEST_F(GltfImport, AFileOfAnotherMapIsRefusedNamingBoth) {
     const std::string open = "the open map \"vexlan-test\" (pc, scenario ";
     const Result<ImportPlan> fromOther = PlanGltfImport(Map(), dir.File("other.glb"));
     ASSERT_FALSE(fromOther.Succeeded());
-    const std::string message = fromOther.HowItEnded().Told().message;
+    EXPECT_EQ(fromOther.HowItEnded().Told().kind, OutcomeKind::RefusedValue);
+    const std::string message = fromOther.HowItEnded().Told().detail;
     EXPECT_NE(message.find("was exported from the map \"vexlan-test\" (custom edition, scenario"),
               std::string::npos)
         << message;
@@ -659,7 +660,7 @@ TEST_F(GltfImport, AFileOfAnotherMapIsRefusedNamingBoth) {
         edited.Write(dir.File("edited.glb"));
         const Result<ImportPlan> plan = PlanGltfImport(Map(), dir.File("edited.glb"));
         ASSERT_FALSE(plan.Succeeded());
-        EXPECT_NE(plan.HowItEnded().Told().message.find(open), std::string::npos);
+        EXPECT_NE(plan.HowItEnded().Told().detail.find(open), std::string::npos);
     }
 }
 
