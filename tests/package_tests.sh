@@ -55,7 +55,7 @@ field() { dpkg-deb -f "$deb" "$1"; }
 depends=$(field Depends)
 # The package names alone, one a line (alternatives and versions dropped).
 named=$(tr ',|' '\n\n' <<<"$depends" | awk '{print $1}')
-for library in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6openglwidgets6 libegl1 libglu1-mesa libdeflate0; do
+for library in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6openglwidgets6 libegl1 libopengl0 libdeflate0; do
     grep -qxF "$library" <<<"$named" || fail "Depends lacks $library: $depends"
 done
 

@@ -26,8 +26,8 @@ TEST(Settings, FirstStartWritesTheDefaultsFieldByField) {
     const struct {
         uint32_t offset;
         float value;
-    } floats[] = {{0x108, 50}, {0x110, 50}, {0x118, 50}, {0x120, 50},
-                  {0x128, 50}, {0x130, 10}, {0x134, 100}};
+    } floats[] = {{0x108, 150}, {0x110, 150}, {0x118, 100}, {0x120, 100},
+                  {0x128, 150}, {0x130, 100}, {0x134, 100}};
     for (const auto& f : floats)
         EXPECT_EQ(LoadAt<float>(file.data(), f.offset), f.value) << std::hex << f.offset;
     const struct {
