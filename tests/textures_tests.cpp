@@ -501,7 +501,7 @@ TEST(TextureLoad, LightmapsAndShaderMapsAreUploaded) {
 // An uploader that takes DXT bitmaps as stored, recording what it is given.
 class CBlockRecordingUploader : public CRecordingUploader {
 public:
-    bool TakesBlocks() override { return true; }
+    bool TakesBlocks(int) override { return true; }
     void UploadBlocks(int format, const std::vector<BlockLevel>& levels) override {
         Stored upload{format, {}};
         for (const BlockLevel& level : levels)

@@ -9,14 +9,14 @@ namespace vexlan::cli {
 const std::vector<std::string>& KnownOptions() {
     static const std::vector<std::string> options = {
         "--bitmaps", "--far",       "--bsp",    "--bitmap", "--mode",  "--size", "--eye",
-        "--at",      "--edit-mode", "--select", "--marker", "--scale", "--tag"};
+        "--at",      "--edit-mode", "--select", "--marker", "--scale", "--tag",  "--forge"};
     return options;
 }
 
 const std::vector<std::string>& KnownFlags() {
-    static const std::vector<std::string> flags = {"--all-bsps",      "--no-objects", "--gltf",
-                                                   "--no-backup",     "--lighting",   "--dry-run",
-                                                   "--delete-missing"};
+    static const std::vector<std::string> flags = {"--all-bsps",       "--no-objects", "--gltf",
+                                                   "--no-backup",      "--lighting",   "--dry-run",
+                                                   "--delete-missing", "--fix",        "--chunked"};
     return flags;
 }
 

@@ -2,11 +2,15 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <libdeflate.h>
 #include <memory>
 
 #include "common/Bytes.h"
 #include "common/Format.h"
+#include "format/ChunkedMaps.h"
+#include "format/MapKind.h"
+#include "format/MapVersionCheck.h"
 #include "platform/FileSystem.h"
 #include "platform/MappedFile.h"
 #include "platform/ReplacementFile.h"
@@ -96,6 +100,32 @@ int InflateInto(const uint8_t* source, uint64_t length, uint64_t capacity, CSeek
     return kZOk;
 }
 
+// The chunks of a chunked map, inflated on every core, with zlib's results.
+int InflateChunksInto(const uint8_t* source, const ChunkTable& table, CSeekableFile& out) {
+    switch (InflateChunks(source, table, out)) {
+    case ChunkResult::Ok:
+        return kZOk;
+    case ChunkResult::Corrupt:
+        return kZDataError;
+    case ChunkResult::NoMemory:
+        return kZMemError;
+    case ChunkResult::WriteFailed:
+        break;
+    }
+    return kZErrno;
+}
+
+// A chunked map compresses its header too: what it expands to must be a map a reader knows.
+Outcome CheckExpandedHeader(CSeekableFile& expanded) {
+    uint8_t header[kHeaderSize] = {};
+    if (expanded.ReadAt(0, header, sizeof header) == sizeof header &&
+        HasMapSignatures(header, sizeof header) && CheckMapVersion(header, sizeof header))
+        return Outcome::Ok();
+    const char* const text = "Failed to decompress - the chunks do not expand to a map of a "
+                             "version Vexlan reads (no map header, or another version).";
+    return Outcome::Failed({Format("%s\n", text), Tone::Failure, text});
+}
+
 } // namespace
 
 Outcome DecompressMap(const std::string& path, const std::string& target, const CMapFile& open,
@@ -107,6 +137,18 @@ Outcome DecompressMap(const std::string& path, const std::string& target, const 
     CMappedFile source;
     if (!source.OpenReadOnly(path))
         return Outcome::Failed({Format("Could not open %s.\n", path.c_str()), Tone::Failure});
+    // The re-release's chunked form is told by its chunk table; anything else is taken for the
+    // Xbox form, whose stream then says whether it is one.
+    const MapFileFacts facts =
+        IdentifyMapFile(source.Size(), [&source](uint64_t offset, void* buffer, size_t length) {
+            if (offset > source.Size() || length > source.Size() - offset)
+                return false;
+            std::memcpy(buffer, source.Data() + offset, length);
+            return true;
+        });
+    if (facts.kind == MapFileKind::ChunkedNotZlib)
+        return MapFileRefusal(path, facts);
+    const bool chunked = facts.kind == MapFileKind::Chunked;
     const bool wellFormed = source.Size() >= kHeaderSize;
     const uint64_t announced =
         wellFormed ? LoadAt<uint32_t>(source.Data(), kHeaderDecompressedLength) : 0;
@@ -118,14 +160,17 @@ Outcome DecompressMap(const std::string& path, const std::string& target, const 
     // old file open and mapped keeps it whole instead of faulting on a truncated mapping.
     CReplacementFile replacement(target);
     CSeekableFile& output = replacement.File();
-    const uint64_t outputLength = (plausible ? announced : 0) + kHeaderSize;
+    const uint64_t outputLength =
+        chunked ? facts.chunks->expandedLength : (plausible ? announced : 0) + kHeaderSize;
     if (inUse || !replacement.Create() || !output.Reserve(outputLength))
         return ExpandFailed();
 
     int result = kZDataError;
     {
         CWaitScope waiting(wait);
-        if (plausible && output.WriteAt(0, source.Data(), kHeaderSize))
+        if (chunked)
+            result = InflateChunksInto(source.Data(), *facts.chunks, output);
+        else if (plausible && output.WriteAt(0, source.Data(), kHeaderSize))
             result = InflateInto(source.Data() + kHeaderSize, source.Size() - kHeaderSize,
                                  announced, output, kHeaderSize);
     }
@@ -144,14 +189,46 @@ Outcome DecompressMap(const std::string& path, const std::string& target, const 
         return ExpandFailed();
     if (result != kZOk)
         return Outcome::Quiet();
+    if (chunked) {
+        if (Outcome header = CheckExpandedHeader(output); !header)
+            return header;
+    }
     if (!replacement.Commit())
         return ExpandFailed();
     return Outcome::Done({"Decompression complete.\n", Tone::Heading,
                           "Successfully decompressed the Halo map file."});
 }
 
-Outcome CompressMap(const CMapFile& map, const std::string& path, ILogSink& log,
-                    IWaitCursor& wait) {
+namespace {
+
+Outcome CompressFailed(int result) {
+    return Outcome::Failed(
+        {Format("Compress returned %i!\n", result), Tone::Failure, "Compress Map Failed."});
+}
+
+// The whole map, header included, as the re-release's chunks, deflated on every core.
+Outcome CompressChunked(const CMappedFile& source, const std::string& path, IWaitCursor& wait) {
+    std::vector<uint8_t> packed;
+    {
+        CWaitScope waiting(wait);
+        const uint64_t announced = LoadAt<uint32_t>(source.Data(), kHeaderDecompressedLength);
+        const uint64_t end = std::clamp<uint64_t>(announced, kHeaderSize, source.Size());
+        packed = DeflateChunks(source.Data(), end, kCompressionLevel);
+    }
+    if (source.Damaged())
+        return CompressFailed(kZDataError);
+    if (packed.empty())
+        return CompressFailed(kZMemError);
+    CSeekableFile output;
+    if (!output.CreateTruncate(path) || !output.WriteAt(0, packed.data(), packed.size()))
+        return CompressFailed(kZErrno);
+    return Outcome::Ok();
+}
+
+} // namespace
+
+Outcome CompressMap(const CMapFile& map, const std::string& path, ILogSink& log, IWaitCursor& wait,
+                    CompressedForm form) {
     if (!map.IsLoaded() || !map.IsOpen())
         return Outcome::Failed({"Could not compress: no map is open.\n", Tone::Failure,
                                 "Could not compress: no map is open."});
@@ -164,9 +241,13 @@ Outcome CompressMap(const CMapFile& map, const std::string& path, ILogSink& log,
     CMappedFile source;
     if (!source.OpenReadOnly(map.Path()) || source.Size() < kHeaderSize)
         return Outcome::Failed({Format("Could not read %s.\n", map.Path().c_str()), Tone::Failure});
+    if (IsSameFile(path, map.Path()))
+        return Outcome::Failed({kCreateFailedLog, Tone::Heading, kCreateFailedBox});
+    if (form == CompressedForm::Chunked)
+        return CompressChunked(source, path, wait);
     const uint64_t capacity = source.Size() - kHeaderSize;
     CMappedFile output;
-    if (IsSameFile(path, map.Path()) || !output.CreateReadWrite(path, capacity + kHeaderSize))
+    if (!output.CreateReadWrite(path, capacity + kHeaderSize))
         return Outcome::Failed({kCreateFailedLog, Tone::Heading, kCreateFailedBox});
 
     int result = kZOk;
@@ -196,8 +277,7 @@ Outcome CompressMap(const CMapFile& map, const std::string& path, ILogSink& log,
     if (!output.SetLength(n - n % kHeaderSize + kHeaderSize) && result == kZOk)
         result = kZErrno;
     if (result != kZOk)
-        return Outcome::Failed(
-            {Format("Compress returned %i!\n", result), Tone::Failure, "Compress Map Failed."});
+        return CompressFailed(result);
     return Outcome::Ok();
 }
 

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/FileProblem.h"
 #include "platform/FileSystem.h"
 #include "platform/MappingGuard.h"
 
@@ -29,6 +30,9 @@ public:
     bool CreateTruncate(const std::string& path);
     bool IsOpen() const { return fd_ >= 0; }
     void Close();
+    // Why the last open of `path` failed (the system's error, or what the path is).
+    FileProblem OpenProblem(const std::string& path) const;
+    int OpenError() const { return openError_; }
 
     bool Seek(uint64_t offset);
     // Returns the number of bytes read: fewer than asked at the end of the file.
@@ -67,6 +71,7 @@ private:
     void Unmap();
     bool OpenWith(const std::string& path, int flags);
     int fd_ = -1;
+    int openError_ = 0;
     uint64_t position_ = 0;
     uint8_t* view_ = nullptr; // as mmap gives it: munmap takes it back the same way
     uint64_t viewSize_ = 0;

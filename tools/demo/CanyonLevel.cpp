@@ -347,6 +347,9 @@ ModelDesc Marine(TagId uniform) {
 // ---- Textures ----
 
 BitmapDesc Texture(const CMapWriter& map, const Image& image, int format) {
+    // The re-release stores what the older maps kept as DXT5 as BC7.
+    if (map.IsReRelease() && format == 16)
+        format = 18;
     BitmapDesc bitmap;
     bitmap.width = bitmap.height = static_cast<int16_t>(image.size);
     bitmap.format = static_cast<int16_t>(format);
