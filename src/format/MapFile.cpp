@@ -200,8 +200,9 @@ Outcome CMapFile::NotAMap() {
 // outside the file, is not the one the map was built with, and what it is instead is not known.
 Outcome CMapFile::CheckAddressBase() {
     const uint32_t arrayAddress = indexHeader_.tagArrayAddress;
-    const uint64_t base = uint64_t{arrayAddress} - kPcIndexHeaderSize;
-    bool placed = arrayAddress >= kPcIndexHeaderSize && base + TagDataSize() <= 0x100000000ull;
+    const uint32_t base = arrayAddress - kPcIndexHeaderSize;
+    bool placed =
+        arrayAddress >= kPcIndexHeaderSize && uint64_t{base} + TagDataSize() <= 0x100000000ull;
     if (placed && indexHeader_.tagCount > 0) {
         uint8_t first[kTagEntrySize];
         placed = reader_.Read(EntriesOffset(), first, sizeof first) &&
@@ -211,9 +212,9 @@ Outcome CMapFile::CheckAddressBase() {
         return Outcome::Ok();
     const std::string text =
         Format("%s is a re-release map whose tag index cannot be placed: with the address base "
-               "0x%08llX (its tag array address 0x%08X less 0x28) its tags lie outside the file, "
+               "0x%08X (its tag array address 0x%08X less 0x28) its tags lie outside the file, "
                "and how else this map addresses them is not known.",
-               path_.c_str(), static_cast<unsigned long long>(base), arrayAddress);
+               path_.c_str(), base, arrayAddress);
     return Refuse(Outcome::Failed({text + "\n", Tone::Failure, text}));
 }
 
