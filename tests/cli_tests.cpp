@@ -3,7 +3,9 @@
 
 #include <filesystem>
 
+#include "common/Bytes.h"
 #include "common/Format.h"
+#include "format/Checksum.h"
 #include "mapwriter/SampleLevel.h"
 #include "objects/Scenario.h"
 #include "support/CliRunner.h"
@@ -43,10 +45,13 @@ TEST_F(Cli, InfoAndTagsDescribeTheIndex) {
         info.out,
         Format("{\"version\":7,\"kind\":\"pc\",\"magic\":%u,\"tag_index_offset\":%u,\"tag_"
                "count\":%zu,"
-               "\"model_data_offset\":%u,\"model_index_offset\":%u,\"decompressed_length\":%u}\n",
+               "\"model_data_offset\":%u,\"model_index_offset\":%u,\"decompressed_length\":%u,"
+               "\"checksum\":{\"stored\":%u,\"computed\":%u,\"dirty\":false},"
+               "\"tag_space\":{\"used\":%llu,\"limit\":24117248}}\n",
                opened.Magic(), opened.TagIndexOffset(), opened.Entries().size(),
                opened.IndexHeader().modelDataOffset, opened.IndexHeader().modelIndexOffset,
-               opened.DecompressedLength()));
+               opened.DecompressedLength(), opened.StoredChecksum(), opened.StoredChecksum(),
+               static_cast<unsigned long long>(opened.TagDataSize() + LargestBspSize(opened))));
 
     const CliResult tags = RunCli({"tags", map}, dir);
     EXPECT_EQ(tags.status, 0);
@@ -377,7 +382,7 @@ TEST_F(Cli, InfoNamesTheKindOfMapAndOtherVersionsAreRefused) {
     const struct {
         int32_t version;
         const char* kind;
-    } kinds[] = {{7, "pc"}, {5, "xbox"}, {609, "custom edition"}};
+    } kinds[] = {{7, "pc"}, {5, "xbox"}, {609, "custom edition"}, {13, "re-release"}};
     for (const auto& c : kinds) {
         SCOPED_TRACE(c.version);
         mapwriter::CMapWriter writer(c.version);
@@ -388,16 +393,99 @@ TEST_F(Cli, InfoNamesTheKindOfMapAndOtherVersionsAreRefused) {
         EXPECT_EQ(info.out.find(Format("{\"version\":%d,\"kind\":\"%s\",", c.version, c.kind)), 0u)
             << info.out;
     }
-    mapwriter::CMapWriter remaster(13);
-    mapwriter::BuildSampleLevel(remaster);
-    remaster.Write(dir.File("remaster.map"));
-    const CliResult refused = RunCli({"info", dir.File("remaster.map")}, dir);
+    mapwriter::CMapWriter other(12);
+    mapwriter::BuildSampleLevel(other);
+    other.Write(dir.File("other.map"));
+    const CliResult refused = RunCli({"info", dir.File("other.map")}, dir);
     EXPECT_EQ(refused.status, 1);
     EXPECT_EQ(refused.out, "");
     EXPECT_EQ(refused.err,
-              "message: This map's version (13) is not supported. Vexlan opens Xbox (5), PC (7) "
-              "and Custom Edition (609) maps.\nvexlan-cli: cannot open map " +
-                  dir.File("remaster.map") + "\n");
+              "message: This map's version (12) is not supported. Vexlan opens Xbox (5), PC (7), "
+              "Custom Edition (609) and re-release (13) maps.\nvexlan-cli: cannot open map " +
+                  dir.File("other.map") + "\n");
+}
+
+// The re-release's flags (+0x68) are shown raw; its tag space is 64 MiB. Xbox maps carry no
+// checksum and never grow.
+TEST_F(Cli, InfoShowsTheChecksumTheTagSpaceAndTheReReleasesFlags) {
+    mapwriter::CMapWriter reRelease(13);
+    mapwriter::BuildSampleLevel(reRelease);
+    std::vector<uint8_t> bytes = reRelease.Build();
+    StoreAt<uint32_t>(bytes.data(), 0x68, 6);
+    test::WriteFileBytes(dir.File("v13.map"), bytes);
+    const CliResult info = RunCli({"info", dir.File("v13.map")}, dir);
+    EXPECT_EQ(info.status, 0) << info.err;
+    EXPECT_NE(info.out.find("\"limit\":67108864},\"flags\":6}\n"), std::string::npos) << info.out;
+    // The header is not hashed: the flags leave the map clean.
+    EXPECT_NE(info.out.find("\"dirty\":false"), std::string::npos) << info.out;
+    mapwriter::CMapWriter xbox(5);
+    mapwriter::BuildSampleLevel(xbox);
+    xbox.Write(dir.File("xbox.map"));
+    const CliResult xboxInfo = RunCli({"info", dir.File("xbox.map")}, dir);
+    EXPECT_NE(xboxInfo.out.find(",\"checksum\":{\"stored\":0,\"computed\":null,\"dirty\":false},"
+                                "\"tag_space\":null}\n"),
+              std::string::npos)
+        << xboxInfo.out;
+}
+
+// checksum shows the stored and computed values; --fix stores the computed one, --forge HEX makes
+// the computed one HEX; both back the map up as changing commands do. Xbox maps are refused.
+TEST_F(Cli, ChecksumShowsFixesAndForges) {
+    std::vector<uint8_t> bytes = test::ReadFileBytes(map);
+    const uint32_t clean = LoadAt<uint32_t>(bytes.data(), 0x64);
+    StoreAt<uint32_t>(bytes.data(), 0x64, 0x12345678);
+    test::WriteFileBytes(map, bytes);
+    const std::string dirty =
+        Format("{\"stored\":305419896,\"computed\":%u,\"dirty\":true}\n", clean);
+    EXPECT_EQ(RunCli({"checksum", map}, dir).out, dirty);
+    EXPECT_EQ(test::ReadFileBytes(map), bytes);
+
+    const CliResult fixed = RunCli({"checksum", map, "--fix"}, dir);
+    EXPECT_EQ(fixed.status, 0) << fixed.err;
+    EXPECT_EQ(fixed.out, Format("{\"stored\":%u,\"computed\":%u,\"dirty\":false}\n", clean, clean));
+    EXPECT_EQ(test::ReadFileBytes(map + ".bak"), bytes);
+
+    const CliResult forged = RunCli({"checksum", map, "--forge", "0xCAFEF00D"}, dir);
+    EXPECT_EQ(forged.status, 0) << forged.err;
+    EXPECT_EQ(forged.out, "{\"stored\":3405705229,\"computed\":3405705229,\"dirty\":false}\n");
+    EXPECT_EQ(test::ReadFileBytes(map + ".bak"), bytes); // the first backup stays
+    // Only the checksum and the steered word changed; the map still opens as before.
+    std::vector<uint8_t> after = test::ReadFileBytes(map);
+    const size_t steer = LoadAt<uint32_t>(after.data(), 0x10) + 8;
+    for (size_t at : {size_t{0x64}, steer})
+        for (size_t i = 0; i < 4; ++i)
+            after[at + i] = bytes[at + i];
+    EXPECT_EQ(after, bytes);
+    EXPECT_EQ(RunCli({"objects", map}, dir).status, 0);
+
+    mapwriter::CMapWriter xbox(5);
+    mapwriter::BuildSampleLevel(xbox);
+    xbox.Write(dir.File("xbox.map"));
+    const std::vector<uint8_t> xboxBytes = test::ReadFileBytes(dir.File("xbox.map"));
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"checksum", dir.File("xbox.map"), "--fix"},
+          {"checksum", dir.File("xbox.map"), "--forge", "1"}}) {
+        const CliResult refused = RunCli(args, dir);
+        EXPECT_EQ(refused.status, 1);
+        EXPECT_EQ(refused.err, "vexlan-cli: cannot change the checksum of " + dir.File("xbox.map") +
+                                   ": Xbox maps carry no checksum\n");
+    }
+    EXPECT_EQ(test::ReadFileBytes(dir.File("xbox.map")), xboxBytes);
+    EXPECT_FALSE(std::filesystem::exists(dir.File("xbox.map.bak")));
+    EXPECT_EQ(RunCli({"checksum", dir.File("xbox.map")}, dir).out,
+              "{\"stored\":0,\"computed\":null,\"dirty\":false}\n");
+    EXPECT_EQ(RunCli({"checksum", map, "--fix", "--forge", "1"}, dir).status, 2);
+}
+
+// compress --chunked writes the re-release's form, which decompress expands into the same map.
+TEST_F(Cli, ChunkedCompressionGoesBothWays) {
+    const CliResult packed = RunCli({"compress", map, dir.File("chunked.map"), "--chunked"}, dir);
+    ASSERT_EQ(packed.status, 0) << packed.err;
+    EXPECT_NE(test::ReadFileBytes(dir.File("chunked.map"))[0], 'd');
+    const CliResult expanded =
+        RunCli({"decompress", dir.File("chunked.map"), dir.File("expanded.map")}, dir);
+    ASSERT_EQ(expanded.status, 0) << expanded.err;
+    EXPECT_EQ(test::ReadFileBytes(dir.File("expanded.map")), test::ReadFileBytes(map));
 }
 
 TEST_F(Cli, NotAMapFailsWithItsMessage) {

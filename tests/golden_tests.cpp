@@ -107,13 +107,40 @@ TEST_P(Golden, PicturesOfTheDemoLevel) {
                                           "Vehicles", "--select", "0", "--marker", "0,0,5"});
 }
 
+// The re-release's map is the same level in another layout: it draws as the PC map does in every
+// mode, but for its one BC7 texture (DXT5 in the PC map), whose encodings differ slightly.
+TEST(GoldenReRelease, DrawsAsThePcMapInEveryMode) {
+    for (const char* name : {"render-0.png", "render-1.png", "render-2.png", "render-3.png",
+                             "render-4.png", "render-5.png", "render-selected.png"}) {
+        SCOPED_TRACE(name);
+        const QImage pc =
+            QImage(QString::fromStdString((kGoldenFolder / "canyon.map" / name).string()))
+                .convertToFormat(QImage::Format_RGB888);
+        const QImage reRelease =
+            QImage(QString::fromStdString((kGoldenFolder / "canyon-v13.map" / name).string()))
+                .convertToFormat(QImage::Format_RGB888);
+        ASSERT_FALSE(pc.isNull());
+        ASSERT_EQ(pc.size(), reRelease.size());
+        int largest = 0;
+        for (int y = 0; y < pc.height(); ++y)
+            for (int x = 0; x < pc.width(); ++x) {
+                const QRgb a = pc.pixel(x, y), b = reRelease.pixel(x, y);
+                largest =
+                    std::max({largest, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                              std::abs(qBlue(a) - qBlue(b))});
+            }
+        EXPECT_LE(largest, 16);
+    }
+}
+
 std::string MapKind(const ::testing::TestParamInfo<const char*>& info) {
-    static const char* const kKinds[] = {"Pc", "Xbox", "CustomEdition"};
+    static const char* const kKinds[] = {"Pc", "Xbox", "CustomEdition", "ReRelease"};
     return std::string("canyon") + kKinds[info.index];
 }
 
 INSTANTIATE_TEST_SUITE_P(Maps, Golden,
-                         ::testing::Values("canyon.map", "canyon-xbox.map", "canyon-ce.map"),
+                         ::testing::Values("canyon.map", "canyon-xbox.map", "canyon-ce.map",
+                                           "canyon-v13.map"),
                          MapKind);
 
 } // namespace
