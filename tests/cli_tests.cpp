@@ -171,74 +171,88 @@ TEST_F(Cli, TagsSayWhichAreExternal) {
 // read again holds exactly that; no byte outside the placement blocks, their references, what was
 // appended and the header's file length and tag data size changed.
 TEST_F(Cli, AddDuplicateDeleteAndSetSaveAndPrintTheRecord) {
-    const std::vector<uint8_t> original = test::ReadFileBytes(map);
-    std::vector<std::pair<uint64_t, uint64_t>> allowed = {{0x08, 4}, {0x14, 4}};
-    {
+    // The same round on a re-release map, which grows its tag data alike (within 64 MiB).
+    for (const int32_t version : {7, 13}) {
+        SCOPED_TRACE(version);
+        const std::string map = dir.File(Format("round-%d.map", version));
+        {
+            mapwriter::CMapWriter writer(version);
+            mapwriter::BuildSampleLevel(writer);
+            writer.Write(map);
+        }
+        const std::vector<uint8_t> original = test::ReadFileBytes(map);
+        std::vector<std::pair<uint64_t, uint64_t>> allowed = {{0x08, 4}, {0x14, 4}};
+        {
+            test::CTestContext context;
+            ASSERT_TRUE(context.session.Open(map));
+            const CScenario& scenario = context.session.Map().Scenario();
+            for (ObjectClass objectClass : kPlacedClasses) {
+                allowed.push_back(
+                    {scenario.GetBlockOffset(objectClass),
+                     uint64_t{CScenario::RecordSize(objectClass)} *
+                         static_cast<uint64_t>(scenario.GetObjectCount(objectClass))});
+                allowed.push_back(
+                    {scenario.GetHeaderOffset() + CScenario::BlockReferenceAt(objectClass), 8});
+            }
+        }
+        const struct {
+            std::vector<std::string> args;
+            const char* printed;
+        } steps[] = {
+            {{"add", map, "Vehicles", "vehicles\\sample\\jeep", "1", "2", "3"},
+             "{\"class\":\"Vehicles\",\"index\":1,\"x\":1,\"y\":2,\"z\":3,\"yaw\":0,\"pitch\":0,"
+             "\"roll\":0,\"model\":\"vehicles\\\\sample\\\\jeep\",\"type\":0,\"mp_team\":0,"
+             "\"mp_spawn_flags\":0}\n"},
+            {{"add", map, "Player Spawns", "1", "4", "5", "6", "1.5"},
+             "{\"class\":\"Player Spawns\",\"index\":1,\"x\":4,\"y\":5,\"z\":6,\"yaw\":1.5,"
+             "\"pitch\":0,\"roll\":0,\"model\":\"\",\"type\":-1,\"team\":1,\"game_types\":[0,0,0,"
+             "0]}\n"},
+            {{"add", map, "MP Flags", "2", "7", "8", "9"},
+             "{\"class\":\"MP Flags\",\"index\":2,\"x\":7,\"y\":8,\"z\":9,\"yaw\":0,\"pitch\":0,"
+             "\"roll\":0,\"model\":\"\",\"type\":-1,\"flag_type\":2,\"usage\":2}\n"},
+            {{"duplicate", map, "Scenery", "1", "0", "2", "0"},
+             "{\"class\":\"Scenery\",\"index\":2,\"x\":-14,\"y\":10,\"z\":0.5,\"yaw\":1,"
+             "\"pitch\":0,\"roll\":0,\"model\":\"scenery\\\\sample\\\\tree\",\"type\":0}\n"},
+            {{"delete", map, "Weapons", "0"},
+             "{\"class\":\"Weapons\",\"index\":0,\"x\":3,\"y\":-6,\"z\":1,\"yaw\":0,\"pitch\":0,"
+             "\"roll\":0,\"model\":\"weapons\\\\sample\\\\rifle\",\"type\":0,\"rounds_loaded\":0,"
+             "\"rounds_reserved\":0}\n"},
+            {{"set", map, "Player Spawns", "0", "team", "1"}, "\"team\":1,"},
+            {{"set", map, "Player Spawns", "0", "game_types", "1,2,12,0"},
+             "\"game_types\":[1,2,12,0]"},
+        };
+        for (const auto& step : steps) {
+            SCOPED_TRACE(step.args[0] + " " + step.args[2]);
+            const CliResult result = RunCli(step.args, dir);
+            EXPECT_EQ(result.status, 0) << result.err;
+            EXPECT_EQ(result.err, "message: Changes saved.\n");
+            EXPECT_NE(result.out.find(step.printed), std::string::npos) << result.out;
+        }
+        EXPECT_TRUE(std::filesystem::exists(map + ".bak"));
+
+        const std::vector<uint8_t> after = test::ReadFileBytes(map);
+        allowed.push_back({original.size(), after.size() - original.size()});
+        for (size_t at = 0; at < original.size(); ++at) {
+            bool inside = false;
+            for (const auto& [start, length] : allowed)
+                inside |= at >= start && at < start + length;
+            if (!inside) {
+                ASSERT_EQ(after[at], original[at]) << "byte " << at;
+            }
+        }
         test::CTestContext context;
         ASSERT_TRUE(context.session.Open(map));
         const CScenario& scenario = context.session.Map().Scenario();
-        for (ObjectClass objectClass : kPlacedClasses) {
-            allowed.push_back({scenario.GetBlockOffset(objectClass),
-                               uint64_t{CScenario::RecordSize(objectClass)} *
-                                   static_cast<uint64_t>(scenario.GetObjectCount(objectClass))});
-            allowed.push_back(
-                {scenario.GetHeaderOffset() + CScenario::BlockReferenceAt(objectClass), 8});
-        }
+        const std::pair<ObjectClass, int> counts[] = {
+            {ObjectClass::Vehicles, 2}, {ObjectClass::PlayerSpawns, 2},
+            {ObjectClass::MpFlags, 3},  {ObjectClass::Scenery, 3},
+            {ObjectClass::Weapons, 0},  {ObjectClass::MpEquipment, 1},
+            {ObjectClass::Equipment, 1}};
+        for (const auto& [objectClass, count] : counts)
+            EXPECT_EQ(scenario.GetObjectCount(objectClass), count) << LabelOf(objectClass);
+        EXPECT_EQ(scenario.GetProperty(ObjectClass::PlayerSpawns, 0, PlacementProperty::Team)[0],
+                  1);
     }
-    const struct {
-        std::vector<std::string> args;
-        const char* printed;
-    } steps[] = {
-        {{"add", map, "Vehicles", "vehicles\\sample\\jeep", "1", "2", "3"},
-         "{\"class\":\"Vehicles\",\"index\":1,\"x\":1,\"y\":2,\"z\":3,\"yaw\":0,\"pitch\":0,"
-         "\"roll\":0,\"model\":\"vehicles\\\\sample\\\\jeep\",\"type\":0,\"mp_team\":0,"
-         "\"mp_spawn_flags\":0}\n"},
-        {{"add", map, "Player Spawns", "1", "4", "5", "6", "1.5"},
-         "{\"class\":\"Player Spawns\",\"index\":1,\"x\":4,\"y\":5,\"z\":6,\"yaw\":1.5,"
-         "\"pitch\":0,\"roll\":0,\"model\":\"\",\"type\":-1,\"team\":1,\"game_types\":[0,0,0,"
-         "0]}\n"},
-        {{"add", map, "MP Flags", "2", "7", "8", "9"},
-         "{\"class\":\"MP Flags\",\"index\":2,\"x\":7,\"y\":8,\"z\":9,\"yaw\":0,\"pitch\":0,"
-         "\"roll\":0,\"model\":\"\",\"type\":-1,\"flag_type\":2,\"usage\":2}\n"},
-        {{"duplicate", map, "Scenery", "1", "0", "2", "0"},
-         "{\"class\":\"Scenery\",\"index\":2,\"x\":-14,\"y\":10,\"z\":0.5,\"yaw\":1,"
-         "\"pitch\":0,\"roll\":0,\"model\":\"scenery\\\\sample\\\\tree\",\"type\":0}\n"},
-        {{"delete", map, "Weapons", "0"},
-         "{\"class\":\"Weapons\",\"index\":0,\"x\":3,\"y\":-6,\"z\":1,\"yaw\":0,\"pitch\":0,"
-         "\"roll\":0,\"model\":\"weapons\\\\sample\\\\rifle\",\"type\":0,\"rounds_loaded\":0,"
-         "\"rounds_reserved\":0}\n"},
-        {{"set", map, "Player Spawns", "0", "team", "1"}, "\"team\":1,"},
-        {{"set", map, "Player Spawns", "0", "game_types", "1,2,12,0"}, "\"game_types\":[1,2,12,0]"},
-    };
-    for (const auto& step : steps) {
-        SCOPED_TRACE(step.args[0] + " " + step.args[2]);
-        const CliResult result = RunCli(step.args, dir);
-        EXPECT_EQ(result.status, 0) << result.err;
-        EXPECT_EQ(result.err, "message: Changes saved.\n");
-        EXPECT_NE(result.out.find(step.printed), std::string::npos) << result.out;
-    }
-    EXPECT_TRUE(std::filesystem::exists(map + ".bak"));
-
-    const std::vector<uint8_t> after = test::ReadFileBytes(map);
-    allowed.push_back({original.size(), after.size() - original.size()});
-    for (size_t at = 0; at < original.size(); ++at) {
-        bool inside = false;
-        for (const auto& [start, length] : allowed)
-            inside |= at >= start && at < start + length;
-        if (!inside) {
-            ASSERT_EQ(after[at], original[at]) << "byte " << at;
-        }
-    }
-    test::CTestContext context;
-    ASSERT_TRUE(context.session.Open(map));
-    const CScenario& scenario = context.session.Map().Scenario();
-    const std::pair<ObjectClass, int> counts[] = {
-        {ObjectClass::Vehicles, 2}, {ObjectClass::PlayerSpawns, 2}, {ObjectClass::MpFlags, 3},
-        {ObjectClass::Scenery, 3},  {ObjectClass::Weapons, 0},      {ObjectClass::MpEquipment, 1},
-        {ObjectClass::Equipment, 1}};
-    for (const auto& [objectClass, count] : counts)
-        EXPECT_EQ(scenario.GetObjectCount(objectClass), count) << LabelOf(objectClass);
-    EXPECT_EQ(scenario.GetProperty(ObjectClass::PlayerSpawns, 0, PlacementProperty::Team)[0], 1);
 }
 
 // What cannot be done fails with the reason and leaves the file as it was: an unknown class or

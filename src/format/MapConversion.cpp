@@ -162,7 +162,9 @@ Outcome DecompressMap(const std::string& path, const std::string& target, const 
     CSeekableFile& output = replacement.File();
     const uint64_t outputLength =
         chunked ? facts.chunks->expandedLength : (plausible ? announced : 0) + kHeaderSize;
-    if (inUse || !replacement.Create() || !output.Reserve(outputLength))
+    // Not reserved up front: the expanded map is written with pwrite, which says when the disk is
+    // full, and reserving the blocks first costs the filesystem a pass of its own.
+    if (inUse || !replacement.Create() || !output.SetLength(outputLength))
         return ExpandFailed();
 
     int result = kZDataError;
@@ -245,36 +247,43 @@ Outcome CompressMap(const CMapFile& map, const std::string& path, ILogSink& log,
         return Outcome::Failed({kCreateFailedLog, Tone::Heading, kCreateFailedBox});
     if (form == CompressedForm::Chunked)
         return CompressChunked(source, path, wait);
-    const uint64_t capacity = source.Size() - kHeaderSize;
-    CMappedFile output;
-    if (!output.CreateReadWrite(path, capacity + kHeaderSize))
+    CSeekableFile output;
+    if (!output.CreateTruncate(path))
         return Outcome::Failed({kCreateFailedLog, Tone::Heading, kCreateFailedBox});
 
+    // The stream goes into fresh memory first and from there to the file with a few large writes:
+    // a mapping of the output as large as the map would fault in (and zero) pages that the
+    // smaller stream never needs.
+    CScratchBuffer packed;
     int result = kZOk;
-    uint64_t written = capacity;
+    uint64_t written = 0;
     {
         CWaitScope waiting(wait);
-        std::copy(map.Header().begin(), map.Header().end(), output.MutableData());
         // Never read past the map itself, whatever its header announces.
         const uint64_t announced = LoadAt<uint32_t>(source.Data(), kHeaderDecompressedLength);
         const uint64_t end = std::clamp<uint64_t>(announced, kHeaderSize, source.Size());
         std::unique_ptr<libdeflate_compressor, FreeCompressor> deflater(
             libdeflate_alloc_compressor(kCompressionLevel));
-        const size_t packed =
-            deflater ? libdeflate_zlib_compress(deflater.get(), source.Data() + kHeaderSize,
-                                                end - kHeaderSize,
-                                                output.MutableData() + kHeaderSize, capacity)
-                     : 0;
+        const size_t bound =
+            deflater ? libdeflate_zlib_compress_bound(deflater.get(), end - kHeaderSize) : 0;
+        if (!deflater || !packed.Allocate(bound))
+            result = kZMemError;
+        else
+            written = libdeflate_zlib_compress(deflater.get(), source.Data() + kHeaderSize,
+                                               end - kHeaderSize, packed.Data(), packed.Size());
         // libdeflate says only "did not fit" (zlib's buffer error) or gives the length.
-        result = !deflater ? kZMemError : packed == 0 ? kZBufError : kZOk;
-        if (result == kZOk)
-            written = packed;
+        if (result == kZOk && written == 0)
+            result = kZBufError;
     }
-    output.Unmap();
-    if (source.Damaged()) // cut short while it was read: the output holds zeros for the rest
+    if (source.Damaged()) // cut short while it was read: what was compressed is not the map
         result = kZDataError;
+    // The header as it is, the stream, and zeros up to the next whole 2048 bytes.
     const uint64_t n = written + uint64_t{kHeaderSize};
-    if (!output.SetLength(n - n % kHeaderSize + kHeaderSize) && result == kZOk)
+    const std::vector<uint8_t> padding(static_cast<size_t>(kHeaderSize - n % kHeaderSize), 0);
+    if (result == kZOk &&
+        (!output.WriteAt(0, map.Header().data(), kHeaderSize) ||
+         !output.WriteAt(kHeaderSize, packed.Data(), static_cast<size_t>(written)) ||
+         !output.WriteAt(n, padding.data(), padding.size())))
         result = kZErrno;
     if (result != kZOk)
         return CompressFailed(result);

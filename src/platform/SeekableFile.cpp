@@ -160,6 +160,10 @@ bool CSeekableFile::Reserve(uint64_t length) {
     return fd_ >= 0 && (length == 0 || ::posix_fallocate(fd_, 0, static_cast<off_t>(length)) == 0);
 }
 
+bool CSeekableFile::SetLength(uint64_t length) {
+    return fd_ >= 0 && ::ftruncate(fd_, static_cast<off_t>(length)) == 0;
+}
+
 bool CSeekableFile::Flush() {
     return fd_ >= 0 && ::fsync(fd_) == 0;
 }

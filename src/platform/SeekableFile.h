@@ -44,6 +44,8 @@ public:
     // Extends the file to `length` bytes of zeros with its blocks reserved, so that later writes
     // inside it cannot fail for want of disk space.
     bool Reserve(uint64_t length);
+    // Sets the file's length: cut, or extended with zeros that take no disk space until written.
+    bool SetLength(uint64_t length);
     // Pushes written data to the file itself, so that success means stored.
     bool Flush();
     uint64_t Length() const;
