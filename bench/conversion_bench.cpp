@@ -115,11 +115,12 @@ void BM_ZlibCompress(benchmark::State& state) {
     SetRate(state, map.size());
 }
 
-void BM_Decompress(benchmark::State& state) {
-    const std::string compressed = BigCompressed();
-    // The map opened by one run cannot be replaced by the next: two targets take turns.
-    const std::string targets[2] = {(fs::path(Components::Folder()) / "expanded-a.map").string(),
-                                    (fs::path(Components::Folder()) / "expanded-b.map").string()};
+// Expands `compressed` and opens the result, again and again. The map opened by one run cannot be
+// replaced by the next: two targets take turns.
+void Decompress(benchmark::State& state, const std::string& compressed, const char* target) {
+    const std::string targets[2] = {
+        (fs::path(Components::Folder()) / (std::string(target) + "-a.map")).string(),
+        (fs::path(Components::Folder()) / (std::string(target) + "-b.map")).string()};
     Components c;
     int turn = 0;
     for (auto _ : state) {
@@ -130,19 +131,13 @@ void BM_Decompress(benchmark::State& state) {
     state.counters["opens_included"] = 1;
 }
 
+void BM_Decompress(benchmark::State& state) {
+    Decompress(state, BigCompressed(), "expanded");
+}
+
 // The chunked form, inflated on every core, and the open that follows.
 void BM_DecompressChunked(benchmark::State& state) {
-    const std::string compressed = BigChunked();
-    const std::string targets[2] = {(fs::path(Components::Folder()) / "chunked-a.map").string(),
-                                    (fs::path(Components::Folder()) / "chunked-b.map").string()};
-    Components c;
-    int turn = 0;
-    for (auto _ : state) {
-        if (!c.session.DecompressTo(compressed, targets[turn++ % 2]))
-            state.SkipWithError("decompression failed");
-    }
-    SetRate(state, fs::file_size(BigMap()));
-    state.counters["opens_included"] = 1;
+    Decompress(state, BigChunked(), "chunked");
 }
 
 // The open that follows every decompression, alone: what Decompress costs beyond it is the
