@@ -120,12 +120,13 @@ Outcome CMapFile::OpenFile(const std::string& path, bool mapped) {
         // Users would otherwise see only the title fall back to "Untitled". A missing file or a
         // folder says so; a file that may not be written says that it is the writing.
         const FileProblem problem = file_.OpenProblem(path);
-        if (problem == FileProblem::NoPermission || problem == FileProblem::Other)
-            return Outcome::Failed(
-                {Format("Could not open %s for reading and writing: %s\n", path.c_str(),
-                        FileProblemText(problem, path, true, file_.OpenError()).c_str()),
-                 Tone::Failure});
-        return Outcome::Failed({FileProblemText(problem, path, false) + "\n", Tone::Failure});
+        if (problem == FileProblem::NoPermission)
+            return Outcome::Failed({Format("Could not open %s for reading and writing: there is "
+                                           "no permission to write it.\n",
+                                           path.c_str()),
+                                    Tone::Failure});
+        return Outcome::Failed(
+            {FileProblemText(problem, path, true, file_.OpenError()) + "\n", Tone::Failure});
     }
     reader_.Attach(mapped);
     path_ = path;
