@@ -98,6 +98,10 @@ TEST(MapKind, FilesAreToldByTheirBytes) {
              StoreAt<uint32_t>(b.data(), 4, static_cast<uint32_t>(b.size() + 10));
          }),
          MapFileKind::NotAMap},
+        {"a chunk that claims more than zlib can expand", withOffsets([](auto& b) {
+             StoreAt<uint32_t>(b.data(), 8, LoadAt<uint32_t>(b.data(), 4) + 6);
+         }),
+         MapFileKind::NotAMap},
         {"a chunk larger than 0x20000", withOffsets([](auto& b) {
              StoreAt<uint32_t>(b.data(), LoadAt<uint32_t>(b.data(), 4), 0x20001);
          }),

@@ -13,6 +13,10 @@ namespace vexlan {
 namespace {
 
 constexpr uint32_t kChunkSizeWord = 4;
+// zlib cannot expand data more than about 1032 times: a chunk that claims more is not one, and
+// must not make us set aside memory or disk for what it cannot hold.
+constexpr uint64_t kMaxExpansion = 1032;
+constexpr uint64_t kExpansionSlack = 64;
 
 bool ZlibAt(uint64_t offset, uint64_t length, const ReadFileBytes& read) {
     uint8_t start[2];
@@ -83,6 +87,8 @@ std::optional<ChunkTable> ReadChunkTable(uint64_t length, const ReadFileBytes& r
         ChunkTable::Chunk& chunk = table.chunks[i];
         chunk.offset = at + kChunkSizeWord;
         chunk.size = next - chunk.offset;
+        if (expanded > kMaxExpansion * chunk.size + kExpansionSlack)
+            return std::nullopt;
         chunk.expanded = expanded;
         chunk.expandedAt = table.expandedLength;
         table.expandedLength += expanded;
