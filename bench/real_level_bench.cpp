@@ -50,7 +50,7 @@ CHeadlessGl& Context() {
     static CHeadlessGl gl;
     if (gl.Width() == 0) {
         if (const Outcome created = gl.Create(kWidth, kHeight); !created)
-            throw std::runtime_error(created.Told().message);
+            throw std::runtime_error(created.Told().detail);
     }
     return gl;
 }
@@ -147,13 +147,13 @@ void SubmeshArrays(const Submesh& s, bool textured) {
         glDisableClientState(GL_TEXTURE_COORD_ARRAY);
 }
 
-void ReferenceBsp(CSession& core, int mode) {
+void ReferenceBsp(CSession& core, const CFrustum& frustum, int mode) {
     const CBspManager& bsps = core.Map().Bsps();
     glEnableClientState(GL_VERTEX_ARRAY);
-    const auto visible = [&core](const Submesh& s) {
+    const auto visible = [&frustum](const Submesh& s) {
         const float box[6] = {s.boxMin.x, s.boxMin.y, s.boxMin.z,
                               s.boxMax.x, s.boxMax.y, s.boxMax.z};
-        return core.Frustum().BoxVisible(box);
+        return frustum.BoxVisible(box);
     };
     for (int k = 0; k < bsps.GetSubmeshCount(0); ++k) {
         const Submesh& s = bsps.GetBsp(0)->GetSubmesh(k);
@@ -240,7 +240,7 @@ void ReferenceModel(CSession& core, const CModel& model) {
 
 // The objects the frame shows: models within their draw distance, boxes beyond, none outside
 // the frustum.
-void ReferenceObjects(CSession& core) {
+void ReferenceObjects(CSession& core, const CFrustum& frustum) {
     const ObjectClass scenery = ObjectClass::Scenery;
     const Vector3 eye = core.Camera().Camera().GetPosition();
     // Boxes as the frame draws them (the program's own immediate-mode boxes).
@@ -257,7 +257,7 @@ void ReferenceObjects(CSession& core) {
         const float offset[3] = {p.x, p.y, p.z};
         for (int i = 0; i < 6; ++i)
             box[i] += offset[i % 3];
-        if (!core.Frustum().BoxVisible(box))
+        if (!frustum.BoxVisible(box))
             continue;
         glPushMatrix();
         glTranslatef(p.x, p.y, p.z);
@@ -284,8 +284,8 @@ void BM_Reference(benchmark::State& state) {
     const double start = ProcessCpuMs();
     for (auto _ : state) {
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        ReferenceObjects(*scene.core);
-        ReferenceBsp(*scene.core, mode);
+        ReferenceObjects(*scene.core, scene.scene->frame.Frustum());
+        ReferenceBsp(*scene.core, scene.scene->frame.Frustum(), mode);
         glFinish();
     }
     CountProcessCpu(state, start);

@@ -24,7 +24,7 @@ using namespace vexlan;
 struct LargeScene {
     LargeScene() {
         if (const Outcome created = gl.Create(800, 600); !created)
-            throw std::runtime_error(created.Told().message);
+            throw std::runtime_error(created.Told().detail);
         const auto folder = std::filesystem::temp_directory_path();
         const std::string path = (folder / "vexlan-bench-render.map").string();
         mapwriter::CMapWriter map(7);

@@ -63,7 +63,7 @@ std::vector<std::string> Keystrokes() {
 struct PaneFixture {
     CHeadlessShell shell;
     CSilentPrompts prompts;
-    CTagsPane pane{shell.session, prompts};
+    CTagsPane pane{shell.session.Document(), shell.session.Teller(), prompts};
     PaneFixture() {
         if (!shell.session.Open(ManyTagsMap()))
             throw std::runtime_error("the benchmark map did not open");

@@ -58,7 +58,7 @@ const TexturedLevel& Level(bool write = true) {
 struct Context {
     Context() {
         if (const Outcome created = gl.Create(64, 64); !created)
-            throw std::runtime_error(created.Told().message);
+            throw std::runtime_error(created.Told().detail);
     }
     CHeadlessGl gl;
 };

@@ -43,7 +43,7 @@ inline void AskEverything(Components& c) {
             (void)document.Apply(MoveBy(map.Scenario(), {cls, i}, {0, 0, 0, 0, 0.1f, 0.1f}));
         }
     }
-    while (document.CanUndo())
+    while (document.History().CanUndo())
         (void)document.Undo();
     for (size_t i = 0; i < std::min<size_t>(map.File().Entries().size(), 256); ++i)
         map.Tags().TagInfoText(map.File().Entries()[i].id);

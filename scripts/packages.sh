@@ -20,6 +20,8 @@ BUILD_PACKAGES=(cmake ninja-build g++ pkg-config zlib1g-dev libgtest-dev libbenc
     librsvg2-bin help2man libtinygltf-dev libpng-dev libtinyobjloader-dev)
 # Compressed maps are written and read with libdeflate (zlib streams, several times faster).
 BUILD_PACKAGES+=(libdeflate-dev)
+# What the libFuzzer harnesses add: scripts/fuzz runs them, scripts/test builds them.
+FUZZ_PACKAGES=(clang-14 libclang-rt-14-dev)
 # What scripts/package adds: CPack's Debian generator reads the programs with file and asks
 # dpkg-shlibdeps for their library packages.
 PACKAGE_PACKAGES=(dpkg-dev file)
@@ -28,6 +30,10 @@ PACKAGE_PACKAGES=(dpkg-dev file)
 # formatter that checks the code, and node for the glTF validator.
 TEST_PACKAGES=(desktop-file-utils appstream shared-mime-info xdg-utils libfile-mimeinfo-perl bash-completion
     clang-format nodejs)
+
+# What scripts/pictures adds: the window's picture is taken under Xvfb (xdotool finds the window,
+# ImageMagick's import takes it), and Blender renders the level.
+PICTURE_PACKAGES=(xdotool imagemagick blender python3-numpy)
 
 # The Khronos glTF validator that the export tests run with node, from the npm registry, kept in
 # the worktree's ignored .cache folder. Debian's nodejs comes without npm; some builds of it

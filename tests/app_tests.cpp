@@ -32,8 +32,10 @@
 #include "app/VexlanApp.h"
 #include "common/Bytes.h"
 #include "common/Colours.h"
+#include "common/Format.h"
 #include "demo/DemoFiles.h"
 #include "export/GltfExporter.h"
+#include "format/Checksum.h"
 #include "mapwriter/SampleLevel.h"
 #include "session/PlacementEdits.h"
 #include "support/GltfReading.h"
@@ -290,7 +292,7 @@ private slots:
 
         QTest::keySequence(&Frame(), QKeySequence("Ctrl+Z"));
         QCOMPARE(SpawnX(), moved);
-        QVERIFY(Core().Document().CanUndo()); // the Up hold was its own step
+        QVERIFY(Core().Document().History().CanUndo()); // the Up hold was its own step
         Frame().Action("undo")->trigger();
         QCOMPARE(SpawnX(), 0.0f);
         QVERIFY(!Frame().isWindowModified());
@@ -419,8 +421,13 @@ private slots:
         Frame().SaveChanges();
         QVERIFY(test::ReadFileBytes(map_) == before);
         QVERIFY(Frame().isWindowModified());
-        QVERIFY(prompts_->messages.back().find("nothing was saved") != std::string::npos);
-        QVERIFY(Contains(Frame().OutputPane().toPlainText(), map_ + ".bak"));
+        // The window adds its menu to the reason, in the box and in the log.
+        const std::string told = "Could not save changes: the backup " + map_ +
+                                 ".bak could not be written, so nothing was saved. Free some "
+                                 "space there, or turn off backups in Tools > Options..., and "
+                                 "save again.";
+        QCOMPARE(prompts_->messages.back(), told);
+        QVERIFY(Contains(Frame().OutputPane().toPlainText(), told));
     }
 
     // Another program cuts the open map short, then writes it anew, then replaces it: nothing
@@ -441,7 +448,13 @@ private slots:
         MakeEdit();
         Frame().SaveChanges(); // into a map that is no longer the one read: refused
         QCOMPARE(std::filesystem::file_size(map_), uintmax_t{4096});
-        QVERIFY(prompts_->messages.back().find("has changed on disk") != std::string::npos);
+        const std::string refused =
+            "Could not save changes: " + map_ +
+            " has changed on disk since it was opened. Nothing was written. To keep your changes, "
+            "save them under a new name with File > Save As...; File > Reload opens the map as "
+            "it is on disk now.";
+        QCOMPARE(prompts_->messages.back(), refused);
+        QVERIFY(Contains(Frame().OutputPane().toPlainText(), refused));
 
         test::WriteFileBytes(map_, original); // the other program is done
         Core().Camera().Camera().Set({1, 2, 3}, {4, 5, 6}, {0, 0, 1});
@@ -662,8 +675,60 @@ private slots:
         Frame().CloseMap();
         Frame().RecentMenu()->actions().at(0)->trigger();
         QCOMPARE(ShownTitle(), QString::fromStdString(packed + " (compressed) - Vexlan"));
-        QVERIFY(Core().Document().IsCompressed());
+        QVERIFY(Core().Document().File().IsCompressed());
         QCOMPARE(SpawnX(), 0.01f);
+    }
+
+    // File > Open finds a compressed map by what it is and opens it as Open Compressed File
+    // does; Map Info shows its checksum, stored and computed, and its tag space; saves keep the
+    // stored checksum when the window's option says so.
+    void openFindsACompressedMapAndMapInfoShowsItsChecksum() {
+        const std::string packed = dir_->File("packed.map");
+        {
+            test::CTestContext packer(dir_->File("config"));
+            QVERIFY(packer.session.Open(map_));
+            QVERIFY(packer.session.Compress(packed));
+        }
+        prompts_->files.push_back(packed);
+        Frame().OpenCacheFile();
+        QCOMPARE(ShownTitle(), QString::fromStdString(packed + " (compressed) - Vexlan"));
+        const CMapFile& file = Core().Map().File();
+        const uint32_t stored = file.StoredChecksum();
+        prompts_->messages.clear();
+        Frame().Action("map-info")->trigger();
+        QCOMPARE(prompts_->messages.size(), size_t{1});
+        const QString info = QString::fromStdString(prompts_->messages[0]);
+        QVERIFY2(Contains(info, Format("checksum: 0x%08X / 0x%08X\n", stored, stored)),
+                 qPrintable(info));
+        QVERIFY2(Contains(info, "tag space: tag data ") && Contains(info, " of 23 MB\n"),
+                 qPrintable(info));
+
+        Frame().Action("keep-checksum")->trigger();
+        MakeEdit();
+        Frame().Action("save")->trigger();
+        QCOMPARE(Core().Map().File().StoredChecksum(), stored);
+        QCOMPARE(ComputeChecksum(Core().Map().File()).Value(), stored);
+    }
+
+    // A map the user may read but not write opens for viewing: the title says so, edits work in
+    // memory, and Save explains why it cannot save into it and offers Save As.
+    void aReadOnlyMapOpensAndItsEditsAreSavedElsewhere() {
+        test::CReadOnlyFile readOnly(map_);
+        if (!readOnly.Made())
+            QSKIP("this system lets every file be written (root without chattr)");
+        const std::vector<uint8_t> original = test::ReadFileBytes(map_);
+        OpenSample();
+        QCOMPARE(ShownTitle(), QString::fromStdString(map_ + " (read-only) - Vexlan"));
+        MakeEdit();
+        const std::string mine = dir_->File("mine.map");
+        prompts_->yes = true;
+        prompts_->files.push_back(mine);
+        Frame().Action("save")->trigger();
+        QVERIFY(
+            Contains(QString::fromStdString(prompts_->questions.back()), map_ + " is read-only"));
+        QCOMPARE(ShownTitle(), QString::fromStdString(mine + " - Vexlan"));
+        QVERIFY(test::ReadFileBytes(map_) == original);
+        QVERIFY(!std::filesystem::exists(map_ + ".bak"));
     }
 
     // The real prompts say a confirmation in the window's status bar, where it needs no answer.
@@ -818,7 +883,7 @@ private slots:
         QVERIFY(prompts_->messages.empty());
         QVERIFY(!Frame().OutputPane().toPlainText().contains("Skipped"));
         const CTextureManager& textures = Core().Map().Textures();
-        QCOMPARE(textures.Count(), size_t{14});
+        QCOMPARE(textures.Count(), size_t{22});
         std::vector<GLint> widths, lightmapWidths;
         Frame().PerspectiveView().WithContext([&] {
             for (size_t i = 0; i < textures.Count(); ++i) {
@@ -836,10 +901,10 @@ private slots:
                 }
             }
         });
-        QCOMPARE(widths.size(), size_t{12}); // all but the two lightmap bitmaps
+        QCOMPARE(widths.size(), size_t{20}); // all but the two lightmap bitmaps
         for (GLint width : widths)
             QVERIFY(width >= 32);
-        QCOMPARE(lightmapWidths, (std::vector<GLint>{256, 256, 256})); // canyon's two, bunker's
+        QCOMPARE(lightmapWidths, (std::vector<GLint>{512, 512, 512})); // canyon's two, bunker's
     }
 
     void exportLevelWritesTheShownBspAndSaysSo() {
@@ -917,7 +982,7 @@ private slots:
         QVERIFY(preview.changes[0]);
         QVERIFY(preview.details[0].front().rfind("Vehicle 0 moved from (", 0) == 0);
         QCOMPARE(Core().Map().Scenario().GetPlacement(ObjectClass::Vehicles, 0).x, x);
-        QVERIFY(!Core().Document().CanUndo());
+        QVERIFY(!Core().Document().History().CanUndo());
         QVERIFY(prompts_->filters.back().find("*.glb") != std::string::npos);
 
         // Imported: one step, named after the file, told in the log; undone as one.
@@ -932,7 +997,7 @@ private slots:
         QCOMPARE(Core().Map().Scenario().GetObjectCount(ObjectClass::Scenery), 2);
         Frame().Undo();
         QCOMPARE(Core().Map().Scenario().GetPlacement(ObjectClass::Vehicles, 0).x, x);
-        QVERIFY(!Core().Document().CanUndo());
+        QVERIFY(!Core().Document().History().CanUndo());
 
         // A file that is no export of a level is refused with the reason.
         test::WriteFileBytes(dir_->File("plain.gltf"), {'{', '}'});

@@ -1,7 +1,10 @@
 // vexlan-cli as a user runs it: exit codes, output forms and what it changes.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "common/Bytes.h"
 #include "common/Format.h"
@@ -147,6 +150,30 @@ TEST_F(Cli, MovesTwiceKeepTheFirstBackup) {
               std::string::npos);
 }
 
+// What goes wrong is said in the lines scripts have always read, the way out included (the
+// window's words): a backup that cannot be written fails the change and writes nothing.
+TEST_F(Cli, FailuresSayTheLinesTheyAlwaysSaid) {
+    std::filesystem::create_directory(map + ".bak");
+    const std::vector<uint8_t> original = test::ReadFileBytes(map);
+    const CliResult moved =
+        RunCli({"move", map, "Vehicles", "0", "1", "0", "0", "0", "0", "0"}, dir);
+    EXPECT_EQ(moved.status, 1);
+    EXPECT_EQ(moved.err, "message: Could not save changes: the backup " + map +
+                             ".bak could not be written, so nothing was saved. Free some space "
+                             "there, or turn off backups in Tools > Options..., and save again.\n"
+                             "vexlan-cli: saving the changes to " +
+                             map + " failed\n");
+    EXPECT_EQ(test::ReadFileBytes(map), original);
+
+    // A PC map whose bitmaps.map is nowhere: the line names where to set it, as it always has.
+    std::filesystem::create_directory(dir.File("alone"));
+    std::filesystem::copy_file(map, dir.File("alone/sample.map"));
+    const CliResult alone = RunCli({"info", dir.File("alone/sample.map")}, dir);
+    EXPECT_EQ(alone.status, 0);
+    EXPECT_EQ(alone.err, "message: Unable to open HaloPC 'bitmaps.map' file. Please check "
+                         "Tools->Options... and make sure the path is set correctly.\n");
+}
+
 // Each tag says whether it is external (its data in a resource file, in Custom Edition maps).
 TEST_F(Cli, TagsSayWhichAreExternal) {
     const CliResult tags = RunCli({"tags", map}, dir);
@@ -169,7 +196,7 @@ TEST_F(Cli, TagsSayWhichAreExternal) {
 // The modder's round: add a vehicle, a spawn and a flag, copy a tree, delete the weapon and set a
 // spawn's team. Each command saves (backing the map up first), prints the record, and the map
 // read again holds exactly that; no byte outside the placement blocks, their references, what was
-// appended and the header's file length and tag data size changed.
+// appended and the header's file length, tag data size and checksum changed.
 TEST_F(Cli, AddDuplicateDeleteAndSetSaveAndPrintTheRecord) {
     // The same round on a re-release map, which grows its tag data alike (within 64 MiB).
     for (const int32_t version : {7, 13}) {
@@ -181,7 +208,7 @@ TEST_F(Cli, AddDuplicateDeleteAndSetSaveAndPrintTheRecord) {
             writer.Write(map);
         }
         const std::vector<uint8_t> original = test::ReadFileBytes(map);
-        std::vector<std::pair<uint64_t, uint64_t>> allowed = {{0x08, 4}, {0x14, 4}};
+        std::vector<std::pair<uint64_t, uint64_t>> allowed = {{0x08, 4}, {0x14, 4}, {0x64, 4}};
         {
             test::CTestContext context;
             ASSERT_TRUE(context.session.Open(map));
@@ -348,8 +375,11 @@ TEST_F(Cli, UsageErrorsAndFailuresHaveTheirOwnStatus) {
             arg = arg == "MAP" ? map : arg;
         const CliResult result = RunCli(args, dir);
         EXPECT_EQ(result.status, c.status) << (args.empty() ? "" : args[0]) << " " << result.err;
+        // One line says what failed; before it, the message that says why, if there is one.
         if (c.status == 1) {
-            EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+            const size_t failure = result.err.find("vexlan-cli: ");
+            EXPECT_EQ(result.err.find('\n', failure), result.err.size() - 1) << result.err;
+            EXPECT_TRUE(failure == 0 || result.err.rfind("message: ", 0) == 0) << result.err;
         }
     }
 }
@@ -516,6 +546,144 @@ TEST_F(Cli, NotAMapFailsWithItsMessage) {
     EXPECT_EQ(notes.err, "message: " + dir.File("notes.map") +
                              " is not a map file.\nvexlan-cli: cannot open map " +
                              dir.File("notes.map") + "\n");
+}
+
+// ---- Every kind of map ----
+
+// A compressed map of either form is opened as what it is by every command: reading ones read
+// its expansion, changing ones write it back in its own form, with the true checksum.
+TEST_F(Cli, EveryCommandOpensACompressedMapAsWhatItIs) {
+    const CliResult plainObjects = RunCli({"objects", map}, dir);
+    ASSERT_EQ(plainObjects.status, 0) << plainObjects.err;
+    const struct {
+        const char* name;
+        std::vector<std::string> option;
+        bool headerFirst; // the Xbox form keeps the header readable; the chunked one packs it
+    } forms[] = {{"xbox.map", {}, true}, {"chunked.map", {"--chunked"}, false}};
+    for (const auto& form : forms) {
+        SCOPED_TRACE(form.name);
+        const std::string packed = dir.File(form.name);
+        std::vector<std::string> compress = {"compress", map, packed};
+        compress.insert(compress.end(), form.option.begin(), form.option.end());
+        ASSERT_EQ(RunCli(compress, dir).status, 0);
+        const CliResult objects = RunCli({"objects", packed}, dir);
+        EXPECT_EQ(objects.status, 0) << objects.err;
+        EXPECT_EQ(objects.out, plainObjects.out);
+        const CliResult info = RunCli({"info", packed}, dir);
+        EXPECT_EQ(info.out.find("{\"version\":7,\"kind\":\"pc\","), 0u) << info.out;
+
+        const CliResult moved =
+            RunCli({"move", packed, "Scenery", "0", "1", "0", "0", "0", "0", "0"}, dir);
+        EXPECT_EQ(moved.status, 0) << moved.err;
+        const std::vector<uint8_t> saved = test::ReadFileBytes(packed);
+        EXPECT_EQ(saved.size() > 4 && std::memcmp(saved.data(), "daeh", 4) == 0, form.headerFirst);
+        EXPECT_NE(RunCli({"objects", packed}, dir).out, plainObjects.out);
+        EXPECT_NE(RunCli({"checksum", packed}, dir).out.find("\"dirty\":false"), std::string::npos);
+    }
+}
+
+// Every save writes the true checksum of what it saved; --keep-checksum keeps the value the map
+// had, made true.
+TEST_F(Cli, SavesWriteTheTrueChecksumOrKeepTheOneTheMapHad) {
+    std::vector<uint8_t> bytes = test::ReadFileBytes(map);
+    StoreAt<uint32_t>(bytes.data(), 0x64, 0x12345678); // a dirty map
+    const struct {
+        std::vector<std::string> options;
+        bool kept;
+    } cases[] = {{{}, false}, {{"--keep-checksum"}, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kept);
+        test::WriteFileBytes(map, bytes);
+        std::vector<std::string> move = {"move", map, "Scenery", "0", "1",          "0",
+                                         "0",    "0", "0",       "0", "--no-backup"};
+        move.insert(move.end(), c.options.begin(), c.options.end());
+        ASSERT_EQ(RunCli(move, dir).status, 0);
+        const uint32_t stored = LoadAt<uint32_t>(test::ReadFileBytes(map).data(), 0x64);
+        EXPECT_EQ(stored == 0x12345678, c.kept);
+        EXPECT_EQ(RunCli({"checksum", map}, dir).out,
+                  Format("{\"stored\":%u,\"computed\":%u,\"dirty\":false}\n", stored, stored));
+    }
+}
+
+// A map the user may read but not write (here: a file of another user, read by nobody) is read
+// by every reading command; changing commands refuse it, saying why, and write nothing.
+TEST_F(Cli, AReadOnlyMapIsReadAndNeverWritten) {
+    ASSERT_EQ(::chmod(dir.Path().c_str(), 0755), 0);
+    ASSERT_EQ(::chmod(map.c_str(), 0444), 0);
+    const std::vector<uint8_t> original = test::ReadFileBytes(map);
+    // As root every file may be written: the commands run as nobody then.
+    const std::string asReader =
+        ::geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups" : "";
+    const auto run = [&](const std::vector<std::string>& args) {
+        return test::RunCli(args, dir.File("stderr.txt"), dir.Path().string(), asReader);
+    };
+    for (const char* reading : {"info", "objects", "tags", "checksum"}) {
+        const CliResult result = run({reading, map});
+        EXPECT_EQ(result.status, 0) << reading << ": " << result.err;
+    }
+    const std::string refusal =
+        "message: Could not save changes: " + map + " is read-only. Nothing was written.\n";
+    for (const std::vector<std::string>& changing :
+         {std::vector<std::string>{"move", map, "Scenery", "0", "1", "0", "0", "0", "0", "0"},
+          {"delete", map, "Scenery", "0"},
+          {"checksum", map, "--fix"}}) {
+        const CliResult result = run(changing);
+        EXPECT_EQ(result.status, 1) << changing[0];
+        EXPECT_EQ(result.err.find(refusal), 0u) << result.err;
+    }
+    EXPECT_EQ(test::ReadFileBytes(map), original);
+    EXPECT_FALSE(std::filesystem::exists(map + ".bak"));
+}
+
+// What keeps a map from opening is said as what it is: missing, a folder, cut short, no map.
+TEST_F(Cli, OpenFailuresSayWhatIsWrong) {
+    std::vector<uint8_t> bytes = test::ReadFileBytes(map);
+    bytes.resize(bytes.size() / 2);
+    test::WriteFileBytes(dir.File("short.map"), bytes);
+    std::filesystem::create_directories(dir.File("folder.map"));
+    const struct {
+        std::string path;
+        std::string message;
+    } cases[] = {
+        {dir.File("none.map"), dir.File("none.map") + " does not exist."},
+        {dir.File("folder.map"), dir.File("folder.map") + " is a folder, not a map file."},
+        {dir.File("short.map"),
+         Format("%s is cut short: its header says the map has %zu bytes, "
+                "but the file has only %zu.",
+                dir.File("short.map").c_str(), test::ReadFileBytes(map).size(), bytes.size())},
+    };
+    for (const auto& c : cases) {
+        const CliResult result = RunCli({"info", c.path}, dir);
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.err,
+                  "message: " + c.message + "\nvexlan-cli: cannot open map " + c.path + "\n");
+    }
+}
+
+// A re-release map keeps the vertices of its BSP materials in a block of their own: an edit of
+// them is saved there, read back, and leaves the map clean.
+TEST_F(Cli, AReReleaseMapsBspVertexEditIsSavedAndReadBack) {
+    const std::string v13 = dir.File("v13.map");
+    mapwriter::CMapWriter writer(13);
+    mapwriter::BuildSampleLevel(writer);
+    writer.Write(v13);
+    ASSERT_EQ(RunCli({"export-obj", v13, dir.File("inside.obj"), "--bsp", "1"}, dir).status, 0);
+    std::vector<uint8_t> text = test::ReadFileBytes(dir.File("inside.obj"));
+    std::string obj(text.begin(), text.end());
+    const size_t first = obj.find("\nv ") + 1;
+    obj.replace(first, obj.find("\r\n", first) - first, "v 1.000000 2.000000 3.000000");
+    test::WriteFileBytes(dir.File("edited.obj"), std::vector<uint8_t>(obj.begin(), obj.end()));
+
+    const CliResult applied =
+        RunCli({"import-obj", v13, dir.File("edited.obj"), "--bsp", "1"}, dir);
+    ASSERT_EQ(applied.status, 0) << applied.err;
+    test::CTestContext context;
+    ASSERT_TRUE(context.session.Open(v13));
+    const Vector3 p = context.session.Map().Bsps().GetBsp(1)->GetSubmesh(0).Position(0);
+    EXPECT_EQ(p.x, 1.0f);
+    EXPECT_EQ(p.y, 2.0f);
+    EXPECT_EQ(p.z, 3.0f);
+    EXPECT_NE(RunCli({"checksum", v13}, dir).out.find("\"dirty\":false"), std::string::npos);
 }
 
 // ---- Imports ----

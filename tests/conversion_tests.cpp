@@ -750,12 +750,13 @@ TEST(ObjImport, AnEditedExportGoesBackIntoItsSubmeshes) {
     const Submesh& submesh = reopened.session.Map().Bsps().GetBsp(0)->GetSubmesh(1);
     EXPECT_EQ(submesh.Position(2).x, 2.5f);
     EXPECT_EQ(submesh.Position(2).z, 1e6f + 1);
-    // Only that vertex's record changed (its position, and the normal that goes with it).
+    // Only that vertex's record changed (its position, and the normal that goes with it), and
+    // the header checksum (+0x64) that follows it.
     const std::vector<uint8_t> after = test::ReadFileBytes(m.dir.File("m.map"));
     ASSERT_EQ(after.size(), before.size());
     const size_t record = submesh.vertexOffset + 2 * submesh.stride;
     for (size_t i = 0; i < after.size(); ++i) {
-        if (i < record || i >= record + submesh.stride) {
+        if ((i < record || i >= record + submesh.stride) && (i < 0x64 || i >= 0x68)) {
             ASSERT_EQ(after[i], before[i]) << "at " << i;
         }
     }

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <set>
+#include <utility>
 
 #include "input/PlacementKeys.h"
 #include "session/EditGroup.h"
@@ -108,11 +110,12 @@ TEST(Document, EditsSaveCannotWriteAreRefusedAndChangeNothing) {
         const ObjectPlacement was = m.Placement(c.object.objectClass, c.object.index);
         const Outcome refused = m.Move(c.object, c.delta);
         EXPECT_FALSE(refused.Succeeded());
-        EXPECT_EQ(refused.Told().message, c.message);
+        EXPECT_EQ(refused.Kind(), OutcomeKind::RefusedValue);
+        EXPECT_EQ(refused.Told().detail, c.message);
         EXPECT_EQ(m.Placement(c.object.objectClass, c.object.index), was);
     }
     EXPECT_TRUE(observer.changes.empty());
-    EXPECT_FALSE(m.Document().CanUndo());
+    EXPECT_FALSE(m.Document().History().CanUndo());
     EXPECT_FALSE(m.Document().IsModified());
     ASSERT_TRUE(m.Document().Save().Succeeded());
     EXPECT_EQ(test::ReadFileBytes(m.MapPath()), before);
@@ -123,7 +126,7 @@ TEST(Document, EditsWithoutAMapAreRefused) {
     const Outcome refused = context.session.Document().Apply(
         MoveBy(context.session.Map().Scenario(), {OC::Vehicles, 0}, {1, 0, 0, 0, 0, 0}));
     EXPECT_FALSE(refused.Succeeded());
-    EXPECT_EQ(refused.Told().message, "No map is open.");
+    EXPECT_EQ(refused.Kind(), OutcomeKind::NoMapOpen);
 }
 
 // One command, one notice: it names the placement that moved and that the history changed.
@@ -177,7 +180,7 @@ TEST(Document, ATypedValueIsOneStepOfTheHistory) {
         ObjectPlacement expected = before;
         if (c.takes) {
             SetFieldOf(expected, c.field, 2.0f);
-            EXPECT_EQ(document.UndoLabel(), c.label);
+            EXPECT_EQ(document.History().UndoLabel(), c.label);
             EXPECT_TRUE(document.IsModified());
         } else {
             EXPECT_EQ(document.IsModified(), wasModified);
@@ -236,20 +239,20 @@ TEST(Document, AGroupOfCommandsIsOneStepOrNone) {
     CRecordingObserver observer;
     CDocumentSubscription subscription(m.Document(), observer);
     auto group = std::make_unique<CEditGroup>("Import level.glb");
-    group->Add(MoveBy(m.Scenario(), {OC::Vehicles, 0}, {1, 0, 0, 0, 0, 0}));
+    group->Add(test::Made(MoveBy(m.Scenario(), {OC::Vehicles, 0}, {1, 0, 0, 0, 0, 0})));
     // Made when the step is done, from the map as the move left it.
-    group->Add([](const CScenario& scenario) -> std::unique_ptr<CEdit> {
+    group->Add([](const CScenario& scenario) {
         EXPECT_EQ(scenario.GetPlacement(OC::Vehicles, 0).x, 1.0f);
-        return MoveBy(scenario, {OC::Vehicles, 0}, {0, 2, 0, 0, 0, 0});
+        return AnyEdit(MoveBy(scenario, {OC::Vehicles, 0}, {0, 2, 0, 0, 0, 0}));
     });
-    group->Add(MoveBy(m.Scenario(), {OC::Scenery, 0}, {0, 0, 3, 0, 0, 0}));
+    group->Add(test::Made(MoveBy(m.Scenario(), {OC::Scenery, 0}, {0, 0, 3, 0, 0, 0})));
     ASSERT_TRUE(m.Document().Apply(std::move(group)));
     EXPECT_EQ(m.Placement(OC::Vehicles, 0).x, 1.0f);
     EXPECT_EQ(m.Placement(OC::Vehicles, 0).y, 2.0f);
     EXPECT_EQ(m.Placement(OC::Scenery, 0).z, 4.0f);
     ASSERT_EQ(observer.changes.size(), 1u);
     EXPECT_EQ(observer.changes[0].moved.size(), 3u);
-    EXPECT_EQ(m.Document().UndoLabel(), "Import level.glb");
+    EXPECT_EQ(m.Document().History().UndoLabel(), "Import level.glb");
     ASSERT_TRUE(m.Document().Undo());
     EXPECT_EQ(m.Placement(OC::Vehicles, 0).x, 0.0f);
     EXPECT_EQ(m.Placement(OC::Vehicles, 0).y, 0.0f);
@@ -260,21 +263,66 @@ TEST(Document, AGroupOfCommandsIsOneStepOrNone) {
 
     // The third command is refused (the spawn keeps no pitch): the first two are taken back.
     auto refused = std::make_unique<CEditGroup>("Import level.glb");
-    refused->Add(MoveBy(m.Scenario(), {OC::Vehicles, 1}, {1, 1, 1, 0, 0, 0}));
-    refused->Add([](const CScenario& scenario) -> std::unique_ptr<CEdit> {
-        return MoveBy(scenario, {OC::Scenery, 0}, {5, 0, 0, 0, 0, 0});
+    refused->Add(test::Made(MoveBy(m.Scenario(), {OC::Vehicles, 1}, {1, 1, 1, 0, 0, 0})));
+    refused->Add([](const CScenario& scenario) {
+        return AnyEdit(MoveBy(scenario, {OC::Scenery, 0}, {5, 0, 0, 0, 0, 0}));
     });
-    refused->Add([](const CScenario& scenario) -> std::unique_ptr<CEdit> {
-        return MoveBy(scenario, {OC::PlayerSpawns, 0}, {0, 0, 0, 0, 0.5f, 0});
+    refused->Add([](const CScenario& scenario) {
+        return AnyEdit(MoveBy(scenario, {OC::PlayerSpawns, 0}, {0, 0, 0, 0, 0.5f, 0}));
     });
     const size_t told = observer.changes.size();
     const Outcome outcome = m.Document().Apply(std::move(refused));
     EXPECT_FALSE(outcome.Succeeded());
-    EXPECT_EQ(outcome.Told().message, "Player Spawn placements keep no pitch or roll.");
+    EXPECT_EQ(outcome.Told().detail, "Player Spawn placements keep no pitch or roll.");
     EXPECT_EQ(m.Placement(OC::Vehicles, 1).x, 5.0f);
     EXPECT_EQ(m.Placement(OC::Scenery, 0).x, 1.0f);
     EXPECT_EQ(observer.changes.size(), told);
-    EXPECT_TRUE(m.Document().CanRedo()); // nothing was recorded over the undone step
+    EXPECT_TRUE(m.Document().History().CanRedo()); // nothing was recorded over the undone step
+}
+
+// A gesture that goes on after a save grows the saved step: the file no longer holds what the
+// step did, so the map is modified again; undo takes the whole gesture back, to a state no file
+// holds either.
+TEST(Document, AGestureGoingOnAfterASaveIsUnsavedAgain) {
+    EditMap m;
+    CDocument& document = m.Document();
+    const uint64_t hold = document.NewGesture();
+    ASSERT_TRUE(m.Move({OC::Vehicles, 0}, {1, 0, 0, 0, 0, 0}, hold));
+    ASSERT_TRUE(document.Save());
+    EXPECT_FALSE(document.IsModified());
+    ASSERT_TRUE(m.Move({OC::Vehicles, 0}, {1, 0, 0, 0, 0, 0}, hold));
+    EXPECT_TRUE(document.IsModified());
+    ASSERT_TRUE(document.Undo());
+    EXPECT_FALSE(document.History().CanUndo()); // the hold was one step
+    EXPECT_TRUE(document.IsModified());
+}
+
+// An observer that leaves while a notice is told (a pane closed by what it was told) is told
+// nothing more, that notice included; one that comes meanwhile is told from the next notice on.
+TEST(Document, ObserversComingOrGoingDuringANoticeAreToldOnlyWhileThere) {
+    EditMap m;
+    CRecordingObserver leaving, coming;
+    struct CCloser : public IDocumentObserver {
+        void DocumentChanged(const DocumentChange&) override {
+            if (act)
+                std::exchange(act, nullptr)();
+        }
+        std::function<void()> act;
+    } closer;
+    // Told first, the closer lets the other go and brings a new one in.
+    CDocumentSubscription closerSubscription(m.Document(), closer);
+    auto leavingSubscription = std::make_unique<CDocumentSubscription>(m.Document(), leaving);
+    std::unique_ptr<CDocumentSubscription> comingSubscription;
+    closer.act = [&] {
+        leavingSubscription.reset();
+        comingSubscription = std::make_unique<CDocumentSubscription>(m.Document(), coming);
+    };
+    ASSERT_TRUE(m.Move({OC::Vehicles, 0}, {1, 0, 0, 0, 0, 0}));
+    EXPECT_TRUE(leaving.changes.empty());
+    EXPECT_TRUE(coming.changes.empty());
+    ASSERT_TRUE(m.Document().Undo());
+    EXPECT_TRUE(leaving.changes.empty());
+    EXPECT_EQ(coming.changes.size(), 1u);
 }
 
 TEST(EditHistory, UndoRedoAndTheSavedState) {
@@ -314,7 +362,7 @@ TEST(EditHistory, UndoRedoAndTheSavedState) {
 
 // The edit keys of the 3D view on the document, polled every 50 ms as the classic loop does.
 struct KeyRig : EditMap {
-    KeyRig() : keys(context.counter, held, Document(), context.session.Scene()) {}
+    KeyRig() : keys(context.counter, held, Document(), Document(), context.session.Scene()) {}
     void Select(PlacementRef object) {
         Document().SetEditMode(object.objectClass);
         Document().Select(object.index);
@@ -341,7 +389,7 @@ TEST(PlacementKeys, EachHoldIsOneStepThatUndoTakesBack) {
     CDocument& document = rig.Document();
     rig.Select({OC::Vehicles, 0});
     rig.Hold({Key::Right}, 10);
-    EXPECT_EQ(document.UndoLabel(), "Move Vehicle 0");
+    EXPECT_EQ(document.History().UndoLabel(), "Move Vehicle 0");
     const ObjectPlacement afterRight = rig.Placement(OC::Vehicles, 0);
     EXPECT_LT(afterRight.x, 0.0f);
     rig.Hold({Key::Up}, 10);
@@ -351,7 +399,7 @@ TEST(PlacementKeys, EachHoldIsOneStepThatUndoTakesBack) {
     EXPECT_EQ(rig.Placement(OC::Vehicles, 0), afterRight); // only the second hold
     ASSERT_TRUE(document.Undo());
     EXPECT_EQ(rig.Placement(OC::Vehicles, 0), ObjectPlacement{});
-    EXPECT_FALSE(document.CanUndo());
+    EXPECT_FALSE(document.History().CanUndo());
     ASSERT_TRUE(document.Redo());
     ASSERT_TRUE(document.Redo());
     EXPECT_EQ(rig.Placement(OC::Vehicles, 0), afterUp);
@@ -370,11 +418,11 @@ TEST(PlacementKeys, AHoldIsNamedAfterWhatItDid) {
                  {{Key::Left, Key::Y}, "Move and Turn Vehicle 1"}};
     for (const auto& hold : holds) {
         rig.Hold(hold.keys, 4);
-        EXPECT_EQ(document.UndoLabel(), hold.label);
+        EXPECT_EQ(document.History().UndoLabel(), hold.label);
     }
     for (int i = 0; i < 3; ++i)
         ASSERT_TRUE(document.Undo());
-    EXPECT_FALSE(document.CanUndo());
+    EXPECT_FALSE(document.History().CanUndo());
 }
 
 // Y, P and R turn one way and with Shift the other, the same amount; a class that keeps no pitch
@@ -392,10 +440,10 @@ TEST(PlacementKeys, ShiftTurnsTheOtherWay) {
 
     rig.Select({OC::Equipment, 0});
     const ObjectPlacement equipment = rig.Placement(OC::Equipment, 0);
-    const std::string last = rig.Document().UndoLabel();
+    const std::string last = rig.Document().History().UndoLabel();
     rig.Hold({Key::P}, 3);
     EXPECT_EQ(rig.Placement(OC::Equipment, 0), equipment);
-    EXPECT_EQ(rig.Document().UndoLabel(), last);
+    EXPECT_EQ(rig.Document().History().UndoLabel(), last);
 }
 
 TEST(PlacementKeys, HeldKeysAccelerateUpToTheTranslateRate) {
@@ -489,7 +537,7 @@ TEST(PlacementKeys, LosingTheFocusEndsTheHold) {
     rig.held.focus = true;
     rig.keys.Poll();
     ASSERT_TRUE(rig.Document().Undo());
-    EXPECT_TRUE(rig.Document().CanUndo());
+    EXPECT_TRUE(rig.Document().History().CanUndo());
 }
 
 TEST(Selection, ModeChangesAndClosingClearTheSelection) {

@@ -223,7 +223,7 @@ TEST_F(Export, OneBspUnlessAllAreAsked) {
     options.bsp = 2;
     const Outcome missing = Run(options);
     EXPECT_FALSE(missing.Succeeded());
-    EXPECT_EQ(missing.Told().message, "Could not export: the map has no BSP 2.");
+    EXPECT_EQ(missing.Told().detail, "Could not export: the map has no BSP 2.");
 }
 
 // ---- Materials and their textures ----
@@ -511,17 +511,27 @@ TEST_F(Export, ShadersDecideHowTheirAlphaIsRead) {
         EXPECT_EQ(material.alphaMode, mode);
         EXPECT_EQ(material.alphaCutoff, 0.5);
     }
+    const auto imageOf = [&model](const char* material) -> const tinygltf::Image& {
+        const int m = test::MaterialNamed(model, material);
+        const int texture =
+            model.materials[static_cast<size_t>(m)].pbrMetallicRoughness.baseColorTexture.index;
+        return model
+            .images[static_cast<size_t>(model.textures[static_cast<size_t>(texture)].source)];
+    };
     // The fence's image: the base map's colours, the bump map's alpha.
-    const int fence = test::MaterialNamed(model, "shaders\\fence");
-    const int texture =
-        model.materials[static_cast<size_t>(fence)].pbrMetallicRoughness.baseColorTexture.index;
-    const tinygltf::Image& image =
-        model.images[static_cast<size_t>(model.textures[static_cast<size_t>(texture)].source)];
+    const tinygltf::Image& image = imageOf("shaders\\fence");
     ASSERT_EQ(image.component, 4);
     for (size_t i = 0; i < 16; ++i) {
         EXPECT_EQ(image.image[4 * i], 0x40) << i;
         EXPECT_EQ(image.image[4 * i + 3], i % 4 < 2 ? 255 : 0) << i;
     }
+    // The ground's: the colours alone, where the glass that shares its base map keeps the alpha
+    // (viewers that premultiply would darken the ground where its mask is low).
+    const tinygltf::Image& ground = imageOf("shaders\\ground");
+    ASSERT_EQ(ground.component, 3);
+    EXPECT_EQ(std::vector<unsigned char>(ground.image.begin(), ground.image.begin() + 3),
+              (std::vector<unsigned char>{0x40, 0x60, 0x80}));
+    EXPECT_EQ(imageOf("shaders\\glass").component, 4);
     ExpectValid({dir.File("test.glb")});
 }
 
@@ -617,7 +627,7 @@ TEST_P(Gaps, AreReportedAndTheFileStaysValid) {
     GetParam().build(*this);
     const Outcome status = Run({});
     EXPECT_TRUE(status.Succeeded());
-    EXPECT_EQ(status.Told().message, "Export complete.");
+    EXPECT_EQ(status.Told().detail, "Export complete.");
     EXPECT_NE(exportLog.Text().find(GetParam().reported), std::string::npos) << exportLog.Text();
     ExpectValid({dir.File("test.glb")});
 }
@@ -629,7 +639,7 @@ TEST_F(Export, FailuresSayWhatFailed) {
     context = std::make_unique<test::CTestContext>(dir.Path().string());
     Outcome status = Run({});
     EXPECT_FALSE(status.Succeeded());
-    EXPECT_EQ(status.Told().message, "Could not export: no map is open.");
+    EXPECT_EQ(status.Told().detail, "Could not export: no map is open.");
     EXPECT_FALSE(std::filesystem::exists(dir.File("test.glb")));
 
     FloorWithObjects(*this, true);
@@ -639,7 +649,7 @@ TEST_F(Export, FailuresSayWhatFailed) {
     EXPECT_FALSE(status.Succeeded());
     EXPECT_EQ(status.Told().log, "Failed to write " + options.path + ".\n");
     EXPECT_EQ(status.Told().tone, Tone::Failure);
-    EXPECT_EQ(status.Told().message, "Failed to write the glTF file.");
+    EXPECT_EQ(status.Told().detail, "Failed to write the glTF file.");
 }
 
 TEST_F(Export, SummaryCountsWhatWasWritten) {
@@ -668,6 +678,9 @@ TEST_F(Export, SummaryCountsWhatWasWritten) {
 
 // ---- The validator on whole levels ----
 
+// The demo level exported: valid, and each kind of surface in its glTF form: the ground opaque
+// (its base map's alpha chooses detail maps), the pines' needles cut, the water, the bunker's
+// glass and its glowing lamps blended.
 TEST_F(Export, ValidatorPassesTheDemoLevelAndWrittenMaps) {
     std::vector<std::string> files;
     for (int32_t version : {7, 5}) {
@@ -687,6 +700,20 @@ TEST_F(Export, ValidatorPassesTheDemoLevelAndWrittenMaps) {
             ASSERT_TRUE(status.Succeeded()) << status.Told().log;
             EXPECT_EQ(exportLog.Text(), "") << "nothing is missing from the demo level";
             files.push_back(options.path);
+            const tinygltf::Model model = test::ReadGltf(options.path);
+            const std::pair<const char*, const char*> kSurfaces[] = {
+                {"levels\\canyon\\shaders\\canyon_ground", "OPAQUE"},
+                {"levels\\canyon\\shaders\\pine_needles", "MASK"},
+                {"levels\\canyon\\shaders\\river_water", "BLEND"},
+                {"levels\\canyon\\shaders\\bunker_glass", "BLEND"},
+                {"levels\\canyon\\shaders\\bunker_glow", "BLEND"}};
+            for (const auto& [shader, mode] : kSurfaces) {
+                if (!all && std::string(shader).find("bunker") != std::string::npos)
+                    continue; // BSP 0 alone: the canyon, not the bunker
+                const int m = test::MaterialNamed(model, shader);
+                ASSERT_GE(m, 0) << shader;
+                EXPECT_EQ(model.materials[static_cast<size_t>(m)].alphaMode, mode) << shader;
+            }
         }
     }
     ExpectValid(files);

@@ -94,7 +94,7 @@ TEST_P(Golden, TextsOfTheDemoLevel) {
     ExpectText("selection-mp-equipment.txt", {"selection", map, "MP Equipment", "0"});
     ExpectText("meshinfo.txt", {"meshinfo", map, "0"});
     ExpectText("pick.txt",
-               {"pick", map, "100", "133", "--size", "320x240", "--edit-mode", "Vehicles"});
+               {"pick", map, "103", "155", "--size", "320x240", "--edit-mode", "Vehicles"});
 }
 
 TEST_P(Golden, PicturesOfTheDemoLevel) {

@@ -280,7 +280,7 @@ TEST_F(GltfImport, MovedTurnedAndReshapedPartsComeBackAndNothingElseChanges) {
     const ObjectPlacement jeep = Map().Scenario().GetPlacement(ObjectClass::Vehicles, 0);
     const ObjectPlacement second = Map().Scenario().GetPlacement(ObjectClass::Vehicles, 1);
     ApplyAndSave(plan);
-    EXPECT_EQ(context->session.Document().UndoLabel(), "Import edited.glb");
+    EXPECT_EQ(context->session.Document().History().UndoLabel(), "Import edited.glb");
 
     Reopen();
     const CScenario& scenario = Map().Scenario();
@@ -345,15 +345,21 @@ TEST_F(GltfImport, OneUndoTakesTheWholeImportBack) {
         const CMapView& bytes = Map().Bsps().GetBsp(0)->GetSubmesh(1).vertexBytes;
         return std::vector<uint8_t>(bytes.data(), bytes.data() + bytes.size());
     }();
-    const uint64_t drawn = context->session.Document().GeometryRevision();
+    struct CReshapes : public IDocumentObserver {
+        void DocumentChanged(const DocumentChange& change) override {
+            reshaped.insert(reshaped.end(), change.reshaped.begin(), change.reshaped.end());
+        }
+        std::vector<int> reshaped;
+    } reshapes;
+    CDocumentSubscription following(context->session.Document(), reshapes);
     auto edit = ImportEdit(Map(), plan, false);
     ASSERT_TRUE(edit.Succeeded());
     ASSERT_TRUE(context->session.Apply(std::move(edit.Value())));
-    EXPECT_NE(context->session.Document().GeometryRevision(), drawn); // the BSP is drawn anew
+    EXPECT_EQ(reshapes.reshaped, std::vector<int>{0}); // the notice that draws the BSP anew
     EXPECT_EQ(Map().Bsps().GetBsp(0)->GetSubmesh(1).Position(3).z, 7.0f);
     EXPECT_TRUE(context->session.Document().IsModified());
-    ASSERT_TRUE(context->session.Undo());
-    EXPECT_FALSE(context->session.Document().CanUndo());
+    ASSERT_TRUE(context->session.Document().Undo());
+    EXPECT_FALSE(context->session.Document().History().CanUndo());
     EXPECT_FALSE(context->session.Document().IsModified());
     const CMapView& bytes = Map().Bsps().GetBsp(0)->GetSubmesh(1).vertexBytes;
     EXPECT_EQ(std::vector<uint8_t>(bytes.data(), bytes.data() + bytes.size()), vertices);
@@ -424,12 +430,12 @@ TEST_F(GltfImport, CopiesAndRemovalsApplyAsOneStep) {
     auto edit = ImportEdit(Map(), plan, true);
     ASSERT_TRUE(edit.Succeeded()) << edit.HowItEnded().Told().log;
     ASSERT_TRUE(context->session.Apply(std::move(edit.Value())));
-    EXPECT_EQ(context->session.Document().UndoLabel(), "Import edited.glb");
-    ASSERT_TRUE(context->session.Undo());
+    EXPECT_EQ(context->session.Document().History().UndoLabel(), "Import edited.glb");
+    ASSERT_TRUE(context->session.Document().Undo());
     ASSERT_TRUE(context->session.Save());
     EXPECT_EQ(test::ReadFileBytes(dir.File("test.map")), original);
 
-    ASSERT_TRUE(context->session.Redo());
+    ASSERT_TRUE(context->session.Document().Redo());
     ASSERT_TRUE(context->session.Save());
     Reopen();
     const CScenario& scenario = Map().Scenario();
@@ -595,7 +601,7 @@ TEST_F(GltfImport, FilesThatAreNotExportsOrReachOutsideAreRefused) {
     edited.Write(dir.File("plain.glb"));
     const Result<ImportPlan> plain = PlanGltfImport(Map(), dir.File("plain.glb"));
     ASSERT_FALSE(plain.Succeeded());
-    EXPECT_NE(plain.HowItEnded().Told().message.find("Custom Properties"), std::string::npos);
+    EXPECT_NE(plain.HowItEnded().Told().detail.find("Custom Properties"), std::string::npos);
 
     // A buffer outside the file's folder is not read, whatever the file says.
     const std::string outside = dir.File("outside.bin");
@@ -608,7 +614,7 @@ TEST_F(GltfImport, FilesThatAreNotExportsOrReachOutsideAreRefused) {
                          std::vector<uint8_t>(text.begin(), text.end()));
     const Result<ImportPlan> reaching = PlanGltfImport(Map(), dir.File("inner/level.gltf"));
     ASSERT_FALSE(reaching.Succeeded());
-    EXPECT_NE(reaching.HowItEnded().Told().message.find("Could not read"), std::string::npos);
+    EXPECT_NE(reaching.HowItEnded().Told().detail.find("Could not read"), std::string::npos);
     const std::string beside =
         R"({"asset": {"version": "2.0", "extras": {"metres_per_world_unit": 1}},
         "buffers": [{"uri": "outside.bin", "byteLength": 64}]})";

@@ -118,8 +118,8 @@ TEST(MapKind, FilesAreToldByTheirBytes) {
     EXPECT_EQ(Identify(cut).announced, map.size());
 }
 
-// Each kind of file that is no map to read as it is fails its open with a message of its own;
-// the open map stays open.
+// Each kind of file that is no map to read fails its open with a message of its own; the open map
+// stays open. A compressed map of either form opens as the compressed map it is.
 TEST(MapKind, OpensSayWhatTheFileIs) {
     CTempDir dir;
     const std::vector<uint8_t> map = SampleMap();
@@ -137,12 +137,6 @@ TEST(MapKind, OpensSayWhatTheFileIs) {
          Format(" is cut short: its header says the map has %zu bytes, but the file has only "
                 "5000.",
                 map.size())},
-        {"xbox-form.map", XboxForm(map),
-         " is a compressed map: it must be expanded (Open Compressed File) before it can be "
-         "read."},
-        {"chunked.map", Chunked(map),
-         " is a chunk-compressed map: it must be expanded (Open Compressed File) before it can "
-         "be read."},
         {"console.map", notZlib,
          " is chunk-compressed, but its chunks are not zlib streams (as in console builds): how "
          "to expand them is not known."},
@@ -160,6 +154,23 @@ TEST(MapKind, OpensSayWhatTheFileIs) {
         EXPECT_EQ(context.log.Lines().back().text, path + c.text + "\n");
         EXPECT_EQ(context.log.Lines().back().tone, Tone::Failure);
         EXPECT_EQ(context.session.Map().File().Path(), dir.File("good.map"));
+    }
+    const struct {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        FileKind kind;
+    } compressed[] = {{"xbox-form.map", XboxForm(map), FileKind::CompressedZlib},
+                      {"chunked.map", Chunked(map), FileKind::CompressedChunked}};
+    CTestContext plain;
+    ASSERT_TRUE(plain.session.Open(dir.File("good.map")));
+    const size_t tags = plain.session.Map().File().Entries().size();
+    for (const auto& c : compressed) {
+        SCOPED_TRACE(c.name);
+        test::WriteFileBytes(dir.File(c.name), c.bytes);
+        CTestContext context(dir.Path().string());
+        ASSERT_TRUE(context.session.Open(dir.File(c.name)));
+        EXPECT_EQ(context.session.Document().File().Kind(), c.kind);
+        EXPECT_EQ(context.session.Map().File().Entries().size(), tags);
     }
 }
 

@@ -298,14 +298,15 @@ TEST(MapFile, SecondOpenReplacesTheFirstMap) {
     EXPECT_EQ(context.session.Map().File().Version(), 5);
 }
 
-TEST(MapFile, MissingFileFailsWithOneRedLine) {
+TEST(MapFile, MissingFileFailsWithOneRedLineAndABox) {
     CTempDir dir;
     CTestContext context;
     EXPECT_FALSE(context.session.Open(dir.File("nothing.map")));
     ASSERT_EQ(context.log.Lines().size(), 1u);
     EXPECT_EQ(context.log.Lines()[0].text, dir.File("nothing.map") + " does not exist.\n");
     EXPECT_EQ(context.log.Lines()[0].tone, Tone::Failure);
-    EXPECT_TRUE(context.messages.shown.empty());
+    EXPECT_EQ(context.messages.shown,
+              std::vector<std::string>{dir.File("nothing.map") + " does not exist."});
     EXPECT_FALSE(context.session.Map().File().IsLoaded());
 }
 
@@ -579,7 +580,7 @@ TEST(MapFile, AFailedOpenKeepsTheOpenMapAndItsEdits) {
         EXPECT_FALSE(context.session.Open(dir.File(path)));
         EXPECT_EQ(context.session.Map().File().Path(), dir.File("m.map"));
         EXPECT_TRUE(document.IsModified());
-        EXPECT_EQ(document.UndoLabel(), "Move Player Spawn 0");
+        EXPECT_EQ(document.History().UndoLabel(), "Move Player Spawn 0");
         EXPECT_EQ(document.EditMode(), ObjectClass::PlayerSpawns);
         EXPECT_FLOAT_EQ(
             context.session.Map().Scenario().GetPlacement(ObjectClass::PlayerSpawns, 0).x, 0.01f);
@@ -622,18 +623,35 @@ TEST(MapFile, AnOpenThatSkippedBlocksEndsWithASummaryAndAWarning) {
     EXPECT_TRUE(boxes.warnings.empty());
 }
 
-TEST(Outcome, FailuresAndWarningsShowAsSuch) {
+// The kind chooses the box: a failure an error, a done operation that warns of something a
+// warning, a confirmation one said in passing. What a shell adds follows the detail, in the box
+// and in the log line that holds it.
+TEST(Outcome, KindsChooseTheBoxAndShellsAddTheirRemedies) {
     struct CKinds : public IMessageBox {
         void ShowMessage(const std::string& text) override { shown.push_back("info " + text); }
         void ShowWarning(const std::string& text) override { shown.push_back("warning " + text); }
         void ShowError(const std::string& text) override { shown.push_back("error " + text); }
+        void ShowConfirmation(const std::string& text) override {
+            shown.push_back("passing " + text);
+        }
         std::vector<std::string> shown;
     } boxes;
+    struct CHints : public IRemedies {
+        std::string For(const Outcome& outcome) const override {
+            return outcome.Kind() == OutcomeKind::BackupFailed ? " Try again." : "";
+        }
+    } hints;
     CRecordingLog log;
-    EXPECT_TRUE(Tell(Outcome::Done({{}, Tone::Heading, "a"}), log, boxes));
-    EXPECT_TRUE(Tell(Outcome::Done({{}, Tone::Heading, "b", true}), log, boxes));
-    EXPECT_FALSE(Tell(Outcome::Failed({{}, Tone::Failure, "c"}), log, boxes));
-    EXPECT_EQ(boxes.shown, (std::vector<std::string>{"info a", "warning b", "error c"}));
+    CTeller teller(log, boxes, &hints);
+    EXPECT_TRUE(teller.Tell(Outcome::Done(Notice().Saying("a"))));
+    EXPECT_TRUE(teller.Tell(Outcome::Done(Notice(OutcomeKind::Damaged).Saying("b"))));
+    EXPECT_FALSE(teller.Tell(Outcome::Refused(OutcomeKind::IoFailure, "c")));
+    EXPECT_TRUE(teller.Tell(Outcome::Confirmed("made a copy\nsaved\n", "d")));
+    EXPECT_FALSE(teller.Tell(Outcome::Refused(OutcomeKind::BackupFailed, "e")));
+    EXPECT_FALSE(teller.Tell(Outcome::Quiet(OutcomeKind::BackupFailed)));
+    EXPECT_EQ(boxes.shown, (std::vector<std::string>{"info a", "warning b", "error c", "passing d",
+                                                     "error e Try again."}));
+    EXPECT_EQ(log.Text(), "c\nmade a copy\nsaved\ne Try again.\n");
 }
 
 } // namespace

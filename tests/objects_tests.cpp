@@ -240,7 +240,7 @@ TEST(Scenario, TheFirstSaveKeepsTheMapAsItWasInABackup) {
     EXPECT_TRUE(session.Save()); // backups are the desktop program's choice: off here
     EXPECT_FALSE(std::filesystem::exists(map + ".bak"));
 
-    session.Document().SetBackupRule(BackupRule::Once);
+    session.SetBackupRule(BackupRule::Once);
     test::WriteFileBytes(map + ".bak", {1, 2, 3}); // a backup there already is never replaced
     ASSERT_TRUE(m.Move(OC::Scenery, 0, {1, 0, 0, 0, 0, 0}));
     ASSERT_TRUE(session.Save());
@@ -260,7 +260,7 @@ TEST(Scenario, TheFirstSaveKeepsTheMapAsItWasInABackup) {
 }
 
 // A backup that cannot be written cancels the save: the map keeps every byte, and the user learns
-// why and what to do.
+// why (what to do is each shell's to add).
 TEST(Scenario, AFailedBackupCancelsTheSave) {
     ObjectMap m;
     m.scenario.objects[OC::Scenery] = {At(-1, 1, 2, 3)};
@@ -269,15 +269,13 @@ TEST(Scenario, AFailedBackupCancelsTheSave) {
     std::filesystem::create_directory(map + ".bak"); // where the backup would go
     const std::vector<uint8_t> before = test::ReadFileBytes(map);
     CSession& session = m.context.session;
-    session.Document().SetBackupRule(BackupRule::Once);
+    session.SetBackupRule(BackupRule::Once);
     ASSERT_TRUE(m.Move(OC::Scenery, 0, {1, 0, 0, 0, 0, 0}));
-    m.context.messages.shown.clear();
-    EXPECT_FALSE(session.Save());
+    const Outcome refused = session.Document().Save();
+    EXPECT_EQ(refused.Kind(), OutcomeKind::BackupFailed);
+    EXPECT_EQ(refused.Told().subject, map + ".bak");
     EXPECT_EQ(test::ReadFileBytes(map), before);
     EXPECT_TRUE(session.Document().IsModified());
-    ASSERT_EQ(m.context.messages.shown.size(), 1u);
-    EXPECT_NE(m.context.messages.shown[0].find(map + ".bak"), std::string::npos);
-    EXPECT_NE(m.context.messages.shown[0].find("nothing was saved"), std::string::npos);
     std::filesystem::remove(map + ".bak");
     EXPECT_TRUE(session.Save());
     EXPECT_FALSE(session.Document().IsModified());

@@ -229,7 +229,7 @@ private slots:
         for (const char* text : {"abc", "1,5", "", "inf", "nan", "1e99"})
             QVERIFY(!Pane().Model().setData(Pane().Model().index(hog, 4), text, Qt::EditRole));
         QCOMPARE(Core().Map().Scenario().GetPlacement(ObjectClass::Vehicles, 0), before);
-        QVERIFY(!Core().Document().CanUndo());
+        QVERIFY(!Core().Document().History().CanUndo());
         QVERIFY(!Core().Document().IsModified());
     }
 

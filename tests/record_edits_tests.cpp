@@ -125,21 +125,21 @@ const char* NameOf(Op op) {
     return op == Op::Add ? "add" : op == Op::Duplicate ? "duplicate" : "delete";
 }
 
-std::unique_ptr<CEdit> MakeEdit(EditableMap& m, OC objectClass, Op op) {
+EditResult<CEdit> MakeEdit(EditableMap& m, OC objectClass, Op op) {
     switch (op) {
     case Op::Add: {
         PlacementKind kind;
         kind.paletteEntry = CScenario::HasPalette(objectClass) ? 0 : -1;
         kind.tag = m.tags.second[IndexOf(OC::MpEquipment)];
         kind.number = 5;
-        return AddPlacement(m.Scenario(), objectClass, kind, {7, 8, 9, 1.0f});
+        return AnyEdit(AddPlacement(m.Scenario(), objectClass, kind, {7, 8, 9, 1.0f}));
     }
     case Op::Duplicate:
-        return DuplicatePlacement(m.Scenario(), {objectClass, 0}, {1, 0, 0});
+        return AnyEdit(DuplicatePlacement(m.Scenario(), {objectClass, 0}, {1, 0, 0}));
     case Op::Delete:
-        return DeletePlacement(m.Scenario(), {objectClass, 0});
+        return AnyEdit(DeletePlacement(m.Scenario(), {objectClass, 0}));
     }
-    return nullptr;
+    return Outcome::Quiet(OutcomeKind::RefusedValue);
 }
 
 // Save a Copy carries added placements as Save does: the copy grows as the document's file then
@@ -152,7 +152,7 @@ TEST(RecordEdits, CopiesOfAMapGrowAsItsSavesDo) {
         const Bytes saved = test::ReadFileBytes(m.path);
         ASSERT_TRUE(m.Document().Apply(MakeEdit(m, OC::Scenery, Op::Add)));
         const std::string copy = m.dir.File("copy" + std::to_string(round) + ".map");
-        ASSERT_TRUE(m.context.session.SaveCopy(copy, false));
+        ASSERT_TRUE(m.context.session.SaveCopy({copy}));
         EXPECT_EQ(test::ReadFileBytes(m.path), saved);
         ASSERT_TRUE(m.Document().Save());
         const Bytes grown = test::ReadFileBytes(m.path);
@@ -176,7 +176,7 @@ TEST(RecordEdits, ACompressedMapGrowsToo) {
     ASSERT_TRUE(editor.session.OpenCompressed(packed));
     const Outcome copied = editor.session.Document().Apply(
         DuplicatePlacement(editor.session.Map().Scenario(), {OC::Scenery, 0}, {1, 0, 0}));
-    ASSERT_TRUE(copied) << copied.Told().message;
+    ASSERT_TRUE(copied) << copied.Told().detail;
     ASSERT_TRUE(editor.session.Save());
     editor.session.Close();
     CTestContext reader(m.dir.Path().string());
@@ -208,12 +208,12 @@ TEST(RecordEdits, AddDuplicateAndDeleteOfEveryClassSaveExactlyThat) {
                 const bool grows = op != Op::Delete;
                 if (version == kXbox && grows) {
                     EXPECT_FALSE(applied);
-                    EXPECT_NE(applied.Told().message.find("Xbox"), std::string::npos);
+                    EXPECT_NE(applied.Told().detail.find("Xbox"), std::string::npos);
                     ASSERT_TRUE(m.Document().Save());
                     EXPECT_EQ(test::ReadFileBytes(m.path), m.original);
                     continue;
                 }
-                ASSERT_TRUE(applied) << applied.Told().message;
+                ASSERT_TRUE(applied) << applied.Told().detail;
                 std::vector<Bytes> expected = before;
                 if (op == Op::Delete) {
                     expected.erase(expected.begin());
@@ -234,12 +234,16 @@ TEST(RecordEdits, AddDuplicateAndDeleteOfEveryClassSaveExactlyThat) {
                 if (grows) {
                     EXPECT_EQ(after.size(), m.original.size() + 3 * size);
                     EXPECT_EQ(m.Scenario().GetBlockOffset(objectClass), m.original.size());
-                    ExpectOnlyChanged(
-                        m.original, after,
-                        {{0x08, 4}, {0x14, 4}, {refAt, 8}, {m.original.size(), 3 * size}});
+                    ExpectOnlyChanged(m.original, after,
+                                      {{0x08, 4},
+                                       {0x14, 4},
+                                       {0x64, 4},
+                                       {refAt, 8},
+                                       {m.original.size(), 3 * size}});
                 } else {
                     EXPECT_EQ(after.size(), m.original.size());
-                    ExpectOnlyChanged(m.original, after, {{refAt, 4}, {blockAt, size}});
+                    // The header checksum (+0x64) follows every save of a map that carries one.
+                    ExpectOnlyChanged(m.original, after, {{0x64, 4}, {refAt, 4}, {blockAt, size}});
                 }
                 EXPECT_EQ(LoadAt<uint32_t>(after.data(), 0x08), after.size());
                 EXPECT_EQ(LoadAt<uint32_t>(after.data(), 0x14), after.size() - m.indexOffset);
@@ -279,6 +283,12 @@ TEST(RecordEdits, NewPlacementsHoldWhatTheyWereMadeOf) {
     other.tag = m.tags.second[IndexOf(OC::Scenery)];
     ASSERT_TRUE(m.Document().Apply(AddPlacement(m.Scenario(), OC::Scenery, other, {})));
     EXPECT_EQ(m.Scenario().GetType(OC::Scenery, 2), 1);
+    // Undone, the entry goes with the placement; done again, both come back.
+    ASSERT_TRUE(m.Document().Undo());
+    EXPECT_EQ(m.Scenario().GetPaletteCount(OC::Scenery), 1);
+    EXPECT_EQ(m.Scenario().GetObjectCount(OC::Scenery), 2);
+    ASSERT_TRUE(m.Document().Redo());
+    EXPECT_EQ(m.Scenario().GetPaletteCount(OC::Scenery), 2);
     ASSERT_TRUE(m.Document().Save());
     m.context.session.Close();
     m.Open();
@@ -310,10 +320,11 @@ TEST(RecordEdits, AddsOfWhatTheMapDoesNotHaveAreRefused) {
         const Outcome refused =
             m.Document().Apply(AddPlacement(m.Scenario(), c.objectClass, c.kind, c.where));
         EXPECT_FALSE(refused);
-        EXPECT_NE(refused.Told().message.find(c.message), std::string::npos)
-            << refused.Told().message;
+        EXPECT_EQ(refused.Kind(), OutcomeKind::RefusedValue);
+        EXPECT_NE(refused.Told().detail.find(c.message), std::string::npos)
+            << refused.Told().detail;
     }
-    EXPECT_FALSE(m.Document().CanUndo());
+    EXPECT_FALSE(m.Document().History().CanUndo());
     EXPECT_FALSE(m.Document().IsModified());
 }
 
@@ -330,7 +341,7 @@ TEST(RecordEdits, AGrowThatDoesNotFitIsRefusedAndChangesNothing) {
         const Outcome refused =
             m.Document().Apply(DuplicatePlacement(m.Scenario(), {OC::Scenery, 0}, {}));
         EXPECT_FALSE(refused);
-        EXPECT_NE(refused.Told().message.find("23 MiB"), std::string::npos);
+        EXPECT_NE(refused.Told().detail.find("23 MiB"), std::string::npos);
         ASSERT_TRUE(m.Document().Save());
         EXPECT_EQ(test::ReadFileBytes(m.path).size(), m.original.size() + 3 * 120);
     }
@@ -344,7 +355,7 @@ TEST(RecordEdits, AGrowThatDoesNotFitIsRefusedAndChangesNothing) {
         const Outcome refused =
             m.Document().Apply(DuplicatePlacement(m.Scenario(), {OC::Vehicles, 0}, {}));
         EXPECT_FALSE(refused);
-        EXPECT_NE(refused.Told().message.find("does not end the file"), std::string::npos);
+        EXPECT_NE(refused.Told().detail.find("does not end the file"), std::string::npos);
         // Deleting still works in place.
         ASSERT_TRUE(m.Document().Apply(DeletePlacement(m.Scenario(), {OC::Vehicles, 0})));
         ASSERT_TRUE(m.Document().Save());
@@ -378,7 +389,7 @@ TEST(RecordEdits, UndoAndRedoRestoreTheExactRecords) {
         ASSERT_TRUE(m.Document().Undo());
         ASSERT_TRUE(m.Document().Undo());
         EXPECT_EQ(m.Records(objectClass), original);
-        EXPECT_FALSE(m.Document().CanUndo());
+        EXPECT_FALSE(m.Document().History().CanUndo());
     }
     EXPECT_FALSE(m.Document().IsModified());
 }
@@ -452,8 +463,8 @@ TEST(RecordEdits, PropertiesAreSetSavedAndRefusedWhenTheRecordCannotHoldThem) {
         const Outcome outcome =
             m.Document().Apply(SetPropertyOf(m.Scenario(), c.object, c.property, c.value));
         EXPECT_FALSE(outcome);
-        EXPECT_NE(outcome.Told().message.find(c.message), std::string::npos)
-            << outcome.Told().message;
+        EXPECT_NE(outcome.Told().detail.find(c.message), std::string::npos)
+            << outcome.Told().detail;
     }
 }
 
@@ -467,7 +478,7 @@ TEST(PlacementDrag, ASlideKeepsTheObjectOnTheSlopedSurface) {
     document.SetEditMode(OC::Vehicles);
     document.Select(0);
     auto down = [](float x, float y) { return ViewRay{{x, y, 100}, {0, 0, -1}}; };
-    CPlacementDrag drag(document);
+    CPlacementDrag drag(document, document);
     ASSERT_TRUE(drag.Begin(DragKind::Slide, down(1.2f, 2.0f), 0, 0));
     for (float x : {4.0f, 10.0f, -20.0f}) {
         drag.Move(down(x + 0.2f, 7), 5, 5, 0.1f);
@@ -480,10 +491,10 @@ TEST(PlacementDrag, ASlideKeepsTheObjectOnTheSlopedSurface) {
         EXPECT_NEAR(p.z - ground->z, 2.5f, 1e-4f);
     }
     drag.End();
-    EXPECT_EQ(document.UndoLabel(), "Move Vehicle 0");
+    EXPECT_EQ(document.History().UndoLabel(), "Move Vehicle 0");
     ASSERT_TRUE(document.Undo());
     EXPECT_EQ(m.Scenario().GetPlacement(OC::Vehicles, 0), (ObjectPlacement{1, 2, 3, 0.5f}));
-    EXPECT_FALSE(document.CanUndo());
+    EXPECT_FALSE(document.History().CanUndo());
 
     ASSERT_TRUE(drag.Begin(DragKind::Turn, down(0, 0), 100, 100));
     drag.Move(down(0, 0), 50, 100, 0.1f);
@@ -495,11 +506,11 @@ TEST(PlacementDrag, ASlideKeepsTheObjectOnTheSlopedSurface) {
     drag.End();
     ASSERT_TRUE(document.Apply(DropToGround(document)));
     EXPECT_NEAR(m.Scenario().GetPlacement(OC::Vehicles, 0).z, kSlope * 1.0f, 1e-4f);
-    EXPECT_EQ(document.UndoLabel(), "Move Vehicle 0");
+    EXPECT_EQ(document.History().UndoLabel(), "Move Vehicle 0");
     ASSERT_TRUE(document.Undo());
     ASSERT_TRUE(document.Undo());
     ASSERT_TRUE(document.Undo());
-    EXPECT_FALSE(document.CanUndo());
+    EXPECT_FALSE(document.History().CanUndo());
 
     document.Select(-1);
     EXPECT_FALSE(drag.Begin(DragKind::Slide, down(0, 0), 0, 0));

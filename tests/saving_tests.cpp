@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <unistd.h>
 
+#include "session/DocumentFile.h"
 #include "session/PlacementEdits.h"
 #include "support/TestContext.h"
 
@@ -68,13 +69,14 @@ float StoredX(const Maps& maps, const std::string& path, bool compressed, int in
     return SceneryX(reader->session, index);
 }
 
-// Two maps differ only inside one placement's values (six floats).
+// Two maps differ only inside one placement's values (six floats), and in the header checksum
+// (+0x64) that follows what was saved.
 void ExpectOnlyOnePlacementChanged(const std::vector<uint8_t>& before,
                                    const std::vector<uint8_t>& after) {
     ASSERT_EQ(before.size(), after.size());
     size_t first = before.size(), last = 0;
     for (size_t i = 0; i < before.size(); ++i) {
-        if (before[i] != after[i]) {
+        if (before[i] != after[i] && (i < 0x64 || i >= 0x68)) {
             first = std::min(first, i);
             last = i;
         }
@@ -90,11 +92,11 @@ TEST(CompressedDocument, EditsAreSavedIntoTheCompressedMap) {
     Maps maps;
     std::unique_ptr<CTestContext> editor = maps.Session();
     CSession& session = editor->session;
-    session.Document().SetBackupRule(BackupRule::Once);
+    session.SetBackupRule(BackupRule::Once);
     ASSERT_TRUE(session.OpenCompressed(maps.Packed()));
     const CDocument& document = session.Document();
-    EXPECT_TRUE(document.IsCompressed());
-    EXPECT_EQ(document.FilePath(), maps.Packed());
+    EXPECT_TRUE(document.File().IsCompressed());
+    EXPECT_EQ(document.File().Path(), maps.Packed());
     const std::string working = session.Map().File().Path();
     EXPECT_EQ(working, maps.dir.File("cache/cache.tmp"));
 
@@ -143,10 +145,7 @@ TEST(CompressedDocument, AFailedSaveLeavesTheCompressedMapWhole) {
     MoveScenery(session, 0, 5);
     // The folder of the compressed map takes no temporary: a folder stands where it would go.
     std::filesystem::create_directory(maps.Packed() + ".partial-" + std::to_string(::getpid()));
-    editor->messages.shown.clear();
-    EXPECT_FALSE(session.Save());
-    ASSERT_EQ(editor->messages.shown.size(), 1u);
-    EXPECT_NE(editor->messages.shown[0].find("could not be written compressed"), std::string::npos);
+    EXPECT_EQ(session.Document().Save().Kind(), OutcomeKind::NotWrittenBack);
     EXPECT_EQ(test::ReadFileBytes(maps.Packed()), maps.packed);
     EXPECT_TRUE(session.Document().IsModified());
     std::filesystem::remove(maps.Packed() + ".partial-" + std::to_string(::getpid()));
@@ -164,7 +163,7 @@ TEST(CompressedDocument, EachOpenCompressedMapHasAWorkingCopyOfItsOwn) {
     EXPECT_EQ(first->session.Map().File().Path(), maps.dir.File("cache/cache.tmp"));
     ASSERT_TRUE(first->session.OpenCompressed(maps.dir.File("other.map")));
     EXPECT_EQ(first->session.Map().File().Path(), maps.dir.File("cache/cache-2.tmp"));
-    EXPECT_EQ(first->session.Document().FilePath(), maps.dir.File("other.map"));
+    EXPECT_EQ(first->session.Document().File().Path(), maps.dir.File("other.map"));
     EXPECT_FALSE(std::filesystem::exists(maps.dir.File("cache/cache.tmp"))); // let go of
 
     std::unique_ptr<CTestContext> second = maps.Session(); // another program, the same folder
@@ -207,13 +206,12 @@ TEST(CompressedDocument, AChangedCompressedMapIsReloadedOrTheEditsRescued) {
     const std::vector<uint8_t> theirs = test::ReadFileBytes(maps.Packed());
     EXPECT_NE(session.Document().CheckOnDisk(), DiskChange::None);
     EXPECT_EQ(session.Document().ChangedFile(), maps.Packed());
-    editor->messages.shown.clear();
-    EXPECT_FALSE(session.Save());
-    ASSERT_EQ(editor->messages.shown.size(), 1u);
-    EXPECT_NE(editor->messages.shown[0].find("Save As"), std::string::npos);
+    const Outcome refused = session.Document().Save();
+    EXPECT_EQ(refused.Kind(), OutcomeKind::ChangedOnDisk);
+    EXPECT_EQ(refused.Told().subject, maps.Packed());
     EXPECT_EQ(test::ReadFileBytes(maps.Packed()), theirs);
 
-    ASSERT_TRUE(session.SaveAs(maps.dir.File("mine.map"), true));
+    ASSERT_TRUE(session.SaveAs({maps.dir.File("mine.map"), FileKind::CompressedZlib}));
     EXPECT_EQ(StoredX(maps, maps.dir.File("mine.map"), true), 6.0f);
     EXPECT_EQ(StoredX(maps, maps.dir.File("mine.map"), true, 1), 2.0f);
     EXPECT_EQ(test::ReadFileBytes(maps.Packed()), theirs);
@@ -221,7 +219,7 @@ TEST(CompressedDocument, AChangedCompressedMapIsReloadedOrTheEditsRescued) {
     ASSERT_TRUE(session.OpenCompressed(maps.Packed()));
     ASSERT_TRUE(session.Reload()); // expanded anew, as it is now
     EXPECT_EQ(SceneryX(session, 1), 102.0f);
-    EXPECT_TRUE(session.Document().IsCompressed());
+    EXPECT_TRUE(session.Document().File().IsCompressed());
 }
 
 // The backup is written only while there is none: after any number of sessions of saves it holds
@@ -241,7 +239,7 @@ TEST(Backups, SessionsOfSavesKeepTheMapAsItWas) {
         for (int s = 0; s < c.sessions; ++s) {
             before.push_back(test::ReadFileBytes(map));
             std::unique_ptr<CTestContext> editor = maps.Session();
-            editor->session.Document().SetBackupRule(c.rule);
+            editor->session.SetBackupRule(c.rule);
             ASSERT_TRUE(editor->session.Open(map));
             MoveScenery(editor->session, 0, 1);
             ASSERT_TRUE(editor->session.Save());
@@ -272,31 +270,31 @@ TEST(SaveAs, LaterSavesGoOnlyToTheNewFile) {
     Maps maps;
     std::unique_ptr<CTestContext> editor = maps.Session();
     CSession& session = editor->session;
-    session.Document().SetBackupRule(BackupRule::Once);
+    session.SetBackupRule(BackupRule::Once);
     ASSERT_TRUE(session.Open(maps.Plain()));
     MoveScenery(session, 0, 5);
     const std::string copy = maps.dir.File("copy.map");
     editor->messages.shown.clear();
-    ASSERT_TRUE(session.SaveAs(copy, false));
+    ASSERT_TRUE(session.SaveAs({copy}));
     EXPECT_EQ(editor->messages.shown, std::vector<std::string>{"Saved the map as " + copy + "."});
-    EXPECT_EQ(session.Document().FilePath(), copy);
+    EXPECT_EQ(session.Document().File().Path(), copy);
     EXPECT_FALSE(session.Document().IsModified());
-    EXPECT_EQ(session.Document().UndoLabel(), "Move Scenery 0");
+    EXPECT_EQ(session.Document().History().UndoLabel(), "Move Scenery 0");
     ExpectOnlyOnePlacementChanged(maps.original, test::ReadFileBytes(copy));
 
     MoveScenery(session, 1, 5);
     ASSERT_TRUE(session.Save());
-    ASSERT_TRUE(session.Undo());
-    ASSERT_TRUE(session.Undo());
+    ASSERT_TRUE(session.Document().Undo());
+    ASSERT_TRUE(session.Document().Undo());
     ASSERT_TRUE(session.Save());
     EXPECT_EQ(test::ReadFileBytes(copy), maps.original); // both edits taken back, in the copy
     EXPECT_EQ(test::ReadFileBytes(maps.Plain()), maps.original);
     EXPECT_FALSE(std::filesystem::exists(maps.Plain() + ".bak"));
 
     // Compressed: the document is the compressed map.
-    ASSERT_TRUE(session.Redo());
-    ASSERT_TRUE(session.SaveAs(maps.dir.File("copy-packed.map"), true));
-    EXPECT_TRUE(session.Document().IsCompressed());
+    ASSERT_TRUE(session.Document().Redo());
+    ASSERT_TRUE(session.SaveAs({maps.dir.File("copy-packed.map"), FileKind::CompressedZlib}));
+    EXPECT_TRUE(session.Document().File().IsCompressed());
     EXPECT_EQ(StoredX(maps, maps.dir.File("copy-packed.map"), true), 6.0f);
     MoveScenery(session, 0, 1);
     ASSERT_TRUE(session.Save());
@@ -307,13 +305,13 @@ TEST(SaveAs, LaterSavesGoOnlyToTheNewFile) {
     // With nothing unsaved, from one compressed map to another, and back to a plain one: the
     // working copies go with the maps that needed them.
     const std::string working = session.Map().File().Path();
-    ASSERT_TRUE(session.SaveAs(maps.dir.File("second-packed.map"), true));
-    EXPECT_EQ(session.Document().FilePath(), maps.dir.File("second-packed.map"));
+    ASSERT_TRUE(session.SaveAs({maps.dir.File("second-packed.map"), FileKind::CompressedZlib}));
+    EXPECT_EQ(session.Document().File().Path(), maps.dir.File("second-packed.map"));
     EXPECT_FALSE(std::filesystem::exists(working));
     EXPECT_EQ(SceneryX(session, 0), 7.0f);
     const std::string secondWorking = session.Map().File().Path();
-    ASSERT_TRUE(session.SaveAs(maps.dir.File("plain-again.map"), false));
-    EXPECT_FALSE(session.Document().IsCompressed());
+    ASSERT_TRUE(session.SaveAs({maps.dir.File("plain-again.map")}));
+    EXPECT_FALSE(session.Document().File().IsCompressed());
     EXPECT_FALSE(std::filesystem::exists(secondWorking));
     EXPECT_EQ(StoredX(maps, maps.dir.File("plain-again.map"), false), 7.0f);
     EXPECT_EQ(StoredX(maps, maps.dir.File("second-packed.map"), true), 7.0f);
@@ -331,7 +329,7 @@ TEST(SaveAs, RescuesTheEditsOfAMapReplacedOnDisk) {
     std::filesystem::rename(maps.dir.File("rebuilt.map"), maps.Plain());
     EXPECT_FALSE(session.Save());
     EXPECT_EQ(test::ReadFileBytes(maps.Plain()), std::vector<uint8_t>(4096, 7));
-    ASSERT_TRUE(session.SaveAs(maps.dir.File("rescued.map"), false));
+    ASSERT_TRUE(session.SaveAs({maps.dir.File("rescued.map")}));
     ExpectOnlyOnePlacementChanged(maps.original, test::ReadFileBytes(maps.dir.File("rescued.map")));
     EXPECT_EQ(session.Document().CheckOnDisk(), DiskChange::None);
 }
@@ -346,9 +344,9 @@ TEST(SaveAs, RefusesTargetsThatWouldLoseAMap) {
     MoveScenery(session, 0, 5);
     const std::string working = session.Map().File().Path();
     const std::vector<uint8_t> copy = test::ReadFileBytes(working);
-    EXPECT_FALSE(session.SaveAs(working, false));
-    EXPECT_FALSE(session.SaveCopy(working, false));
-    EXPECT_FALSE(session.SaveCopy(maps.Packed(), false));
+    EXPECT_FALSE(session.SaveAs({working}));
+    EXPECT_FALSE(session.SaveCopy({working}));
+    EXPECT_FALSE(session.SaveCopy({maps.Packed()}));
     EXPECT_EQ(test::ReadFileBytes(working), copy);
     EXPECT_EQ(test::ReadFileBytes(maps.Packed()), maps.packed);
     EXPECT_TRUE(session.Document().IsModified());
@@ -357,7 +355,7 @@ TEST(SaveAs, RefusesTargetsThatWouldLoseAMap) {
     ASSERT_TRUE(session.Open(maps.Plain()));
     MoveScenery(session, 0, 5);
     std::filesystem::resize_file(maps.Plain(), maps.original.size() / 2);
-    EXPECT_FALSE(session.SaveAs(maps.dir.File("cut.map"), false));
+    EXPECT_FALSE(session.SaveAs({maps.dir.File("cut.map")}));
     EXPECT_FALSE(std::filesystem::exists(maps.dir.File("cut.map")));
     EXPECT_TRUE(session.Document().IsModified());
 }
@@ -375,7 +373,7 @@ TEST(SaveAs, AMapChangedInPlaceIsCopiedWithAWarning) {
     changed[100] ^= 0xFF; // in the header, which nobody reads
     test::WriteFileBytes(maps.Plain(), changed);
     editor->messages.shown.clear();
-    ASSERT_TRUE(session.SaveAs(maps.dir.File("mixed.map"), false));
+    ASSERT_TRUE(session.SaveAs({maps.dir.File("mixed.map")}));
     ASSERT_EQ(editor->messages.shown.size(), 2u);
     EXPECT_NE(editor->messages.shown[0].find("changed on disk"), std::string::npos);
     EXPECT_EQ(editor->messages.shown[1], "Saved the map as " + maps.dir.File("mixed.map") + ".");
@@ -391,8 +389,8 @@ TEST(SaveCopy, CopiesHoldTheUnsavedEdits) {
     CSession& session = editor->session;
     ASSERT_TRUE(session.Open(maps.Plain()));
     MoveScenery(session, 0, 5);
-    ASSERT_TRUE(session.SaveCopy(maps.dir.File("copy.map"), false));
-    ASSERT_TRUE(session.SaveCopy(maps.dir.File("copy-packed.map"), true));
+    ASSERT_TRUE(session.SaveCopy({maps.dir.File("copy.map")}));
+    ASSERT_TRUE(session.SaveCopy({maps.dir.File("copy-packed.map"), FileKind::CompressedZlib}));
     editor->log.Clear();
     ASSERT_TRUE(session.Compress(maps.dir.File("as-compressed.map")));
     // The log names the map and the file the user named, not the scratch copies between them.
@@ -404,7 +402,7 @@ TEST(SaveCopy, CopiesHoldTheUnsavedEdits) {
     EXPECT_EQ(StoredX(maps, maps.dir.File("as-compressed.map"), true), 6.0f);
     EXPECT_EQ(test::ReadFileBytes(maps.Plain()), maps.original);
     EXPECT_TRUE(session.Document().IsModified());
-    EXPECT_EQ(session.Document().FilePath(), maps.Plain());
+    EXPECT_EQ(session.Document().File().Path(), maps.Plain());
     for (const auto& entry : std::filesystem::directory_iterator(maps.Cache()))
         EXPECT_EQ(entry.path().extension(), ".lock") << entry.path(); // no scratch copy is left
 
@@ -414,6 +412,45 @@ TEST(SaveCopy, CopiesHoldTheUnsavedEdits) {
     ASSERT_TRUE(session.Compress(maps.Packed()));
     EXPECT_FALSE(session.Document().IsModified());
     EXPECT_EQ(StoredX(maps, maps.Packed(), true), 6.0f);
+}
+
+// A file opened for reading only takes no save into itself, neither Save nor Save As over it;
+// Save As elsewhere writes a writable file of its own. Nothing is written into the first.
+TEST(DocumentFile, AReadOnlyFileTakesNoSaveIntoItself) {
+    Maps maps;
+    struct CEdits : public IEditsToWrite {
+        Outcome CheckRoom() const override { return Outcome::Ok(); }
+        Outcome WriteInPlace(CMapFile&) override {
+            ++written;
+            return Outcome::Ok();
+        }
+        Outcome WriteInto(CMapFile&) const override { return Outcome::Ok(); }
+        bool Unsaved() const override { return true; }
+        int written = 0;
+    } edits;
+    CRecordingLog log;
+    CNoWaitCursor wait;
+    const FileSetup setup{maps.Cache(), log, wait};
+    CMapFile map(log);
+    auto file =
+        CDocumentFile::Open(maps.Plain(), FileKind::Plain, FileAccess::ReadOnly, setup, map);
+    ASSERT_TRUE(file.Succeeded());
+    CDocumentFile& readOnly = *file.Value();
+    EXPECT_TRUE(readOnly.IsReadOnly());
+    ASSERT_TRUE(map.OpenFile(readOnly.MapPath()) && map.ReadIndex());
+    for (const Outcome& refused :
+         {readOnly.Save(map, edits), readOnly.SaveAs(map, {maps.Plain()}, edits).HowItEnded()}) {
+        EXPECT_EQ(refused.Kind(), OutcomeKind::ReadOnly);
+        EXPECT_EQ(refused.Told().subject, maps.Plain());
+    }
+    EXPECT_EQ(edits.written, 0);
+    EXPECT_EQ(test::ReadFileBytes(maps.Plain()), maps.original);
+
+    auto saved = readOnly.SaveAs(map, {maps.dir.File("mine.map")}, edits);
+    ASSERT_TRUE(saved.Succeeded());
+    EXPECT_FALSE(saved->file->IsReadOnly());
+    EXPECT_EQ(saved->done.Kind(), OutcomeKind::Confirmed);
+    EXPECT_EQ(test::ReadFileBytes(maps.dir.File("mine.map")), maps.original);
 }
 
 } // namespace

@@ -328,7 +328,7 @@ TEST_F(Scene, MovedVerticesAreDrawnWhereTheyAreNow) {
         reopened.frame.Frame();
         EXPECT_TRUE(gl.ReadPixels() == raised);
     }
-    ASSERT_TRUE(context->session.Undo());
+    ASSERT_TRUE(context->session.Document().Undo());
     EXPECT_TRUE(Draw(RenderMode::TexturedMesh) == flat);
 }
 

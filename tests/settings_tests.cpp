@@ -38,7 +38,7 @@ TEST(Settings, FirstStartWritesTheDefaultsFieldByField) {
     for (const auto& i : ints)
         EXPECT_EQ(LoadAt<int32_t>(file.data(), i.offset), i.value) << std::hex << i.offset;
     EXPECT_TRUE(loaded.Succeeded());
-    EXPECT_TRUE(loaded.Told().message.empty());
+    EXPECT_TRUE(loaded.Told().detail.empty());
 }
 
 TEST(Settings, StoredValuesAreReadBackAndForeignFilesReplaced) {
@@ -141,8 +141,7 @@ TEST(Settings, ApplyTakesPathFlagsDistancesAndInvertButNotTheRectangle) {
 TEST(Settings, SaveFailureIsShownAndTheProgramGoesOn) {
     CTempDir dir;
     CSettings settings(dir.File("no-such-folder"));
-    EXPECT_EQ(settings.Load().Told().message,
-              "Error saving 'vexlan.dat' (initialization settings)");
+    EXPECT_EQ(settings.Load().Told().detail, "Error saving 'vexlan.dat' (initialization settings)");
     EXPECT_EQ(settings.GetOverallDrawDistance(), 100.0f);
 }
 

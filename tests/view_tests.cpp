@@ -8,6 +8,8 @@
 #include "gl/ColourCycle.h"
 #include "support/TestContext.h"
 #include "view/Controls.h"
+#include "view/FrameMeter.h"
+#include "view/Frustum.h"
 #include "view/ObjectFraming.h"
 
 namespace vexlan {
@@ -238,26 +240,26 @@ TEST(ColourCycle, RepeatsEveryTwentyFourSubmeshes) {
     EXPECT_EQ(colours[25].z, colours[1].z);
 }
 
-TEST(SceneState, FrameRateMeter) {
-    CTestContext context;
-    CSceneState& renderer = context.session.Scene();
-    EXPECT_EQ(renderer.GetFrameRate(), 0.0f);
+TEST(FrameMeter, FrameRateMeter) {
+    test::CManualCounter counter;
+    CFrameMeter meter(counter);
+    EXPECT_EQ(meter.GetFrameRate(), 0.0f);
     for (int frame = 0; frame < 11; ++frame) {
-        context.counter.AdvanceSeconds(0.05);
-        renderer.RecordFrameTime();
-        renderer.StartFrameTimer();
+        counter.AdvanceSeconds(0.05);
+        meter.RecordFrameTime();
+        meter.StartFrameTimer();
     }
-    EXPECT_NEAR(renderer.GetFrameRate(), 20.0f, 0.01f);
+    EXPECT_NEAR(meter.GetFrameRate(), 20.0f, 0.01f);
 }
 
 // Smooth frames stop while nothing moves: the meter then says no frames are coming, and the pause
 // is not taken for one long frame when they start again.
-TEST(SceneState, APauseIsIdleNotASlowFrame) {
-    CTestContext context;
-    CSceneState& scene = context.session.Scene();
+TEST(FrameMeter, APauseIsIdleNotASlowFrame) {
+    test::CManualCounter counter;
+    CFrameMeter scene(counter);
     EXPECT_FALSE(scene.FramesComing()); // none drawn yet
     auto frame = [&](double seconds) {
-        context.counter.AdvanceSeconds(seconds);
+        counter.AdvanceSeconds(seconds);
         scene.RecordFrameTime();
         scene.StartFrameTimer();
     };
@@ -265,7 +267,7 @@ TEST(SceneState, APauseIsIdleNotASlowFrame) {
         frame(0.02);
     EXPECT_TRUE(scene.FramesComing());
     EXPECT_NEAR(scene.GetFrameRate(), 50.0f, 0.01f); // over the three frames timed
-    context.counter.AdvanceSeconds(0.6);
+    counter.AdvanceSeconds(0.6);
     EXPECT_FALSE(scene.FramesComing());
     frame(0); // the first frame after the pause starts the meter afresh
     EXPECT_TRUE(scene.FramesComing());

@@ -12,7 +12,7 @@
 
 #include "app/ShellPrompts.h"
 #include "export/PngEncoder.h"
-#include "session/Session.h"
+#include "session/Document.h"
 #include "textures/BitmapFacts.h"
 
 namespace vexlan {
@@ -84,8 +84,9 @@ void CImageCanvas::wheelEvent(QWheelEvent* event) {
     event->accept();
 }
 
-CBitmapPreview::CBitmapPreview(CSession& session, IShellPrompts& prompts, QWidget* parent)
-    : QWidget(parent), session_(session), prompts_(prompts) {
+CBitmapPreview::CBitmapPreview(const CDocument& document, const CTeller& teller,
+                               IShellPrompts& prompts, QWidget* parent)
+    : QWidget(parent), document_(document), teller_(teller), prompts_(prompts) {
     records_ = new QComboBox;
     channel_ = new QComboBox;
     records_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
@@ -127,7 +128,7 @@ CBitmapPreview::CBitmapPreview(CSession& session, IShellPrompts& prompts, QWidge
 }
 
 bool CBitmapPreview::ShowTag(uint32_t id) {
-    const CTextureManager& textures = session_.Map().Textures();
+    const CTextureManager& textures = document_.Map().Textures();
     listed_ = false;
     for (size_t i = 0; i < textures.Count() && !listed_; ++i) {
         if (textures.Entry(i).id == id) {
@@ -156,13 +157,13 @@ void CBitmapPreview::ShowRecord(int record) {
     if (listed_ && records_->count() == 0)
         facts_->setText("This bitmap tag has no bitmap records that can be read.");
     if (listed_ && record >= 0 && record < records_->count()) {
-        const TextureEntry& entry = session_.Map().Textures().Entry(entry_);
+        const TextureEntry& entry = document_.Map().Textures().Entry(entry_);
         const BitmapDataRecord data = entry.Record(static_cast<size_t>(record));
         QString facts = QString::fromStdString(BitmapFactsLine(
-            data, session_.Map().Layout(), session_.Map().Textures().PixelSourceName(data)));
+            data, document_.Map().Layout(), document_.Map().Textures().PixelSourceName(data)));
         std::string why;
         const auto bitmap =
-            session_.Map().Textures().Decode(entry_, static_cast<size_t>(record), why);
+            document_.Map().Textures().Decode(entry_, static_cast<size_t>(record), why);
         if (bitmap)
             decoded_ = ImageOf(*bitmap);
         else
@@ -209,9 +210,9 @@ QString CBitmapPreview::Facts() const {
 
 void CBitmapPreview::ExportPng() {
     // Nothing to write, or the map it came from is no longer the open one.
-    if (shown_.isNull() || !listed_ || entry_ >= session_.Map().Textures().Count())
+    if (shown_.isNull() || !listed_ || entry_ >= document_.Map().Textures().Count())
         return;
-    const TextureEntry& entry = session_.Map().Textures().Entry(entry_);
+    const TextureEntry& entry = document_.Map().Textures().Entry(entry_);
     std::string name = entry.name.substr(entry.name.find_last_of('\\') + 1);
     if (entry.RecordCount() > 1)
         name += "_" + std::to_string(records_->currentIndex());
@@ -226,10 +227,9 @@ void CBitmapPreview::ExportPng() {
     const auto* words = reinterpret_cast<const uint32_t*>(argb.constBits());
     if (argb.bytesPerLine() == argb.width() * 4 &&
         WritePngFile(*path, RgbaImage(argb.width(), argb.height(), words)))
-        session_.Tell(Outcome::Done({"Exported " + *path + "\n", Tone::Heading}));
+        teller_.Tell(Outcome::Done(Notice().About(*path).Logging("Exported " + *path + "\n")));
     else
-        session_.Tell(Outcome::Failed(
-            {"Could not write " + *path + "\n", Tone::Failure, "Could not write " + *path}));
+        teller_.Tell(Outcome::Refused(OutcomeKind::IoFailure, "Could not write " + *path, *path));
 }
 
 } // namespace vexlan

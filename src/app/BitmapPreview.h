@@ -3,6 +3,8 @@
 #include <QImage>
 #include <QWidget>
 
+#include "common/Outcome.h"
+
 class QComboBox;
 class QLabel;
 class QPushButton;
@@ -10,7 +12,7 @@ class QScrollArea;
 
 namespace vexlan {
 
-class CSession;
+class CDocument;
 class IShellPrompts;
 
 // Paints an image at a scale over a checkerboard, so that what its alpha hides shows as such.
@@ -40,7 +42,9 @@ private:
 // channel alone; a line of facts; and "Export PNG..." for the image as shown.
 class CBitmapPreview : public QWidget {
 public:
-    CBitmapPreview(CSession& session, IShellPrompts& prompts, QWidget* parent = nullptr);
+    // What Export PNG writes is told by `teller`.
+    CBitmapPreview(const CDocument& document, const CTeller& teller, IShellPrompts& prompts,
+                   QWidget* parent = nullptr);
 
     // Shows the records of the listed texture entry with this tag id; false when none is listed.
     bool ShowTag(uint32_t id);
@@ -62,7 +66,8 @@ private:
     void Decode();
     void Present();
 
-    CSession& session_;
+    const CDocument& document_;
+    const CTeller& teller_;
     IShellPrompts& prompts_;
     QComboBox* records_;
     QComboBox* channel_;

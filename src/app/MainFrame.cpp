@@ -36,8 +36,10 @@
 #include "gl/SceneFrame.h"
 #include "input/PlacementDrag.h"
 #include "input/ViewInput.h"
+#include "session/MapInfo.h"
 #include "session/ObjImport.h"
 #include "session/RecordEdits.h"
+#include "session/Session.h"
 #include "view/Controls.h"
 
 namespace vexlan {
@@ -94,6 +96,14 @@ std::string WhatHappened(DiskChange change) {
     return {};
 }
 
+// Where Save As and Save a Copy write what the dialog chose.
+// A compressed map chosen compressed keeps its own form.
+SaveTarget TargetOf(const MapFileChoice& choice, FileKind open) {
+    if (!choice.compressed)
+        return {choice.path, FileKind::Plain};
+    return {choice.path, open == FileKind::Plain ? FileKind::CompressedZlib : open};
+}
+
 // The one local map file a drag carries, if it carries one.
 std::optional<std::string> DroppedMap(const QMimeData* data) {
     if (data == nullptr || !data->hasUrls() || data->urls().size() != 1)
@@ -141,12 +151,14 @@ void CMainFrame::Attach(CSession& session, CSceneFrame& frame, CViewInput& input
     selectionInfo_->hide();
     selectionFollower_ =
         std::make_unique<CSelectionInfoFollower>(session.Document(), *selectionInfo_);
-    tools_ = new CToolView(session, input.PlacementKeys(), prompts_, view_, selectionInfo_);
+    tools_ = new CToolView(session.Face(), {session.Camera(), session.Scene(), frame.Meter()},
+                           input.PlacementKeys(), prompts_, view_, selectionInfo_);
     toolDock_ = new QDockWidget("Tools", this);
     toolDock_->setObjectName("tools"); // the window's saved state knows the dock by it
     toolDock_->setWidget(tools_);
-    placements_ = new CPlacementsPane(session, *view_, this);
-    tags_ = new CTagsPane(session, prompts_, this);
+    placements_ = new CPlacementsPane(session.Face(), session.Settings(), session.Camera().Camera(),
+                                      *view_, this);
+    tags_ = new CTagsPane(session.Document(), session.Teller(), prompts_, this);
     // One dock area, the panes its tabs: side by side they would leave the view a sliver.
     AddDock(toolDock_);
     AddDock(placements_);
@@ -161,7 +173,7 @@ void CMainFrame::Attach(CSession& session, CSceneFrame& frame, CViewInput& input
     outer_->setStretchFactor(0, 1);
     outer_->setStretchFactor(1, 0);
     frame_ = &frame;
-    view_->Attach(session, frame, input);
+    view_->Attach(session.Face(), session.Camera(), session.Settings(), frame, input);
     view_->SetAfterFrame([this] {
         if (view_->SmoothFrames())
             tools_->ShowStatus();
@@ -248,7 +260,7 @@ void CMainFrame::CopySelection() {
 }
 
 void CMainFrame::ApplyOptions() {
-    session_->Document().SetBackupRule(options_->Backups());
+    session_->SetBackupRule(options_->Backups());
     view_->SetSmoothFrames(options_->SmoothFrames());
     // With smooth frames an idle window draws nothing, and its status has nothing new to show.
     tools_->FollowFrames(options_->SmoothFrames());
@@ -300,6 +312,15 @@ void CMainFrame::BuildMenus() {
     AddAction(file, "save-copy", "Save a Copy...",
               "Saves the map as it is now under another name; the open map stays as it is",
               &CMainFrame::SaveCopy);
+    QAction* keepChecksum = file->addAction("Keep the Checksum on Save");
+    keepChecksum->setCheckable(true);
+    keepChecksum->setStatusTip("Saves keep the map's stored checksum true (so that players with "
+                               "the map as it was can still join) instead of writing the new one");
+    connect(keepChecksum, &QAction::toggled, this, &CMainFrame::KeepChecksumOnSave);
+    actions_["keep-checksum"] = keepChecksum;
+    AddAction(file, "map-info", "Map Info...",
+              "Shows the map's version, its checksum (stored / computed) and its tag space",
+              &CMainFrame::ShowMapInfo);
     file->addSeparator();
     AddAction(file, "save-compressed", "Save Map as Compressed...",
               "Save opened map to compressed format", &CMainFrame::SaveMapAsCompressed);
@@ -513,10 +534,10 @@ void CMainFrame::DocumentChanged(const DocumentChange& change) {
     view_->update();
 }
 
-void CMainFrame::SetTitleFor(const std::string& path, bool compressed) {
-    setWindowTitle(path.empty()
-                       ? "Untitled - Vexlan"
-                       : Text(path + (compressed ? " (compressed)" : "") + "[*] - Vexlan"));
+void CMainFrame::SetTitleFor(const std::string& path, bool compressed, bool readOnly) {
+    setWindowTitle(path.empty() ? "Untitled - Vexlan"
+                                : Text(path + (compressed ? " (compressed)" : "") +
+                                       (readOnly ? " (read-only)" : "") + "[*] - Vexlan"));
 }
 
 void CMainFrame::RefreshEditState() {
@@ -524,15 +545,16 @@ void CMainFrame::RefreshEditState() {
         return;
     const CDocument& document = session_->Document();
     setWindowModified(document.IsModified());
+    const CEditHistory& history = document.History();
     QAction* undo = actions_.at("undo");
-    undo->setText(document.CanUndo() ? Text("Undo " + document.UndoLabel()) : "Undo");
-    undo->setEnabled(document.CanUndo());
+    undo->setText(history.CanUndo() ? Text("Undo " + history.UndoLabel()) : "Undo");
+    undo->setEnabled(history.CanUndo());
     QAction* redo = actions_.at("redo");
-    redo->setText(document.CanRedo() ? Text("Redo " + document.RedoLabel()) : "Redo");
-    redo->setEnabled(document.CanRedo());
+    redo->setText(history.CanRedo() ? Text("Redo " + history.RedoLabel()) : "Redo");
+    redo->setEnabled(history.CanRedo());
     // What needs a map waits for one, instead of answering with an error box.
     for (const char* name : {"close", "reload", "save", "save-as", "save-copy", "save-compressed",
-                             "export", "export-gltf", "goto"})
+                             "export", "export-gltf", "goto", "map-info"})
         actions_.at(name)->setEnabled(document.IsOpen());
     actions_.at("add")->setEnabled(document.IsOpen());
     const bool selected = document.SelectedPlacement().has_value();
@@ -548,6 +570,8 @@ bool CMainFrame::MayLetGoOfChanges() {
     const std::string name = QFileInfo(Text(shownPath_)).fileName().toStdString();
     switch (prompts_.AskSaveChanges("The changes to " + name + " are not saved. Save them?")) {
     case SaveChoice::Save:
+        if (session_->Document().File().IsReadOnly())
+            return OfferSaveAsForReadOnly();
         // A map changed on disk cannot take them: they go into a new file instead.
         if (session_->Document().CheckOnDisk() != DiskChange::None) {
             SaveAs();
@@ -564,13 +588,13 @@ bool CMainFrame::MayLetGoOfChanges() {
 
 void CMainFrame::Opened(bool remember) {
     const CDocument& document = session_->Document();
-    shownPath_ = document.FilePath();
-    SetTitleFor(shownPath_, document.IsCompressed());
+    shownPath_ = document.File().Path();
+    SetTitleFor(shownPath_, document.File().IsCompressed(), document.File().IsReadOnly());
     toldChange_ = DiskChange::None;
     const QFileInfo file(Text(shownPath_));
     prompts_.SetStartFolder(file.absolutePath().toStdString());
     if (remember) {
-        options_->RememberOpenedMap(file.absoluteFilePath(), document.IsCompressed());
+        options_->RememberOpenedMap(file.absoluteFilePath(), document.File().IsCompressed());
         RebuildRecentMenu();
     } else {
         options_->SetLastFolder(file.absolutePath());
@@ -585,7 +609,7 @@ void CMainFrame::WatchOpenMap() {
         return;
     }
     watcher_->Watch(
-        {Text(session_->Document().FilePath()), Text(map.Textures().BitmapsPathInUse())});
+        {Text(session_->Document().File().Path()), Text(map.Textures().BitmapsPathInUse())});
 }
 
 void CMainFrame::OpenCacheFile() {
@@ -630,7 +654,21 @@ void CMainFrame::CloseMap() {
 
 void CMainFrame::SaveChanges() {
     CDialogScope scope(session_->Scene(), *view_);
+    if (session_->Document().File().IsReadOnly()) {
+        OfferSaveAsForReadOnly();
+        return;
+    }
     SaveWithWait(); // says itself whether the changes were saved
+}
+
+bool CMainFrame::OfferSaveAsForReadOnly() {
+    const std::string& path = session_->Document().File().Path();
+    if (!prompts_.AskYesNo(path + " is read-only: you may read it but not write it, so the "
+                                  "changes cannot be saved into it. Save the map under another "
+                                  "name?"))
+        return false;
+    SaveAs();
+    return !session_->Document().IsModified();
 }
 
 bool CMainFrame::SaveWithWait() {
@@ -642,17 +680,19 @@ void CMainFrame::SaveAs() {
     CDialogScope scope(session_->Scene(), *view_);
     const CDocument& document = session_->Document();
     if (!document.IsOpen()) {
-        session_->SaveAs({}, false); // says that no map is open
+        session_->SaveAs({}); // says that no map is open
         return;
     }
-    const auto choice = prompts_.SaveMapFileName(
-        "Save As", QFileInfo(Text(shownPath_)).fileName().toStdString(), document.IsCompressed());
+    const auto choice =
+        prompts_.SaveMapFileName("Save As", QFileInfo(Text(shownPath_)).fileName().toStdString(),
+                                 document.File().IsCompressed());
     if (!choice)
         return;
     bool saved = false;
     {
         CWaitScope wait(prompts_);
-        view_->WithContext([&] { saved = session_->SaveAs(choice->path, choice->compressed); });
+        view_->WithContext(
+            [&] { saved = session_->SaveAs(TargetOf(*choice, document.File().Kind())); });
     }
     if (saved)
         Opened(true);
@@ -662,20 +702,30 @@ void CMainFrame::SaveCopy() {
     CDialogScope scope(session_->Scene(), *view_);
     const CDocument& document = session_->Document();
     if (!document.IsOpen()) {
-        session_->SaveCopy({}, false); // says that no map is open
+        session_->SaveCopy({}); // says that no map is open
         return;
     }
     const auto choice = prompts_.SaveMapFileName(
         "Save a Copy", QFileInfo(Text(shownPath_)).completeBaseName().toStdString() + " copy.map",
-        document.IsCompressed());
+        document.File().IsCompressed());
     if (!choice)
         return;
     CWaitScope wait(prompts_);
-    session_->SaveCopy(choice->path, choice->compressed);
+    session_->SaveCopy(TargetOf(*choice, document.File().Kind()));
+}
+
+void CMainFrame::ShowMapInfo() {
+    CDialogScope scope(session_->Scene(), *view_);
+    prompts_.ShowMessage(MapInfoText(session_->Document()));
+}
+
+void CMainFrame::KeepChecksumOnSave(bool keep) {
+    session_->Document().SetChecksumRule(
+        {keep ? ChecksumRule::Mode::KeepStored : ChecksumRule::Mode::True});
 }
 
 void CMainFrame::Undo() {
-    session_->Undo();
+    (void)session_->Document().Undo(); // nothing to undo: the entry is off
 }
 
 void CMainFrame::AddPlacement() {
@@ -710,12 +760,11 @@ void CMainFrame::DeleteSelection() {
 }
 
 void CMainFrame::DropSelection() {
-    if (auto drop = DropToGround(session_->Document()))
-        session_->Apply(std::move(drop));
+    session_->Apply(DropToGround(session_->Document()));
 }
 
 void CMainFrame::Redo() {
-    session_->Redo();
+    (void)session_->Document().Redo();
 }
 
 void CMainFrame::ReloadMap() {
@@ -820,7 +869,7 @@ void CMainFrame::ExportLevel() {
     CNoProgress none;
     const CLoadedMap& map = session_->Map();
     if (!map.IsOpen()) {
-        session_->Tell(ExportGltf(map, {}, session_->Shell().log, none)); // says so
+        session_->Teller().Tell(ExportGltf(map, {}, session_->Shell().log, none)); // says so
         return;
     }
     CDialogScope scope(session_->Scene(), *view_);
@@ -846,7 +895,7 @@ void CMainFrame::ExportLevel() {
         CProgressDialog progress(this, "Exporting the level...");
         status = ExportGltf(map, options, session_->Shell().log, progress);
     }
-    session_->Tell(status);
+    session_->Teller().Tell(status);
 }
 
 void CMainFrame::GoToSelection() {
@@ -868,7 +917,7 @@ void CMainFrame::ImportMesh() {
     Result<ImportPlan> plan =
         PlanObjImport(session_->Map(), session_->Document().ShownBsp(), *path, *output_);
     if (!plan) {
-        session_->Tell(plan.HowItEnded());
+        session_->Teller().Tell(plan.HowItEnded());
         return;
     }
     ApplyImport("Import mesh from obj", plan.Value());
@@ -890,7 +939,7 @@ void CMainFrame::ImportGltf() {
         return PlanGltfImport(session_->Map(), *path);
     }();
     if (!plan) {
-        session_->Tell(plan.HowItEnded());
+        session_->Teller().Tell(plan.HowItEnded());
         return;
     }
     ApplyImport("Import from glTF", plan.Value());
@@ -913,7 +962,7 @@ void CMainFrame::ApplyImport(const std::string& title, const ImportPlan& plan) {
     const bool deleting = choice->deleteMissing;
     auto edit = ImportEdit(map, plan, deleting);
     if (!edit) {
-        session_->Tell(edit.HowItEnded());
+        session_->Teller().Tell(edit.HowItEnded());
         return;
     }
     if (!session_->Apply(std::move(edit.Value())))

@@ -5,12 +5,11 @@
 #include <QVBoxLayout>
 
 #include "common/Format.h"
-#include "session/Session.h"
 
 namespace vexlan {
 
-CModelView::CModelView(CSession& session, QWidget* parent)
-    : QOpenGLWidget(parent), frame_(std::make_unique<CModelPreviewFrame>(session.Document())) {
+CModelView::CModelView(const CDocument& document, QWidget* parent)
+    : QOpenGLWidget(parent), frame_(std::make_unique<CModelPreviewFrame>(document)) {
     setMinimumHeight(160);
 }
 
@@ -56,9 +55,9 @@ void CModelView::wheelEvent(QWheelEvent* event) {
     update();
 }
 
-CModelPreview::CModelPreview(CSession& session, QWidget* parent)
-    : QWidget(parent), session_(session) {
-    view_ = new CModelView(session);
+CModelPreview::CModelPreview(const CDocument& document, QWidget* parent)
+    : QWidget(parent), document_(document) {
+    view_ = new CModelView(document);
     facts_ = new QLabel;
     facts_->setWordWrap(true);
     facts_->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -69,14 +68,14 @@ CModelPreview::CModelPreview(CSession& session, QWidget* parent)
 }
 
 bool CModelPreview::ShowTag(uint32_t id) {
-    const int index = session_.Map().Tags().IndexOf(id);
+    const int index = document_.Map().Tags().IndexOf(id);
     const CModel* model = nullptr;
     if (index >= 0) {
-        const TagRelation& record = session_.Map().Tags().Record(index);
+        const TagRelation& record = document_.Map().Tags().Record(index);
         if (record.classCode == tagclass::kMod2)
-            model = session_.Map().Models().PcModel(record.pcModel);
+            model = document_.Map().Models().PcModel(record.pcModel);
         else if (record.classCode == tagclass::kMode)
-            model = session_.Map().Models().XboxModel(record.xboxModel);
+            model = document_.Map().Models().XboxModel(record.xboxModel);
     }
     view_->SetModel(model);
     if (model == nullptr) {

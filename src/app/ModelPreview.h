@@ -10,13 +10,11 @@ class QLabel;
 
 namespace vexlan {
 
-class CSession;
-
 // A mod2 or mode tag's model, textured, in a small GL view of its own: drag to turn it about its
 // centre, wheel to come nearer or go further.
 class CModelView : public QOpenGLWidget {
 public:
-    explicit CModelView(CSession& session, QWidget* parent = nullptr);
+    explicit CModelView(const CDocument& document, QWidget* parent = nullptr);
     ~CModelView() override;
     void SetModel(const CModel* model);
     ModelOrbit& Orbit() { return orbit_; }
@@ -38,14 +36,14 @@ private:
 // The model view with a line saying the model's triangle count and bounds.
 class CModelPreview : public QWidget {
 public:
-    explicit CModelPreview(CSession& session, QWidget* parent = nullptr);
+    explicit CModelPreview(const CDocument& document, QWidget* parent = nullptr);
     // Shows the model loaded for this model tag; false when none was loaded for it.
     bool ShowTag(uint32_t id);
     CModelView* View() const { return view_; }
     QString Facts() const;
 
 private:
-    CSession& session_;
+    const CDocument& document_;
     CModelView* view_;
     QLabel* facts_;
 };

@@ -170,8 +170,8 @@ void COptionsDlg::accept() {
     if (!TakeFloat(equipment, record.equipmentDistance))
         return;
     const Outcome saved = settings_.Apply(record);
-    if (!saved.Told().message.empty())
-        prompts_.ShowError(saved.Told().message);
+    if (saved.Told().UserMustAct())
+        prompts_.ShowError(saved.Told().detail);
     applyView_(record.overallDistance, record.invertMouse != 0);
     if (options_ != nullptr) {
         options_->SetBackupBeforeSave(backup->isChecked());

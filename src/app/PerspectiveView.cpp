@@ -80,8 +80,12 @@ CPerspectiveView::CPerspectiveView(QWidget* parent) : QOpenGLWidget(parent) {
     connect(&frameTimer_, &QTimer::timeout, this, [this] { Advance(); });
 }
 
-void CPerspectiveView::Attach(CSession& session, CSceneFrame& frame, CViewInput& input) {
-    session_ = &session;
+void CPerspectiveView::Attach(DocumentFace face, CCameraControl& camera, const CSettings& settings,
+                              CSceneFrame& frame, CViewInput& input) {
+    document_ = &face.document;
+    commands_ = &face.commands;
+    camera_ = &camera;
+    settings_ = &settings;
     frame_ = &frame;
     input_ = &input;
     SetSmoothFrames(smooth_);
@@ -163,9 +167,9 @@ void CPerspectiveView::initializeGL() {
 }
 
 void CPerspectiveView::resizeGL(int width, int height) {
-    if (session_ == nullptr || width <= 0 || height <= 0 || isMinimized())
+    if (document_ == nullptr || width <= 0 || height <= 0 || isMinimized())
         return;
-    frame_->ApplyViewSettings(session_->Settings().GetOverallDrawDistance());
+    frame_->ApplyViewSettings(settings_->GetOverallDrawDistance());
 }
 
 void CPerspectiveView::paintGL() {
@@ -217,7 +221,7 @@ void CPerspectiveView::focusInEvent(QFocusEvent* event) {
 }
 
 ViewRay CPerspectiveView::RayAt(QPointF point) const {
-    const CCamera& camera = session_->Camera().Camera();
+    const CCamera& camera = camera_->Camera();
     int width = 0, height = 0;
     ClientSize(width, height);
     const double ratio = devicePixelRatioF();
@@ -230,9 +234,8 @@ float CPerspectiveView::UnitsPerPixelAtDragged() const {
     if (!object || height() <= 0)
         return 0.0f;
     const ObjectPlacement p =
-        session_->Map().Scenario().GetPlacement(object->objectClass, object->index);
-    const float distance =
-        Length(Vector3{p.x, p.y, p.z} - session_->Camera().Camera().GetPosition());
+        document_->Map().Scenario().GetPlacement(object->objectClass, object->index);
+    const float distance = Length(Vector3{p.x, p.y, p.z} - camera_->Camera().GetPosition());
     const float tanHalf = std::tan(kViewFieldOfView * 0.5f * 3.14159265f / 180.0f);
     return std::max(distance, 1.0f) * 2.0f * tanHalf / static_cast<float>(height());
 }
@@ -241,7 +244,7 @@ float CPerspectiveView::UnitsPerPixelAtDragged() const {
 // button) lift it. A press that does not move far enough stays a click, which picks.
 void CPerspectiveView::mousePressEvent(QMouseEvent* event) {
     const Qt::MouseButton button = event->button();
-    if (session_ != nullptr && (button == Qt::LeftButton || button == Qt::MiddleButton)) {
+    if (document_ != nullptr && (button == Qt::LeftButton || button == Qt::MiddleButton)) {
         pressedAt_ = event->position();
         dragged_ = false;
         dragTried_ = false;
@@ -254,7 +257,7 @@ void CPerspectiveView::mousePressEvent(QMouseEvent* event) {
 }
 
 void CPerspectiveView::mouseMoveEvent(QMouseEvent* event) {
-    if (session_ == nullptr)
+    if (document_ == nullptr)
         return;
     if (pressedAt_ && (event->buttons() & (Qt::LeftButton | Qt::MiddleButton))) {
         CPlacementDrag& drag = input_->Drag();
@@ -270,7 +273,7 @@ void CPerspectiveView::mouseMoveEvent(QMouseEvent* event) {
             return; // drawn anew when the document says so
         }
     }
-    CCameraControl& camera = session_->Camera();
+    CCameraControl& camera = *camera_;
     const bool turning = (event->buttons() & Qt::RightButton) || camera.LookMode();
     camera.MouseMove(event->buttons() & Qt::RightButton, event->pos().x(), event->pos().y());
     if (smooth_ && turning)
@@ -292,14 +295,14 @@ void CPerspectiveView::mouseReleaseEvent(QMouseEvent* event) {
         WithContext([&] {
             picked = frame_->Pick(event->position().x() * ratio, event->position().y() * ratio);
         });
-        session_->Document().Select(picked); // drawn anew when the document says so
+        commands_->Select(picked); // drawn anew when the document says so
     }
     QOpenGLWidget::mouseReleaseEvent(event);
 }
 
 void CPerspectiveView::mouseDoubleClickEvent(QMouseEvent* event) {
-    if (session_ != nullptr && event->button() == Qt::RightButton)
-        session_->Camera().RightDoubleClick();
+    if (document_ != nullptr && event->button() == Qt::RightButton)
+        camera_->RightDoubleClick();
     update();
     QOpenGLWidget::mouseDoubleClickEvent(event);
 }

@@ -7,12 +7,13 @@
 #include <set>
 
 #include "input/PlacementDrag.h"
+#include "settings/Settings.h"
+#include "view/CameraControl.h"
 #include "view/Input.h"
 
 namespace vexlan {
 
 class CSceneFrame;
-class CSession;
 class CViewInput;
 
 // The live 3D view: a compatibility-profile GL widget with the keys held tracked from its key
@@ -22,7 +23,10 @@ class CViewInput;
 class CPerspectiveView : public QOpenGLWidget, public IKeyState, public IViewWindow {
 public:
     explicit CPerspectiveView(QWidget* parent = nullptr);
-    void Attach(CSession& session, CSceneFrame& frame, CViewInput& input);
+    // The document it shows and picks in, the camera the mouse turns, the settings of the far
+    // plane, the frame that draws and the keys it polls.
+    void Attach(DocumentFace face, CCameraControl& camera, const CSettings& settings,
+                CSceneFrame& frame, CViewInput& input);
     void SetSmoothFrames(bool smooth);
     bool SmoothFrames() const { return smooth_; }
     // Runs after every frame (the status shows the frame rate and the camera).
@@ -72,7 +76,10 @@ private:
     ViewRay RayAt(QPointF point) const;
     // How far one logical pixel reaches at the dragged object.
     float UnitsPerPixelAtDragged() const;
-    CSession* session_ = nullptr;
+    const CDocument* document_ = nullptr; // none until attached
+    IDocumentCommands* commands_ = nullptr;
+    CCameraControl* camera_ = nullptr;
+    const CSettings* settings_ = nullptr;
     CSceneFrame* frame_ = nullptr;
     CViewInput* input_ = nullptr;
     QTimer frameTimer_;

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "session/Document.h"
 #include "session/PlacementEdits.h"
 #include "session/RecordEdits.h"
-#include "session/Session.h"
 
 namespace vexlan {
 
@@ -37,12 +37,16 @@ float Shown(const ObjectPlacement& placement, PlacementField field) {
 
 } // namespace
 
-CPlacementsModel::CPlacementsModel(CSession& session, QObject* parent)
-    : QAbstractTableModel(parent), session_(session) {}
+CPlacementsModel::CPlacementsModel(DocumentFace face, QObject* parent)
+    : QAbstractTableModel(parent), face_(face) {}
+
+const CLoadedMap& CPlacementsModel::Map() const {
+    return face_.document.Map();
+}
 
 void CPlacementsModel::Rebuild(std::optional<ObjectClass> only) {
     beginResetModel();
-    rows_ = ListPlacements(session_.Map().Scenario(), only);
+    rows_ = ListPlacements(Map().Scenario(), only);
     endResetModel();
 }
 
@@ -91,7 +95,7 @@ CPlacementsModel::ChoicesAt(const QModelIndex& index) const {
     const auto property = PropertyAt(index);
     if (index.column() != TypeColumn || !property)
         return choices;
-    const CLoadedMap& map = session_.Map();
+    const CLoadedMap& map = Map();
     const CScenario& scenario = map.Scenario();
     const ObjectClass objectClass = RefAt(index.row()).objectClass;
     switch (*property) {
@@ -132,7 +136,7 @@ QVariant CPlacementsModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole && !typeTip))
         return {};
     const PlacementRef& object = rows_.at(static_cast<size_t>(index.row()));
-    const CScenario& scenario = session_.Map().Scenario();
+    const CScenario& scenario = Map().Scenario();
     switch (index.column()) {
     case ClassColumn:
         return QString(LabelOf(object.objectClass));
@@ -189,11 +193,11 @@ bool CPlacementsModel::SetPropertyText(const QModelIndex& index, PlacementProper
     if (!value)
         return false;
     const PlacementRef object = RefAt(index.row());
-    const CScenario& scenario = session_.Map().Scenario();
+    const CScenario& scenario = Map().Scenario();
     if (*value == scenario.GetProperty(object.objectClass, object.index, property))
         return true; // the value as it was
     // A value the record cannot hold is refused with the reason, and nothing changes.
-    return session_.Apply(SetPropertyOf(scenario, object, property, *value));
+    return Apply(SetPropertyOf(scenario, object, property, *value));
 }
 
 bool CPlacementsModel::setData(const QModelIndex& index, const QVariant& value, int role) {
@@ -209,7 +213,7 @@ bool CPlacementsModel::setData(const QModelIndex& index, const QVariant& value, 
     if (text.trimmed() == data(index, Qt::EditRole).toString())
         return true; // the value as it was
     const float stored = IsAngle(*field) ? *typed / kDegreesPerRadian : *typed;
-    session_.Apply(SetField(session_.Map().Scenario(), RefAt(index.row()), *field, stored));
+    Apply(SetField(Map().Scenario(), RefAt(index.row()), *field, stored));
     return true;
 }
 

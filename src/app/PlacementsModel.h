@@ -6,10 +6,11 @@
 
 #include "objects/PlacementEdit.h"
 #include "objects/PlacementProperty.h"
+#include "session/DocumentCommands.h"
 
 namespace vexlan {
 
-class CSession;
+class CLoadedMap;
 
 // The properties with a column of their own, after roll (the type column edits the palette
 // entry of objects, the flag type of flags and the item collection of multiplayer equipment).
@@ -34,7 +35,7 @@ public:
         ColumnCount = FirstPropertyColumn + static_cast<int>(std::size(kPropertyColumns))
     };
 
-    explicit CPlacementsModel(CSession& session, QObject* parent = nullptr);
+    explicit CPlacementsModel(DocumentFace face, QObject* parent = nullptr);
     // The placements of the open map anew, of every class or of one.
     void Rebuild(std::optional<ObjectClass> only);
     // The values of these placements changed: their rows are shown again.
@@ -61,7 +62,13 @@ private:
     bool Keeps(PlacementRef object, PlacementField field) const;
     bool SetPropertyText(const QModelIndex& index, PlacementProperty property, const QString& text);
 
-    CSession& session_;
+    // Does a typed value's command; a refused one is told, with its reason.
+    template <typename T> bool Apply(EditResult<T> made) {
+        return face_.teller.Tell(face_.commands.Apply(std::move(made)));
+    }
+    const CLoadedMap& Map() const;
+
+    DocumentFace face_;
     std::vector<PlacementRef> rows_;
 };
 

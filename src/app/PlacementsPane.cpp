@@ -12,7 +12,6 @@
 #include <algorithm>
 
 #include "session/GoTo.h"
-#include "session/Session.h"
 
 namespace vexlan {
 
@@ -78,8 +77,10 @@ private:
 
 } // namespace
 
-CPlacementsPane::CPlacementsPane(CSession& session, QWidget& view, QWidget* parent)
-    : QDockWidget("Placements", parent), session_(session), view_(view) {
+CPlacementsPane::CPlacementsPane(DocumentFace face, const CSettings& settings, CCamera& camera,
+                                 QWidget& view, QWidget* parent)
+    : QDockWidget("Placements", parent), face_(face), settings_(settings), camera_(camera),
+      view_(view) {
     setObjectName("placements"); // the window's saved state knows the dock by it
     auto* inside = new QWidget;
     auto* layout = new QVBoxLayout(inside);
@@ -89,7 +90,7 @@ CPlacementsPane::CPlacementsPane(CSession& session, QWidget& view, QWidget* pare
         classes->addItem(LabelOf(objectClass));
     addButton = new QPushButton("Add...");
     addButton->setToolTip("Adds a placement where the camera looks (Edit > Add...)");
-    model_ = new CPlacementsModel(session, this);
+    model_ = new CPlacementsModel(face, this);
     table = new QTableView;
     table->setModel(model_);
     table->setItemDelegate(new CNumberDelegate(*model_, table));
@@ -125,7 +126,7 @@ CPlacementsPane::CPlacementsPane(CSession& session, QWidget& view, QWidget* pare
             });
     connect(table, &QAbstractItemView::doubleClicked, this,
             [this](const QModelIndex& index) { GoTo(model_->RefAt(index.row())); });
-    subscription_ = std::make_unique<CDocumentSubscription>(session.Document(), *this);
+    subscription_ = std::make_unique<CDocumentSubscription>(face.document, *this);
 }
 
 void CPlacementsPane::DocumentChanged(const DocumentChange& change) {
@@ -186,7 +187,7 @@ void CPlacementsPane::RefreshForMap() {
 }
 
 void CPlacementsPane::ShowSelectedRow() {
-    const PlacementRef selected = session_.Document().SelectedPlacement().value_or(PlacementRef{});
+    const PlacementRef selected = face_.document.SelectedPlacement().value_or(PlacementRef{});
     if (selected == shownSelection_)
         return;
     shownSelection_ = selected;
@@ -207,27 +208,26 @@ void CPlacementsPane::ShowSelectedRow() {
 }
 
 void CPlacementsPane::Select(PlacementRef object) {
-    CDocument& document = session_.Document();
     if (object.index < 0)
         return;
-    if (document.EditMode() != object.objectClass)
-        document.SetEditMode(object.objectClass);
-    document.Select(object.index); // the row follows, and the Selection Info dialog
+    if (face_.document.EditMode() != object.objectClass)
+        face_.commands.SetEditMode(object.objectClass);
+    face_.commands.Select(object.index); // the row follows, and the Selection Info dialog
 }
 
 void CPlacementsPane::GoTo(PlacementRef object) {
-    const auto pose = GoToPose(session_, object);
+    const auto pose = GoToPose(face_.document, settings_, camera_, object);
     if (!pose)
         return;
     Select(object);
-    session_.Camera().Camera().Set(pose->eye, pose->at, {0, 0, 1});
+    camera_.Set(pose->eye, pose->at, {0, 0, 1});
     // The keys go to the view at once: fly on, or move the object.
     view_.setFocus();
     view_.update();
 }
 
 bool CPlacementsPane::GoToSelection() {
-    const auto selected = session_.Document().SelectedPlacement();
+    const auto selected = face_.document.SelectedPlacement();
     if (!selected)
         return false;
     GoTo(*selected);

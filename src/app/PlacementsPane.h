@@ -9,10 +9,10 @@
 
 #include "app/PlacementsModel.h"
 #include "session/Document.h"
+#include "settings/Settings.h"
+#include "view/Camera.h"
 
 namespace vexlan {
-
-class CSession;
 
 // The Placements dock: every placement of the scenario in a table, filtered by class. Choosing a
 // row selects the object in the 3D view (its class becomes the edit mode); a pick or a mode chosen
@@ -20,7 +20,9 @@ class CSession;
 // Double-clicking a row, or Go to Selection (F in the 3D view), brings the camera to the object.
 class CPlacementsPane : public QDockWidget, public IDocumentObserver {
 public:
-    CPlacementsPane(CSession& session, QWidget& view, QWidget* parent = nullptr);
+    // Go to places `camera` as far as `settings` draws the object's class.
+    CPlacementsPane(DocumentFace face, const CSettings& settings, CCamera& camera, QWidget& view,
+                    QWidget* parent = nullptr);
     void DocumentChanged(const DocumentChange& change) override;
     // The placements of the open map anew, of the class chosen.
     void RefreshForMap();
@@ -44,7 +46,9 @@ private:
     void ShowSelectedRow();
     std::optional<ObjectClass> ClassShown() const;
 
-    CSession& session_;
+    DocumentFace face_;
+    const CSettings& settings_;
+    CCamera& camera_;
     QWidget& view_;
     CPlacementsModel* model_;
     PlacementRef shownSelection_;

@@ -12,7 +12,7 @@ class CSelectionInfoDlg;
 
 class CSelectionInfoFollower : public IDocumentObserver {
 public:
-    CSelectionInfoFollower(CDocument& document, CSelectionInfoDlg& dialog)
+    CSelectionInfoFollower(const CDocument& document, CSelectionInfoDlg& dialog)
         : document_(document), dialog_(dialog), subscription_(document, *this) {}
     void DocumentChanged(const DocumentChange& change) override;
 

@@ -15,7 +15,6 @@
 #include "common/Format.h"
 #include "format/TagClassNames.h"
 #include "session/MapTagLinks.h"
-#include "session/Session.h"
 
 namespace vexlan {
 
@@ -32,8 +31,9 @@ QString ReadableInfo(const std::string& text) {
 
 } // namespace
 
-CTagsPane::CTagsPane(CSession& session, IShellPrompts& prompts, QWidget* parent)
-    : QDockWidget("Tags", parent), session_(session), catalog_(std::make_unique<CTagCatalog>()) {
+CTagsPane::CTagsPane(const CDocument& document, const CTeller& teller, IShellPrompts& prompts,
+                     QWidget* parent)
+    : QDockWidget("Tags", parent), document_(document), catalog_(std::make_unique<CTagCatalog>()) {
     setObjectName("tags"); // the window keeps the pane's place under this name
     model_ = new CTagTreeModel(this);
     filter_ = new QLineEdit;
@@ -51,8 +51,8 @@ CTagsPane::CTagsPane(CSession& session, IShellPrompts& prompts, QWidget* parent)
     references_->setOpenLinks(false);
     referencedBy_ = new QTextBrowser;
     referencedBy_->setOpenLinks(false);
-    bitmap_ = new CBitmapPreview(session, prompts);
-    modelView_ = new CModelPreview(session);
+    bitmap_ = new CBitmapPreview(document, teller, prompts);
+    modelView_ = new CModelPreview(document);
     previews_ = new QStackedWidget;
     previews_->addWidget(new QWidget);
     previews_->addWidget(bitmap_);
@@ -89,7 +89,7 @@ CTagsPane::CTagsPane(CSession& session, IShellPrompts& prompts, QWidget* parent)
                 SelectTagId(url.path().toUInt(nullptr, 16));
         });
     }
-    subscription_ = std::make_unique<CDocumentSubscription>(session.Document(), *this);
+    subscription_ = std::make_unique<CDocumentSubscription>(document, *this);
 }
 
 CTagsPane::~CTagsPane() = default;
@@ -121,8 +121,8 @@ void CTagsPane::Refresh() {
     model_->SetCatalog(nullptr);
     links_.reset(); // found again for the new map, when a tag is shown
     catalog_ = std::make_unique<CTagCatalog>();
-    if (session_.Document().IsOpen())
-        catalog_ = std::make_unique<CTagCatalog>(session_.Map().File());
+    if (document_.IsOpen())
+        catalog_ = std::make_unique<CTagCatalog>(document_.Map().File());
     model_->SetCatalog(catalog_.get());
     model_->SetFilter(filter_->text().toStdString());
     ShowTag(-1);
@@ -166,7 +166,7 @@ void CTagsPane::SelectTag(int index) {
 void CTagsPane::SelectTagId(uint32_t id) {
     if (unlisted_)
         Refresh();
-    const int index = session_.Map().Tags().IndexOf(id);
+    const int index = document_.Map().Tags().IndexOf(id);
     SelectTag(index >= 0 ? index : catalog_->IndexOf(id));
 }
 
@@ -185,7 +185,7 @@ void CTagsPane::ShowTag(int index) {
         return;
     }
     const TagId id = catalog_->Id(index);
-    info_->setPlainText(ReadableInfo(session_.Map().Tags().TagInfoText(id)));
+    info_->setPlainText(ReadableInfo(document_.Map().Tags().TagInfoText(id)));
     ShowReferences(index);
     const uint32_t code = catalog_->ClassCode(index);
     if (code == tagclass::kBitm) {
@@ -201,7 +201,7 @@ void CTagsPane::ShowTag(int index) {
 
 const CTagLinks& CTagsPane::Links() {
     if (!links_)
-        links_ = std::make_unique<CTagLinks>(TagLinksOf(session_.Map()));
+        links_ = std::make_unique<CTagLinks>(TagLinksOf(document_.Map()));
     return *links_;
 }
 

@@ -18,7 +18,6 @@ namespace vexlan {
 
 class CBitmapPreview;
 class CModelPreview;
-class CSession;
 class IShellPrompts;
 
 // The Tags pane: every tag of the open map in a tree by class, a filter on their paths, the
@@ -27,7 +26,9 @@ class IShellPrompts;
 // none) shows at once.
 class CTagsPane : public QDockWidget, public IDocumentObserver {
 public:
-    CTagsPane(CSession& session, IShellPrompts& prompts, QWidget* parent = nullptr);
+    // The bitmap preview's exports are told by `teller`.
+    CTagsPane(const CDocument& document, const CTeller& teller, IShellPrompts& prompts,
+              QWidget* parent = nullptr);
     ~CTagsPane() override;
     void DocumentChanged(const DocumentChange& change) override;
 
@@ -62,7 +63,7 @@ private:
     const CTagLinks& Links();
     QString LinkTo(int index) const;
 
-    CSession& session_;
+    const CDocument& document_;
     std::unique_ptr<CTagCatalog> catalog_;
     CTagTreeModel* model_;
     QLineEdit* filter_;

@@ -7,7 +7,7 @@
 #include "common/Format.h"
 #include "input/PlacementKeys.h"
 #include "objects/ObjectProperties.h"
-#include "session/Session.h"
+#include "session/GoTo.h"
 
 namespace vexlan {
 
@@ -27,8 +27,9 @@ QSlider* TickedSlider(int maximum, int position) {
 
 } // namespace
 
-CToolTabNavigate::CToolTabNavigate(CSession& session, IMessageBox& messages, QWidget* view)
-    : session_(session), messages_(messages), view_(view) {
+CToolTabNavigate::CToolTabNavigate(DocumentFace face, ToolViewParts parts, IMessageBox& messages,
+                                   QWidget* view)
+    : face_(face), parts_(parts), messages_(messages), view_(view) {
     auto* layout = new QFormLayout(this);
     bspList = new QComboBox;
     renderModes = new QComboBox;
@@ -52,28 +53,32 @@ CToolTabNavigate::CToolTabNavigate(CSession& session, IMessageBox& messages, QWi
 
     // Another BSP is another level: the camera goes where it goes for a newly opened one.
     connect(bspList, &QComboBox::activated, this, [this](int index) {
-        session_.Document().ShowBsp(index);
-        session_.ResetCamera();
+        face_.commands.ShowBsp(index);
+        ResetCamera();
         view_->setFocus();
         view_->update();
     });
     connect(renderModes, &QComboBox::activated, this, [this](int index) {
-        session_.Scene().SetRenderMode(kRenderModes[static_cast<size_t>(index)].value);
+        parts_.scene.SetRenderMode(kRenderModes[static_cast<size_t>(index)].value);
         view_->setFocus();
         view_->update();
     });
     // The speed is taken when the mouse lets go of the slider, not while it moves.
     connect(cameraSpeed, &QSlider::sliderReleased, this,
-            [this] { session_.Camera().SetSpeedFactor(kSpeedFactors[cameraSpeed->value()]); });
+            [this] { parts_.camera.SetSpeedFactor(kSpeedFactors[cameraSpeed->value()]); });
     connect(findCoord, &QPushButton::clicked, this, [this] {
         FindCoord();
         view_->update();
     });
     connect(resetCamera, &QPushButton::clicked, this, [this] {
-        session_.ResetCamera();
+        ResetCamera();
         view_->update();
     });
     RefreshBspList();
+}
+
+void CToolTabNavigate::ResetCamera() {
+    LookAtShownBsp(face_.document, parts_.camera);
 }
 
 void CToolTabNavigate::FindCoord() {
@@ -88,24 +93,24 @@ void CToolTabNavigate::FindCoord() {
             return;
         }
     }
-    session_.Scene().SetMarker(values[0], values[1], values[2]);
+    parts_.scene.SetMarker(values[0], values[1], values[2]);
 }
 
 void CToolTabNavigate::ShowRenderMode() {
-    const int mode = static_cast<int>(session_.Scene().GetRenderMode());
+    const int mode = static_cast<int>(parts_.scene.GetRenderMode());
     renderModes->setCurrentIndex(IsListedMode(mode) ? mode : -1);
 }
 
 void CToolTabNavigate::RefreshBspList() {
     bspList->clear();
-    for (const std::string& name : session_.Map().Bsps().GetBspNames())
+    for (const std::string& name : face_.document.Map().Bsps().GetBspNames())
         bspList->addItem(QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size())));
-    bspList->setCurrentIndex(bspList->count() > 0 ? session_.Document().ShownBsp() : -1);
+    bspList->setCurrentIndex(bspList->count() > 0 ? face_.document.ShownBsp() : -1);
 }
 
-CToolTabEdit::CToolTabEdit(CSession& session, CPlacementKeys& keys, QWidget* selectionInfo,
+CToolTabEdit::CToolTabEdit(DocumentFace face, CPlacementKeys& keys, QWidget* selectionInfo,
                            QWidget* view)
-    : session_(session) {
+    : face_(face) {
     auto* layout = new QFormLayout(this);
     modes = new QComboBox;
     for (const ObjectClassInfo& mode : kObjectClasses)
@@ -127,7 +132,7 @@ CToolTabEdit::CToolTabEdit(CSession& session, CPlacementKeys& keys, QWidget* sel
     ShowTagCount();
     ShowProperties();
     connect(modes, &QComboBox::activated, this, [this](int index) {
-        session_.Document().SetEditMode(kObjectClasses[static_cast<size_t>(index)].value);
+        face_.commands.SetEditMode(kObjectClasses[static_cast<size_t>(index)].value);
     });
     connect(translateRate, &QSlider::sliderReleased, this, [this, moves = &keys] {
         moves->SetTranslateRate(kTranslateRates[translateRate->value()]);
@@ -145,32 +150,32 @@ CToolTabEdit::CToolTabEdit(CSession& session, CPlacementKeys& keys, QWidget* sel
 }
 
 void CToolTabEdit::ShowMode() {
-    modes->setCurrentIndex(static_cast<int>(IndexOf(session_.Document().EditMode())));
+    modes->setCurrentIndex(static_cast<int>(IndexOf(face_.document.EditMode())));
 }
 
 void CToolTabEdit::ShowTagCount() {
-    const CLoadedMap& map = session_.Map();
+    const CLoadedMap& map = face_.document.Map();
     tagCount->setText(map.IsOpen() ? QString::number(map.File().Entries().size()) : "no map");
 }
 
 void CToolTabEdit::ShowProperties() {
-    const auto selected = session_.Document().SelectedPlacement();
+    const auto selected = face_.document.SelectedPlacement();
     const std::string text =
-        selected ? ObjectPropertiesText(session_.Map().Scenario(), *selected) : std::string();
+        selected ? ObjectPropertiesText(face_.document.Map().Scenario(), *selected) : std::string();
     properties->setText(
         text.empty() ? "No object selected"
                      : QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())));
 }
 
-CToolView::CToolView(CSession& session, CPlacementKeys& keys, IMessageBox& messages, QWidget* view,
-                     QWidget* selectionInfo, QWidget* parent)
-    : QWidget(parent), session_(session) {
+CToolView::CToolView(DocumentFace face, ToolViewParts parts, CPlacementKeys& keys,
+                     IMessageBox& messages, QWidget* view, QWidget* selectionInfo, QWidget* parent)
+    : QWidget(parent), parts_(parts) {
     auto* layout = new QVBoxLayout(this);
     frameRate = new QLabel("FrameRate: ");
     camera = new QLabel("Camera:");
     auto* sheet = new QTabWidget;
-    navigate = new CToolTabNavigate(session, messages, view);
-    edit = new CToolTabEdit(session, keys, selectionInfo, view);
+    navigate = new CToolTabNavigate(face, parts, messages, view);
+    edit = new CToolTabEdit(face, keys, selectionInfo, view);
     sheet->addTab(navigate, "Navigate");
     sheet->addTab(edit, "Edit");
     layout->addWidget(frameRate);
@@ -181,18 +186,18 @@ CToolView::CToolView(CSession& session, CPlacementKeys& keys, IMessageBox& messa
     statusTimer_.start();
     // Once frames stop, one more look says so.
     idleTimer_.setSingleShot(true);
-    idleTimer_.setInterval(static_cast<int>(CSceneState::kIdleGap * 1000) + 50);
+    idleTimer_.setInterval(static_cast<int>(CFrameMeter::kIdleGap * 1000) + 50);
     connect(&idleTimer_, &QTimer::timeout, this, [this] { ShowStatus(); });
     ShowStatus();
-    subscription_ = std::make_unique<CDocumentSubscription>(session.Document(), *this);
+    subscription_ = std::make_unique<CDocumentSubscription>(face.document, *this);
 }
 
 void CToolView::ShowStatus() {
-    const Vector3 p = session_.Camera().Camera().GetPosition();
+    const Vector3 p = parts_.camera.Camera().GetPosition();
     camera->setText(QString::fromStdString(Format("CameraLoc: %.2f, %.2f, %.2f", p.x, p.y, p.z)));
-    const CSceneState& scene = session_.Scene();
-    frameRate->setText(scene.FramesComing() && scene.GetFrameRate() > 0
-                           ? QString::fromStdString(Format("FrameRate: %.2f", scene.GetFrameRate()))
+    const CFrameMeter& meter = parts_.meter;
+    frameRate->setText(meter.FramesComing() && meter.GetFrameRate() > 0
+                           ? QString::fromStdString(Format("FrameRate: %.2f", meter.GetFrameRate()))
                            : QString("FrameRate: idle"));
 }
 

@@ -11,17 +11,27 @@
 #include <memory>
 
 #include "session/Document.h"
+#include "view/CameraControl.h"
+#include "view/FrameMeter.h"
+#include "view/SceneState.h"
 
 namespace vexlan {
 
 class CPlacementKeys;
-class CSession;
 class IMessageBox;
+
+// What the tool panel works on besides the document: the camera, what the 3D view shows, and
+// the meter of its frames.
+struct ToolViewParts {
+    CCameraControl& camera;
+    CSceneState& scene;
+    const CFrameMeter& meter;
+};
 
 // The Navigate page: BSP, render mode, camera speed, the "Find Coord" marker, camera reset.
 class CToolTabNavigate : public QWidget {
 public:
-    CToolTabNavigate(CSession& session, IMessageBox& messages, QWidget* view);
+    CToolTabNavigate(DocumentFace face, ToolViewParts parts, IMessageBox& messages, QWidget* view);
     void RefreshBspList();
     // The render mode list shows the mode the scene draws in.
     void ShowRenderMode();
@@ -36,7 +46,9 @@ public:
 
 private:
     void FindCoord();
-    CSession& session_;
+    void ResetCamera();
+    DocumentFace face_;
+    ToolViewParts parts_;
     IMessageBox& messages_;
     QWidget* view_;
 };
@@ -45,7 +57,7 @@ private:
 // object's properties, the Selection Info dialog.
 class CToolTabEdit : public QWidget {
 public:
-    CToolTabEdit(CSession& session, CPlacementKeys& keys, QWidget* selectionInfo, QWidget* view);
+    CToolTabEdit(DocumentFace face, CPlacementKeys& keys, QWidget* selectionInfo, QWidget* view);
     // The mode list shows the document's edit mode.
     void ShowMode();
     void ShowTagCount();
@@ -58,7 +70,7 @@ public:
     QPushButton* viewInfo;
 
 private:
-    CSession& session_;
+    DocumentFace face_;
 };
 
 // The tool panel: frame rate and camera position, and the two pages. The BSP list and the mode
@@ -66,8 +78,8 @@ private:
 // while frames are drawn, and "idle" while none are.
 class CToolView : public QWidget, public IDocumentObserver {
 public:
-    CToolView(CSession& session, CPlacementKeys& keys, IMessageBox& messages, QWidget* view,
-              QWidget* selectionInfo, QWidget* parent = nullptr);
+    CToolView(DocumentFace face, ToolViewParts parts, CPlacementKeys& keys, IMessageBox& messages,
+              QWidget* view, QWidget* selectionInfo, QWidget* parent = nullptr);
     void DocumentChanged(const DocumentChange& change) override;
     // The frame rate and camera position as they are now.
     void ShowStatus();
@@ -81,7 +93,7 @@ public:
     CToolTabEdit* edit;
 
 private:
-    CSession& session_;
+    ToolViewParts parts_;
     QTimer statusTimer_;
     QTimer idleTimer_;
     std::unique_ptr<CDocumentSubscription> subscription_;

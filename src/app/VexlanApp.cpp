@@ -16,15 +16,19 @@ CVexlanApp::CVexlanApp(const FileLocations& files, IShellPrompts& prompts)
     CMainFrame& frame = *frame_;
     frame.setWindowIcon(ProgramIcon());
     session_ = std::make_unique<CSession>(
-        ShellServices{files, frame.OutputPane(), prompts, prompts, &std::cout, std::cerr, counter_,
-                      uploader_, frame.PerspectiveView(), frame.PerspectiveView()});
-    scene_ = std::make_unique<CSceneFrame>(*session_);
-    input_ = std::make_unique<CViewInput>(*session_);
+        ShellServices{files, frame.OutputPane(), prompts, &hints_, prompts, &std::cout, std::cerr,
+                      counter_, uploader_, frame.PerspectiveView(), frame.PerspectiveView()});
+    CSession& session = *session_;
+    scene_ = std::make_unique<CSceneFrame>(SceneSources{session.Document(), session.Settings(),
+                                                        session.Camera(), session.Scene(), counter_,
+                                                        frame.OutputPane()});
+    input_ = std::make_unique<CViewInput>(counter_, frame.PerspectiveView(), session.Camera(),
+                                          session.Scene(), session.Document(), session.Document());
     frame.Attach(*session_, *scene_, *input_, options_);
 }
 
 CVexlanApp::~CVexlanApp() {
-    Tell(session_->Settings().Save(), frame_->OutputPane(), prompts_);
+    session_->Teller().Tell(session_->Settings().Save());
     // Textures belong to the view's GL context: release them while it still exists.
     frame_->PerspectiveView().WithContext([this] { session_->Close(); });
     // The window's panes stop following the document before it goes.
@@ -35,7 +39,7 @@ CVexlanApp::~CVexlanApp() {
 }
 
 void CVexlanApp::Start(const std::string& mapPath) {
-    Tell(session_->Settings().Load(), frame_->OutputPane(), prompts_);
+    session_->Teller().Tell(session_->Settings().Load());
     session_->Camera().SetInvertMouse(session_->Settings().GetInvertMouse());
     frame_->SelectionInfo().RestoreRect(); // made before the settings were read
     frame_->RestoreWindow();

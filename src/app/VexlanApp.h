@@ -13,6 +13,7 @@
 #include "platform/SteadyCounter.h"
 #include "platform/UserFolders.h"
 #include "session/Session.h"
+#include "shell/MenuHints.h"
 
 namespace vexlan {
 
@@ -36,6 +37,7 @@ private:
     CDesktopOptions options_;
     CSteadyCounter counter_;
     CGlTextureUploader uploader_;
+    CMenuHints hints_;
     std::unique_ptr<CMainFrame> frame_;
     std::unique_ptr<CSession> session_;
     std::unique_ptr<CSceneFrame> scene_;

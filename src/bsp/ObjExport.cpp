@@ -71,18 +71,23 @@ std::string ObjText(const CBsp& bsp, long long& base, long long& comment) {
 Outcome ExportObj(const CBspManager& bsps, int index, MapLayout layout, const std::string& path) {
     const CBsp* bsp = bsps.GetBsp(index);
     if (bsp == nullptr || layout == MapLayout::None)
-        return Outcome::Quiet();
+        return Outcome::Quiet(OutcomeKind::NoMapOpen);
     std::unique_ptr<FILE, FileCloser> file(std::fopen(path.c_str(), "wb"));
     if (!file)
-        return Outcome::Failed({{}, Tone::Failure, "Failed to create exported mesh file."});
+        return Outcome::Failed(Notice(OutcomeKind::IoFailure)
+                                   .About(path)
+                                   .Saying("Failed to create exported mesh file."));
     long long base = 1;
     long long comment = 1;
     const std::string text = ObjText(*bsp, base, comment);
     const bool written = std::fwrite(text.data(), 1, text.size(), file.get()) == text.size() &&
                          std::fclose(file.release()) == 0;
     if (!written)
-        return Outcome::Failed({"Failed to write exported mesh file " + path + ".\n", Tone::Failure,
-                                "Failed to write exported mesh file."});
+        return Outcome::Failed(
+            Notice(OutcomeKind::IoFailure)
+                .About(path)
+                .Saying("Failed to write exported mesh file.")
+                .Logging("Failed to write exported mesh file " + path + ".\n", Tone::Failure));
     return Outcome::Ok();
 }
 

@@ -125,7 +125,9 @@ Outcome CObjImporter::Import(const std::string& path) {
     std::ifstream file(path, std::ios::binary);
     if (!file.is_open())
         return Outcome::Failed(
-            {Format("Could not open mesh file %s.\n", path.c_str()), Tone::Failure});
+            Notice(OutcomeKind::IoFailure)
+                .About(path)
+                .Logging(Format("Could not open mesh file %s.\n", path.c_str()), Tone::Failure));
     log_.Print(Format("Importing mesh file: %s\n", path.c_str()), Tone::Heading);
 
     Reading reading;
@@ -140,7 +142,10 @@ Outcome CObjImporter::Import(const std::string& path) {
     const auto refuse = [&](const char* reason) {
         groups_.clear();
         return Outcome::Failed(
-            {Format("Mesh file %s refused: %s.\n", path.c_str(), reason), Tone::Failure});
+            Notice(OutcomeKind::RefusedValue)
+                .About(path)
+                .Logging(Format("Mesh file %s refused: %s.\n", path.c_str(), reason),
+                         Tone::Failure));
     };
     if (reading.overflow)
         return refuse(reading.broken);

@@ -22,7 +22,7 @@ CCommandSession::CCommandSession(const CArguments& args, std::ostream* report, C
         // Opening a map uploads textures, so the context must be current from the start.
         const Outcome created = gl_.Create(800, 600);
         if (!created)
-            throw Failure{"cannot create an OpenGL context: " + created.Told().message};
+            throw Failure{"cannot create an OpenGL context: " + created.Told().detail};
         scene_ = std::make_unique<CHeadlessScene>(Options(report));
         shell_ = &scene_->shell;
     } else {
@@ -42,6 +42,7 @@ HeadlessOptions CCommandSession::Options(std::ostream* report) {
     HeadlessOptions options;
     options.startDirectory = GetCurrentDirectory();
     options.messages = &messages_;
+    options.remedies = &remedies_;
     options.report = report;
     options.wantReport = report != nullptr; // not even built when nobody reads it
     options.errors = &std::cerr;
@@ -53,14 +54,19 @@ void CCommandSession::OpenMap(const std::string& path) {
         throw Failure{"cannot open map " + path};
 }
 
+void CCommandSession::Succeed(const Outcome& outcome) {
+    if (!outcome)
+        throw Failure{outcome.Told().detail};
+}
+
 void CCommandSession::Apply(std::unique_ptr<CEdit> edit) {
-    const Outcome applied = Session().Document().Apply(std::move(edit));
-    if (!applied)
-        throw Failure{applied.Told().message};
+    Succeed(Session().Document().Apply(std::move(edit)));
 }
 
 void CCommandSession::SaveMap(const CArguments& args) {
-    Session().Document().SetBackupRule(backups_);
+    Session().SetBackupRule(backups_);
+    if (args.Has("--keep-checksum"))
+        Session().Document().SetChecksumRule({ChecksumRule::Mode::KeepStored});
     // What came of it is told as the window tells it ("message: Changes saved.", or why not).
     if (!Session().Save())
         throw Failure{"saving the changes to " + args.At(0) + " failed"};

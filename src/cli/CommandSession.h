@@ -8,6 +8,7 @@
 #include "cli/Arguments.h"
 #include "gl/HeadlessGl.h"
 #include "gl/HeadlessScene.h"
+#include "shell/MenuHints.h"
 
 namespace vexlan::cli {
 
@@ -31,9 +32,17 @@ public:
 
     // Runs the open sequence; a map that cannot be opened is a failure.
     void OpenMap(const std::string& path);
-    // Does a command on the open map, as the window would; a refused one is a failure that says
-    // why, and nothing is saved.
+    // Does a command on the open map, as the window would; a refused one (or one that could not
+    // be made) is a failure that says why, and nothing is saved.
     void Apply(std::unique_ptr<CEdit> edit);
+    template <typename T> void Apply(EditResult<T> made) {
+        Succeed(Session().Document().Apply(std::move(made)));
+    }
+    // A command made, or a failure that says why it could not be.
+    template <typename T> std::unique_ptr<T> Made(EditResult<T> made) {
+        Succeed(made.HowItEnded());
+        return std::move(made.Value());
+    }
     // Saves the map (the first positional argument), backed up first by the window's default rule
     // (NAME.map.bak, made only while there is none) unless --no-backup was given; a failed or
     // refused save (its reason told as a message) is a failure.
@@ -48,8 +57,12 @@ public:
 
 private:
     HeadlessOptions Options(std::ostream* report);
+    // A failure, said in one line, unless it succeeded.
+    static void Succeed(const Outcome& outcome);
 
     CStderrMessages messages_;
+    // What a failure's line adds: the window's words, which these lines have always held.
+    CMenuHints remedies_;
     CHeadlessGl gl_;
     std::unique_ptr<CHeadlessScene> scene_;         // commands that draw
     std::unique_ptr<CHeadlessShell> dataOnlyShell_; // commands that only read

@@ -75,8 +75,7 @@ void ImportObjIntoMap(const CArguments& args) {
         std::cerr << line.text;
     if (!plan) {
         const Notice& told = plan.HowItEnded().Told();
-        throw Failure{!told.message.empty() ? told.message
-                                            : told.log.substr(0, told.log.find('\n'))};
+        throw Failure{told.UserMustAct() ? told.detail : told.log.substr(0, told.log.find('\n'))};
     }
     ApplyImport(session, args, plan.Value(), false);
 }

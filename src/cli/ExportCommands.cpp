@@ -44,7 +44,7 @@ void ExportGltf(const CArguments& args) {
     // The export's own log lines (what it left out, and its summary) are its report.
     log.Print(told.log, told.tone);
     std::cerr << log.Text();
-    session.Session().Shell().messages.ShowMessage(told.message);
+    session.Session().Shell().messages.ShowMessage(told.detail);
 }
 
 void ImportGltf(const CArguments& args) {
@@ -52,7 +52,7 @@ void ImportGltf(const CArguments& args) {
     session.OpenMap(args.At(0));
     const Result<ImportPlan> plan = PlanGltfImport(session.Map(), args.At(1));
     if (!plan)
-        throw Failure{plan.HowItEnded().Told().message};
+        throw Failure{plan.HowItEnded().Told().detail};
     ApplyImport(session, args, plan.Value(), args.Has("--delete-missing"));
 }
 

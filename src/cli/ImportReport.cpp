@@ -82,10 +82,7 @@ void ApplyImport(CCommandSession& session, const CArguments& args, const ImportP
     // Built before anything changes, so that it tells what the map was changed from.
     const std::string json = PlanJson(session.Map(), plan, dryRun, deleteMissing);
     if (!dryRun && plan.ChangesSomething(deleteMissing)) {
-        auto edit = ImportEdit(session.Map(), plan, deleteMissing);
-        if (!edit)
-            throw Failure{edit.HowItEnded().Told().message};
-        session.Apply(std::move(edit.Value()));
+        session.Apply(ImportEdit(session.Map(), plan, deleteMissing));
         session.SaveMap(args);
     }
     std::cout << json << "\n";

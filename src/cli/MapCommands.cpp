@@ -64,36 +64,27 @@ void Checksum(const CArguments& args) {
         throw UsageError("checksum takes --fix or --forge HEX, not both");
     const uint32_t wanted = forge ? ParseHex(*forge, "checksum") : 0;
     const std::string& path = args.At(0);
-    CRecordingLog log;
-    CMapFile map(log);
-    if (Outcome opened = map.OpenFile(path, true); !opened)
-        throw Failure{opened.Told().log.substr(0, opened.Told().log.find('\n'))};
-    if (Outcome read = map.ReadIndex(); !read)
-        throw Failure{read.Told().message.empty() ? "cannot open map " + path
-                                                  : read.Told().message};
-    Result<uint32_t> computed = ComputeChecksum(map);
+    // Opened as every command opens a map (compressed, read-only); a change is a save, which
+    // writes the checksum the rule asks for, backed up and written back as every save is.
+    CCommandSession session(args, nullptr);
+    session.OpenMap(path);
+    Result<uint32_t> computed = ComputeChecksum(session.Map().File());
     if ((fix || forge) && !computed)
         throw Failure{"cannot change the checksum of " + path + ": " +
-                      computed.HowItEnded().Told().message};
+                      computed.HowItEnded().Told().detail};
     if (fix || forge) {
-        const BackupRule rule = args.Has("--no-backup") ? BackupRule::None : BackupRule::Once;
-        if (Outcome backed = BackUpBeforeSave(path, rule); !backed)
-            throw Failure{backed.Told().message};
-        if (forge) {
-            const Result<uint32_t> steer = SteerChecksum(map, wanted);
-            if (!steer || !map.WriteChecksumSteer(steer.Value()))
-                throw Failure{"cannot steer the checksum of " + path};
-        }
-        computed = ComputeChecksum(map);
-        if (!computed || !map.WriteStoredChecksum(computed.Value()) || !map.Flush())
-            throw Failure{"writing the checksum into " + path + " failed"};
+        session.Session().Document().SetChecksumRule(
+            forge ? ChecksumRule{ChecksumRule::Mode::Forge, wanted} : ChecksumRule{});
+        session.SaveMap(args);
+        computed = ComputeChecksum(session.Map().File());
     }
+    const CMapFile& map = session.Map().File();
     CJson json;
     PutChecksum(json, map, computed);
     std::cout << json.Text() << "\n";
     if (!computed && map.CarriesChecksum())
         throw Failure{"cannot compute the checksum of " + path + ": " +
-                      computed.HowItEnded().Told().message};
+                      computed.HowItEnded().Told().detail};
 }
 
 void Tags(const CArguments& args) {

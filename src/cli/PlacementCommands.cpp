@@ -96,7 +96,7 @@ void Add(const CArguments& args) {
     CCommandSession session(args, nullptr);
     session.OpenMap(args.At(0));
     const PlacementKind kind = KindArgument(session.Map(), objectClass, args.At(2));
-    auto edit = AddPlacement(session.Map().Scenario(), objectClass, kind, placement);
+    auto edit = session.Made(AddPlacement(session.Map().Scenario(), objectClass, kind, placement));
     const PlacementRef added = edit->Added();
     session.Apply(std::move(edit));
     session.SaveMap(args);
@@ -113,7 +113,7 @@ void Duplicate(const CArguments& args) {
     CCommandSession session(args, nullptr);
     session.OpenMap(args.At(0));
     const PlacementRef object = ExistingObject(session, args, 1);
-    auto edit = DuplicatePlacement(session.Map().Scenario(), object, offset);
+    auto edit = session.Made(DuplicatePlacement(session.Map().Scenario(), object, offset));
     const PlacementRef added = edit->Added();
     session.Apply(std::move(edit));
     session.SaveMap(args);

@@ -15,6 +15,14 @@ namespace vexlan {
 
 namespace {
 
+Outcome WriteFailed(const std::string& path) {
+    return Outcome::Failed(
+        Notice(OutcomeKind::IoFailure)
+            .About(path)
+            .Saying("Failed to write the glTF file.")
+            .Logging(Format("Failed to write %s.\n", path.c_str()), Tone::Failure));
+}
+
 // The part of a tag path after its last backslash.
 std::string LastPart(const std::string& path) {
     return path.substr(path.find_last_of('\\') + 1);
@@ -73,20 +81,18 @@ std::vector<int> CGltfExporter::ChosenBsps() const {
 
 Outcome CGltfExporter::Export(IProgress& progress) {
     if (!map_.File().IsLoaded())
-        return Outcome::Failed({"Could not export: no map is open.\n", Tone::Failure,
-                                "Could not export: no map is open."});
+        return Outcome::Refused(OutcomeKind::NoMapOpen, "Could not export: no map is open.");
     const int bsps = map_.Bsps().GetBspCount();
     if (!options_.allBsps && bsps > 0 && (options_.bsp < 0 || options_.bsp >= bsps)) {
-        const std::string text = Format("Could not export: the map has no BSP %d.", options_.bsp);
-        return Outcome::Failed({text + "\n", Tone::Failure, text});
+        return Outcome::Refused(OutcomeKind::RefusedValue,
+                                Format("Could not export: the map has no BSP %d.", options_.bsp));
     }
     CollectGeometry();
     CollectPlacements();
     const int total = static_cast<int>(UsedTextures().size()) + 2;
     progress.Advance(1, total);
     if (!AddTextures(progress, total))
-        return Outcome::Failed({Format("Failed to write %s.\n", options_.path.c_str()),
-                                Tone::Failure, "Failed to write the glTF file."});
+        return WriteFailed(options_.path);
     GltfNode rootNode;
     rootNode.name = std::filesystem::path(map_.File().Path()).stem().string();
     rootNode.rotation = kZUpToYUp;
@@ -99,13 +105,12 @@ Outcome CGltfExporter::Export(IProgress& progress) {
     const bool written = Write();
     progress.Advance(total, total);
     if (!written)
-        return Outcome::Failed({Format("Failed to write %s.\n", options_.path.c_str()),
-                                Tone::Failure, "Failed to write the glTF file."});
-    return Outcome::Done(
-        Confirmation(Format("Exported %s (%d meshes, %d materials, %d textures, %d objects).\n",
-                            options_.path.c_str(), document_.MeshCount(), document_.MaterialCount(),
-                            document_.TextureCount(), static_cast<int>(placed_.size())),
-                     "Export complete."));
+        return WriteFailed(options_.path);
+    return Outcome::Confirmed(
+        Format("Exported %s (%d meshes, %d materials, %d textures, %d objects).\n",
+               options_.path.c_str(), document_.MeshCount(), document_.MaterialCount(),
+               document_.TextureCount(), static_cast<int>(placed_.size())),
+        "Export complete.", options_.path);
 }
 
 // A lightmap bitmap decoded once for every material it lights; null when it cannot be read.
@@ -161,6 +166,10 @@ CGltfExporter::TextureKey CGltfExporter::KeyOf(const MeshPrimitive& primitive) c
     if (layers != nullptr && layers->CutsByBump()) {
         key.alpha = layers->bump.texture;
         key.alphaScale = layers->bump.scale;
+    } else if (layers != nullptr && layers->kind == ShaderKind::Environment) {
+        // Viewers that premultiply an image's alpha (Blender does) would blacken what a blended
+        // shader's mask sets to 0: the image keeps the colours alone.
+        key.colourOnly = true;
     }
     return key;
 }
@@ -203,6 +212,10 @@ std::optional<TextureImage> CGltfExporter::ImageOf(const TextureKey& key) const 
     const auto bitmap = entry.RecordCount() > 0 ? textures.Decode(key.colour, 0) : std::nullopt;
     if (!bitmap)
         return std::nullopt;
+    if (key.colourOnly) {
+        auto image = ImageFromBitmap(*bitmap, entry.Record(0));
+        return image ? std::optional(WithoutAlpha(*image)) : std::nullopt;
+    }
     if (key.alpha == kNoTexture || key.alpha >= textures.Count())
         return ImageFromBitmap(*bitmap, entry.Record(0));
     const auto cut =

@@ -31,11 +31,13 @@ private:
         const CModel* model;
     };
     // A texture as exported: a base map's colours, with another map's alpha where an alpha-tested
-    // environment shader cuts by its bump map (kNoTexture: the base map's own alpha).
+    // environment shader cuts by its bump map (kNoTexture: the base map's own alpha), or with no
+    // alpha where it is an environment shader's mask for its detail maps.
     struct TextureKey {
         uint32_t colour = kNoTexture;
         uint32_t alpha = kNoTexture;
         float alphaScale = 1.0f;
+        bool colourOnly = false;
         auto operator<=>(const TextureKey&) const = default;
     };
 

@@ -16,8 +16,8 @@ namespace {
 namespace fs = std::filesystem;
 
 Outcome Unreadable(const std::string& path, const std::string& why) {
-    const std::string text = Format("Could not read %s: %s.", path.c_str(), why.c_str());
-    return Outcome::Failed({text + "\n", Tone::Failure, text});
+    return Outcome::Refused(OutcomeKind::IoFailure,
+                            Format("Could not read %s: %s.", path.c_str(), why.c_str()), path);
 }
 
 // Where the files a document names may lie: its own folder, links followed.

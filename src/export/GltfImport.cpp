@@ -26,10 +26,6 @@ constexpr double kTiltNoise = 1e-4;         // radians of pitch or roll a facing
 constexpr double kScaleNoise = 1e-4;        // of an axis's length
 constexpr double kBspFrameNoise = 1e-6;     // of a BSP node's frame against the export's
 
-Outcome Failure(const std::string& text) {
-    return Outcome::Failed({text + "\n", Tone::Failure, text});
-}
-
 // The object class of a mode text, when it is a class of placements.
 std::optional<ObjectClass> PlacedClassOf(const std::string& label) {
     for (ObjectClass objectClass : kPlacedClasses) {
@@ -105,11 +101,14 @@ private:
 
 Outcome CGltfPlanner::Plan() {
     if (!FindScale())
-        return Failure(Format(
-            "%s does not say how many metres a world unit is (metres_per_world_unit in the "
-            "extras of its root): it is not a level Vexlan exported, or it was saved without its "
-            "custom properties (in Blender: Export glTF 2.0 > Include > Custom Properties).",
-            plan_.file.c_str()));
+        return Outcome::Refused(
+            OutcomeKind::RefusedValue,
+            Format("%s does not say how many metres a world unit is (metres_per_world_unit in the "
+                   "extras of its root): it is not a level Vexlan exported, or it was saved "
+                   "without its "
+                   "custom properties (in Blender: Export glTF 2.0 > Include > Custom Properties).",
+                   plan_.file.c_str()),
+            plan_.file);
     fromYUp_ = InverseRotation(Compose({0, 0, 0}, kZUpToYUp, {1, 1, 1}));
     Classify();
     PlanPlacements();
@@ -310,8 +309,9 @@ void CGltfPlanner::PlanBsps() {
     const CBspManager& bsps = map_.Bsps();
     for (const auto& [bsp, nodes] : bspNodes_) {
         // The node that still has the BSP's name is the BSP; a copy of it is no second BSP.
-        auto chosen = std::find_if(nodes.begin(), nodes.end(),
-                                   [&](int node) { return NameOf(node) == bsps.GetBspName(bsp); });
+        auto chosen = std::find_if(nodes.begin(), nodes.end(), [&, index = bsp](int node) {
+            return NameOf(node) == bsps.GetBspName(index);
+        });
         if (chosen == nodes.end())
             chosen = nodes.begin();
         for (int node : nodes) {
@@ -343,7 +343,7 @@ void CGltfPlanner::PlanBsps() {
 
 Result<ImportPlan> PlanGltfImport(const CLoadedMap& map, const std::string& path) {
     if (!map.IsOpen())
-        return Failure("No map is open.");
+        return Outcome::Refused(OutcomeKind::NoMapOpen, "No map is open.");
     auto model = ReadGltfFile(path);
     if (!model)
         return model.HowItEnded();

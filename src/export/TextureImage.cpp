@@ -100,4 +100,17 @@ std::optional<TextureImage> ImageFromBitmap(const DecodedBitmap& bitmap,
     return image;
 }
 
+TextureImage WithoutAlpha(const TextureImage& image) {
+    TextureImage opaque{image.width, image.height, 3, {}, AlphaMode::Opaque};
+    if (image.channels != 4) {
+        opaque.pixels = image.pixels;
+        return opaque;
+    }
+    opaque.pixels.reserve(image.pixels.size() / 4 * 3);
+    for (size_t i = 0; i + 3 < image.pixels.size(); i += 4)
+        opaque.pixels.insert(opaque.pixels.end(), image.pixels.begin() + static_cast<long>(i),
+                             image.pixels.begin() + static_cast<long>(i + 3));
+    return opaque;
+}
+
 } // namespace vexlan

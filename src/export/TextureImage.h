@@ -33,4 +33,7 @@ TextureImage RgbaImage(int width, int height, const uint32_t* argb);
 std::optional<TextureImage> ImageFromBitmap(const DecodedBitmap& bitmap,
                                             const BitmapDataRecord& record);
 
+// The same image without its alpha: rows of R, G, B, opaque.
+TextureImage WithoutAlpha(const TextureImage& image);
+
 } // namespace vexlan

@@ -47,6 +47,20 @@ Result<uint32_t> SteerChecksum(const CMapFile& map, uint32_t wanted);
 uint32_t SolveChecksumWord(uint32_t before, uint32_t afterFromZero, uint64_t afterLength,
                            uint32_t wanted);
 
+// What a save makes of the header checksum: the true checksum of what was saved; or the value
+// stored before the save (or a chosen one), made true by steering the tag data header's +0x08, so
+// that the map still matches players who have the one it was.
+struct ChecksumRule {
+    enum class Mode { True, KeepStored, Forge };
+    Mode mode = Mode::True;
+    uint32_t forged = 0; // the value Forge makes true
+};
+
+// Writes the checksum `rule` asks for into `map` (and the steered word when it asks for one);
+// maps that carry no checksum (Xbox) are left as they are. Fails, saying why, when a hashed part
+// lies outside the file (kind Damaged: nothing was written) or a write fails (IoFailure).
+Outcome SealChecksum(CMapFile& map, const ChecksumRule& rule);
+
 // What `info` says of the tag space: the tag data with the largest structure BSP, and what the
 // game loads them into.
 struct TagSpaceUse {

@@ -47,21 +47,40 @@ const char* const kCreateFailedBox =
 
 struct ResultText {
     int code;
+    OutcomeKind kind;
     const char* log;
     const char* box;
 };
 
-Outcome ExpandFailed() {
-    return Outcome::Failed({kExpandFailedLog, Tone::Heading, kExpandFailedBox});
+Outcome ExpandFailed(const std::string& target) {
+    return Outcome::Failed(Notice(OutcomeKind::IoFailure)
+                               .About(target)
+                               .Saying(kExpandFailedBox)
+                               .Logging(kExpandFailedLog));
 }
 constexpr ResultText kDecompressResults[] = {
-    {kZDataError, "Failed to decompress - the file was corrupt.\n",
+    {kZDataError, OutcomeKind::Damaged, "Failed to decompress - the file was corrupt.\n",
      "Failed to decompress - the file was corrupt."},
-    {kZMemError, "Failed to decompress - not enough memory.\n",
+    {kZMemError, OutcomeKind::NoMemory, "Failed to decompress - not enough memory.\n",
      "Failed to decompress - not enough memory."},
-    {kZBufError, "Failed to decompress - output buffer was not large enough.\n",
+    {kZBufError, OutcomeKind::Damaged,
+     "Failed to decompress - output buffer was not large enough.\n",
      "Failed to decompress - output buffer was not large enough."},
 };
+
+// What zlib's result codes of a compression mean.
+OutcomeKind KindOfResult(int result) {
+    switch (result) {
+    case kZMemError:
+        return OutcomeKind::NoMemory;
+    case kZDataError: // the map was cut short while it was read
+        return OutcomeKind::CutShort;
+    case kZBufError: // the stream came out larger than the map
+        return OutcomeKind::NoRoom;
+    default:
+        return OutcomeKind::IoFailure;
+    }
+}
 
 struct FreeDecompressor {
     void operator()(libdeflate_decompressor* d) const { libdeflate_free_decompressor(d); }
@@ -123,7 +142,8 @@ Outcome CheckExpandedHeader(CSeekableFile& expanded) {
         return Outcome::Ok();
     const char* const text = "Failed to decompress - the chunks do not expand to a map of a "
                              "version Vexlan reads (no map header, or another version).";
-    return Outcome::Failed({Format("%s\n", text), Tone::Failure, text});
+    return Outcome::Failed(
+        Notice(OutcomeKind::NotAMap).Saying(text).Logging(Format("%s\n", text), Tone::Failure));
 }
 
 } // namespace
@@ -136,7 +156,10 @@ Outcome DecompressMap(const std::string& path, const std::string& target, const 
 
     CMappedFile source;
     if (!source.OpenReadOnly(path))
-        return Outcome::Failed({Format("Could not open %s.\n", path.c_str()), Tone::Failure});
+        return Outcome::Failed(
+            Notice(OutcomeKind::IoFailure)
+                .About(path)
+                .Logging(Format("Could not open %s.\n", path.c_str()), Tone::Failure));
     // The re-release's chunked form is told by its chunk table; anything else is taken for the
     // Xbox form, whose stream then says whether it is one.
     const MapFileFacts facts =
@@ -164,8 +187,13 @@ Outcome DecompressMap(const std::string& path, const std::string& target, const 
         chunked ? facts.chunks->expandedLength : (plausible ? announced : 0) + kHeaderSize;
     // Not reserved up front: the expanded map is written with pwrite, which says when the disk is
     // full, and reserving the blocks first costs the filesystem a pass of its own.
-    if (inUse || !replacement.Create() || !output.SetLength(outputLength))
-        return ExpandFailed();
+    if (inUse)
+        return Outcome::Failed(Notice(OutcomeKind::InUse)
+                                   .About(target)
+                                   .Saying(kExpandFailedBox)
+                                   .Logging(kExpandFailedLog));
+    if (!replacement.Create() || !output.SetLength(outputLength))
+        return ExpandFailed(target);
 
     int result = kZDataError;
     {
@@ -178,38 +206,52 @@ Outcome DecompressMap(const std::string& path, const std::string& target, const 
     }
     if (source.Damaged()) // cut short while it was read: what was inflated is not the map
         return Outcome::Failed(
-            {Format("Failed to decompress - %s was cut short on disk while it was read.\n",
-                    path.c_str()),
-             Tone::Failure,
-             "Failed to decompress - the file was cut short on disk while it was read."});
+            Notice(OutcomeKind::CutShort)
+                .About(path)
+                .Saying("Failed to decompress - the file was cut short on disk while it was read.")
+                .Logging(
+                    Format("Failed to decompress - %s was cut short on disk while it was read.\n",
+                           path.c_str()),
+                    Tone::Failure));
     for (const ResultText& text : kDecompressResults) {
         if (text.code == result)
-            return Outcome::Failed({text.log, Tone::Failure, text.box});
+            return Outcome::Failed(
+                Notice(text.kind).About(path).Saying(text.box).Logging(text.log, Tone::Failure));
     }
     source.Close();
     if (result == kZErrno)
-        return ExpandFailed();
+        return ExpandFailed(target);
     if (result != kZOk)
-        return Outcome::Quiet();
+        return Outcome::Quiet(OutcomeKind::Damaged);
     if (chunked) {
         if (Outcome header = CheckExpandedHeader(output); !header)
             return header;
     }
     if (!replacement.Commit())
-        return ExpandFailed();
-    return Outcome::Done({"Decompression complete.\n", Tone::Heading,
-                          "Successfully decompressed the Halo map file."});
+        return ExpandFailed(target);
+    return Outcome::Done(Notice()
+                             .About(target)
+                             .Saying("Successfully decompressed the Halo map file.")
+                             .Logging("Decompression complete.\n"));
 }
 
 namespace {
 
-Outcome CompressFailed(int result) {
+Outcome CompressFailed(int result, const std::string& shownTarget) {
+    return Outcome::Failed(Notice(KindOfResult(result))
+                               .About(shownTarget)
+                               .Saying("Compress Map Failed.")
+                               .Logging(Format("Compress returned %i!\n", result), Tone::Failure));
+}
+
+Outcome CreateFailed(OutcomeKind kind, const std::string& shownTarget) {
     return Outcome::Failed(
-        {Format("Compress returned %i!\n", result), Tone::Failure, "Compress Map Failed."});
+        Notice(kind).About(shownTarget).Saying(kCreateFailedBox).Logging(kCreateFailedLog));
 }
 
 // The whole map, header included, as the re-release's chunks, deflated on every core.
-Outcome CompressChunked(const CMappedFile& source, const std::string& path, IWaitCursor& wait) {
+Outcome CompressChunked(const CMappedFile& source, const std::string& path,
+                        const std::string& shownTarget, IWaitCursor& wait) {
     std::vector<uint8_t> packed;
     {
         CWaitScope waiting(wait);
@@ -218,38 +260,42 @@ Outcome CompressChunked(const CMappedFile& source, const std::string& path, IWai
         packed = DeflateChunks(source.Data(), end, kCompressionLevel);
     }
     if (source.Damaged())
-        return CompressFailed(kZDataError);
+        return CompressFailed(kZDataError, shownTarget);
     if (packed.empty())
-        return CompressFailed(kZMemError);
+        return CompressFailed(kZMemError, shownTarget);
     CSeekableFile output;
     if (!output.CreateTruncate(path) || !output.WriteAt(0, packed.data(), packed.size()))
-        return CompressFailed(kZErrno);
+        return CompressFailed(kZErrno, shownTarget);
     return Outcome::Ok();
 }
 
 } // namespace
 
 Outcome CompressMap(const CMapFile& map, const std::string& path, ILogSink& log, IWaitCursor& wait,
-                    CompressedForm form) {
+                    CompressedForm form, const ShownNames& shown) {
     if (!map.IsLoaded() || !map.IsOpen())
-        return Outcome::Failed({"Could not compress: no map is open.\n", Tone::Failure,
-                                "Could not compress: no map is open."});
-    log.Print(Format("Saving to compressed file %s\n", path.c_str()), Tone::Heading);
-    log.Print(Format("Compressing %s\n", map.Path().c_str()), Tone::Heading);
+        return Outcome::Refused(OutcomeKind::NoMapOpen, "Could not compress: no map is open.");
+    const std::string& shownTarget = shown.target.empty() ? path : shown.target;
+    const std::string& shownSource = shown.source.empty() ? map.Path() : shown.source;
+    log.Print(Format("Saving to compressed file %s\n", shownTarget.c_str()), Tone::Heading);
+    log.Print(Format("Compressing %s\n", shownSource.c_str()), Tone::Heading);
     log.Print("Please wait...\n", Tone::Heading);
     log.Flush();
 
     // The open map stays open: it is only read here, through a mapping of its own.
     CMappedFile source;
     if (!source.OpenReadOnly(map.Path()) || source.Size() < kHeaderSize)
-        return Outcome::Failed({Format("Could not read %s.\n", map.Path().c_str()), Tone::Failure});
+        return Outcome::Failed(
+            Notice(OutcomeKind::IoFailure)
+                .About(map.Path())
+                .Logging(Format("Could not read %s.\n", map.Path().c_str()), Tone::Failure));
     if (IsSameFile(path, map.Path()))
-        return Outcome::Failed({kCreateFailedLog, Tone::Heading, kCreateFailedBox});
+        return CreateFailed(OutcomeKind::InUse, shownTarget);
     if (form == CompressedForm::Chunked)
-        return CompressChunked(source, path, wait);
+        return CompressChunked(source, path, shownTarget, wait);
     CSeekableFile output;
     if (!output.CreateTruncate(path))
-        return Outcome::Failed({kCreateFailedLog, Tone::Heading, kCreateFailedBox});
+        return CreateFailed(OutcomeKind::IoFailure, shownTarget);
 
     // The stream goes into fresh memory first and from there to the file with a few large writes:
     // a mapping of the output as large as the map would fault in (and zero) pages that the
@@ -286,7 +332,7 @@ Outcome CompressMap(const CMapFile& map, const std::string& path, ILogSink& log,
          !output.WriteAt(n, padding.data(), padding.size())))
         result = kZErrno;
     if (result != kZOk)
-        return CompressFailed(result);
+        return CompressFailed(result, shownTarget);
     return Outcome::Ok();
 }
 

@@ -21,8 +21,17 @@ enum class CompressedForm { Xbox, Chunked };
 Outcome DecompressMap(const std::string& source, const std::string& target, const CMapFile& open,
                       ILogSink& log, IWaitCursor& wait);
 
+// The names the log gives the files a conversion works with, when the user knows them by others
+// (a scratch copy, the temporary a file is written to before it takes the target's place); empty
+// for the files' own.
+struct ShownNames {
+    std::string source;
+    std::string target;
+};
+
 // Writes the open map compressed to `target`, in `form`; the map stays open.
 Outcome CompressMap(const CMapFile& map, const std::string& target, ILogSink& log,
-                    IWaitCursor& wait, CompressedForm form = CompressedForm::Xbox);
+                    IWaitCursor& wait, CompressedForm form = CompressedForm::Xbox,
+                    const ShownNames& shown = {});
 
 } // namespace vexlan

@@ -13,6 +13,23 @@
 
 namespace vexlan {
 
+namespace {
+
+OutcomeKind KindOfProblem(FileProblem problem) {
+    switch (problem) {
+    case FileProblem::Missing:
+        return OutcomeKind::Missing;
+    case FileProblem::Folder:
+        return OutcomeKind::IsAFolder;
+    case FileProblem::NoPermission:
+        return OutcomeKind::NoPermission;
+    default:
+        return OutcomeKind::IoFailure;
+    }
+}
+
+} // namespace
+
 int32_t CMapFile::Version() const {
     return LoadAt<int32_t>(header_.data(), kHeaderVersion);
 }
@@ -114,19 +131,15 @@ std::optional<uint32_t> CMapFile::AppendTagData(const std::vector<uint8_t>& byte
     return static_cast<uint32_t>(at);
 }
 
-Outcome CMapFile::OpenFile(const std::string& path, bool mapped) {
+Outcome CMapFile::OpenFile(const std::string& path, bool mapped, FileAccess access) {
     Release();
-    if (!file_.OpenReadWrite(path)) {
-        // Users would otherwise see only the title fall back to "Untitled". A missing file or a
-        // folder says so; a file that may not be written says that it is the writing.
+    const bool writing = access == FileAccess::ReadWrite;
+    if (!(writing ? file_.OpenReadWrite(path) : file_.OpenReadOnly(path))) {
+        // Users would otherwise see only the title fall back to "Untitled": a missing file, a
+        // folder or a file that may not be opened says so.
         const FileProblem problem = file_.OpenProblem(path);
-        if (problem == FileProblem::NoPermission)
-            return Outcome::Failed({Format("Could not open %s for reading and writing: there is "
-                                           "no permission to write it.\n",
-                                           path.c_str()),
-                                    Tone::Failure});
-        return Outcome::Failed(
-            {FileProblemText(problem, path, true, file_.OpenError()) + "\n", Tone::Failure});
+        return Outcome::Refused(KindOfProblem(problem),
+                                FileProblemText(problem, path, writing, file_.OpenError()), path);
     }
     reader_.Attach(mapped);
     path_ = path;
@@ -193,7 +206,7 @@ Outcome CMapFile::Refuse(Outcome why) {
 Outcome CMapFile::NotAMap() {
     const std::string text = Format(
         "%s is not a map file: its header or tag index lies outside the file.", path_.c_str());
-    return Refuse(Outcome::Failed({text + "\n", Tone::Failure, text}));
+    return Refuse(Outcome::Refused(OutcomeKind::NotAMap, text, path_));
 }
 
 // A re-release map's addresses count from a base of its own: the tag array's address less the
@@ -216,7 +229,7 @@ Outcome CMapFile::CheckAddressBase() {
                "0x%08X (its tag array address 0x%08X less 0x28) its tags lie outside the file, "
                "and how else this map addresses them is not known.",
                path_.c_str(), base, arrayAddress);
-    return Refuse(Outcome::Failed({text + "\n", Tone::Failure, text}));
+    return Refuse(Outcome::Refused(OutcomeKind::NotAMap, text, path_));
 }
 
 bool CMapFile::ReadIndexHeader() {

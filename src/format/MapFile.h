@@ -23,6 +23,9 @@ enum class DiskChange {
     Removed,  // its path names nothing
 };
 
+// Whether a map may be written, or only read (a file the user may not write).
+enum class FileAccess { ReadWrite, ReadOnly };
+
 // The one open map: its file, header, tag index and address translation, and the one
 // bounds-checked reader over it that every other component reads (and the scenario writes)
 // through.
@@ -32,9 +35,11 @@ public:
     CMapFile(const CMapFile&) = delete;
     CMapFile& operator=(const CMapFile&) = delete;
 
-    // Releases the open map, then opens `path` for reading and writing (mapped for the many
-    // reads of an open, unless `mapped` is false).
-    Outcome OpenFile(const std::string& path, bool mapped = true);
+    // Releases the open map, then opens `path` for reading and writing, or only for reading
+    // (mapped for the many reads of an open, unless `mapped` is false). A read-only map's writes
+    // fail.
+    Outcome OpenFile(const std::string& path, bool mapped = true,
+                     FileAccess access = FileAccess::ReadWrite);
     // Reads the header and the tag index of the file just opened; a file that is not a map, or a
     // map of a version this program does not read, is released again.
     Outcome ReadIndex();

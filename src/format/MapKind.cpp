@@ -7,6 +7,7 @@
 #include "common/Format.h"
 #include "format/MapTypes.h"
 #include "format/MapVersionCheck.h"
+#include "platform/SeekableFile.h"
 
 namespace vexlan {
 
@@ -121,9 +122,19 @@ MapFileFacts IdentifyMapFile(uint64_t length, const ReadFileBytes& read) {
     return facts;
 }
 
+MapFileFacts IdentifyMapFileAt(const std::string& path) {
+    CSeekableFile file;
+    if (!file.OpenReadOnly(path))
+        return Facts(MapFileKind::NotAMap, 0);
+    return IdentifyMapFile(file.Length(), [&file](uint64_t offset, void* buffer, size_t length) {
+        return file.ReadAt(offset, buffer, length) == length;
+    });
+}
+
 Outcome MapFileRefusal(const std::string& path, const MapFileFacts& facts) {
     const char* file = path.c_str();
     std::string text;
+    OutcomeKind kind = OutcomeKind::NotAMap;
     switch (facts.kind) {
     case MapFileKind::Map:
         return Outcome::Ok();
@@ -141,18 +152,20 @@ Outcome MapFileRefusal(const std::string& path, const MapFileFacts& facts) {
         text = Format("%s is chunk-compressed, but its chunks are not zlib streams (as in console "
                       "builds): how to expand them is not known.",
                       file);
+        kind = OutcomeKind::UnsupportedVersion;
         break;
     case MapFileKind::CutShort:
         text = Format("%s is cut short: its header says the map has %llu bytes, but the file has "
                       "only %llu.",
                       file, static_cast<unsigned long long>(facts.announced),
                       static_cast<unsigned long long>(facts.length));
+        kind = OutcomeKind::CutShort;
         break;
     case MapFileKind::NotAMap:
         text = Format("%s is not a map file.", file);
         break;
     }
-    return Outcome::Failed({text + "\n", Tone::Failure, text});
+    return Outcome::Refused(kind, text, path);
 }
 
 } // namespace vexlan

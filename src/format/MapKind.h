@@ -55,6 +55,9 @@ struct MapFileFacts {
 // Tells what the file of `length` bytes that `read` reads is.
 MapFileFacts IdentifyMapFile(uint64_t length, const ReadFileBytes& read);
 
+// What the file at `path` is, read from the file itself (NotAMap when it cannot be read).
+MapFileFacts IdentifyMapFileAt(const std::string& path);
+
 // The failure that says why the file at `path` cannot be read as a map, for every kind but Map.
 Outcome MapFileRefusal(const std::string& path, const MapFileFacts& facts);
 

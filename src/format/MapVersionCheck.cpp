@@ -35,10 +35,11 @@ Outcome CheckMapVersion(const uint8_t* header, size_t length) {
     if (LayoutOfVersion(version) != MapLayout::None)
         return Outcome::Ok();
     return Outcome::Failed(
-        {Format("Unsupported map version %d.\n", version), Tone::Failure,
-         Format("This map's version (%d) is not supported. Vexlan opens Xbox (5), "
-                "PC (7), Custom Edition (609) and re-release (13) maps.",
-                version)});
+        Notice(OutcomeKind::UnsupportedVersion)
+            .Saying(Format("This map's version (%d) is not supported. Vexlan opens Xbox (5), "
+                           "PC (7), Custom Edition (609) and re-release (13) maps.",
+                           version))
+            .Logging(Format("Unsupported map version %d.\n", version), Tone::Failure));
 }
 
 } // namespace vexlan

@@ -22,7 +22,9 @@ const char* NameOf(ResourceType type) {
 }
 
 Outcome Skipped(const std::string& what, const std::string& why) {
-    return Outcome::Failed({"Skipped " + what + ": " + why + "\n", Tone::Failure});
+    return Outcome::Failed(Notice(OutcomeKind::Damaged)
+                               .About(what)
+                               .Logging("Skipped " + what + ": " + why + "\n", Tone::Failure));
 }
 } // namespace
 

@@ -136,12 +136,17 @@ public:
 
 } // namespace
 
-// The lists hold the shown BSP as loaded: a new load or another BSP builds them again.
+void CBspDrawer::DocumentChanged(const DocumentChange& change) {
+    if (change.MapReplaced())
+        ++maps_;
+    if (change.MapReplaced() || !change.reshaped.empty())
+        ++geometry_;
+}
+
+// The lists hold the shown BSP's vertices as they are: a new load, moved vertices or another BSP
+// builds them again.
 void CBspDrawer::Prepare() {
-    // The lists hold the shown BSP's vertices as they are: a new load, moved vertices or another
-    // BSP builds them again.
-    lists_.Prepare(document_.GeometryRevision() << 20 ^
-                   static_cast<uint64_t>(document_.ShownBsp()));
+    lists_.Prepare(geometry_ << 20 ^ static_cast<uint64_t>(document_.ShownBsp()));
 }
 
 void CBspDrawer::Draw(RenderMode mode, bool picking) {
@@ -220,7 +225,7 @@ void CBspDrawer::DrawSubmesh(int k, const Submesh& submesh, RenderMode mode) {
 
 // Plans every submesh of the shown BSP once per lists' key (load, BSP shown, GL context).
 void CBspDrawer::PlanLit(const CBsp& bsp) {
-    const uint64_t key = document_.Revision() << 20 ^ static_cast<uint64_t>(document_.ShownBsp());
+    const uint64_t key = maps_ << 20 ^ static_cast<uint64_t>(document_.ShownBsp());
     if (!capabilities_)
         capabilities_ = LitCapabilities::OfCurrentContext();
     if (plannedFor_ == key && plans_.size() == static_cast<size_t>(bsp.SubmeshCount()))
@@ -241,8 +246,8 @@ void CBspDrawer::PlanLit(const CBsp& bsp) {
 
 // What keeps the map or the shown BSP from being drawn lit, said the first time it is drawn so.
 void CBspDrawer::TellOnce() {
-    if (toldFor_ != document_.Revision()) {
-        toldFor_ = document_.Revision();
+    if (toldFor_ != maps_) {
+        toldFor_ = maps_;
         toldBsps_.clear();
         toldMap_ = false;
     }

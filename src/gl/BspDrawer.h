@@ -17,11 +17,12 @@ namespace vexlan {
 // The submeshes of the document's shown BSP that the frustum lets through, in a render mode; in
 // its picking form each submesh carries its index as a name. The Lit mode draws the opaque
 // submeshes first, then the transparent ones from the furthest to the nearest; what keeps a BSP
-// from being drawn lit is told to `log` once per map and BSP.
-class CBspDrawer {
+// from being drawn lit is told to `log` once per map and BSP. What it keeps on the GPU follows
+// the document's notices: another map, or moved vertices, builds it again.
+class CBspDrawer : private IDocumentObserver {
 public:
     CBspDrawer(const CDocument& document, const CFrustum& frustum, ILogSink& log)
-        : document_(document), frustum_(frustum), log_(log) {}
+        : document_(document), frustum_(frustum), log_(log), subscription_(document, *this) {}
 
     // Picking in the Lit mode draws as Textured: only the shapes count.
     void Draw(RenderMode mode, bool picking);
@@ -39,6 +40,7 @@ public:
     }
 
 private:
+    void DocumentChanged(const DocumentChange& change) override;
     // Each submesh's triangles (with texture coordinates), edges, points and lit triangles (with
     // the coordinates of each of its texture units) are display lists.
     enum ListKind : size_t { kTriangles, kEdges, kPoints, kLit, kKindsPerSubmesh };
@@ -58,13 +60,16 @@ private:
     const CDocument& document_;
     const CFrustum& frustum_;
     ILogSink& log_;
+    CDocumentSubscription subscription_;
+    uint64_t maps_ = 0;     // maps the document has had: what was made for another is made again
+    uint64_t geometry_ = 0; // and the times their vertices moved besides
     CColourCycle colours_;
     CDisplayLists lists_;
     CTextureUnits units_;
     std::optional<LitCapabilities> capabilities_;
     std::optional<uint64_t> plannedFor_; // the lists' key the plans were made for
     std::vector<LitMaterial> plans_;
-    uint64_t toldFor_ = 0; // the revision whose notes were told
+    uint64_t toldFor_ = 0; // the map whose notes were told
     std::set<int> toldBsps_;
     bool toldMap_ = false;
 };

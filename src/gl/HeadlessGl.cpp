@@ -65,7 +65,7 @@ CHeadlessGl::~CHeadlessGl() {
 
 namespace {
 Outcome Missing(const char* what) {
-    return Outcome::Failed({{}, Tone::Failure, what});
+    return Outcome::Failed(Notice(OutcomeKind::Unavailable).Saying(what));
 }
 } // namespace
 

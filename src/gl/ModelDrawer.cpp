@@ -30,7 +30,7 @@ void SendStrip(const CModel& model, const ModelPart& part) {
 
 void CModelDrawer::Draw(const CModel& model, bool lit) const {
     // The lists hold texture names and the models' geometry as loaded.
-    const uint64_t key = document_.Revision();
+    const uint64_t key = maps_;
     if (key != key_)
         slots_.clear();
     key_ = key;

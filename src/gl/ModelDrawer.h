@@ -11,10 +11,12 @@
 namespace vexlan {
 
 // Draws models in model space: their textured strips, their box as lines, their box as a shaded
-// solid (for objects beyond their draw distance).
-class CModelDrawer {
+// solid (for objects beyond their draw distance). Another map, told by the document's notice,
+// builds its lists again.
+class CModelDrawer : private IDocumentObserver {
 public:
-    explicit CModelDrawer(const CDocument& document) : document_(document) {}
+    explicit CModelDrawer(const CDocument& document)
+        : document_(document), subscription_(document, *this) {}
 
     // Each model is a display list, built on its first draw after another map is loaded. `lit`
     // draws it as the Lit mode does: each part with its shader's alpha (model shaders cut where
@@ -26,10 +28,16 @@ public:
     void DrawSolidBox(const CModel& model, Vector3 colour) const;
 
 private:
+    void DocumentChanged(const DocumentChange& change) override {
+        if (change.MapReplaced())
+            ++maps_;
+    }
     void Send(const CModel& model) const;
     void SendLit(const CModel& model) const;
 
     const CDocument& document_;
+    CDocumentSubscription subscription_;
+    uint64_t maps_ = 0; // maps the document has had
     mutable CDisplayLists lists_;
     mutable std::map<std::pair<const CModel*, bool>, size_t> slots_;
     mutable uint64_t key_ = ~uint64_t{0};

@@ -22,12 +22,12 @@ Vector3 CObjectDrawer::ClassColour(ObjectClass objectClass) {
 }
 
 void CObjectDrawer::Draw() const {
-    const CDocument& document = session_.Document();
+    const CDocument& document = sources_.document;
     const ObjectClass mode = document.EditMode();
     for (const ObjectClassInfo& info : kObjectClasses) {
         const ObjectClass c = info.value;
         // Classes switched off in Options are neither drawn nor picked.
-        if ((c == mode && c == ObjectClass::BspMeshInfo) || !session_.Settings().Draws(c))
+        if ((c == mode && c == ObjectClass::BspMeshInfo) || !sources_.settings.Draws(c))
             continue;
         if (c == mode) {
             const int count = document.SelectableCount();
@@ -46,7 +46,7 @@ void CObjectDrawer::Draw() const {
 
 void CObjectDrawer::DrawObject(ObjectClass objectClass, int index, Vector3 colour, bool selectable,
                                bool selected) const {
-    const CScenario& scenario = session_.Map().Scenario();
+    const CScenario& scenario = sources_.document.Map().Scenario();
     const ObjectPlacement p = scenario.GetPlacement(objectClass, index);
     glPushMatrix();
     glTranslatef(p.x, p.y, p.z);
@@ -66,12 +66,11 @@ void CObjectDrawer::DrawObject(ObjectClass objectClass, int index, Vector3 colou
     const float offset[3] = {p.x, p.y, p.z};
     for (int i = 0; i < 6; ++i)
         box[i] += offset[i % 3];
-    if (session_.Frustum().BoxVisible(box)) {
-        const Vector3 eye = session_.Camera().Camera().GetPosition();
-        if (Length(Vector3{p.x, p.y, p.z} - eye) <
-            session_.Settings().GetDrawDistance(objectClass)) {
+    if (frustum_.BoxVisible(box)) {
+        const Vector3 eye = sources_.camera.Camera().GetPosition();
+        if (Length(Vector3{p.x, p.y, p.z} - eye) < sources_.settings.GetDrawDistance(objectClass)) {
             models_.DrawBox(*model, colour);
-            models_.Draw(*model, session_.Scene().GetRenderMode() == RenderMode::Lit);
+            models_.Draw(*model, sources_.scene.GetRenderMode() == RenderMode::Lit);
         } else {
             models_.DrawSolidBox(*model, colour);
         }
@@ -103,7 +102,7 @@ void CObjectDrawer::DrawMarkerCube(Vector3 colour, bool selectable, bool selecte
 
 // Three axis lines through the object; the half the object is moving along is in colour.
 void CObjectDrawer::DrawDirectionMarker() const {
-    const Vector3 moving = session_.Scene().GetMoveDirection();
+    const Vector3 moving = sources_.scene.GetMoveDirection();
     const float direction[3] = {moving.x, moving.y, moving.z};
     const Vector3 axisColours[3] = {{0, 0, 1}, {0, 1, 0}, {1, 0, 0}};
     const Vector3 grey{0.5f, 0.5f, 0.5f};

@@ -1,7 +1,8 @@
 #pragma once
 
 #include "gl/ModelDrawer.h"
-#include "session/Session.h"
+#include "gl/SceneSources.h"
+#include "view/Frustum.h"
 
 namespace vexlan {
 
@@ -11,8 +12,8 @@ namespace vexlan {
 // are a small marker cube. Classes whose draw flag is off (Options) are left out.
 class CObjectDrawer {
 public:
-    CObjectDrawer(const CSession& session, const CModelDrawer& models)
-        : session_(session), models_(models) {}
+    CObjectDrawer(const SceneSources& sources, const CFrustum& frustum, const CModelDrawer& models)
+        : sources_(sources), frustum_(frustum), models_(models) {}
 
     void Draw() const;
     // The colour of a class's objects outside its own mode.
@@ -24,7 +25,8 @@ private:
     void DrawDirectionMarker() const;
     static void DrawMarkerCube(Vector3 colour, bool selectable, bool selected);
 
-    const CSession& session_;
+    SceneSources sources_; // its references, copied
+    const CFrustum& frustum_;
     const CModelDrawer& models_;
 };
 

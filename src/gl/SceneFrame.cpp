@@ -14,10 +14,9 @@ namespace {
 constexpr int kXboxModelSlot = 20;
 }
 
-CSceneFrame::CSceneFrame(CSession& session)
-    : session_(session), models_(session.Document()),
-      bsp_(session.Document(), session.Frustum(), session.Shell().log), objects_(session, models_) {
-}
+CSceneFrame::CSceneFrame(const SceneSources& sources)
+    : sources_(sources), meter_(sources.clock), models_(sources.document),
+      bsp_(sources.document, frustum_, sources.log), objects_(sources, frustum_, models_) {}
 
 void CSceneFrame::InitialGlState() {
     glClearColor(0, 0, 0, 0);
@@ -29,7 +28,7 @@ void CSceneFrame::InitialGlState() {
 
 void CSceneFrame::ApplyViewSettings(float far) {
     int width = 0, height = 0;
-    session_.Camera().ClientSize(width, height);
+    sources_.camera.ClientSize(width, height);
     if (width <= 0 || height <= 0)
         return; // a minimised view keeps its projection
     glViewport(0, 0, width, height);
@@ -51,16 +50,16 @@ void CSceneFrame::ForgetGlObjects() {
 }
 
 void CSceneFrame::Frame() {
-    session_.Scene().RecordFrameTime();
-    session_.Scene().StartFrameTimer();
+    meter_.RecordFrameTime();
+    meter_.StartFrameTimer();
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
-    const std::array<float, 16> lookAt = session_.Camera().Camera().LookAtMatrix();
+    const std::array<float, 16> lookAt = sources_.camera.Camera().LookAtMatrix();
     glMultMatrixf(lookAt.data());
     float projection[16], modelView[16];
     glGetFloatv(GL_PROJECTION_MATRIX, projection);
     glGetFloatv(GL_MODELVIEW_MATRIX, modelView);
-    session_.Frustum().Update(projection, modelView);
+    frustum_.Update(projection, modelView);
     RenderScene();
 }
 
@@ -70,17 +69,17 @@ void CSceneFrame::RenderScene() {
 }
 
 void CSceneFrame::DrawScene(bool picking) {
-    const CDocument& document = session_.Document();
+    const CDocument& document = sources_.document;
     const MapLayout layout = document.Map().Layout();
-    if (layout == MapLayout::None || !session_.Scene().DrawingEnabled())
+    if (layout == MapLayout::None || !sources_.scene.DrawingEnabled())
         return;
-    const RenderMode mode = session_.Scene().GetRenderMode();
+    const RenderMode mode = sources_.scene.GetRenderMode();
     const bool lit = mode == RenderMode::Lit && !picking;
-    if (!picking && session_.Scene().DrawsSky())
+    if (!picking && sources_.scene.DrawsSky())
         DrawSky(mode == RenderMode::Lit);
     objects_.Draw();
     if (lit)
-        bsp_.DrawLit(session_.Camera().Camera().GetPosition());
+        bsp_.DrawLit(sources_.camera.Camera().GetPosition());
     else
         bsp_.Draw(mode, picking);
     if (!picking && document.EditMode() == ObjectClass::BspMeshInfo)
@@ -93,9 +92,9 @@ void CSceneFrame::DrawScene(bool picking) {
 // The sky model is far larger than any draw distance: it gets a projection of its own that
 // reaches past it, and, seen from its centre without depth, it lies behind all that follows.
 void CSceneFrame::DrawSky(bool lit) {
-    const CModel* sky = session_.Map().Sky();
+    const CModel* sky = sources_.document.Map().Sky();
     int width = 0, height = 0;
-    session_.Camera().ClientSize(width, height);
+    sources_.camera.ClientSize(width, height);
     if (sky == nullptr || width <= 0 || height <= 0)
         return;
     float bounds[6];
@@ -110,7 +109,7 @@ void CSceneFrame::DrawSky(bool lit) {
                    2.0 * std::sqrt(3.0) * reach);
     glMatrixMode(GL_MODELVIEW);
     glPushMatrix();
-    const Vector3 eye = session_.Camera().Camera().GetPosition();
+    const Vector3 eye = sources_.camera.Camera().GetPosition();
     glTranslatef(eye.x, eye.y, eye.z);
     glPushAttrib(GL_ENABLE_BIT | GL_DEPTH_BUFFER_BIT);
     glDisable(GL_DEPTH_TEST);
@@ -130,7 +129,7 @@ void CSceneFrame::DrawMarker() {
     const float c = static_cast<float>(pulse_);
     glColor3f(0, pulse_ < 10 ? c * 0.1f : 1.0f - (c - 10) * 0.1f, 0);
     ++pulse_;
-    const Vector3 marker = session_.Scene().GetMarker();
+    const Vector3 marker = sources_.scene.GetMarker();
     glBegin(GL_POINTS);
     glVertex3f(marker.x, marker.y, marker.z);
     glEnd();
@@ -139,7 +138,7 @@ void CSceneFrame::DrawMarker() {
 
 int CSceneFrame::Pick(double x, double y) {
     CPickPass pass(x, y, selectionBuffer_);
-    if (session_.Document().EditMode() == ObjectClass::BspMeshInfo)
+    if (sources_.document.EditMode() == ObjectClass::BspMeshInfo)
         DrawScene(true);
     else
         objects_.Draw(); // objects alone, so that walls do not hide them

@@ -6,16 +6,19 @@
 #include "gl/BspDrawer.h"
 #include "gl/ModelDrawer.h"
 #include "gl/ObjectDrawer.h"
-#include "session/Session.h"
+#include "gl/SceneSources.h"
+#include "view/FrameMeter.h"
+#include "view/Frustum.h"
 
 namespace vexlan {
 
-// The 3D view's GL work on a session: the projection, one frame (frame time, camera, frustum,
-// scene), the scene pass itself and the left-click pick. It draws what the session holds and
-// changes nothing of it; the current GL context is the view's.
+// The 3D view's GL work: the projection, one frame (frame time, camera, frustum, scene), the
+// scene pass itself and the left-click pick. It draws what its sources hold and changes nothing
+// of them; the frustum and the frame-rate meter are its own. The current GL context is the
+// view's.
 class CSceneFrame {
 public:
-    explicit CSceneFrame(CSession& session);
+    explicit CSceneFrame(const SceneSources& sources);
 
     // The initial state of the view's context.
     static void InitialGlState();
@@ -30,6 +33,9 @@ public:
     // What lies under client point (x, y) (origin top left, device pixels): an object of the edit
     // mode, or a submesh of the shown BSP in "BSP Mesh Info" mode; -1 for nothing.
     int Pick(double x, double y);
+    // The planes of the frame drawn last, which drawing and picking cull with.
+    const CFrustum& Frustum() const { return frustum_; }
+    const CFrameMeter& Meter() const { return meter_; }
 
 private:
     // The sky first (Lit, and Textured modes when asked), objects, then the shown BSP in the
@@ -40,7 +46,9 @@ private:
     void DrawSky(bool lit);
     void DrawMarker();
 
-    CSession& session_;
+    SceneSources sources_;
+    CFrustum frustum_;
+    CFrameMeter meter_;
     CModelDrawer models_;
     CBspDrawer bsp_;
     CObjectDrawer objects_;

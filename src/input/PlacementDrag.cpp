@@ -31,7 +31,7 @@ bool CPlacementDrag::Begin(DragKind kind, const ViewRay& ray, double x, double y
     kind_ = kind;
     object_ = *selected;
     start_ = document_.Map().Scenario().GetPlacement(object_.objectClass, object_.index);
-    gesture_ = document_.NewGesture();
+    gesture_ = commands_.NewGesture();
     startX_ = x;
     startY_ = y;
     height_ = 0;
@@ -88,7 +88,7 @@ void CPlacementDrag::MoveTo(const ObjectPlacement& after) {
         return;
     }
     const ObjectPlacement before = scenario.GetPlacement(object_.objectClass, object_.index);
-    (void)document_.Apply(std::make_unique<CPlacementEdit>(object_, before, after), gesture_);
+    (void)commands_.Apply(std::make_unique<CPlacementEdit>(object_, before, after), gesture_);
 }
 
 ObjectPlacement PlacementInView(const CLoadedMap& map, int bsp, Vector3 eye,
@@ -106,16 +106,17 @@ ObjectPlacement PlacementInView(const CLoadedMap& map, int bsp, Vector3 eye,
     return placement;
 }
 
-std::unique_ptr<CEdit> DropToGround(const CDocument& document) {
+EditResult<CPlacementEdit> DropToGround(const CDocument& document) {
     const auto selected = document.SelectedPlacement();
     const CBsp* bsp = ShownBsp(document);
+    // Nothing to drop, or nowhere to drop it: the menu entry does nothing, as a key would.
     if (!selected || bsp == nullptr)
-        return nullptr;
+        return Outcome::Quiet(OutcomeKind::RefusedValue);
     const ObjectPlacement before =
         document.Map().Scenario().GetPlacement(selected->objectClass, selected->index);
     const auto ground = GroundBelow(*bsp, {before.x, before.y, before.z});
     if (!ground)
-        return nullptr;
+        return Outcome::Quiet(OutcomeKind::RefusedValue);
     ObjectPlacement after = before;
     after.z = ground->z;
     return std::make_unique<CPlacementEdit>(*selected, before, after);

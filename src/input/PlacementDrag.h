@@ -5,6 +5,7 @@
 
 #include "common/Vector3.h"
 #include "session/Document.h"
+#include "session/PlacementEdits.h"
 
 namespace vexlan {
 
@@ -23,7 +24,8 @@ struct ViewRay {
 // object's height above that surface; turning and lifting follow the cursor's travel.
 class CPlacementDrag {
 public:
-    explicit CPlacementDrag(CDocument& document) : document_(document) {}
+    CPlacementDrag(const CDocument& document, IDocumentCommands& commands)
+        : document_(document), commands_(commands) {}
 
     // Starts a drag of the selected placement with the cursor at (x, y) on `ray`; false when
     // nothing is selected.
@@ -43,7 +45,8 @@ public:
 private:
     void MoveTo(const ObjectPlacement& after);
 
-    CDocument& document_;
+    const CDocument& document_;
+    IDocumentCommands& commands_;
     bool active_ = false;
     DragKind kind_ = DragKind::Slide;
     PlacementRef object_;
@@ -59,8 +62,8 @@ private:
 // ahead of the camera when it looks at nothing), dropped onto the surface below, facing the
 // camera.
 ObjectPlacement PlacementInView(const CLoadedMap& map, int bsp, Vector3 eye, Vector3 lookDirection);
-// The selected object dropped onto the surface below it: one command, or none when nothing is
-// selected or there is no surface below it.
-std::unique_ptr<CEdit> DropToGround(const CDocument& document);
+// The selected object dropped onto the surface below it: one command, or a quiet refusal when
+// nothing is selected or there is no surface below it.
+EditResult<CPlacementEdit> DropToGround(const CDocument& document);
 
 } // namespace vexlan

@@ -40,11 +40,11 @@ void CPlacementKeys::Poll() {
         step_.Moved();
         if (const auto object = document_.SelectedPlacement()) {
             if (gesture_ == 0)
-                gesture_ = document_.NewGesture();
+                gesture_ = commands_.NewGesture();
             const float linear = step * static_cast<float>(polls);
             const float angular = linear * 10.0f;
             // What the class keeps no field for is refused, and nothing is recorded.
-            (void)document_.Apply(
+            (void)commands_.Apply(
                 MoveBy(document_.Map().Scenario(), *object,
                        {direction.x * linear, direction.y * linear, direction.z * linear,
                         yaw * angular, pitch * angular, roll * angular}),

@@ -15,9 +15,10 @@ namespace vexlan {
 // whatever panes are open; it ends when none of them is down.
 class CPlacementKeys {
 public:
-    CPlacementKeys(const ICounter& counter, IKeyState& keys, CDocument& document,
-                   CSceneState& scene)
-        : step_(counter, 0.01f, 0.05f, 0.5f), keys_(keys), document_(document), scene_(scene) {
+    CPlacementKeys(const ICounter& counter, IKeyState& keys, const CDocument& document,
+                   IDocumentCommands& commands, CSceneState& scene)
+        : step_(counter, 0.01f, 0.05f, 0.5f), keys_(keys), document_(document), commands_(commands),
+          scene_(scene) {
         SetTranslateRate(0.5f);
     }
 
@@ -33,7 +34,8 @@ private:
 
     CHoldAcceleration step_;
     IKeyState& keys_;
-    CDocument& document_;
+    const CDocument& document_;
+    IDocumentCommands& commands_;
     CSceneState& scene_;
     uint64_t gesture_ = 0; // of the hold under way; 0 between holds
 };

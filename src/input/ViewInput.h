@@ -2,7 +2,7 @@
 
 #include "input/PlacementDrag.h"
 #include "input/PlacementKeys.h"
-#include "session/Session.h"
+#include "view/CameraControl.h"
 
 namespace vexlan {
 
@@ -10,17 +10,17 @@ namespace vexlan {
 // edit keys become commands on the document. Drawing itself only draws.
 class CViewInput {
 public:
-    explicit CViewInput(CSession& session)
-        : session_(session), placementKeys_(session.Shell().counter, session.Shell().keys,
-                                            session.Document(), session.Scene()),
-          drag_(session.Document()) {}
+    CViewInput(const ICounter& counter, IKeyState& keys, CCameraControl& camera, CSceneState& scene,
+               const CDocument& document, IDocumentCommands& commands)
+        : camera_(camera), placementKeys_(counter, keys, document, commands, scene),
+          drag_(document, commands) {}
 
     void Poll() {
-        session_.Camera().Poll();
+        camera_.Poll();
         placementKeys_.Poll();
     }
     void SetSmoothFrames(bool smooth) {
-        session_.Camera().SetSmoothFrames(smooth);
+        camera_.SetSmoothFrames(smooth);
         placementKeys_.SetSmoothMoves(smooth);
     }
     CPlacementKeys& PlacementKeys() { return placementKeys_; }
@@ -28,7 +28,7 @@ public:
     CPlacementDrag& Drag() { return drag_; }
 
 private:
-    CSession& session_;
+    CCameraControl& camera_;
     CPlacementKeys placementKeys_;
     CPlacementDrag drag_;
 };

@@ -17,10 +17,6 @@ uint64_t PaddingAt(uint64_t length) {
     return (kAppendAlignment - length % kAppendAlignment) % kAppendAlignment;
 }
 
-Outcome Refused(const std::string& text) {
-    return Outcome::Failed({text + "\n", Tone::Failure, text});
-}
-
 } // namespace
 
 std::vector<StoredBlock*> CScenario::Blocks() {
@@ -62,8 +58,12 @@ Outcome CScenario::CheckRoom(ObjectClass objectClass, int moreRecords, int moreP
     if (!why)
         return Outcome::Ok();
     if (objectClass == ObjectClass::None)
-        return Refused("Could not save changes: " + *why + " Nothing was written.");
-    return Refused(Format("There is no room for another %s: ", SingularOf(objectClass)) + *why);
+        return Outcome::Refused(OutcomeKind::NoRoom,
+                                "Could not save changes: " + *why + " Nothing was written.");
+    return Outcome::Refused(OutcomeKind::NoRoom,
+                            Format("There is no room for another %s: ", SingularOf(objectClass)) +
+                                *why,
+                            LabelOf(objectClass));
 }
 
 Outcome CScenario::SaveTo(CMapFile& file) {
@@ -100,7 +100,9 @@ Outcome CScenario::WriteBlocks(CMapFile& file, std::vector<StoredBlock>& blocks)
     bool written = true;
     for (StoredBlock& block : blocks)
         written &= SaveBlock(file, block);
-    return written ? Outcome::Ok() : Outcome::Quiet();
+    // The caller says what the write was for.
+    return written ? Outcome::Ok()
+                   : Outcome::Failed(Notice(OutcomeKind::IoFailure).About(file.Path()));
 }
 
 bool CScenario::SaveBlock(CMapFile& file, StoredBlock& block) const {

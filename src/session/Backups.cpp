@@ -17,18 +17,19 @@ namespace {
 namespace fs = std::filesystem;
 
 Outcome CopyFailed(const std::string& backup) {
-    const std::string text = Format("Could not save changes: the backup %s could not be written, "
-                                    "so nothing was saved. Free some space there, or turn off "
-                                    "backups in Tools > Options..., and save again.",
-                                    backup.c_str());
-    return Outcome::Failed({text + "\n", Tone::Failure, text});
+    return Outcome::Refused(OutcomeKind::BackupFailed,
+                            Format("Could not save changes: the backup %s could not be written, "
+                                   "so nothing was saved.",
+                                   backup.c_str()),
+                            backup);
 }
 
 Outcome Copy(const std::string& path, const std::string& backup) {
     CSeekableFile source;
     if (!source.OpenReadOnly(path) || !CopyFileTo(source, backup))
         return CopyFailed(backup);
-    return Outcome::Done({Format("Backed up %s to %s\n", path.c_str(), backup.c_str())});
+    return Outcome::Done(Notice().About(backup).Logging(
+        Format("Backed up %s to %s\n", path.c_str(), backup.c_str())));
 }
 
 // The numbers N of the files NAME.~N~ beside `path`, in no order.

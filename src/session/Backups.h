@@ -21,9 +21,9 @@ std::string SingleBackupPath(const std::string& path);
 std::string NumberedBackupPath(const std::string& path, int number);
 
 // Backs up the file at `path` as `rule` says, before a save changes it: done with a log line
-// naming the copy (none when no copy was needed), or failed, with a message that says the save
-// did not happen and what to do. The window, the document and the command-line tool all back up
-// through here.
+// naming the copy (none when no copy was needed), or failed (BackupFailed), with a message that
+// says the save did not happen; each shell adds what can be done about it. The window, the
+// document and the command-line tool all back up through here.
 Outcome BackUpBeforeSave(const std::string& path, BackupRule rule);
 
 } // namespace vexlan

@@ -9,8 +9,8 @@ namespace vexlan {
 
 namespace {
 
-Outcome Refused(const std::string& text) {
-    return Outcome::Failed({text + "\n", Tone::Failure, text});
+Outcome Refused(const std::string& text, int bsp) {
+    return Outcome::Refused(OutcomeKind::RefusedValue, text, Format("BSP %d", bsp));
 }
 
 } // namespace
@@ -18,11 +18,12 @@ Outcome Refused(const std::string& text) {
 Outcome CBspVerticesEdit::CheckBsps(const CBspManager& bsps) const {
     const CBsp* bsp = bsps.GetBsp(bsp_);
     if (bsp == nullptr || submesh_ < 0 || submesh_ >= bsp->SubmeshCount())
-        return Refused(Format("There is no submesh %d in BSP %d.", submesh_, bsp_));
+        return Refused(Format("There is no submesh %d in BSP %d.", submesh_, bsp_), bsp_);
     const vexlan::Submesh& submesh = bsp->GetSubmesh(submesh_);
     if (!submesh.vertexOffsetKnown || submesh.vertexBytes.size() != after_.size())
         return Refused(
-            Format("The vertices of submesh %d of BSP %d cannot be written back.", submesh_, bsp_));
+            Format("The vertices of submesh %d of BSP %d cannot be written back.", submesh_, bsp_),
+            bsp_);
     return Outcome::Ok();
 }
 
@@ -40,24 +41,27 @@ std::string CBspVerticesEdit::Label() const {
     return Format("Move %zu Vertices of Submesh %d", moved_, submesh_);
 }
 
-Result<std::unique_ptr<CBspVerticesEdit>> MoveVertices(const CLoadedMap& map, int bsp, int submesh,
-                                                       const std::vector<VertexMove>& moves) {
+EditResult<CBspVerticesEdit> MoveVertices(const CLoadedMap& map, int bsp, int submesh,
+                                          const std::vector<VertexMove>& moves) {
     const CBsp* found = map.Bsps().GetBsp(bsp);
     if (found == nullptr || submesh < 0 || submesh >= found->SubmeshCount())
-        return Refused(Format("There is no submesh %d in BSP %d.", submesh, bsp));
+        return Refused(Format("There is no submesh %d in BSP %d.", submesh, bsp), bsp);
     const Submesh& mesh = found->GetSubmesh(submesh);
     if (!mesh.vertexOffsetKnown)
         return Refused(Format("The vertices of submesh %d of BSP %d cannot be written back: they "
                               "were not read whole from the map.",
-                              submesh, bsp));
+                              submesh, bsp),
+                       bsp);
     for (const VertexMove& move : moves) {
         if (move.vertex >= mesh.VertexCount())
             return Refused(
-                Format("Submesh %d of BSP %d has no vertex %u.", submesh, bsp, move.vertex));
+                Format("Submesh %d of BSP %d has no vertex %u.", submesh, bsp, move.vertex), bsp);
         if (!std::isfinite(move.position.x) || !std::isfinite(move.position.y) ||
             !std::isfinite(move.position.z))
-            return Refused(Format(
-                "A new place of a vertex of submesh %d of BSP %d is not a number.", submesh, bsp));
+            return Refused(
+                Format("A new place of a vertex of submesh %d of BSP %d is not a number.", submesh,
+                       bsp),
+                bsp);
     }
     const uint8_t* bytes = mesh.vertexBytes.data();
     std::vector<uint8_t> before(bytes, bytes + mesh.vertexBytes.size());

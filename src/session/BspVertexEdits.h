@@ -43,7 +43,7 @@ private:
 // Moves vertices of submesh `submesh` of BSP `bsp` of the open map (see ReshapedVertices);
 // refused, saying why, when there is no such submesh, when its vertices could not be written back
 // into the file, or when a new place is not a number.
-Result<std::unique_ptr<CBspVerticesEdit>> MoveVertices(const CLoadedMap& map, int bsp, int submesh,
-                                                       const std::vector<VertexMove>& moves);
+EditResult<CBspVerticesEdit> MoveVertices(const CLoadedMap& map, int bsp, int submesh,
+                                          const std::vector<VertexMove>& moves);
 
 } // namespace vexlan

@@ -27,12 +27,26 @@ struct DocumentChange {
     bool PlacementsAddedOrRemoved() const { return !added.empty() || !removed.empty(); }
 };
 
-// Told of every change of the document: the 3D view, the panes, the title and the menus keep up
-// this way, never by looking again and again.
+// Told of every change of the document: the 3D view, its GPU caches, the panes, the title and
+// the menus keep up this way, never by looking again and again.
 class IDocumentObserver {
 public:
     virtual ~IDocumentObserver() = default;
     virtual void DocumentChanged(const DocumentChange& change) = 0;
+};
+
+// The observers of a document, told in the order they came. One that leaves while a notice is
+// told is told nothing more (a pane closed by what it was told goes at once); one that comes
+// meanwhile is told from the next notice on.
+class CDocumentObservers {
+public:
+    void Add(IDocumentObserver& observer) { observers_.push_back(&observer); }
+    void Remove(IDocumentObserver& observer);
+    void Notify(const DocumentChange& change);
+
+private:
+    std::vector<IDocumentObserver*> observers_; // null: left during a notice
+    int notifying_ = 0;                         // notices under way (one may cause another)
 };
 
 } // namespace vexlan

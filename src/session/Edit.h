@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -69,5 +70,28 @@ public:
         return false;
     }
 };
+
+// A command refused for what it would do to `object`, saying why.
+inline Outcome RefusedFor(PlacementRef object, std::string why) {
+    return Outcome::Refused(OutcomeKind::RefusedValue, std::move(why), ObjectName(object));
+}
+
+// Refuses an object the map does not hold.
+inline Outcome CheckExists(const CScenario& scenario, PlacementRef object) {
+    if (!IsPlaced(object.objectClass) || object.index < 0 ||
+        object.index >= scenario.GetObjectCount(object.objectClass))
+        return RefusedFor(object, "There is no " + ObjectName(object) + " in the map.");
+    return Outcome::Ok();
+}
+
+// A command, or why it could not be made: what every command factory returns.
+template <typename T> using EditResult = Result<std::unique_ptr<T>>;
+
+// A command made, as a command of any kind.
+template <typename T> EditResult<CEdit> AnyEdit(EditResult<T> made) {
+    if (!made)
+        return made.HowItEnded();
+    return std::unique_ptr<CEdit>(std::move(made.Value()));
+}
 
 } // namespace vexlan

@@ -32,14 +32,21 @@ Outcome CEditGroup::CheckBsps(const CBspManager& bsps) const {
     return Outcome::Ok();
 }
 
+Outcome CEditGroup::TryPart(Part& part, IEditTarget& target, DocumentChange& change) {
+    if (part.make) {
+        EditResult<CEdit> made = part.make(target.Scenario());
+        if (!made)
+            return made.HowItEnded();
+        part.edit = std::move(made.Value());
+    }
+    return part.edit != nullptr && !part.edit->ChangesNothing() ? part.edit->Try(target, change)
+                                                                : Outcome::Ok();
+}
+
 Outcome CEditGroup::Try(IEditTarget& target, DocumentChange& change) {
     for (size_t i = 0; i < parts_.size(); ++i) {
         Part& part = parts_[i];
-        if (part.make)
-            part.edit = part.make(target.Scenario());
-        Outcome done = part.edit != nullptr && !part.edit->ChangesNothing()
-                           ? part.edit->Try(target, change)
-                           : Outcome::Ok();
+        Outcome done = TryPart(part, target, change);
         if (!done) {
             // Taken back in the reverse order; the commands made now are made anew next time.
             for (size_t j = i; j-- > 0;) {

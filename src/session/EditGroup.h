@@ -15,8 +15,8 @@ namespace vexlan {
 class CEditGroup : public CEdit {
 public:
     // Makes a command of the step from the map as the commands before it left it (a new
-    // placement's index is the count of its class then); null for none.
-    using Maker = std::function<std::unique_ptr<CEdit>(const CScenario& scenario)>;
+    // placement's index is the count of its class then), or says why it cannot be made.
+    using Maker = std::function<EditResult<CEdit>(const CScenario& scenario)>;
 
     explicit CEditGroup(std::string label) : label_(std::move(label)) {}
 
@@ -37,9 +37,11 @@ public:
 
 private:
     struct Part {
-        std::unique_ptr<CEdit> edit; // null until made
+        std::unique_ptr<CEdit> edit; // null until made, and when it changes nothing
         Maker make;                  // empty for a command made already
     };
+    // Makes the part when it is made now, then checks and does it.
+    static Outcome TryPart(Part& part, IEditTarget& target, DocumentChange& change);
     std::string label_;
     std::vector<Part> parts_;
 };

@@ -7,6 +7,7 @@ CHeadlessShell::CHeadlessShell(const HeadlessOptions& options)
       session(ShellServices{{options.startDirectory, options.startDirectory},
                             log,
                             options.messages ? *options.messages : messages,
+                            options.remedies,
                             wait_,
                             !options.wantReport ? nullptr
                             : options.report    ? options.report

@@ -22,6 +22,7 @@ struct HeadlessOptions {
     std::string startDirectory = ".";     // vexlan.dat and cache.tmp live here
     ITextureUploader* textures = nullptr; // none: textures are listed and decoded, never uploaded
     IMessageBox* messages = nullptr;      // none: kept in `messages`
+    const IRemedies* remedies = nullptr;  // what the shell adds to failures; none: nothing
     std::ostream* report = nullptr;       // none: kept in `report`
     bool wantReport = true;               // false: the report is not even built
     std::ostream* errors = nullptr;       // none: kept in `errors`

@@ -104,8 +104,7 @@ std::vector<std::string> ImportDetails(const CLoadedMap& map, const ImportPlan& 
     return lines;
 }
 
-Result<std::unique_ptr<CEdit>> ImportEdit(const CLoadedMap& map, const ImportPlan& plan,
-                                          bool deleteMissing) {
+EditResult<CEdit> ImportEdit(const CLoadedMap& map, const ImportPlan& plan, bool deleteMissing) {
     const std::string name = std::filesystem::path(plan.file).filename().string();
     auto group = std::make_unique<CEditGroup>("Import " + name);
     for (const PlacementMove& move : plan.moves)
@@ -119,8 +118,8 @@ Result<std::unique_ptr<CEdit>> ImportEdit(const CLoadedMap& map, const ImportPla
     // Copies go at the end of their class, made from the map as the moves left it; the missing go
     // last, from the highest index down, so that each index still names what the plan saw.
     for (const PlacementCopy& copy : plan.copies) {
-        group->Add([copy](const CScenario& scenario) -> std::unique_ptr<CEdit> {
-            return CopyPlacementTo(scenario, copy.source, copy.placement);
+        group->Add([copy](const CScenario& scenario) {
+            return AnyEdit(CopyPlacementTo(scenario, copy.source, copy.placement));
         });
     }
     if (deleteMissing) {
@@ -130,8 +129,8 @@ Result<std::unique_ptr<CEdit>> ImportEdit(const CLoadedMap& map, const ImportPla
                                                   : a.index > b.index;
         });
         for (const PlacementRef& object : missing) {
-            group->Add([object](const CScenario& scenario) -> std::unique_ptr<CEdit> {
-                return DeletePlacement(scenario, object);
+            group->Add([object](const CScenario& scenario) {
+                return AnyEdit(DeletePlacement(scenario, object));
             });
         }
     }

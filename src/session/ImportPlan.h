@@ -60,7 +60,6 @@ std::vector<std::string> ImportDetails(const CLoadedMap& map, const ImportPlan& 
 // The plan as one command (one undo step) named "Import FILE": the moves, the vertex sets, the
 // copies as new placements and, when `deleteMissing`, the removals. Refused, saying why, when a
 // part cannot be made.
-Result<std::unique_ptr<CEdit>> ImportEdit(const CLoadedMap& map, const ImportPlan& plan,
-                                          bool deleteMissing);
+EditResult<CEdit> ImportEdit(const CLoadedMap& map, const ImportPlan& plan, bool deleteMissing);
 
 } // namespace vexlan

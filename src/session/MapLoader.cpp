@@ -9,8 +9,8 @@ namespace vexlan {
 namespace {
 
 // The header and the tag index; a file that is no map, or of a version not read, fails here.
-Outcome OpenIndex(const std::string& path, CMapFile& file, ILogSink& log) {
-    if (Outcome opened = file.OpenFile(path); !opened)
+Outcome OpenIndex(const std::string& path, FileAccess access, CMapFile& file, ILogSink& log) {
+    if (Outcome opened = file.OpenFile(path, true, access); !opened)
         return opened;
     log.Print(Format("Opening file: %s\n", path.c_str()), Tone::Heading);
     return file.ReadIndex();
@@ -100,17 +100,19 @@ Outcome Ending(const CRecordingLog& log) {
         return Outcome::Ok();
     const std::string text = Format("The map opened with %d damaged block%s skipped; see the log.",
                                     skipped, skipped == 1 ? "" : "s");
-    return Outcome::Done({text + "\n", Tone::Heading, text, true});
+    return Outcome::Done(Notice(OutcomeKind::Damaged).Saying(text).Logging(text + "\n"));
 }
 
 } // namespace
 
-bool Tell(const OpenReport& report, ILogSink& log, IMessageBox& messages, std::ostream& errors) {
-    report.log.Replay(log);
+bool Tell(const OpenReport& report, const CTeller& teller, std::ostream& errors) {
+    for (const Outcome& before : report.before)
+        teller.Tell(before);
+    report.log.Replay(teller.Log());
     errors << report.decoderLines;
     for (const Outcome& along : report.along)
-        Tell(along, log, messages);
-    return Tell(report.ending, log, messages);
+        teller.Tell(along);
+    return teller.Tell(report.ending);
 }
 
 std::vector<TagId> ShadersDrawn(const CModelManager& models, const std::vector<BspBitmaps>& bsps) {
@@ -169,7 +171,7 @@ std::unique_ptr<CLoadedMap> LoadMap(const LoadRequest& request, ITextureUploader
                                     OpenReport& told) {
     auto map = std::make_unique<CLoadedMap>(uploader);
     map->SetLog(&told.log);
-    told.ending = OpenIndex(request.path, map->File(), told.log);
+    told.ending = OpenIndex(request.path, request.access, map->File(), told.log);
     if (!told.ending) {
         map->SetLog(nullptr);
         return nullptr;

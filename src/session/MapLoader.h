@@ -18,13 +18,15 @@ struct LoadRequest {
     std::string bitmapsPath;               // the bitmaps.map of the settings
     std::optional<unsigned> decodeWorkers; // threads that decode bitmaps; none: one per core
     std::ostream* report = nullptr;        // the diagnostic report, built only when wanted
-    bool compressedDocument = false;       // the compressed map is the document's file
+    FileAccess access = FileAccess::ReadWrite; // read-only: `path` may not be written
 };
 
-// What an open has to show, in order, whether it succeeded or not: its log lines (and how many
-// damaged blocks it skipped), what went wrong on the way that the user must read, the
-// decoder's lines for standard error, and how it ended.
+// What an open has to show, in order, whether it succeeded or not: what came before the map was
+// read (a compressed map's expansion), its log lines (and how many damaged blocks it skipped),
+// what went wrong on the way that the user must read, the decoder's lines for standard error,
+// and how it ended.
 struct OpenReport {
+    std::vector<Outcome> before;
     CRecordingLog log;
     std::vector<Outcome> along;
     std::string decoderLines;
@@ -32,9 +34,10 @@ struct OpenReport {
     bool Succeeded() const { return ending.Succeeded(); }
 };
 
-// Tells an open's report: its lines to `log`, what it says along the way and at the end to
-// `log` and `messages`, the decoder's lines to `errors`. Returns whether the open succeeded.
-bool Tell(const OpenReport& report, ILogSink& log, IMessageBox& messages, std::ostream& errors);
+// Tells an open's report as `teller` tells outcomes: what came before, its lines, what it says
+// along the way and at the end; the decoder's lines go to `errors`. Returns whether the open
+// succeeded.
+bool Tell(const OpenReport& report, const CTeller& teller, std::ostream& errors);
 
 // The bitmaps a BSP names: its lightmap (when its header was read) and its submeshes' shaders.
 struct BspBitmaps {

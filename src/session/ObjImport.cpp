@@ -9,10 +9,10 @@ Result<ImportPlan> PlanObjImport(const CLoadedMap& map, int bsp, const std::stri
                                  ILogSink& log) {
     const CBsp* found = map.Bsps().GetBsp(bsp);
     if (found == nullptr) {
-        const std::string text = map.Bsps().GetBspCount() == 0
-                                     ? std::string("No BSP loaded")
-                                     : Format("The map has no BSP %d.", bsp);
-        return Outcome::Failed({text + "\n", Tone::Failure, text});
+        return Outcome::Refused(OutcomeKind::RefusedValue,
+                                map.Bsps().GetBspCount() == 0
+                                    ? std::string("No BSP loaded")
+                                    : Format("The map has no BSP %d.", bsp));
     }
     CObjImporter importer(log);
     if (Outcome read = importer.Import(path); !read)

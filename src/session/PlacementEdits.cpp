@@ -23,25 +23,21 @@ ObjectPlacement Wrapped(ObjectPlacement placement) {
     return placement;
 }
 
-Outcome Refused(const std::string& text) {
-    return Outcome::Failed({text + "\n", Tone::Failure, text});
-}
-
 } // namespace
 
 Outcome CPlacementEdit::Check(const CScenario& scenario) const {
     const ObjectClass objectClass = object_.objectClass;
-    if (!IsPlaced(objectClass) || object_.index < 0 ||
-        object_.index >= scenario.GetObjectCount(objectClass))
-        return Refused("There is no " + ObjectName(object_) + " in the map.");
+    if (Outcome exists = CheckExists(scenario, object_); !exists)
+        return exists;
     const int kept = CScenario::KeptFieldCount(objectClass);
     for (PlacementField field : kPlacementFields) {
         const float value = FieldOf(after_, field);
         if (!std::isfinite(value))
-            return Refused("The new values of " + ObjectName(object_) + " are not all numbers.");
+            return RefusedFor(object_,
+                              "The new values of " + ObjectName(object_) + " are not all numbers.");
         if (static_cast<int>(IndexOf(field)) >= kept && value != FieldOf(before_, field))
-            return Refused(std::string(SingularOf(objectClass)) +
-                           " placements keep no pitch or roll.");
+            return RefusedFor(object_, std::string(SingularOf(objectClass)) +
+                                           " placements keep no pitch or roll.");
     }
     return Outcome::Ok();
 }
@@ -71,8 +67,10 @@ bool CPlacementEdit::Absorb(const CEdit& next) {
     return true;
 }
 
-std::unique_ptr<CPlacementEdit> MoveBy(const CScenario& scenario, PlacementRef object,
-                                       const ObjectPlacement& delta) {
+EditResult<CPlacementEdit> MoveBy(const CScenario& scenario, PlacementRef object,
+                                  const ObjectPlacement& delta) {
+    if (Outcome exists = CheckExists(scenario, object); !exists)
+        return exists;
     const ObjectPlacement before = scenario.GetPlacement(object.objectClass, object.index);
     const ObjectPlacement after =
         Wrapped({before.x + delta.x, before.y + delta.y, before.z + delta.z, before.yaw + delta.yaw,
@@ -80,8 +78,10 @@ std::unique_ptr<CPlacementEdit> MoveBy(const CScenario& scenario, PlacementRef o
     return std::make_unique<CPlacementEdit>(object, before, after);
 }
 
-std::unique_ptr<CPlacementEdit> SetField(const CScenario& scenario, PlacementRef object,
-                                         PlacementField field, float value) {
+EditResult<CPlacementEdit> SetField(const CScenario& scenario, PlacementRef object,
+                                    PlacementField field, float value) {
+    if (Outcome exists = CheckExists(scenario, object); !exists)
+        return exists;
     const ObjectPlacement before = scenario.GetPlacement(object.objectClass, object.index);
     ObjectPlacement after = before;
     SetFieldOf(after, field, IsAngle(field) ? WrappedAngle(value) : value);

@@ -31,10 +31,10 @@ private:
 };
 
 // Moves an object by `delta` from where it is now; angles stay within (-pi, pi].
-std::unique_ptr<CPlacementEdit> MoveBy(const CScenario& scenario, PlacementRef object,
-                                       const ObjectPlacement& delta);
+EditResult<CPlacementEdit> MoveBy(const CScenario& scenario, PlacementRef object,
+                                  const ObjectPlacement& delta);
 // One value typed in (angles in radians, kept within (-pi, pi]).
-std::unique_ptr<CPlacementEdit> SetField(const CScenario& scenario, PlacementRef object,
-                                         PlacementField field, float value);
+EditResult<CPlacementEdit> SetField(const CScenario& scenario, PlacementRef object,
+                                    PlacementField field, float value);
 
 } // namespace vexlan

@@ -9,22 +9,12 @@ namespace vexlan {
 
 namespace {
 
-Outcome Refused(const std::string& text) {
-    return Outcome::Failed({text + "\n", Tone::Failure, text});
-}
-
-bool Exists(const CScenario& scenario, PlacementRef object) {
-    return IsPlaced(object.objectClass) && object.index >= 0 &&
-           object.index < scenario.GetObjectCount(object.objectClass);
-}
-
-std::string NoSuch(PlacementRef object) {
-    return "There is no " + ObjectName(object) + " in the map.";
-}
-
-std::string Unchangeable(ObjectClass objectClass) {
-    return Format("The %s of this map could not be read whole, so none can be added or deleted.",
-                  LabelOf(objectClass));
+Outcome Unchangeable(ObjectClass objectClass) {
+    return Outcome::Refused(
+        OutcomeKind::Damaged,
+        Format("The %s of this map could not be read whole, so none can be added or deleted.",
+               LabelOf(objectClass)),
+        LabelOf(objectClass));
 }
 
 bool Finite(const ObjectPlacement& p) {
@@ -46,14 +36,12 @@ std::string TagText(TagId tag) {
 } // namespace
 
 Outcome CAddPlacement::Check(const CScenario& scenario) const {
-    if (!refusal_.empty())
-        return Refused(refusal_);
     if (!scenario.IsChangeable(at_.objectClass))
-        return Refused(Unchangeable(at_.objectClass));
+        return Unchangeable(at_.objectClass);
     if (at_.index != scenario.GetObjectCount(at_.objectClass) ||
         record_.size() != CScenario::RecordSize(at_.objectClass))
-        return Refused("The new " + std::string(SingularOf(at_.objectClass)) +
-                       " does not fit the map as it is now.");
+        return RefusedFor(at_, "The new " + std::string(SingularOf(at_.objectClass)) +
+                                   " does not fit the map as it is now.");
     return scenario.CheckRoom(at_.objectClass, 1, newPaletteTag_ != 0 ? 1 : 0);
 }
 
@@ -73,10 +61,10 @@ void CAddPlacement::Undo(IEditTarget& target, DocumentChange& change) {
 }
 
 Outcome CDeletePlacement::Check(const CScenario& scenario) const {
-    if (!Exists(scenario, object_))
-        return Refused(NoSuch(object_));
+    if (Outcome exists = CheckExists(scenario, object_); !exists)
+        return exists;
     if (!scenario.IsChangeable(object_.objectClass))
-        return Refused(Unchangeable(object_.objectClass));
+        return Unchangeable(object_.objectClass);
     return Outcome::Ok();
 }
 
@@ -93,7 +81,7 @@ void CDeletePlacement::Undo(IEditTarget& target, DocumentChange& change) {
 
 Outcome CPropertyEdit::Check(const CScenario& scenario) const {
     if (const auto why = WhyPropertyRefused(scenario, object_, property_, value_))
-        return Refused(*why);
+        return RefusedFor(object_, *why);
     return Outcome::Ok();
 }
 
@@ -114,8 +102,8 @@ std::string CPropertyEdit::Label() const {
 std::optional<std::string> WhyPropertyRefused(const CScenario& scenario, PlacementRef object,
                                               PlacementProperty property,
                                               const PropertyValue& value) {
-    if (!Exists(scenario, object))
-        return NoSuch(object);
+    if (Outcome exists = CheckExists(scenario, object); !exists)
+        return exists.Told().detail;
     const PropertyInfo& info = InfoOf(property);
     if (!Holds(object.objectClass, property))
         return Format("%s placements have no %s.", SingularOf(object.objectClass), info.name);
@@ -138,12 +126,12 @@ std::optional<std::string> WhyPropertyRefused(const CScenario& scenario, Placeme
     return std::nullopt;
 }
 
-std::unique_ptr<CAddPlacement> AddPlacement(const CScenario& scenario, ObjectClass objectClass,
-                                            const PlacementKind& kind,
-                                            const ObjectPlacement& placement) {
+EditResult<CAddPlacement> AddPlacement(const CScenario& scenario, ObjectClass objectClass,
+                                       const PlacementKind& kind,
+                                       const ObjectPlacement& placement) {
     const PlacementRef at{objectClass, scenario.GetObjectCount(objectClass)};
     auto refused = [&](const std::string& why) {
-        return std::make_unique<CAddPlacement>(at, std::vector<uint8_t>{}, 0, "Add", why);
+        return Outcome::Refused(OutcomeKind::RefusedValue, why, LabelOf(objectClass));
     };
     if (!IsPlaced(objectClass))
         return refused(std::string(LabelOf(objectClass)) + " is not a class of placements.");
@@ -199,10 +187,10 @@ std::unique_ptr<CAddPlacement> AddPlacement(const CScenario& scenario, ObjectCla
     return std::make_unique<CAddPlacement>(at, std::move(record), newPaletteTag, "Add");
 }
 
-std::unique_ptr<CAddPlacement> DuplicatePlacement(const CScenario& scenario, PlacementRef object,
-                                                  const ObjectPlacement& offset) {
-    if (!Exists(scenario, object))
-        return CopyPlacementTo(scenario, object, {});
+EditResult<CAddPlacement> DuplicatePlacement(const CScenario& scenario, PlacementRef object,
+                                             const ObjectPlacement& offset) {
+    if (Outcome exists = CheckExists(scenario, object); !exists)
+        return exists;
     ObjectPlacement placement = scenario.GetPlacement(object.objectClass, object.index);
     placement.x += offset.x;
     placement.y += offset.y;
@@ -210,29 +198,30 @@ std::unique_ptr<CAddPlacement> DuplicatePlacement(const CScenario& scenario, Pla
     return CopyPlacementTo(scenario, object, placement);
 }
 
-std::unique_ptr<CAddPlacement> CopyPlacementTo(const CScenario& scenario, PlacementRef object,
-                                               const ObjectPlacement& placement) {
+EditResult<CAddPlacement> CopyPlacementTo(const CScenario& scenario, PlacementRef object,
+                                          const ObjectPlacement& placement) {
     const PlacementRef at{object.objectClass, scenario.GetObjectCount(object.objectClass)};
-    if (!Exists(scenario, object))
-        return std::make_unique<CAddPlacement>(at, std::vector<uint8_t>{}, 0, "Duplicate",
-                                               NoSuch(object));
+    if (Outcome exists = CheckExists(scenario, object); !exists)
+        return exists;
     if (!Finite(placement))
-        return std::make_unique<CAddPlacement>(at, std::vector<uint8_t>{}, 0, "Duplicate",
-                                               "The place of the copy must be numbers.");
+        return RefusedFor(object, "The place of the copy must be numbers.");
     std::vector<uint8_t> record = scenario.GetRecord(object.objectClass, object.index);
     CScenario::ClearName(object.objectClass, record);
     CScenario::StorePlacement(object.objectClass, record, placement);
     return std::make_unique<CAddPlacement>(at, std::move(record), 0, "Duplicate");
 }
 
-std::unique_ptr<CDeletePlacement> DeletePlacement(const CScenario& scenario, PlacementRef object) {
+EditResult<CDeletePlacement> DeletePlacement(const CScenario& scenario, PlacementRef object) {
+    if (Outcome exists = CheckExists(scenario, object); !exists)
+        return exists;
     return std::make_unique<CDeletePlacement>(object,
                                               scenario.GetRecord(object.objectClass, object.index));
 }
 
-std::unique_ptr<CPropertyEdit> SetPropertyOf(const CScenario& scenario, PlacementRef object,
-                                             PlacementProperty property,
-                                             const PropertyValue& value) {
+EditResult<CPropertyEdit> SetPropertyOf(const CScenario& scenario, PlacementRef object,
+                                        PlacementProperty property, const PropertyValue& value) {
+    if (Outcome exists = CheckExists(scenario, object); !exists)
+        return exists;
     PropertyValue kept{};
     for (int i = 0; i < InfoOf(property).values; ++i)
         kept[static_cast<size_t>(i)] = value[static_cast<size_t>(i)];

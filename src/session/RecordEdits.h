@@ -23,9 +23,9 @@ struct PlacementKind {
 class CAddPlacement : public CEdit {
 public:
     CAddPlacement(PlacementRef at, std::vector<uint8_t> record, TagId newPaletteTag,
-                  std::string verb, std::string refusal = {})
+                  std::string verb)
         : at_(at), record_(std::move(record)), newPaletteTag_(newPaletteTag),
-          verb_(std::move(verb)), refusal_(std::move(refusal)) {}
+          verb_(std::move(verb)) {}
 
     Outcome Check(const CScenario& scenario) const override;
     void Do(IEditTarget& target, DocumentChange& change) override;
@@ -39,7 +39,6 @@ private:
     std::vector<uint8_t> record_;
     TagId newPaletteTag_; // 0: the type has its palette entry already
     std::string verb_;    // "Add", "Duplicate"
-    std::string refusal_; // why it cannot be done, found when it was made
 };
 
 // A placement taken out; later ones of its class move down by one. Undo puts the very record
@@ -81,21 +80,21 @@ private:
     std::vector<uint8_t> after_;
 };
 
+// Each factory refuses, saying why, what cannot be made from the map as it is now.
+
 // A new placement of `objectClass` where `placement` says (a facing only for the classes that
 // keep four values).
-std::unique_ptr<CAddPlacement> AddPlacement(const CScenario& scenario, ObjectClass objectClass,
-                                            const PlacementKind& kind,
-                                            const ObjectPlacement& placement);
+EditResult<CAddPlacement> AddPlacement(const CScenario& scenario, ObjectClass objectClass,
+                                       const PlacementKind& kind, const ObjectPlacement& placement);
 // A copy of a placement moved by `offset` (its name, if it had one, is not copied).
-std::unique_ptr<CAddPlacement> DuplicatePlacement(const CScenario& scenario, PlacementRef object,
-                                                  const ObjectPlacement& offset);
+EditResult<CAddPlacement> DuplicatePlacement(const CScenario& scenario, PlacementRef object,
+                                             const ObjectPlacement& offset);
 // A copy of a placement put at `placement`, angles included (for a copy made in another program).
-std::unique_ptr<CAddPlacement> CopyPlacementTo(const CScenario& scenario, PlacementRef object,
-                                               const ObjectPlacement& placement);
-std::unique_ptr<CDeletePlacement> DeletePlacement(const CScenario& scenario, PlacementRef object);
-std::unique_ptr<CPropertyEdit> SetPropertyOf(const CScenario& scenario, PlacementRef object,
-                                             PlacementProperty property,
-                                             const PropertyValue& value);
+EditResult<CAddPlacement> CopyPlacementTo(const CScenario& scenario, PlacementRef object,
+                                          const ObjectPlacement& placement);
+EditResult<CDeletePlacement> DeletePlacement(const CScenario& scenario, PlacementRef object);
+EditResult<CPropertyEdit> SetPropertyOf(const CScenario& scenario, PlacementRef object,
+                                        PlacementProperty property, const PropertyValue& value);
 // Why the value cannot be kept by the record (nothing when it can).
 std::optional<std::string> WhyPropertyRefused(const CScenario& scenario, PlacementRef object,
                                               PlacementProperty property,

@@ -7,18 +7,18 @@
 #include "common/Outcome.h"
 #include "session/Document.h"
 #include "session/ShellServices.h"
-#include "session/WorkingFile.h"
 #include "settings/Settings.h"
 #include "view/CameraControl.h"
-#include "view/Frustum.h"
 #include "view/SceneState.h"
 
 namespace vexlan {
 
 // One run of the program without its window: the settings, the document (the open map, its
-// edits and selection), the camera, the frustum and what the 3D view shows. The desktop program,
-// the command-line tool and each test make their own; nothing is global. Its commands are the
-// shell's: each does its work on the document and tells the shell what came of it.
+// file, edits and selection), the camera and what the 3D view shows. The desktop program, the
+// command-line tool and each test make their own; nothing is global. Its commands are the
+// shell's: each does its work on the document and tells the shell what came of it. Panes and
+// drawers are not handed the session: they read the document const and change it through
+// IDocumentCommands.
 class CSession : private IDocumentObserver {
 public:
     explicit CSession(const ShellServices& shell);
@@ -35,16 +35,17 @@ public:
     const CSceneState& Scene() const { return scene_; }
     CCameraControl& Camera() { return camera_; }
     const CCameraControl& Camera() const { return camera_; }
-    CFrustum& Frustum() { return frustum_; }
-    const CFrustum& Frustum() const { return frustum_; }
     const ShellServices& Shell() const { return shell_; }
+    // How the shell tells what came of an operation.
+    const CTeller& Teller() const { return teller_; }
+    // What the shell's panes are handed of the document.
+    DocumentFace Face() { return {document_, document_, teller_}; }
 
     // Opens a decompressed map; false (and the reason told) when it cannot be opened. A file that
     // is no map leaves the open map and its unsaved edits as they were.
     bool Open(const std::string& path);
-    // Opens a compressed map as the document: expanded into a working copy in the cache folder
-    // (cache.tmp, or another name while that one is in use), which it is edited in; saves
-    // compress it back into the compressed map.
+    // Opens a compressed map as the document: expanded into a working copy in the cache folder,
+    // which it is edited in; saves compress it back into the compressed map.
     bool OpenCompressed(const std::string& path);
     // Expands a compressed map into `target` and opens that, as a map of its own: the
     // command-line tool names its own output.
@@ -53,17 +54,18 @@ public:
     // and the render mode; a compressed map is expanded anew.
     bool Reload();
     void Close();
-    // Saves the edits into the document's file (see CDocument::Save).
+    // Saves the edits into the document's file (see CDocumentFile::Save).
     bool Save();
-    // Writes the map as it is now, edits included, to `path`, decompressed or compressed; the
-    // document is that file from then on.
-    bool SaveAs(const std::string& path, bool compressed);
+    // Writes the map as it is now, edits included, to `target`; the document is that file from
+    // then on.
+    bool SaveAs(const SaveTarget& target);
     // The same, but the document stays as it was.
-    bool SaveCopy(const std::string& path, bool compressed);
-    // Does a command on the document; a refused one is told.
+    bool SaveCopy(const SaveTarget& target);
+    // Does a command on the document; a refused one (or one that could not be made) is told.
     bool Apply(std::unique_ptr<CEdit> edit, uint64_t gesture = 0);
-    bool Undo();
-    bool Redo();
+    template <typename T> bool Apply(EditResult<T> made) {
+        return teller_.Tell(document_.Apply(std::move(made)));
+    }
     // Writes the open map as it is now, unsaved edits included, compressed to `path`; the map
     // stays open, its edits unsaved (unless `path` is the compressed map that is the document's
     // file: then it is a save).
@@ -74,26 +76,22 @@ public:
     void ResetCamera();
     // Threads that decode bitmaps while a map opens (none: one per core).
     void SetDecodeWorkers(std::optional<unsigned> workers) { decodeWorkers_ = workers; }
-
-    // Tells the user what an outcome says; returns whether it succeeded.
-    bool Tell(const Outcome& outcome) const;
-    bool Tell(const OpenReport& report) const;
+    // How the first save of a map's session backs it up.
+    void SetBackupRule(BackupRule rule) { files_.backups = rule; }
 
 private:
     void DocumentChanged(const DocumentChange& change) override;
-    LoadRequest Request(const std::string& path, const std::string& compressedSource = {}) const;
-    // A free working copy's name in the cache folder, or why there is none.
-    std::unique_ptr<CWorkingFile> ClaimWorkingFile();
-    Outcome WriteCopy(const std::string& path, bool compressed);
+    LoadRequest Request(const std::string& compressedSource = {}) const;
+    bool Tell(const OpenReport& report) const;
 
     ShellServices shell_;
+    CTeller teller_;
+    FileSetup files_;
     CSettings settings_;
     CDocument document_;
     CSceneState scene_;
     CCameraControl camera_;
-    CFrustum frustum_;
     std::optional<unsigned> decodeWorkers_;
-    std::unique_ptr<CWorkingFile> working_; // the compressed document's working copy
 };
 
 } // namespace vexlan

@@ -69,8 +69,9 @@ Outcome CSettings::Save() {
     CReplacementFile file(FilePath());
     if (!file.Create() || !file.File().Write(&record_, sizeof record_) || !file.File().Flush() ||
         !file.Commit())
-        return Outcome::Failed(
-            {{}, Tone::Failure, "Error saving 'vexlan.dat' (initialization settings)"});
+        return Outcome::Failed(Notice(OutcomeKind::IoFailure)
+                                   .About(FilePath())
+                                   .Saying("Error saving 'vexlan.dat' (initialization settings)"));
     return Outcome::Ok();
 }
 

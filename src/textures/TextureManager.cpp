@@ -22,9 +22,8 @@ constexpr int16_t kExternalPixelsFlag = 0x100;
 // Decoded bitmaps waiting for their upload, per worker: enough to keep every core busy while
 // the uploads go on, few enough that they never pile up in memory.
 constexpr size_t kJobsPerWorker = 2;
-const char* const kMissingBitmapsMessage =
-    "Unable to open HaloPC 'bitmaps.map' file.\r\nPlease check Tools->Options... and make sure the "
-    "path is set correctly.";
+// Where the path is set is each shell's to add.
+const char* const kMissingBitmapsMessage = "Unable to open HaloPC 'bitmaps.map' file.";
 } // namespace
 
 CTextureManager::CTextureManager(const CMapFile& map, ILogSink& log, ITextureUploader& uploader)
@@ -67,7 +66,9 @@ Outcome CTextureManager::OpenBitmapsMap(const std::string& configuredPath,
     // A re-release map keeps its pixels itself; bitmaps.map is needed only for records that
     // name it, which then say so when they are decoded.
     if (map_.Layout() == MapLayout::Pc && !map_.IsReRelease() && bitmapsInUse_.empty())
-        return Outcome::Failed({{}, Tone::Failure, kMissingBitmapsMessage});
+        return Outcome::Failed(Notice(OutcomeKind::MissingBitmaps)
+                                   .About("bitmaps.map")
+                                   .Saying(kMissingBitmapsMessage));
     return Outcome::Ok();
 }
 

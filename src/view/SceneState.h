@@ -1,21 +1,15 @@
 #pragma once
 
-#include <array>
-
-#include "common/PerfTimer.h"
 #include "common/Vector3.h"
 #include "view/RenderMode.h"
 
 namespace vexlan {
 
-// What the 3D view's frame shows and how fast it draws: the render mode (and whether the sky is
-// drawn in the textured modes), the "Find Coord" marker, the direction the selected object is being
-// moved in, whether drawing is on at all, and the frame-rate meter over the last ten frames drawn
-// one after another.
+// What the 3D view's frame shows: the render mode (and whether the sky is drawn in the textured
+// modes), the "Find Coord" marker, the direction the selected object is being moved in, and
+// whether drawing is on at all.
 class CSceneState {
 public:
-    explicit CSceneState(const ICounter& counter) : frameTimer_(counter) {}
-
     void SetRenderMode(RenderMode mode) { renderMode_ = mode; }
     RenderMode GetRenderMode() const { return renderMode_; }
     // The sky is drawn in the Lit mode, and in Textured and Textured Mesh when this is on.
@@ -37,19 +31,6 @@ public:
     void SetMoveDirection(Vector3 direction) { moveDirection_ = direction; }
     Vector3 GetMoveDirection() const { return moveDirection_; }
 
-    void StartFrameTimer() {
-        frameTimer_.Start();
-        framed_ = true;
-    }
-    // Takes the time since the last frame; a pause longer than kIdleGap is no frame time (smooth
-    // frames draw none while nothing moves) and starts the meter afresh.
-    void RecordFrameTime();
-    // Frames per second over the frames recorded; 0 before two frames came one after another.
-    float GetFrameRate() const;
-    // Whether frames are coming: the last began no longer than kIdleGap ago.
-    bool FramesComing() const { return framed_ && frameTimer_.Elapsed() <= kIdleGap; }
-    static constexpr double kIdleGap = 0.5;
-
 private:
     RenderMode renderMode_ = RenderMode::TexturedMesh;
     bool drawingEnabled_ = true;
@@ -57,11 +38,6 @@ private:
     static constexpr Vector3 kNoMarker{10000, 10000, 10000};
     Vector3 marker_ = kNoMarker;
     Vector3 moveDirection_;
-    CPerfTimer frameTimer_;
-    std::array<float, 10> frameTimes_{};
-    int frameIndex_ = 0;
-    int recorded_ = 0;
-    bool framed_ = false;
 };
 
 } // namespace vexlan

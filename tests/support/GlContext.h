@@ -13,7 +13,7 @@ class CGlTest : public ::testing::Test {
 protected:
     void SetUp() override {
         const Outcome created = gl.Create(200, 150);
-        ASSERT_TRUE(created.Succeeded()) << created.Told().message;
+        ASSERT_TRUE(created.Succeeded()) << created.Told().detail;
     }
     CHeadlessGl gl;
 };

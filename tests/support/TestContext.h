@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "mapwriter/Content.h"
 #include "mapwriter/MapWriter.h"
 #include "session/HeadlessShell.h"
@@ -32,6 +34,23 @@ private:
     std::filesystem::path path_;
 };
 
+// Makes a file one this process may read but not write, for as long as it lives: its write
+// permission taken, and for root, whom permissions do not stop, made immutable (where the system
+// lets it be). Made() says whether it worked.
+class CReadOnlyFile {
+public:
+    explicit CReadOnlyFile(std::string path);
+    ~CReadOnlyFile();
+    CReadOnlyFile(const CReadOnlyFile&) = delete;
+    CReadOnlyFile& operator=(const CReadOnlyFile&) = delete;
+    bool Made() const { return made_; }
+
+private:
+    std::string path_;
+    bool immutable_ = false;
+    bool made_ = false;
+};
+
 // The headless session with everything it reports recorded, on a clock the test moves.
 class CTestContext {
 public:
@@ -47,6 +66,12 @@ public:
 
 // The options of a headless session in `startDirectory` on the test's clock and view size.
 HeadlessOptions TestOptions(const ICounter& counter, const std::string& startDirectory = ".");
+
+// The command a factory made; the test fails when the factory refused.
+template <typename T> std::unique_ptr<T> Made(EditResult<T> made) {
+    EXPECT_TRUE(made.Succeeded()) << made.HowItEnded().Told().detail;
+    return made ? std::move(made.Value()) : nullptr;
+}
 
 std::vector<uint8_t> ReadFileBytes(const std::string& path);
 void WriteFileBytes(const std::string& path, const std::vector<uint8_t>& bytes);

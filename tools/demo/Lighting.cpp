@@ -9,31 +9,11 @@ namespace vexlan::demo {
 
 namespace {
 
-constexpr float kCell = 2.0f;       // of the shadow grid, in world units
+constexpr float kCell = 1.0f;       // of the shadow grid, in world units
 constexpr float kLift = 0.03f;      // rays start this far off their surface
 constexpr float kSunReach = 400.0f; // far enough to cross the level
 constexpr float kSkyReach = 60.0f;  // what shades a point from the sky stands near it
 constexpr float kEpsilon = 1e-6f;
-
-Vec operator+(Vec a, Vec b) {
-    return {a.x + b.x, a.y + b.y, a.z + b.z};
-}
-Vec operator-(Vec a, Vec b) {
-    return {a.x - b.x, a.y - b.y, a.z - b.z};
-}
-Vec operator*(Vec a, float s) {
-    return {a.x * s, a.y * s, a.z * s};
-}
-float Dot(Vec a, Vec b) {
-    return a.x * b.x + a.y * b.y + a.z * b.z;
-}
-Vec Cross(Vec a, Vec b) {
-    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
-Vec Unit(Vec v) {
-    const float length = std::sqrt(Dot(v, v));
-    return length > 0 ? v * (1.0f / length) : Vec{0, 0, 1};
-}
 
 // Directions the sky is seen in: one near the zenith and rings at 55 and 25 degrees.
 std::vector<Vec> SkyDirections() {
@@ -65,6 +45,7 @@ Vec PointOf(const mapwriter::VertexDesc& v) {
 LightSetup CanyonLight() {
     LightSetup light;
     light.sun = Unit({-0.85f, -0.3f, 0.55f}); // about 30 degrees over the western rim
+    light.sunRadius = 0.035f; // larger than the real sun's: shadows soften as the game's do
     light.sunColour = {1.3f, 1.2f, 1.0f};
     light.skyColour = {0.45f, 0.5f, 0.6f};
     light.ambient = {0.14f, 0.14f, 0.16f};
@@ -77,6 +58,26 @@ void CShadowCaster::Add(const mapwriter::BspMaterialDesc& material) {
         triangles_.push_back({a, PointOf(material.vertices[corners[1]]) - a,
                               PointOf(material.vertices[corners[2]]) - a});
     }
+}
+
+void CShadowCaster::Add(const std::array<Vec, 3>& corners,
+                        const std::array<std::array<float, 2>, 3>& uvs, const AlphaMask* mask) {
+    Triangle t{corners[0], corners[1] - corners[0], corners[2] - corners[0], mask};
+    for (int k = 0; k < 3; ++k) {
+        t.uv[k][0] = uvs[static_cast<size_t>(k)][0];
+        t.uv[k][1] = uvs[static_cast<size_t>(k)][1];
+    }
+    triangles_.push_back(t);
+}
+
+bool AlphaMask::Opaque(float u, float v) const {
+    if (size <= 0)
+        return true;
+    const auto texel = [this](float t) {
+        const int i = static_cast<int>(std::floor((t - std::floor(t)) * static_cast<float>(size)));
+        return std::clamp(i, 0, size - 1);
+    };
+    return alpha[static_cast<size_t>(texel(v) * size + texel(u))] >= 128;
 }
 
 void CShadowCaster::Build() {
@@ -95,6 +96,7 @@ void CShadowCaster::Build() {
     columns_ = static_cast<int>((x1 - x0_) / kCell) + 1;
     rows_ = static_cast<int>((y1 - y0_) / kCell) + 1;
     cells_.assign(static_cast<size_t>(columns_) * static_cast<size_t>(rows_), {});
+    cellTops_.assign(cells_.size(), -std::numeric_limits<float>::max());
     for (uint32_t i = 0; i < triangles_.size(); ++i) {
         const Triangle& t = triangles_[i];
         const Vec b = t.a + t.ab, c = t.a + t.ac;
@@ -102,9 +104,13 @@ void CShadowCaster::Build() {
         const int cx1 = static_cast<int>((std::max({t.a.x, b.x, c.x}) - x0_) / kCell);
         const int cy0 = static_cast<int>((std::min({t.a.y, b.y, c.y}) - y0_) / kCell);
         const int cy1 = static_cast<int>((std::max({t.a.y, b.y, c.y}) - y0_) / kCell);
+        const float top = std::max({t.a.z, b.z, c.z});
         for (int cy = cy0; cy <= cy1; ++cy)
-            for (int cx = cx0; cx <= cx1; ++cx)
-                cells_[static_cast<size_t>(cy * columns_ + cx)].push_back(i);
+            for (int cx = cx0; cx <= cx1; ++cx) {
+                const auto cell = static_cast<size_t>(cy * columns_ + cx);
+                cells_[cell].push_back(i);
+                cellTops_[cell] = std::max(cellTops_[cell], top);
+            }
     }
 }
 
@@ -124,7 +130,13 @@ bool CShadowCaster::Hits(const Triangle& t, Vec origin, Vec direction, float dis
     if (v < 0 || u + v > 1)
         return false;
     const float along = Dot(t.ac, q) * inverse;
-    return along > kEpsilon && along < distance;
+    if (along <= kEpsilon || along >= distance)
+        return false;
+    if (t.mask == nullptr)
+        return true;
+    const float w = 1 - u - v;
+    return t.mask->Opaque(w * t.uv[0][0] + u * t.uv[1][0] + v * t.uv[2][0],
+                          w * t.uv[0][1] + u * t.uv[1][1] + v * t.uv[2][1]);
 }
 
 // The ray walks the grid cell by cell over x and y, and stops once it is above everything.
@@ -154,9 +166,15 @@ bool CShadowCaster::Blocked(Vec origin, Vec direction, float distance) const {
         const float z = origin.z + direction.z * entered;
         if ((z > top_ && direction.z >= 0) || (z < bottom_ && direction.z <= 0))
             return false;
-        for (uint32_t i : cells_[static_cast<size_t>(cy * columns_ + cx)]) {
-            if (Hits(triangles_[i], origin, direction, distance))
-                return true;
+        // Where the ray is above everything in the cell, nothing there is asked.
+        const auto cell = static_cast<size_t>(cy * columns_ + cx);
+        const float left = std::min({nextX, nextY, distance});
+        const float lowest = std::min(z, origin.z + direction.z * left);
+        if (lowest <= cellTops_[cell]) {
+            for (uint32_t i : cells_[cell]) {
+                if (Hits(triangles_[i], origin, direction, distance))
+                    return true;
+            }
         }
         if (nextX < nextY) {
             entered = nextX;
@@ -173,13 +191,44 @@ bool CShadowCaster::Blocked(Vec origin, Vec direction, float distance) const {
     return false;
 }
 
-Vec LightAt(const CShadowCaster& caster, const LightSetup& light, Vec p, Vec n) {
+namespace {
+
+// Directions across the sun's disc: its edge at eight points (the first four asked first), and
+// its middle at eight more.
+std::vector<Vec> SunDirections(const LightSetup& light) {
+    const Vec axis = light.sun;
+    const Vec side = Unit(Cross(axis, std::abs(axis.z) < 0.9f ? Vec{0, 0, 1} : Vec{1, 0, 0}));
+    const Vec up = Cross(side, axis);
+    std::vector<Vec> directions;
+    for (const auto& [radius, turn] : {std::pair{1.0f, 0.0f}, {0.5f, 0.5f}})
+        for (int k : {0, 2, 4, 6, 1, 3, 5, 7}) {
+            const float a = (static_cast<float>(k) + turn) * 6.2831853f / 8;
+            const float r = light.sunRadius * radius;
+            directions.push_back(Unit(axis + side * (r * std::cos(a)) + up * (r * std::sin(a))));
+        }
+    return directions;
+}
+
+} // namespace
+
+float SunShare(const CShadowCaster& caster, const LightSetup& light, Vec p, Vec n) {
+    if (Dot(n, light.sun) <= 0)
+        return 0;
+    const std::vector<Vec> directions = SunDirections(light);
+    const Vec origin = p + n * kLift;
+    int open = 0;
+    for (size_t k = 0; k < directions.size(); ++k) {
+        open += caster.Blocked(origin, directions[k], kSunReach) ? 0 : 1;
+        // Four points of the edge that agree: the whole disc is seen, or none of it.
+        if (k == 3 && (open == 0 || open == 4))
+            return static_cast<float>(open) / 4;
+    }
+    return static_cast<float>(open) / static_cast<float>(directions.size());
+}
+
+float SkyShare(const CShadowCaster& caster, Vec p, Vec n) {
     static const std::vector<Vec> kSky = SkyDirections();
     const Vec origin = p + n * kLift;
-    Vec total = light.ambient;
-    const float facing = Dot(n, light.sun);
-    if (facing > 0 && !caster.Blocked(origin, light.sun, kSunReach))
-        total = total + light.sunColour * facing;
     float open = 0, whole = 0;
     for (const Vec& d : kSky) {
         whole += d.z; // an open level surface sees the whole sky
@@ -187,7 +236,14 @@ Vec LightAt(const CShadowCaster& caster, const LightSetup& light, Vec p, Vec n) 
         if (cosine > 0 && !caster.Blocked(origin, d, kSkyReach))
             open += cosine;
     }
-    total = total + light.skyColour * (open / whole);
+    return open / whole;
+}
+
+Vec LightFrom(const CShadowCaster& caster, const LightSetup& light, Vec p, Vec n, float sun,
+              float sky) {
+    const Vec origin = p + n * kLift;
+    Vec total = light.ambient + light.skyColour * sky;
+    total = total + light.sunColour * (std::max(Dot(n, light.sun), 0.0f) * sun);
     for (const Lamp& lamp : light.lamps) {
         const Vec towards = lamp.position - origin;
         const float distance = std::sqrt(Dot(towards, towards));
@@ -198,6 +254,10 @@ Vec LightAt(const CShadowCaster& caster, const LightSetup& light, Vec p, Vec n) 
             total = total + lamp.colour * (cosine * falloff * falloff);
     }
     return total;
+}
+
+Vec LightAt(const CShadowCaster& caster, const LightSetup& light, Vec p, Vec n) {
+    return LightFrom(caster, light, p, n, SunShare(caster, light, p, n), SkyShare(caster, p, n));
 }
 
 void LightmapPage::Set(int x, int y, Vec colour) {
@@ -286,8 +346,8 @@ void BakeQuads(std::vector<mapwriter::BspMaterialDesc*> materials, const CShadow
             q[k].lu = (tx + 0.5f) / static_cast<float>(page.width);
             q[k].lv = (ty + 0.5f) / static_cast<float>(page.height);
         }
-        // Box faces wind clockwise seen from outside: this is the side they face.
-        const Vec n = Unit(Cross(PointOf(q[3]) - PointOf(q[0]), PointOf(q[1]) - PointOf(q[0])));
+        // Quads wind counter-clockwise seen from the side they face.
+        const Vec n = Unit(Cross(PointOf(q[1]) - PointOf(q[0]), PointOf(q[3]) - PointOf(q[0])));
         for (int ty = 0; ty < r.height; ++ty)
             for (int tx = 0; tx < r.width; ++tx) {
                 const float across = static_cast<float>(tx) / static_cast<float>(r.width - 1);

@@ -131,11 +131,31 @@ Image BarkTexture(int size) {
     });
 }
 
-Image LeavesTexture(int size) {
+Image PineNeedlesTexture(int size) {
     return Make(size, [](float u, float v) {
-        const float n = Tiled(u, v, 10, 61);
-        const float alpha = n > 0.35f ? 1.0f : 0.0f;
-        return Rgb(0.1f + 0.1f * n, 0.3f + 0.3f * n, 0.1f, alpha);
+        // Needles leave the twig at 50 degrees towards the tip, one every 1/48 of its length;
+        // each reaches out to the branch's outline, a little more or less.
+        const float across = std::abs(v - 0.5f);
+        const float base = u - across * 0.84f;
+        const float outline = 0.47f * std::sqrt(std::clamp(1.0f - base, 0.0f, 1.0f)) *
+                              std::clamp(base * 6.0f, 0.0f, 1.0f);
+        const int needle = static_cast<int>(std::floor(base * 48.0f));
+        const float reach =
+            outline *
+            (0.75f +
+             0.25f * static_cast<float>(Hash(needle, v > 0.5f ? 1 : 0, 63) & 0xFF) / 255.0f);
+        const float phase = base * 48.0f - static_cast<float>(needle);
+        const bool onNeedle = base > 0 && across < reach && phase < 0.72f;
+        const bool onTwig = across < 0.018f * (1.2f - u) && u < 0.97f;
+        if (!onNeedle && !onTwig)
+            return Rgb(0.1f, 0.2f, 0.08f, 0.0f);
+        if (onTwig)
+            return Rgb(0.3f, 0.22f, 0.13f);
+        // Darker near the trunk (the tree shades itself), lighter at the tips.
+        const float tip = reach > 0 ? across / reach : 0;
+        const float shade = (0.55f + 0.45f * std::clamp(u * 1.5f, 0.0f, 1.0f)) *
+                            (0.8f + 0.35f * tip) * (0.85f + 0.3f * Tiled(u, v, 6, 61));
+        return Rgb(0.12f * shade, 0.3f * shade, 0.12f * shade);
     });
 }
 
@@ -177,6 +197,122 @@ Image DetailTexture(int size) {
         const float pebbles = Tiled(u, v, 6, 102) - 0.5f;
         const float shade = 0.5f + 0.45f * grain + 0.25f * pebbles;
         return Rgb(shade, shade, shade);
+    });
+}
+
+Image GrassDetailTexture(int size) {
+    return Make(size, [](float u, float v) {
+        // Short strokes of blades, leaning a little, over tufts.
+        const float blades = Tiled(u + 0.15f * v, v, 48, 131);
+        const float streaks = Tiled(u * 3.0f - std::floor(u * 3.0f), v, 20, 132);
+        const float tufts = Tiled(u, v, 6, 133);
+        const float shade =
+            0.5f + 0.5f * (blades - 0.5f) + 0.3f * (streaks - 0.5f) + 0.35f * (tufts - 0.5f);
+        return Rgb(shade * 0.98f, shade * 1.03f, shade * 0.96f);
+    });
+}
+
+Image RockDetailTexture(int size) {
+    return Make(size, [](float u, float v) {
+        const float grain = Tiled(u, v, 40, 141);
+        const float pebbles = Tiled(u, v, 10, 142);
+        // Cracks where a coarse noise crosses one half.
+        const float crack = std::clamp(std::abs(Tiled(u, v, 5, 143) - 0.5f) * 70.0f, 0.0f, 1.0f);
+        const float shade =
+            0.51f + 0.45f * (grain - 0.5f) + 0.3f * (pebbles - 0.5f) - 0.18f * (1.0f - crack);
+        return Rgb(shade * 1.02f, shade, shade * 0.97f);
+    });
+}
+
+Image WaterTexture(int size) {
+    return Make(size, [](float u, float v) {
+        const float ripples =
+            0.5f + 0.5f * std::sin((u * 5.0f + v * 3.0f + 1.5f * Tiled(u, v, 4, 151)) * 6.2831853f);
+        const float glint = std::clamp((Tiled(u, v, 12, 152) - 0.62f) * 5.0f, 0.0f, 1.0f);
+        const float depth = Tiled(u, v, 3, 153);
+        return Rgb(0.12f + 0.1f * ripples + 0.5f * glint, 0.32f + 0.12f * ripples + 0.45f * glint,
+                   0.36f + 0.1f * depth + 0.4f * glint, 0.6f + 0.12f * ripples + 0.2f * glint);
+    });
+}
+
+Image GlassTexture(int size) {
+    return Make(size, [](float u, float v) {
+        const float smudge = Tiled(u, v, 5, 161);
+        const float streak =
+            std::clamp(1.0f - std::abs(std::fmod(u + v + 4.0f, 0.5f) - 0.25f) * 12.0f, 0.0f, 1.0f);
+        return Rgb(0.7f + 0.2f * streak, 0.82f + 0.12f * streak, 0.9f + 0.1f * streak,
+                   0.2f + 0.12f * smudge + 0.18f * streak);
+    });
+}
+
+Image GlowTexture(int size) {
+    return Make(size, [](float u, float v) {
+        // A rounded rectangle, brightest inside, falling off softly to its rim.
+        const float dx = std::max(std::abs(u - 0.5f) - 0.22f, 0.0f);
+        const float dy = std::max(std::abs(v - 0.5f) - 0.12f, 0.0f);
+        const float glow = std::clamp(1.0f - std::hypot(dx, dy) / 0.26f, 0.0f, 1.0f);
+        const float light = glow * glow * (3 - 2 * glow);
+        return Rgb(1.0f * light, 0.9f * light, 0.68f * light, light);
+    });
+}
+
+Image TyreTexture(int size) {
+    return Make(size, [](float u, float v) {
+        if (u < 0.5f) { // the tread: chevrons of rubber around the tyre
+            const float s = u * 2.0f;
+            const float chevron = std::fmod(s * 14.0f + std::abs(v - 0.5f) * 3.0f, 1.0f);
+            const float groove = chevron < 0.3f && std::abs(v - 0.5f) < 0.42f ? -0.05f : 0.0f;
+            const float shade = 0.13f + groove + 0.03f * Tiled(s, v, 16, 171);
+            return Rgb(shade, shade, shade * 1.05f);
+        }
+        // The hub: rubber at the rim, grey metal inside with five bolts.
+        const float x = (u - 0.75f) * 4.0f, y = (v - 0.5f) * 2.0f;
+        const float r = std::hypot(x, y);
+        if (r > 0.62f)
+            return Rgb(0.12f, 0.12f, 0.13f);
+        float shade = 0.45f + 0.1f * (1.0f - r);
+        for (int k = 0; k < 5; ++k) {
+            const float a = 6.2831853f * static_cast<float>(k) / 5;
+            if (std::hypot(x - 0.3f * std::cos(a), y - 0.3f * std::sin(a)) < 0.06f)
+                shade = 0.25f;
+        }
+        if (r > 0.55f)
+            shade = 0.3f;
+        return Rgb(shade, shade, shade * 1.05f);
+    });
+}
+
+Image CrateTexture(int size) {
+    return Make(size, [](float u, float v) {
+        if (u > 0.76f) { // battens: dark, worn wood along v
+            const float grain = Tiled(u, v, 24, 181);
+            const float shade = 0.3f + 0.1f * grain;
+            return Rgb(shade * 1.25f, shade * 0.95f, shade * 0.6f);
+        }
+        const float s = u / 0.76f;
+        const float plank = v * 5.0f;
+        const float gap = std::fmod(plank, 1.0f) < 0.05f ? 0.55f : 1.0f;
+        const float grain =
+            0.5f +
+            0.5f * std::sin((s * 3.0f + Tiled(s, v, 6, 182) * 3.0f + std::floor(plank) * 1.7f) *
+                            6.2831853f);
+        // A stencilled mark across the middle: a ring with a bar.
+        const float r = std::hypot(s - 0.5f, v - 0.5f);
+        const bool stencil = (std::abs(r - 0.18f) < 0.025f) ||
+                             (std::abs(v - 0.5f) < 0.025f && std::abs(s - 0.5f) < 0.16f);
+        const float shade = (0.6f + 0.12f * grain) * gap * (stencil ? 0.45f : 1.0f);
+        return Rgb(shade * 1.1f, shade * 0.82f, shade * 0.52f);
+    });
+}
+
+Image BoulderTexture(int size) {
+    return Make(size, [](float u, float v) {
+        const float grain = Tiled(u, v, 40, 191);
+        const float speckle = Tiled(u, v, 64, 192) > 0.68f ? 0.12f : 0.0f;
+        const float lichen = std::clamp((Tiled(u, v, 5, 193) - 0.58f) * 6.0f, 0.0f, 1.0f);
+        const float shade = (0.42f + 0.2f * grain + speckle) * (0.65f + 0.35f * v);
+        return Rgb(shade * (1.0f - 0.15f * lichen), shade * (1.0f + 0.12f * lichen),
+                   shade * (1.02f - 0.3f * lichen));
     });
 }
 

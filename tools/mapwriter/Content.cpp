@@ -38,6 +38,8 @@ std::vector<uint8_t> ModelVertices(const std::vector<VertexDesc>& vertices, bool
         const float position[3] = {vertices[i].x, vertices[i].y, vertices[i].z};
         std::memcpy(v, position, sizeof position);
         if (pc) {
+            const float normal[3] = {vertices[i].nx, vertices[i].ny, vertices[i].nz};
+            std::memcpy(v + 12, normal, sizeof normal);
             std::memcpy(v + 48, &vertices[i].u, 4);
             std::memcpy(v + 52, &vertices[i].v, 4);
         } else {
@@ -346,8 +348,13 @@ void SetScenarioSkies(CMapWriter& map, TagId scenario, const std::vector<TagId>&
 }
 
 TagId AddModel(CMapWriter& map, const std::string& path, const ModelDesc& model) {
+    const TagId id = map.AddTag(map.IsPc() ? "mod2" : "mode", "", "", path);
+    SetModel(map, id, model);
+    return id;
+}
+
+void SetModel(CMapWriter& map, TagId id, const ModelDesc& model) {
     const bool pc = map.IsPc();
-    const TagId id = map.AddTag(pc ? "mod2" : "mode", "", "", path);
     CBlob& meta = map.Meta(id);
     meta.AppendZeros(232);
     meta.Put<float>(48, model.uScale);
@@ -371,7 +378,6 @@ TagId AddModel(CMapWriter& map, const std::string& path, const ModelDesc& model)
         for (size_t p = 0; p < parts.size(); ++p)
             WriteModelPart(map, meta, partsAt + partSize * static_cast<uint32_t>(p), parts[p], pc);
     }
-    return id;
 }
 
 TagId AddObject(CMapWriter& map, const std::string& classCode, const std::string& class2,

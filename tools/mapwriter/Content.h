@@ -141,8 +141,11 @@ TagId AddSky(CMapWriter& map, const std::string& path, TagId model);
 // Gives a scenario made before its skies block (+0x30).
 void SetScenarioSkies(CMapWriter& map, TagId scenario, const std::vector<TagId>& skies);
 
-// A mod2 (PC map) or mode (Xbox map) model tag.
+// A mod2 (PC map) or mode (Xbox map) model tag. PC vertices carry the given normals.
 TagId AddModel(CMapWriter& map, const std::string& path, const ModelDesc& model);
+// Writes a model's data into a model tag made before with no data yet (a model whose shaders are
+// added after it).
+void SetModel(CMapWriter& map, TagId tag, const ModelDesc& model);
 // An object tag (vehi, scen, weap, ...) referring to its model at +0x28; the model tag follows it
 // directly in the index.
 TagId AddObject(CMapWriter& map, const std::string& classCode, const std::string& class2,

@@ -1,8 +1,8 @@
-#include "view/SceneState.h"
+#include "view/FrameMeter.h"
 
 namespace vexlan {
 
-void CSceneState::RecordFrameTime() {
+void CFrameMeter::RecordFrameTime() {
     const double elapsed = frameTimer_.Elapsed();
     if (!framed_ || elapsed > kIdleGap) {
         frameTimes_ = {};
@@ -12,13 +12,13 @@ void CSceneState::RecordFrameTime() {
     }
     if (frameIndex_ % 10 == 0)
         frameIndex_ = 0;
-    frameTimes_[static_cast<size_t>(frameIndex_)] = static_cast<float>(elapsed);
+    frameTimes_[static_cast<std::size_t>(frameIndex_)] = static_cast<float>(elapsed);
     ++frameIndex_;
     if (recorded_ < static_cast<int>(frameTimes_.size()))
         ++recorded_;
 }
 
-float CSceneState::GetFrameRate() const {
+float CFrameMeter::GetFrameRate() const {
     float sum = 0;
     for (float time : frameTimes_)
         sum += time;
