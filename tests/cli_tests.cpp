@@ -550,6 +550,18 @@ TEST_F(Cli, NotAMapFailsWithItsMessage) {
 
 // ---- Every kind of map ----
 
+// BSP 1 of `map` exported as OBJ, its first vertex moved to (1, 2, 3) as another program would:
+// edited.obj in `dir`.
+void WriteEditedObjExport(const std::string& map, const CTempDir& dir) {
+    ASSERT_EQ(RunCli({"export-obj", map, dir.File("inside.obj"), "--bsp", "1"}, dir).status, 0);
+    std::vector<uint8_t> text = test::ReadFileBytes(dir.File("inside.obj"));
+    std::string obj(text.begin(), text.end());
+    const size_t first = obj.find("\nv ") + 1;
+    const size_t end = obj.find("\r\n", first);
+    obj.replace(first, end - first, "v 1.000000 2.000000 3.000000");
+    test::WriteFileBytes(dir.File("edited.obj"), std::vector<uint8_t>(obj.begin(), obj.end()));
+}
+
 // A compressed map of either form is opened as what it is by every command: reading ones read
 // its expansion, changing ones write it back in its own form, with the true checksum.
 TEST_F(Cli, EveryCommandOpensACompressedMapAsWhatItIs) {
@@ -667,12 +679,7 @@ TEST_F(Cli, AReReleaseMapsBspVertexEditIsSavedAndReadBack) {
     mapwriter::CMapWriter writer(13);
     mapwriter::BuildSampleLevel(writer);
     writer.Write(v13);
-    ASSERT_EQ(RunCli({"export-obj", v13, dir.File("inside.obj"), "--bsp", "1"}, dir).status, 0);
-    std::vector<uint8_t> text = test::ReadFileBytes(dir.File("inside.obj"));
-    std::string obj(text.begin(), text.end());
-    const size_t first = obj.find("\nv ") + 1;
-    obj.replace(first, obj.find("\r\n", first) - first, "v 1.000000 2.000000 3.000000");
-    test::WriteFileBytes(dir.File("edited.obj"), std::vector<uint8_t>(obj.begin(), obj.end()));
+    WriteEditedObjExport(v13, dir);
 
     const CliResult applied =
         RunCli({"import-obj", v13, dir.File("edited.obj"), "--bsp", "1"}, dir);
@@ -760,13 +767,7 @@ TEST_F(Cli, ImportGltfPrintsWhatChangesAndSavesOnlyWithoutDryRun) {
 }
 
 TEST_F(Cli, ImportObjAppliesAnEditedExportOfABsp) {
-    ASSERT_EQ(RunCli({"export-obj", map, dir.File("inside.obj"), "--bsp", "1"}, dir).status, 0);
-    std::vector<uint8_t> text = test::ReadFileBytes(dir.File("inside.obj"));
-    std::string obj(text.begin(), text.end());
-    const size_t first = obj.find("\nv ") + 1;
-    const size_t end = obj.find("\r\n", first);
-    obj.replace(first, end - first, "v 1.000000 2.000000 3.000000");
-    test::WriteFileBytes(dir.File("edited.obj"), std::vector<uint8_t>(obj.begin(), obj.end()));
+    WriteEditedObjExport(map, dir);
     const std::vector<uint8_t> original = test::ReadFileBytes(map);
 
     // BSP 0's submesh has as many vertices, but none of them where the file has them: noted.
