@@ -32,8 +32,10 @@
 #include "app/VexlanApp.h"
 #include "common/Bytes.h"
 #include "common/Colours.h"
+#include "common/Format.h"
 #include "demo/DemoFiles.h"
 #include "export/GltfExporter.h"
+#include "format/Checksum.h"
 #include "mapwriter/SampleLevel.h"
 #include "session/PlacementEdits.h"
 #include "support/GltfReading.h"
@@ -675,6 +677,58 @@ private slots:
         QCOMPARE(ShownTitle(), QString::fromStdString(packed + " (compressed) - Vexlan"));
         QVERIFY(Core().Document().File().IsCompressed());
         QCOMPARE(SpawnX(), 0.01f);
+    }
+
+    // File > Open finds a compressed map by what it is and opens it as Open Compressed File
+    // does; Map Info shows its checksum, stored and computed, and its tag space; saves keep the
+    // stored checksum when the window's option says so.
+    void openFindsACompressedMapAndMapInfoShowsItsChecksum() {
+        const std::string packed = dir_->File("packed.map");
+        {
+            test::CTestContext packer(dir_->File("config"));
+            QVERIFY(packer.session.Open(map_));
+            QVERIFY(packer.session.Compress(packed));
+        }
+        prompts_->files.push_back(packed);
+        Frame().OpenCacheFile();
+        QCOMPARE(ShownTitle(), QString::fromStdString(packed + " (compressed) - Vexlan"));
+        const CMapFile& file = Core().Map().File();
+        const uint32_t stored = file.StoredChecksum();
+        prompts_->messages.clear();
+        Frame().Action("map-info")->trigger();
+        QCOMPARE(prompts_->messages.size(), size_t{1});
+        const QString info = QString::fromStdString(prompts_->messages[0]);
+        QVERIFY2(Contains(info, Format("checksum: 0x%08X / 0x%08X\n", stored, stored)),
+                 qPrintable(info));
+        QVERIFY2(Contains(info, "tag space: tag data ") && Contains(info, " of 23 MB\n"),
+                 qPrintable(info));
+
+        Frame().Action("keep-checksum")->trigger();
+        MakeEdit();
+        Frame().Action("save")->trigger();
+        QCOMPARE(Core().Map().File().StoredChecksum(), stored);
+        QCOMPARE(ComputeChecksum(Core().Map().File()).Value(), stored);
+    }
+
+    // A map the user may read but not write opens for viewing: the title says so, edits work in
+    // memory, and Save explains why it cannot save into it and offers Save As.
+    void aReadOnlyMapOpensAndItsEditsAreSavedElsewhere() {
+        test::CReadOnlyFile readOnly(map_);
+        if (!readOnly.Made())
+            QSKIP("this system lets every file be written (root without chattr)");
+        const std::vector<uint8_t> original = test::ReadFileBytes(map_);
+        OpenSample();
+        QCOMPARE(ShownTitle(), QString::fromStdString(map_ + " (read-only) - Vexlan"));
+        MakeEdit();
+        const std::string mine = dir_->File("mine.map");
+        prompts_->yes = true;
+        prompts_->files.push_back(mine);
+        Frame().Action("save")->trigger();
+        QVERIFY(
+            Contains(QString::fromStdString(prompts_->questions.back()), map_ + " is read-only"));
+        QCOMPARE(ShownTitle(), QString::fromStdString(mine + " - Vexlan"));
+        QVERIFY(test::ReadFileBytes(map_) == original);
+        QVERIFY(!std::filesystem::exists(map_ + ".bak"));
     }
 
     // The real prompts say a confirmation in the window's status bar, where it needs no answer.

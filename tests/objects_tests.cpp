@@ -193,7 +193,7 @@ TEST(Scenario, SaveWritesPlacementsAndNothingElse) {
         p = reopened.session.Map().Scenario().GetPlacement(c, 0);
         EXPECT_FLOAT_EQ(p.x, 1); // unchanged records are written back as they were
     }
-    // Only the placement bytes of the saved records may differ.
+    // Only the placement bytes of the saved records (and the checksum) may differ.
     const CMapFile& map = reopened.session.Map().File();
     uint32_t scenarioMeta = 0;
     for (const TagEntry& entry : map.Entries())
@@ -213,6 +213,8 @@ TEST(Scenario, SaveWritesPlacementsAndNothingElse) {
                 writable[records + i * block.recordSize + at + b] = true;
     }
     EXPECT_EQ(writableBytes, 2 * expectedChanges);
+    for (size_t i = 0x64; i < 0x68; ++i) // the header checksum follows what was saved
+        writable[i] = true;
     for (size_t i = 0; i < after.size(); ++i)
         EXPECT_TRUE(after[i] == before[i] || writable[i]) << "byte " << i << " changed";
     EXPECT_GT(changedBytes, 0u);

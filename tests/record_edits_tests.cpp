@@ -234,12 +234,16 @@ TEST(RecordEdits, AddDuplicateAndDeleteOfEveryClassSaveExactlyThat) {
                 if (grows) {
                     EXPECT_EQ(after.size(), m.original.size() + 3 * size);
                     EXPECT_EQ(m.Scenario().GetBlockOffset(objectClass), m.original.size());
-                    ExpectOnlyChanged(
-                        m.original, after,
-                        {{0x08, 4}, {0x14, 4}, {refAt, 8}, {m.original.size(), 3 * size}});
+                    ExpectOnlyChanged(m.original, after,
+                                      {{0x08, 4},
+                                       {0x14, 4},
+                                       {0x64, 4},
+                                       {refAt, 8},
+                                       {m.original.size(), 3 * size}});
                 } else {
                     EXPECT_EQ(after.size(), m.original.size());
-                    ExpectOnlyChanged(m.original, after, {{refAt, 4}, {blockAt, size}});
+                    // The header checksum (+0x64) follows every save of a map that carries one.
+                    ExpectOnlyChanged(m.original, after, {{0x64, 4}, {refAt, 4}, {blockAt, size}});
                 }
                 EXPECT_EQ(LoadAt<uint32_t>(after.data(), 0x08), after.size());
                 EXPECT_EQ(LoadAt<uint32_t>(after.data(), 0x14), after.size() - m.indexOffset);

@@ -6,6 +6,7 @@
 #include "cli/Commands.h"
 #include "cli/ImportReport.h"
 #include "cli/Json.h"
+#include "format/MapConversion.h"
 #include "session/ObjImport.h"
 
 namespace vexlan::cli {
@@ -29,6 +30,20 @@ void Decompress(const CArguments& args) {
 void Compress(const CArguments& args) {
     CCommandSession session(args, nullptr);
     session.OpenMap(args.At(0));
+    if (args.Has("--chunked")) {
+        // The re-release's form: the map as it is on disk, in chunks.
+        CRecordingLog log;
+        CNoWaitCursor wait;
+        CStderrMessages messages;
+        const bool done =
+            Tell(CompressMap(session.Map().File(), args.At(1), log, wait, CompressedForm::Chunked),
+                 log, messages);
+        for (const LogLine& line : log.Lines())
+            std::cerr << line.text;
+        if (!done)
+            throw Failure{"compressing " + args.At(0) + " failed"};
+        return;
+    }
     const bool done = session.Session().Compress(args.At(1));
     EchoLog(session);
     if (!done)
@@ -96,10 +111,14 @@ void ImportObj(const CArguments& args) {
 } // namespace
 
 void AddConversionCommands(std::vector<Command>& commands) {
-    commands.push_back({"decompress", "decompress IN OUT", "expands the compressed map IN into OUT",
+    commands.push_back({"decompress", "decompress IN OUT",
+                        "expands the compressed map IN (the Xbox form or the re-release's chunked "
+                        "form) into OUT",
                         2, Decompress});
     commands.push_back(
-        {"compress", "compress MAP OUT", "writes MAP compressed to OUT", 2, Compress});
+        {"compress", "compress MAP OUT [--chunked]",
+         "writes MAP compressed to OUT (--chunked: in the re-release's chunked form)", 2,
+         Compress});
     commands.push_back({"export-obj", "export-obj MAP OUT [--bsp N]",
                         "writes BSP N (default 0) as OBJ", 2, ExportObj});
     commands.push_back({"import-obj",

@@ -57,7 +57,9 @@ void CGlTextureUploader::Upload(int width, int height, const uint32_t* pixels) {
     SetSampling();
 }
 
-bool CGlTextureUploader::TakesBlocks() {
+bool CGlTextureUploader::TakesBlocks(int format) {
+    if (format == bitmapformat::kBc7)
+        return blocks_ && HasExtension("GL_ARB_texture_compression_bptc");
     return blocks_ && HasExtension("GL_EXT_texture_compression_s3tc");
 }
 
@@ -65,6 +67,7 @@ void CGlTextureUploader::UploadBlocks(int format, const std::vector<BlockLevel>&
     // DXT1 keeps its transparent colour (index 3 of a three-colour block), as the decoder does.
     const GLenum internal = format == bitmapformat::kDxt1   ? GL_COMPRESSED_RGBA_S3TC_DXT1_EXT
                             : format == bitmapformat::kDxt3 ? GL_COMPRESSED_RGBA_S3TC_DXT3_EXT
+                            : format == bitmapformat::kBc7  ? GL_COMPRESSED_RGBA_BPTC_UNORM_ARB
                                                             : GL_COMPRESSED_RGBA_S3TC_DXT5_EXT;
     for (size_t level = 0; level < levels.size(); ++level) {
         const BlockLevel& stored = levels[level];

@@ -42,6 +42,9 @@ struct BspMaterialDesc {
     // and their count at +0xC8.
     bool lightmapVertices = false;
     std::optional<int32_t> lightmapCountOverride; // written at +0xC8 instead of the true count
+    // Re-release maps: the vertices stay in the BSP data with an address, as version 7 keeps
+    // them, instead of going to the BSP's vertex block.
+    bool inBspData = false;
 };
 
 struct BspDesc {
