@@ -92,6 +92,11 @@ EditResult<CAddPlacement> DuplicatePlacement(const CScenario& scenario, Placemen
 // A copy of a placement put at `placement`, angles included (for a copy made in another program).
 EditResult<CAddPlacement> CopyPlacementTo(const CScenario& scenario, PlacementRef object,
                                           const ObjectPlacement& placement);
+// A copy of a record taken earlier (of a placement a step may delete before it copies) put at
+// `placement`, after the placements of the class as they are now.
+EditResult<CAddPlacement> CopyRecordTo(const CScenario& scenario, ObjectClass objectClass,
+                                       std::vector<uint8_t> record,
+                                       const ObjectPlacement& placement);
 EditResult<CDeletePlacement> DeletePlacement(const CScenario& scenario, PlacementRef object);
 EditResult<CPropertyEdit> SetPropertyOf(const CScenario& scenario, PlacementRef object,
                                         PlacementProperty property, const PropertyValue& value);
