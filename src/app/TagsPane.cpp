@@ -71,7 +71,7 @@ CTagsPane::CTagsPane(const CDocument& document, const CTeller& teller, IShellPro
     splitter->addWidget(referencedBy_);
     splitter->addWidget(previews_);
     // Most room for the tree and the preview; the texts are short.
-    splitter->setSizes({260, 130, 70, 70, 420});
+    splitter->setSizes({520, 120, 60, 60, 420});
     splitter->setStretchFactor(0, 2);
     splitter->setStretchFactor(4, 3);
     setWidget(splitter);

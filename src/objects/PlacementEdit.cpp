@@ -57,9 +57,10 @@ const char* FieldName(PlacementField field) {
 }
 
 std::optional<std::string> WhyFieldRefused(PlacementField field, float value) {
-    if (!std::isfinite(value))
+    // An infinite coordinate is one too far out; an infinite angle turns no way at all.
+    if (std::isnan(value) || (IsAngle(field) && !std::isfinite(value)))
         return Format("%s must be a number.", FieldName(field));
-    if (!IsAngle(field) && std::fabs(value) > kWorldBound)
+    if (!IsAngle(field) && !(std::fabs(value) <= kWorldBound))
         return Format("%s must be from %g to %g (world units).", FieldName(field),
                       static_cast<double>(-kWorldBound), static_cast<double>(kWorldBound));
     return std::nullopt;
