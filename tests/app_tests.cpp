@@ -121,7 +121,7 @@ private slots:
                  QString("Saves the currently loaded map to Wavefront .obj format"));
         QVERIFY(!Frame().Action("offsets")->isEnabled());
         QVERIFY(Frame().Action("toolbar-copy")->isEnabled()); // copies, see the window's tests
-        QVERIFY(!Frame().Action("import")->isEnabled()); // until a map is open
+        QVERIFY(!Frame().Action("import")->isEnabled());      // until a map is open
         for (QAction* action : Frame().findChildren<QAction*>())
             QVERIFY(!action->text().contains("New"));
         QVERIFY(Frame().OutputPane().toPlainText().startsWith(
@@ -433,11 +433,11 @@ private slots:
         Frame().SaveChanges();
         QVERIFY(test::ReadFileBytes(map_) == before);
         QVERIFY(Frame().isWindowModified());
-        // The window adds its menu to the reason, in the box and in the log.
+        // The real cause, and the window's menu as the other way out, in the box and the log.
         const std::string told = "Could not save changes: the backup " + map_ +
-                                 ".bak could not be written, so nothing was saved. Free some "
-                                 "space there, or turn off backups in Tools > Options..., and "
-                                 "save again.";
+                                 ".bak could not be written, because a folder has that name, so "
+                                 "nothing was saved. Move that folder away and save again. Or "
+                                 "turn off backups in Tools > Options....";
         QCOMPARE(prompts_->messages.back(), told);
         QVERIFY(Contains(Frame().OutputPane().toPlainText(), told));
     }
@@ -641,9 +641,9 @@ private slots:
 
     // What needs a map is disabled without one; opening one enables it, closing it disables it.
     void actionsThatNeedAMapWaitForOne() {
-        const char* needMap[] = {"close",       "reload", "save",   "save-as",     "save-copy",
-                                 "save-compressed", "export", "export-gltf", "goto",
-                                 "import",      "import-gltf", "add"};
+        const char* needMap[] = {"close",     "reload",          "save",        "save-as",
+                                 "save-copy", "save-compressed", "export",      "export-gltf",
+                                 "goto",      "import",          "import-gltf", "add"};
         QPushButton& add = *Frame().Placements().addButton;
         for (const char* name : needMap)
             QVERIFY2(!Frame().Action(name)->isEnabled(), name);

@@ -100,7 +100,7 @@ TEST_F(Cli, MovesSaveCannotKeepAreRefusedAndOthersAreBackedUp) {
          "Player Spawn placements keep no pitch or roll."},
         {{"Vehicles", "3", "1", "0", "0", "0", "0", "0"}, "no object 3 of class Vehicles"},
         {{"Vehicles", "0", "nan", "0", "0", "0", "0", "0"},
-         "The new values of Vehicle 0 are not all numbers."},
+         "Vehicle 0 cannot be moved there: X must be a number."},
     };
     for (const auto& c : refused) {
         SCOPED_TRACE(c.why);
@@ -623,7 +623,7 @@ TEST_F(Cli, AnXboxMapTakesACopyWhereADeleteLeftRoom) {
     ASSERT_TRUE(context.session.Open(xbox));
     EXPECT_EQ(context.session.Map().Scenario().GetObjectCount(ObjectClass::Scenery), 2);
     EXPECT_EQ(context.session.Map().Scenario().GetProperty(ObjectClass::MpFlags, 1,
-                                                            PlacementProperty::FlagType)[0],
+                                                           PlacementProperty::FlagType)[0],
               3);
 }
 

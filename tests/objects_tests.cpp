@@ -549,10 +549,13 @@ TEST(ObjectProperties, ClassTypeModelAndPaletteIndex) {
          "Class: Vehicles\nIndex: 0\nType: vehicles\\sample\\jeep\nModel: vehicles\\sample\\jeep\n"
          "Palette index: 0"},
         {{OC::Equipment, 0},
-         "Class: Equipment\nIndex: 0\nType: powerups\\sample\\health\nModel: none\nPalette index: 0"},
-        {{OC::MpFlags, 1}, "Class: MP Flags\nIndex: 1\nType: hill marker\nModel: none\nPalette index: none"},
+         "Class: Equipment\nIndex: 0\nType: powerups\\sample\\health\nModel: none\nPalette index: "
+         "0"},
+        {{OC::MpFlags, 1},
+         "Class: MP Flags\nIndex: 1\nType: hill marker\nModel: none\nPalette index: none"},
         {{OC::MpEquipment, 0},
-         "Class: MP Equipment\nIndex: 0\nType: weapons\\sample\\rifle\nModel: weapons\\sample\\rifle\n"
+         "Class: MP Equipment\nIndex: 0\nType: weapons\\sample\\rifle\nModel: "
+         "weapons\\sample\\rifle\n"
          "Palette index: none"},
         {{OC::Scenery, 2}, ""},
         {{OC::None, 0}, ""},

@@ -1,11 +1,11 @@
 // The Placements pane on the real window: the table, its filter, selecting from it and into it,
 // typed-in values with their undo and save, and Go to.
 #include <QApplication>
-#include <QLabel>
-#include <QMenuBar>
-#include <QMenu>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QScrollBar>
 #include <QSettings>
 #include <QTest>
@@ -114,7 +114,7 @@ private slots:
         QCOMPARE(Cell(hog, 5), QString("0.500"));
         QCOMPARE(Cell(hog, 6), QString("17.189")); // 0.3 radians, in degrees
         const int flag = RowOf(ObjectClass::MpFlags, 1);
-        QCOMPARE(Cell(flag, 2), QString("Hill"));
+        QCOMPARE(Cell(flag, 2), QString("hill marker")); // the name its list offers
         // Spawns and flags keep a facing only: no pitch or roll to show or type.
         QVERIFY(Cell(flag, 7).isEmpty());
         QVERIFY(!(model.flags(model.index(flag, 7)) & Qt::ItemIsEditable));
@@ -224,12 +224,16 @@ private slots:
         ClickRow(hog);
         const ObjectPlacement before =
             Core().Map().Scenario().GetPlacement(ObjectClass::Vehicles, 0);
-        // Letters and a second point never reach the cell; an unfinished number keeps the editor
-        // open on Enter.
+        // What is typed stays as typed; Enter on text that is no number keeps the editor open
+        // on it, and the pane says why.
         QLineEdit* editor = OpenEditor(hog, 4);
         QVERIFY(editor != nullptr);
         QTest::keyClicks(editor, "x-1.5.2abc");
-        QCOMPARE(editor->text(), QString("-1.52"));
+        QCOMPARE(editor->text(), QString("x-1.5.2abc"));
+        QTest::keyClick(editor, Qt::Key_Return);
+        QVERIFY(Editing(hog, 4));
+        QCOMPARE(Pane().message->text(),
+                 QString("Y must be a number (such as 12.5 or -0.75), not \"x-1.5.2abc\"."));
         editor->setText("-");
         QTest::keyClick(editor, Qt::Key_Return);
         QVERIFY(Editing(hog, 4));
@@ -434,6 +438,7 @@ private slots:
         document.SetEditMode(ObjectClass::Scenery);
         document.Select(0);
         Frame().Action("duplicate")->trigger();
+        QCOMPARE(Frame().Action("undo")->text(), QString("Undo Duplicate Scenery 0 as Scenery 2"));
         QCOMPARE(document.SelectedPlacement(), (PlacementRef{ObjectClass::Scenery, 2}));
         QCOMPARE(Core().Map().Scenario().GetPlacement(ObjectClass::Scenery, 2).x, -9.0f);
 
@@ -528,7 +533,8 @@ private slots:
         Frame().Action("delete")->trigger();
         QCOMPARE(Frame().Action("undo")->text(), QString("Undo Delete MP Flag 1"));
         QVERIFY(!document.SelectedPlacement());
-        const ObjectPlacement first = Core().Map().Scenario().GetPlacement(ObjectClass::Vehicles, 0);
+        const ObjectPlacement first =
+            Core().Map().Scenario().GetPlacement(ObjectClass::Vehicles, 0);
 
         QMenu* edit = nullptr;
         for (QAction* menu : Frame().menuBar()->actions()) {
@@ -582,8 +588,8 @@ private slots:
              "Game types takes four game types"},
             {ObjectClass::PlayerSpawns, PropertyColumn(PlacementProperty::GameTypes), "ctf",
              "Game types takes four game types"},
-            {ObjectClass::PlayerSpawns, PropertyColumn(PlacementProperty::GameTypes),
-             "15, 0, 0, 0", "There is no game type 15"},
+            {ObjectClass::PlayerSpawns, PropertyColumn(PlacementProperty::GameTypes), "15, 0, 0, 0",
+             "There is no game type 15"},
             {ObjectClass::MpEquipment, PropertyColumn(PlacementProperty::SpawnTime), "1x5",
              "Spawn time takes a whole number"},
             {ObjectClass::MpEquipment, PropertyColumn(PlacementProperty::SpawnTime), "-1",
@@ -620,8 +626,8 @@ private slots:
         show("MP Flags");
         const int x = CPlacementsModel::FirstFieldColumn;
         QVERIFY(!Table().isColumnHidden(CPlacementsModel::TypeColumn));
-        QVERIFY(!Table().isColumnHidden(x + 3));  // the facing
-        QVERIFY(Table().isColumnHidden(x + 4));   // no pitch
+        QVERIFY(!Table().isColumnHidden(x + 3)); // the facing
+        QVERIFY(Table().isColumnHidden(x + 4));  // no pitch
         QVERIFY(!Table().isColumnHidden(PropertyColumn(PlacementProperty::Usage)));
         QVERIFY(Table().isColumnHidden(PropertyColumn(PlacementProperty::RoundsLoaded)));
         QVERIFY(Table().isColumnHidden(PropertyColumn(PlacementProperty::Team)));

@@ -243,7 +243,8 @@ private slots:
                          "vehicles\\sample\\jeep\nPalette index: 0"));
         Core().Document().SetEditMode(ObjectClass::MpFlags);
         Core().Document().Select(1);
-        QVERIFY(edit.properties->text().startsWith("Class: MP Flags\nIndex: 1\nType: hill marker\n"));
+        QVERIFY(
+            edit.properties->text().startsWith("Class: MP Flags\nIndex: 1\nType: hill marker\n"));
         prompts_->yes = true;
         Frame().CloseMap();
         QCOMPARE(edit.tagCount->text(), QString("no map"));

@@ -169,8 +169,8 @@ QVariant CPlacementsModel::data(const QModelIndex& index, int role) const {
                 *property, scenario.GetProperty(object.objectClass, object.index, *property)));
         // A flag's type by the names its list offers.
         if (property == PlacementProperty::FlagType)
-            return Text(FlagTypeName(
-                scenario.GetProperty(object.objectClass, object.index, *property)[0]));
+            return Text(
+                FlagTypeName(scenario.GetProperty(object.objectClass, object.index, *property)[0]));
         return Text(scenario.GetTypeName(object.objectClass, object.index));
     }
     default:

@@ -214,6 +214,7 @@ std::optional<ObjectClass> CPlacementsPane::ClassShown() const {
 
 void CPlacementsPane::RefreshForMap() {
     following_ = true;
+    message->hide(); // what it said was of rows that may be other objects now
     const std::optional<ObjectClass> only = ClassShown();
     model_->Rebuild(only);
     for (int column = 0; column < CPlacementsModel::ColumnCount; ++column)

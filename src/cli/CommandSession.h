@@ -6,9 +6,9 @@
 #include <string>
 
 #include "cli/Arguments.h"
+#include "cli/CliRemedies.h"
 #include "gl/HeadlessGl.h"
 #include "gl/HeadlessScene.h"
-#include "cli/CliRemedies.h"
 
 namespace vexlan::cli {
 

@@ -29,8 +29,8 @@ void WritePlacement(CJson& json, const CScenario& scenario, ObjectClass objectCl
     // The names of the numbers above, from the same list the window shows.
     if (Holds(objectClass, PlacementProperty::FlagType))
         json.Key("flag_type_name")
-            .String(FlagTypeName(scenario.GetProperty(objectClass, index,
-                                                      PlacementProperty::FlagType)[0]));
+            .String(FlagTypeName(
+                scenario.GetProperty(objectClass, index, PlacementProperty::FlagType)[0]));
     if (Holds(objectClass, PlacementProperty::GameTypes)) {
         const PropertyValue types =
             scenario.GetProperty(objectClass, index, PlacementProperty::GameTypes);

@@ -114,11 +114,11 @@ Outcome CGltfPlanner::Plan() {
     PlanPlacements();
     PlanBsps();
     if (tiltsDropped_ > 0)
-        plan_.notes.push_back(Format("%d %s tilted in the file, but %s only a facing: the tilt "
-                                     "was left out",
-                                     tiltsDropped_,
-                                     tiltsDropped_ == 1 ? "placement is" : "placements are",
-                                     tiltsDropped_ == 1 ? "its record keeps" : "their records keep"));
+        plan_.notes.push_back(
+            Format("%d %s tilted in the file, but %s only a facing: the tilt "
+                   "was left out",
+                   tiltsDropped_, tiltsDropped_ == 1 ? "placement is" : "placements are",
+                   tiltsDropped_ == 1 ? "its record keeps" : "their records keep"));
     if (scaled_ > 0)
         plan_.notes.push_back(Format("%d %s scaled in the file: placements keep no scale, so it "
                                      "was left out",

@@ -86,8 +86,8 @@ Result<float> ReadPlacementValue(PlacementField field, std::string_view text) {
     // Digits a float cannot hold are a number too far out, not text.
     double wide = 0;
     const std::string_view trimmed = Trimmed(text);
-    const auto [end, error] = std::from_chars(trimmed.data(), trimmed.data() + trimmed.size(),
-                                              wide, std::chars_format::general);
+    const auto [end, error] = std::from_chars(trimmed.data(), trimmed.data() + trimmed.size(), wide,
+                                              std::chars_format::general);
     const bool huge = end == trimmed.data() + trimmed.size() &&
                       (error == std::errc::result_out_of_range ||
                        !(std::fabs(wide) <= std::numeric_limits<float>::max())) &&

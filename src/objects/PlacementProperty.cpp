@@ -47,9 +47,9 @@ constexpr ClassField kFields[] = {
 
 // As the map format's documentation names them.
 const std::vector<ValueName> kFlagTypes = {
-    {0, "CTF flag"},     {1, "CTF vehicle"},  {2, "oddball spawn"},
-    {3, "race track"},   {4, "race vehicle"}, {5, "vegas bank"},
-    {6, "teleport from"}, {7, "teleport to"}, {8, "hill marker"}};
+    {0, "CTF flag"},      {1, "CTF vehicle"},  {2, "oddball spawn"},
+    {3, "race track"},    {4, "race vehicle"}, {5, "vegas bank"},
+    {6, "teleport from"}, {7, "teleport to"},  {8, "hill marker"}};
 const std::vector<ValueName> kGameTypes = {{0, "none"},
                                            {1, "capture the flag"},
                                            {2, "slayer"},

@@ -25,8 +25,8 @@ std::string WhyNoBackup(const std::string& backup) {
         return Format("the backup %s could not be written, because a folder has that name, so "
                       "nothing was saved. Move that folder away and save again.",
                       backup.c_str());
-    const fs::path folder = fs::path(backup).has_parent_path() ? fs::path(backup).parent_path()
-                                                               : fs::path(".");
+    const fs::path folder =
+        fs::path(backup).has_parent_path() ? fs::path(backup).parent_path() : fs::path(".");
     if (::access(folder.c_str(), W_OK) != 0 && errno != ENOENT)
         return Format("the backup %s could not be written, because the folder %s does not let "
                       "this program write in it, so nothing was saved. Allow writing there and "

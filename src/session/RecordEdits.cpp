@@ -192,18 +192,19 @@ EditResult<CAddPlacement> CopyPlacementTo(const CScenario& scenario, PlacementRe
     if (Outcome exists = CheckExists(scenario, object); !exists)
         return exists;
     return CopyRecordTo(scenario, object.objectClass,
-                        scenario.GetRecord(object.objectClass, object.index), placement);
+                        scenario.GetRecord(object.objectClass, object.index), placement, object);
 }
 
 EditResult<CAddPlacement> CopyRecordTo(const CScenario& scenario, ObjectClass objectClass,
                                        std::vector<uint8_t> record,
-                                       const ObjectPlacement& placement) {
+                                       const ObjectPlacement& placement,
+                                       std::optional<PlacementRef> source) {
     const PlacementRef at{objectClass, scenario.GetObjectCount(objectClass)};
     if (const auto why = WhyPlacementRefused(placement))
         return RefusedFor(at, "The copy cannot be placed there: " + *why);
     CScenario::ClearName(objectClass, record);
     CScenario::StorePlacement(objectClass, record, placement);
-    return std::make_unique<CAddPlacement>(at, std::move(record), 0, "Duplicate");
+    return std::make_unique<CAddPlacement>(at, std::move(record), 0, "Duplicate", source);
 }
 
 EditResult<CDeletePlacement> DeletePlacement(const CScenario& scenario, PlacementRef object) {
