@@ -27,9 +27,10 @@ FUZZ_PACKAGES=(clang-14 libclang-rt-14-dev)
 PACKAGE_PACKAGES=(dpkg-dev file)
 # What the tests of the desktop files and the package add: the validators, and xdg-mime with
 # the shared-mime-info database to ask which type a map file is, bash-completion, the
-# formatter that checks the code, and node for the glTF validator.
+# formatter that checks the code, node for the glTF validator, and Blender with the numpy its glTF
+# importer needs, for the add-on's round trip.
 TEST_PACKAGES=(desktop-file-utils appstream shared-mime-info xdg-utils libfile-mimeinfo-perl bash-completion
-    clang-format nodejs)
+    clang-format nodejs blender python3-numpy)
 
 # What scripts/pictures adds: the window's picture is taken under Xvfb (xdotool finds the window,
 # ImageMagick's import takes it), and Blender renders the level.

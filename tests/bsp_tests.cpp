@@ -428,6 +428,32 @@ TEST(SubmeshReshape, MovedVerticesFaceTheirTrianglesAndKeepTheirFrameSquare) {
     EXPECT_TRUE(Same(Triple(after, 2, 0), {1, 1, 2}));
 }
 
+// Two submeshes meet along x = 1 and both move the corner they share at (1, 1): the corner's copies
+// get one normal, from all three triangles around it in either submesh; a third submesh's vertex
+// at that place, not moved, takes it too; vertices elsewhere keep theirs.
+TEST(SubmeshReshape, SeamsBetweenSubmeshesStaySmooth) {
+    const Submesh left =
+        FramedSubmesh({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}, {0, 1, 2, 0, 2, 3});
+    const Submesh right =
+        FramedSubmesh({{1, 0, 0}, {2, 0, 0}, {2, 1, 0}, {1, 1, 0}}, {0, 1, 2, 0, 2, 3});
+    const Submesh post = FramedSubmesh({{1, 1, 2}, {1, 1, 5}, {1, 2, 5}}, {0, 1, 2});
+    const std::vector<std::vector<uint8_t>> after = ReshapedSubmeshes(
+        {&left, &right, &post}, MapLayout::Pc, {{{2, {1, 1, 2}}}, {{3, {1, 1, 2}}}, {}});
+    ASSERT_EQ(after.size(), 3u);
+    // Faces (0, -2, 1) and (-2, 0, 1) on the left, (2, -2, 1) on the right; the post's triangle
+    // stands on its edge: (0, 0, 3) x (0, 1, 3) = (-3, 0, 0).
+    const Vector3 expected = Normalise({-3, -4, 3});
+    for (const Vector3 normal :
+         {Triple(after[0], 2, 0x0C), Triple(after[1], 3, 0x0C), Triple(after[2], 0, 0x0C)}) {
+        EXPECT_NEAR(normal.x, expected.x, 1e-6);
+        EXPECT_NEAR(normal.y, expected.y, 1e-6);
+        EXPECT_NEAR(normal.z, expected.z, 1e-6);
+    }
+    EXPECT_TRUE(Same(Triple(after[0], 2, 0x0C), Triple(after[1], 3, 0x0C)));
+    EXPECT_TRUE(Same(Triple(after[1], 0, 0x0C), {0, 0, 1}));
+    EXPECT_TRUE(Same(Triple(after[2], 1, 0x0C), {0, 0, 1}));
+}
+
 TEST(SubmeshReshape, NormalsFaceTheWayTheStoredOnesDoAndXboxVerticesKeepTheirs) {
     // Triangles turned the other way round than their stored normals (up): still up after.
     const Submesh flat =

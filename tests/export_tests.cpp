@@ -14,6 +14,7 @@
 #include "common/Format.h"
 #include "demo/CanyonLevel.h"
 #include "export/GltfExporter.h"
+#include "export/LightmapDetail.h"
 #include "mapwriter/Bitmaps.h"
 #include "support/GlContext.h"
 #include "support/GltfReading.h"
@@ -105,6 +106,15 @@ public:
 
     tinygltf::Model Read(const std::string& name = "test.glb") {
         return test::ReadGltf(dir.File(name));
+    }
+
+    // Opens the map and reads its export --lighting back.
+    tinygltf::Model OpenAndExportLit() {
+        Open();
+        GltfExportOptions options;
+        options.lighting = true;
+        EXPECT_TRUE(Run(options).Succeeded()) << exportLog.Text();
+        return Read();
     }
 
     CTempDir dir;
@@ -409,12 +419,29 @@ BspMaterialDesc LitQuad(TagId shader, float x) {
     return quad;
 }
 
-// Each lit vertex carries its lightmap's colour as COLOR_0, which viewers multiply into the base
-// colour; unlit materials (lightmap index -1), and every material without --lighting, carry none.
-TEST_F(Export, LightingGivesLitVerticesTheirLightmapColour) {
+// sRGB's curves, written out here as the oracle: glTF's vertex colours are linear light.
+double Linear(double stored) {
+    return stored <= 0.04045 ? stored / 12.92 : std::pow((stored + 0.055) / 1.055, 2.4);
+}
+double Stored(double linear) {
+    return linear <= 0.0031308 ? linear * 12.92 : 1.055 * std::pow(linear, 1 / 2.4) - 0.055;
+}
+
+// A bitmap's colour channels at texel (x, y), 0..1.
+std::array<double, 3> Texel(const DecodedBitmap& bitmap, int x, int y) {
+    const uint32_t word = bitmap.pixels[size_t(y) * size_t(bitmap.width) + size_t(x)];
+    return {(word >> 16 & 0xFF) / 255.0, (word >> 8 & 0xFF) / 255.0, (word & 0xFF) / 255.0};
+}
+
+// Each lit vertex carries its lightmap's light as COLOR_0, linear, so that a viewer's base colour
+// times it, shown, is what the Lit mode shows: base x lightmap of the stored values. Every BSP
+// primitive samples the lightmap atlas at TEXCOORD_1 (the unlit ones its white corner), and the
+// materials name the atlas; unlit materials (lightmap index -1), and every material without
+// --lighting, carry no colour.
+TEST_F(Export, LightingGivesLitVerticesTheirLightmapsLight) {
     Begin(7);
     std::vector<BitmapDesc> pages = {Uniform(0xFFC08040, bitmapformat::kR5G6B5),
-                                     Uniform(0xFF4080C0, bitmapformat::kR5G6B5)};
+                                     Uniform(0xFF203040, bitmapformat::kR5G6B5)};
     const TagId lightmaps = mapwriter::AddBitmap(*writer, "bitmaps\\lightmaps", pages);
     BspDesc bsp;
     bsp.lightmap = lightmaps;
@@ -424,14 +451,9 @@ TEST_F(Export, LightingGivesLitVerticesTheirLightmapColour) {
     bsp.lightmapIndices = {1, 0, -1};
     scenario.bsps = {bsp};
     Open();
-    const auto lightmapColour = [this](size_t record) {
-        const CTextureManager& textures = context->session.Map().Textures();
-        const auto decoded = textures.Decode(0, record);
-        const uint32_t word = decoded->pixels[0];
-        return std::array<float, 3>{static_cast<float>(word >> 16 & 0xFF) / 255.0f,
-                                    static_cast<float>(word >> 8 & 0xFF) / 255.0f,
-                                    static_cast<float>(word & 0xFF) / 255.0f};
-    };
+    const CTextureManager& textures = context->session.Map().Textures();
+    const auto base = textures.Decode(1, 0); // "first"'s bitmap: every shader's is alike
+    ASSERT_TRUE(base);
     for (const bool lighting : {true, false}) {
         SCOPED_TRACE(lighting);
         GltfExportOptions options;
@@ -449,19 +471,183 @@ TEST_F(Export, LightingGivesLitVerticesTheirLightmapColour) {
                 found = p.material == material ? &p : found;
             ASSERT_NE(found, nullptr);
             const auto colour = found->attributes.find("COLOR_0");
-            if (!lighting || !record) {
+            const auto coordinates = found->attributes.find("TEXCOORD_1");
+            const tinygltf::Value& extras = model.materials[static_cast<size_t>(material)].extras;
+            if (!lighting) {
+                EXPECT_EQ(colour, found->attributes.end());
+                EXPECT_EQ(coordinates, found->attributes.end());
+                EXPECT_FALSE(extras.Has("lightmapTexture"));
+                continue;
+            }
+            // The atlas, at TEXCOORD_1: the lightmap's texels where lit, white where not.
+            ASSERT_TRUE(extras.Has("lightmapTexture"));
+            const tinygltf::Value& info = extras.Get("lightmapTexture");
+            EXPECT_EQ(info.Get("texCoord").GetNumberAsInt(), 1);
+            const int texture = info.Get("index").GetNumberAsInt();
+            const tinygltf::Image& atlas = model.images[static_cast<size_t>(
+                model.textures[static_cast<size_t>(texture)].source)];
+            ASSERT_NE(coordinates, found->attributes.end());
+            const std::vector<float> uv = test::Floats(model, coordinates->second);
+            const auto light = record ? textures.Decode(0, *record) : std::nullopt;
+            for (size_t v = 0; v + 1 < uv.size(); v += 2) {
+                const auto x = static_cast<size_t>(uv[v] * static_cast<float>(atlas.width));
+                const auto y = static_cast<size_t>(uv[v + 1] * static_cast<float>(atlas.height));
+                const uint8_t* texel = &atlas.image[(y * static_cast<size_t>(atlas.width) + x) *
+                                                    static_cast<size_t>(atlas.component)];
+                const std::array<double, 3> want =
+                    light ? Texel(*light, 0, 0) : std::array<double, 3>{1, 1, 1};
+                for (size_t c = 0; c < 3; ++c)
+                    EXPECT_NEAR(texel[c] / 255.0, want[c], 0.5 / 255) << v << " " << c;
+            }
+            if (!record) {
                 EXPECT_EQ(colour, found->attributes.end());
                 continue;
             }
             ASSERT_NE(colour, found->attributes.end());
             const std::vector<float> colours = test::Floats(model, colour->second);
             ASSERT_EQ(colours.size(), test::Floats(model, found->attributes.at("POSITION")).size());
-            const std::array<float, 3> want = lightmapColour(*record);
-            for (size_t i = 0; i < colours.size(); ++i)
-                EXPECT_NEAR(colours[i], want[i % 3], 1e-5f) << i;
+            const std::array<double, 3> stored = Texel(*light, 0, 0);
+            const std::array<double, 3> under = Texel(*base, 0, 0);
+            for (size_t i = 0; i < colours.size(); ++i) {
+                const size_t c = i % 3;
+                EXPECT_NEAR(Stored(Linear(under[c]) * colours[i]), under[c] * stored[c], 1e-4) << i;
+            }
         }
     }
     ExpectValid({dir.File("lit.glb"), dir.File("plain.glb")});
+}
+
+// Where a lightmap changes within a triangle, the lit export splits it so that the light viewers
+// spread from the corners stays within the stated bound of the lightmap's everywhere on it; the
+// map's own vertices come first, unchanged, and edges are split alike on both sides.
+TEST_F(Export, LightingCarriesTheLightmapsDetail) {
+    Begin(7);
+    // A bright page with a dark band across its middle, which no corner of the quad sees.
+    BitmapDesc page;
+    page.width = page.height = 16;
+    page.format = bitmapformat::kA8R8G8B8;
+    std::vector<uint32_t> texels(256, 0xFFE0D0C0);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 6; x < 10; ++x)
+            texels[size_t(y) * 16 + size_t(x)] = 0xFF182028;
+    page.pixels = mapwriter::EncodeUncompressed(texels, page.format);
+    const TagId lightmaps = mapwriter::AddBitmap(*writer, "bitmaps\\lightmaps", {page});
+    BspMaterialDesc quad =
+        test::QuadMaterial(Shader("ground", Plain(7, 0xFFFFFFFF)), 0, 0, 4, 4, 0);
+    for (auto& v : quad.vertices)
+        v.nz = 1, v.lu = v.x / 4, v.lv = v.y / 4;
+    quad.lightmapVertices = true;
+    BspDesc bsp;
+    bsp.lightmap = lightmaps;
+    bsp.lightmaps = {{quad}};
+    bsp.lightmapIndices = {0};
+    scenario.bsps = {bsp};
+    const tinygltf::Model model = OpenAndExportLit();
+    const tinygltf::Primitive& primitive = model.meshes[0].primitives[0];
+    const std::vector<float> positions = test::Floats(model, primitive.attributes.at("POSITION"));
+    const std::vector<float> colours = test::Floats(model, primitive.attributes.at("COLOR_0"));
+    const std::vector<uint32_t> triangles = test::Indices(model, primitive.indices);
+    ASSERT_GT(triangles.size(), 6u) << "the quad was not split";
+    // The quad's own four vertices first, where the map has them (the mesh keeps the map's axes;
+    // the root node turns them).
+    const Submesh& submesh = context->session.Map().Bsps().GetBsp(0)->GetSubmesh(0);
+    for (size_t v = 0; v < 4; ++v)
+        ExpectNear(At(positions, v) * (1 / kMetresPerWorldUnit), submesh.Position(v), 1e-6f);
+    // The light viewers spread over the triangles, against the lightmap as the 3D view samples it,
+    // at points all over the quad (its lightmap coordinates are its x and y over 4) away from the
+    // band's edges, where the lightmap's own filter turns from bright to dark within a texel.
+    const auto light = context->session.Map().Textures().Decode(0, 0);
+    ASSERT_TRUE(light);
+    int checked = 0;
+    for (int i = 1; i < 40; ++i) {
+        const double texel = 0.4 * i; // across the page
+        if ((texel > 5 && texel < 7) || (texel > 9 && texel < 11))
+            continue;
+        for (int j = 1; j < 40; ++j) {
+            const double x = 0.1 * i, y = 0.1 * j;
+            for (size_t t = 0; t + 2 < triangles.size(); t += 3) {
+                double px[3], py[3];
+                for (size_t k = 0; k < 3; ++k) {
+                    px[k] = positions[3 * triangles[t + k]] / kMetresPerWorldUnit;
+                    py[k] = positions[3 * triangles[t + k] + 1] / kMetresPerWorldUnit;
+                }
+                const double area =
+                    (px[1] - px[0]) * (py[2] - py[0]) - (px[2] - px[0]) * (py[1] - py[0]);
+                const double w1 =
+                    ((x - px[0]) * (py[2] - py[0]) - (px[2] - px[0]) * (y - py[0])) / area;
+                const double w2 =
+                    ((px[1] - px[0]) * (y - py[0]) - (x - px[0]) * (py[1] - py[0])) / area;
+                const double w0 = 1 - w1 - w2;
+                if (w0 < -1e-9 || w1 < -1e-9 || w2 < -1e-9)
+                    continue;
+                const std::array<float, 3> want =
+                    SampleBilinear(*light, static_cast<float>(x / 4), static_cast<float>(y / 4));
+                for (size_t c = 0; c < 3; ++c) {
+                    const double spread = w0 * colours[3 * triangles[t] + c] +
+                                          w1 * colours[3 * triangles[t + 1] + c] +
+                                          w2 * colours[3 * triangles[t + 2] + c];
+                    const double bound =
+                        kLightmapRelativeError * want[c] + kLightmapLevelsError / 255 + 1e-4;
+                    EXPECT_NEAR(Stored(spread), want[c], bound) << x << ", " << y;
+                }
+                ++checked;
+                break;
+            }
+        }
+    }
+    EXPECT_GE(checked, 25 * 39);
+}
+
+// A lit export lays an environment shader's detail map into its base colour as Lit lays it, at
+// the finer of the two's texels; a detail map whose scale is not a whole number is left out.
+TEST_F(Export, LightingLaysDetailMapsIntoTheBaseColour) {
+    Begin(7);
+    const TagId base = mapwriter::AddBitmap(*writer, "bitmaps\\base", {Uniform(0xFF8060C0)});
+    const TagId detail = mapwriter::AddBitmap(*writer, "bitmaps\\detail", {Uniform(0xFF404040)});
+    const TagId lightmaps =
+        mapwriter::AddBitmap(*writer, "bitmaps\\lightmaps", {Uniform(0xFFFFFFFF)});
+    const struct {
+        const char* name;
+        uint16_t function;
+        float scale;
+        int side;                  // of the exported image
+        std::array<int, 3> colour; // every texel of it
+    } kCases[] = {
+        {"doubled", 0, 3, 12, {64, 48, 96}}, // 2 x base x 64/255
+        {"multiplied", 1, 2, 8, {32, 24, 48}},
+        {"uneven", 0, 2.5f, 4, {128, 96, 192}}, // left out: the base alone
+    };
+    BspDesc bsp;
+    bsp.lightmap = lightmaps;
+    float x = 0;
+    for (const auto& c : kCases) {
+        mapwriter::EnvironmentShaderDesc shader;
+        shader.base = base;
+        shader.detailFunction = c.function;
+        shader.primaryDetail = {detail, c.scale};
+        const TagId tag =
+            mapwriter::AddEnvironmentShader(*writer, std::string("shaders\\") + c.name, shader);
+        bsp.lightmaps.push_back({LitQuad(tag, x)});
+        bsp.lightmapIndices.push_back(0);
+        x += 2;
+    }
+    scenario.bsps = {bsp};
+    const tinygltf::Model model = OpenAndExportLit();
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        const int material = test::MaterialNamed(model, std::string("shaders\\") + c.name);
+        ASSERT_GE(material, 0);
+        const int texture = model.materials[static_cast<size_t>(material)]
+                                .pbrMetallicRoughness.baseColorTexture.index;
+        ASSERT_GE(texture, 0);
+        const tinygltf::Image& image =
+            model.images[static_cast<size_t>(model.textures[static_cast<size_t>(texture)].source)];
+        EXPECT_EQ(image.width, c.side);
+        EXPECT_EQ(image.height, c.side);
+        for (size_t i = 0; i + 2 < image.image.size(); i += static_cast<size_t>(image.component))
+            for (size_t k = 0; k < 3; ++k)
+                ASSERT_NEAR(image.image[i + k], c.colour[k], 1) << i;
+    }
 }
 
 // Alpha-tested shaders are masks cut at one half (an environment shader by its bump map's alpha,

@@ -14,6 +14,7 @@
 #include "export/GltfImport.h"
 #include "export/PlacementRotation.h"
 #include "export/Transform.h"
+#include "mapwriter/Bitmaps.h"
 #include "session/EditGroup.h"
 #include "support/GltfReading.h"
 #include "support/TestContext.h"
@@ -63,13 +64,32 @@ ModelDesc Box(TagId shader) {
 // The level the tables below change: one BSP of three submeshes (two of one shader, so that
 // another program may join them), two vehicles, two scenery objects, a player spawn (its record
 // keeps only a facing) and an MP flag.
-void BuildLevel(CMapWriter& writer) {
+// With `lit`, the first two submeshes are lit by a page with a dark band across x = 1.5 to 2.5,
+// which a lit export carries with vertices of its own.
+void BuildLevel(CMapWriter& writer, bool lit = false) {
     mapwriter::ScenarioDesc level;
     const TagId ground = mapwriter::AddShader(writer, "shaders\\ground", {});
     const TagId rock = mapwriter::AddShader(writer, "shaders\\rock", {});
     BspDesc bsp;
     bsp.path = "levels\\test\\ground";
     bsp.lightmaps = {{Grid(ground, 0, 0, 3), Grid(rock, 10, 0, 1, 2)}, {Grid(ground, 0, 10, 2)}};
+    if (lit) {
+        mapwriter::BitmapDesc page;
+        page.width = page.height = 16;
+        page.format = bitmapformat::kA8R8G8B8;
+        std::vector<uint32_t> texels(256, 0xFFE0D0C0);
+        for (size_t y = 0; y < 16; ++y)
+            for (size_t x = 6; x < 10; ++x)
+                texels[y * 16 + x] = 0xFF182028;
+        page.pixels = mapwriter::EncodeUncompressed(texels, page.format);
+        bsp.lightmap = mapwriter::AddBitmap(writer, "levels\\test\\lightmap", {page});
+        for (BspMaterialDesc& material : bsp.lightmaps[0]) {
+            material.lightmapVertices = true;
+            for (auto& v : material.vertices)
+                v.lu = v.x / 4, v.lv = v.y / 4;
+        }
+        bsp.lightmapIndices = {0, -1};
+    }
     level.bsps = {bsp};
     const ModelDesc box = Box(ground);
     level.palettes[ObjectClass::Vehicles] = {
@@ -191,14 +211,16 @@ class GltfImport : public ::testing::Test {
 public:
     void SetUp() override { Open(7); }
 
-    void Open(int32_t version, float scale = kScale) {
+    void Open(int32_t version, float scale = kScale, bool lit = false) {
         CMapWriter writer(version);
-        BuildLevel(writer);
+        BuildLevel(writer, lit);
         ASSERT_TRUE(writer.Write(dir.File("test.map")));
+        ASSERT_TRUE(writer.WriteBitmapsFile(dir.File("bitmaps.map")));
         Reopen();
         GltfExportOptions options;
         options.path = dir.File("export.glb");
         options.scale = scale;
+        options.lighting = lit;
         CRecordingLog log;
         CNoProgress progress;
         ASSERT_TRUE(ExportGltf(Map(), options, log, progress).Succeeded());
@@ -594,6 +616,129 @@ TEST_F(GltfImport, NodesOfOtherPlacementsOrTypesAreSkippedAndNamed) {
     EXPECT_TRUE(plan.moves.empty());
 }
 
+// The export's root, which says the scale and the map it was exported from.
+tinygltf::Value::Object& RootExtras(CEditedExport& edited) {
+    return edited.At("test").extras.Get<tinygltf::Value::Object>();
+}
+
+// A file says which map it was exported from: a file of another map (another kind of it, or with
+// another name, scenario or BSPs) is refused, naming both, before anything is planned.
+TEST_F(GltfImport, AFileOfAnotherMapIsRefusedNamingBoth) {
+    CMapWriter customEdition(609);
+    BuildLevel(customEdition);
+    ASSERT_TRUE(customEdition.Write(dir.File("other.map")));
+    {
+        test::CTestContext other(dir.Path().string());
+        ASSERT_TRUE(other.session.Open(dir.File("other.map")));
+        GltfExportOptions options;
+        options.path = dir.File("other.glb");
+        CRecordingLog log;
+        CNoProgress progress;
+        ASSERT_TRUE(ExportGltf(other.session.Map(), options, log, progress).Succeeded());
+    }
+    const std::string open = "the open map \"vexlan-test\" (pc, scenario ";
+    const Result<ImportPlan> fromOther = PlanGltfImport(Map(), dir.File("other.glb"));
+    ASSERT_FALSE(fromOther.Succeeded());
+    EXPECT_EQ(fromOther.HowItEnded().Told().kind, OutcomeKind::RefusedValue);
+    const std::string message = fromOther.HowItEnded().Told().detail;
+    EXPECT_NE(message.find("was exported from the map \"vexlan-test\" (custom edition, scenario"),
+              std::string::npos)
+        << message;
+    EXPECT_NE(message.find(open), std::string::npos) << message;
+    EXPECT_NE(message.find("nothing was changed"), std::string::npos) << message;
+
+    const std::pair<const char*, tinygltf::Value> others[] = {
+        {"map_name", tinygltf::Value(std::string("bloodgulch"))},
+        {"scenario_tag_id", tinygltf::Value(std::string("E0000001"))},
+        {"bsp_tag_ids", tinygltf::Value(std::string("E0000002"))},
+        {"map_version", tinygltf::Value(5.0)}};
+    for (const auto& [key, value] : others) {
+        SCOPED_TRACE(key);
+        CEditedExport edited(dir.File("export.glb"));
+        edited.Move("Vehicles 0 jeep", {1, 0, 0});
+        RootExtras(edited)[key] = value;
+        edited.Write(dir.File("edited.glb"));
+        const Result<ImportPlan> plan = PlanGltfImport(Map(), dir.File("edited.glb"));
+        ASSERT_FALSE(plan.Succeeded());
+        EXPECT_NE(plan.HowItEnded().Told().detail.find(open), std::string::npos);
+    }
+}
+
+// A file that does not say its map (an older export) still brings placements known by their tag
+// ids back; spawns and flags, which carry none, are named and left as they are, not missing.
+TEST_F(GltfImport, AFileWithoutItsMapTakesOnlyNodesWithTagIds) {
+    CEditedExport edited(dir.File("export.glb"));
+    for (const char* key : {"map_name", "map_version", "scenario_tag_id", "bsp_tag_ids"})
+        RootExtras(edited).erase(key);
+    edited.Move("Vehicles 0 jeep", {1, 0, 0});
+    edited.Move("Player Spawns 0", {0, 2, 0});
+    edited.Remove("Scenery 1 tree");
+    const ImportPlan plan = Plan(edited);
+    ASSERT_EQ(plan.moves.size(), 1u);
+    EXPECT_EQ(plan.moves[0].object, (PlacementRef{ObjectClass::Vehicles, 0}));
+    // The spawn and the flag, which carry no tag id.
+    ASSERT_EQ(plan.skipped.size(), 2u);
+    EXPECT_EQ(plan.skipped[0], "node \"Player Spawns 0\": it has no tag id, and the file does not "
+                               "say which map it came from");
+    EXPECT_NE(plan.skipped[1].find("it has no tag id"), std::string::npos);
+    EXPECT_EQ(plan.missing, (std::vector<PlacementRef>{{ObjectClass::Scenery, 1}}));
+    ASSERT_EQ(plan.notes.size(), 1u);
+    EXPECT_NE(plan.notes[0].find("does not say which map"), std::string::npos);
+}
+
+// Blender's 32-bit floats make noise in what nobody changed; each of x, y, z, yaw, pitch and roll
+// within that noise keeps its stored value to the bit, beside the ones that did change.
+TEST_F(GltfImport, EachValueTheFileDidNotChangeKeepsItsStoredBits) {
+    const ObjectPlacement before = Map().Scenario().GetPlacement(ObjectClass::Vehicles, 1);
+    CEditedExport edited(dir.File("export.glb"));
+    // Far out (-30, 120, 7), turned in all three ways: y moves by 2, x and z take noise; the yaw
+    // changes, pitch and roll take noise.
+    edited.Move("Vehicles 1 jeep", {6e-5f, 2, -8e-5f});
+    edited.Turn("Vehicles 1 jeep", before.yaw + 0.5, before.pitch + 3e-6, before.roll - 4e-6);
+    edited.Move("Vehicles 0 jeep", {0, 0, 5e-6f});
+    const ImportPlan plan = Plan(edited);
+    ASSERT_EQ(plan.moves.size(), 1u);
+    const ObjectPlacement& after = plan.moves[0].after;
+    const auto bits = [](float value) {
+        uint32_t b;
+        std::memcpy(&b, &value, sizeof b);
+        return b;
+    };
+    EXPECT_EQ(bits(after.x), bits(before.x));
+    EXPECT_NEAR(after.y, before.y + 2, 1e-4);
+    EXPECT_EQ(bits(after.z), bits(before.z));
+    EXPECT_NEAR(after.yaw, before.yaw + 0.5f, 1e-5);
+    EXPECT_EQ(bits(after.pitch), bits(before.pitch));
+    EXPECT_EQ(bits(after.roll), bits(before.roll));
+}
+
+// A lit export holds vertices of its own where it split triangles to carry the lightmap: untouched,
+// nothing comes back; the map's own vertices come back exactly, and added ones moved off the edges
+// they were made on are noted, as the map cannot hold them.
+TEST_F(GltfImport, ALitExportsOwnVerticesComeBackAndItsAddedOnesAreNoted) {
+    Open(7, kScale, true);
+    CEditedExport edited(dir.File("export.glb"));
+    ASSERT_GT(edited.VertexCount(0), 16u) << "the lit export split no triangle";
+    EXPECT_EQ(ImportSummary(Plan(edited), false), "Nothing changed");
+    EXPECT_TRUE(Plan(edited).notes.empty());
+
+    ASSERT_EQ(edited.MoveVertex(0, {2, 1, 0}, {0, 0, 1.5f}), 1);
+    const ImportPlan plan = Plan(edited);
+    ASSERT_EQ(plan.vertexSets.size(), 1u);
+    ASSERT_EQ(plan.vertexSets[0].moves.size(), 1u);
+    EXPECT_EQ(plan.vertexSets[0].moves[0].vertex, 6u); // (2, 1) of a 4 x 4 grid
+    EXPECT_EQ(plan.vertexSets[0].moves[0].position.z, 1.5f);
+    EXPECT_TRUE(plan.skipped.empty());
+    ASSERT_EQ(plan.notes.size(), 1u);
+    EXPECT_NE(plan.notes[0].find("that the lit export added to carry the lightmap's detail were "
+                                 "moved away from the edges they were made on"),
+              std::string::npos)
+        << plan.notes[0];
+    ApplyAndSave(plan);
+    Reopen();
+    EXPECT_EQ(Map().Bsps().GetBsp(0)->GetSubmesh(0).Position(6).z, 1.5f);
+}
+
 TEST_F(GltfImport, FilesThatAreNotExportsOrReachOutsideAreRefused) {
     CEditedExport edited(dir.File("export.glb"));
     for (tinygltf::Node& node : edited.model.nodes)
@@ -657,18 +802,27 @@ int RunShell(const std::string& command) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-// The README's round trip: the demo level exported, a vehicle moved, a tree copied and a hill
-// raised in Blender (headless, by tools/blender/edit_gltf.py), exported by Blender's own glTF
-// exporter and imported back.
-TEST(BlenderRoundTrip, MovedCopiedAndRaisedPartsComeBack) {
-    if (RunShell("command -v blender >/dev/null 2>&1") != 0)
-        GTEST_SKIP() << "Blender is not installed (apt-get install blender python3-numpy): the "
-                        "round trip through it was not tried";
-    CTempDir dir;
+// scripts/test installs Blender (and the numpy its glTF importer needs).
+void RequireBlender() {
+    ASSERT_EQ(RunShell("command -v blender >/dev/null 2>&1"), 0)
+        << "Blender is missing: scripts/test installs it (apt-get install blender python3-numpy)";
+}
+
+// The demo level, canyon.map with its bitmaps.map.
+void WriteCanyon(const CTempDir& dir) {
     CMapWriter writer(7);
     demo::BuildCanyon(writer);
     ASSERT_TRUE(writer.Write(dir.File("canyon.map")));
     ASSERT_TRUE(writer.WriteBitmapsFile(dir.File("bitmaps.map")));
+}
+
+// The README's round trip: the demo level exported, a vehicle moved, a tree copied and a hill
+// raised in Blender (headless, by tools/blender/edit_gltf.py), exported by Blender's own glTF
+// exporter and imported back.
+TEST(BlenderRoundTrip, MovedCopiedAndRaisedPartsComeBack) {
+    RequireBlender();
+    CTempDir dir;
+    WriteCanyon(dir);
     auto context = std::make_unique<test::CTestContext>(dir.Path().string());
     ASSERT_TRUE(context->session.Open(dir.File("canyon.map")));
     GltfExportOptions options;
@@ -742,6 +896,149 @@ TEST(BlenderRoundTrip, MovedCopiedAndRaisedPartsComeBack) {
     std::printf("Blender round trip: largest error %.3g world units for the moved vehicle, "
                 "%.3g for the copied tree, %.3g for the %zu raised vertices\n",
                 placeError, copyError, vertexError, raised);
+}
+
+// How high the edit scripts' --raise lifts a point `distance` from the hill's middle.
+double Lift(double distance, double radius, double height) {
+    return distance < radius ? height * 0.5 * (1 + std::cos(3.141592653589793 * distance / radius))
+                             : 0.0;
+}
+
+bool SameBits(float a, float b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+// As a new user takes it: the add-on imports the demo level (lit), a tree is moved and a hill
+// raised, and the way back, confirmed, changes and saves the map (backed up first). The map then
+// holds the tree and the hill, and nothing else of it changed. A tree copied after that is added
+// once: a way back with nothing changed in between changes nothing.
+TEST(BlenderAddon, ATreeAndAHillComeBackAndNothingElseChanges) {
+    RequireBlender();
+    CTempDir dir;
+    WriteCanyon(dir);
+    const std::vector<uint8_t> original = test::ReadFileBytes(dir.File("canyon.map"));
+    // The map as it was, kept apart from the file (BSP vertices are views of it).
+    const PlacementRef tree{ObjectClass::Scenery, 16};
+    std::map<std::pair<ObjectClass, int>, ObjectPlacement> placements;
+    struct Vertices {
+        int bsp, submesh;
+        size_t offset, stride;
+        std::vector<Vector3> positions;
+    };
+    std::vector<Vertices> ground;
+    size_t treeRecord = 0, recordSize = CScenario::RecordSize(tree.objectClass);
+    {
+        test::CTestContext before(dir.Path().string());
+        ASSERT_TRUE(before.session.Open(dir.File("canyon.map")));
+        const CLoadedMap& was = before.session.Map();
+        ASSERT_EQ(PlacementNodeName(was.Scenario(), tree.objectClass, tree.index),
+                  "Scenery 16 tree_pine");
+        for (ObjectClass objectClass : kPlacedClasses)
+            for (int i = 0; i < was.Scenario().GetObjectCount(objectClass); ++i)
+                placements[{objectClass, i}] = was.Scenario().GetPlacement(objectClass, i);
+        treeRecord = was.Scenario().GetBlockOffset(tree.objectClass) +
+                     recordSize * static_cast<size_t>(tree.index);
+        for (int b = 0; b < was.Bsps().GetBspCount(); ++b)
+            for (int k = 0; k < was.Bsps().GetBsp(b)->SubmeshCount(); ++k) {
+                const Submesh& submesh = was.Bsps().GetBsp(b)->GetSubmesh(k);
+                Vertices& kept =
+                    ground.emplace_back(Vertices{b, k, submesh.vertexOffset, submesh.stride, {}});
+                for (size_t v = 0; v < submesh.VertexCount(); ++v)
+                    kept.positions.push_back(submesh.Position(v));
+            }
+    }
+
+    const double hillX = -8, hillY = -45, radius = 12, height = 4;
+    const std::string command =
+        "blender -b --factory-startup -P '" VEXLAN_BLENDER_ADDON_SCRIPT "' -- '" +
+        dir.File("canyon.map") + "' --cli '" VEXLAN_CLI "' --move 'Scenery 16 tree_pine' 3,-2,0 " +
+        Format("--raise %g,%g %g %g", hillX, hillY, radius, height) +
+        " --again --duplicate 'Scenery 3 tree_pine' 2,2,0 > '" + dir.File("blender.log") + "' 2>&1";
+    ASSERT_EQ(RunShell(command), 0) << "see " << dir.File("blender.log");
+    const std::vector<uint8_t> logBytes = test::ReadFileBytes(dir.File("blender.log"));
+    const std::string told(logBytes.begin(), logBytes.end());
+    EXPECT_NE(told.find("remembered map: " + dir.File("canyon.map")), std::string::npos) << told;
+    EXPECT_NE(told.find("view transform: Standard"), std::string::npos) << told;
+    EXPECT_EQ(told.find("lit materials: 0"), std::string::npos) << told;
+    EXPECT_NE(told.find("Saved canyon.map: 1 placement moved, "), std::string::npos) << told;
+    EXPECT_NE(told.find("Saved canyon.map: 1 placement added"), std::string::npos) << told;
+    EXPECT_NE(told.find("Nothing to bring back: Nothing changed"), std::string::npos) << told;
+    EXPECT_EQ(test::ReadFileBytes(dir.File("canyon.map.bak")), original);
+    {
+        test::CTestContext last(dir.Path().string());
+        ASSERT_TRUE(last.session.Open(dir.File("canyon.map")));
+        const CScenario& scenario = last.session.Map().Scenario();
+        const int count = scenario.GetObjectCount(ObjectClass::Scenery);
+        ASSERT_EQ(count, static_cast<int>(std::count_if(
+                             placements.begin(), placements.end(),
+                             [](const auto& p) { return p.first.first == ObjectClass::Scenery; })) +
+                             1);
+        const ObjectPlacement copy = scenario.GetPlacement(ObjectClass::Scenery, count - 1);
+        const ObjectPlacement source = placements.at({ObjectClass::Scenery, 3});
+        EXPECT_NEAR(copy.x, source.x + 2, 1e-4);
+        EXPECT_NEAR(copy.y, source.y + 2, 1e-4);
+        EXPECT_EQ(scenario.GetType(ObjectClass::Scenery, count - 1),
+                  scenario.GetType(ObjectClass::Scenery, 3));
+    }
+
+    // The map after the first way back.
+    std::filesystem::rename(dir.File("canyon.map.first"), dir.File("first.map"));
+    test::CTestContext after(dir.Path().string());
+    ASSERT_TRUE(after.session.Open(dir.File("first.map")));
+    const CLoadedMap& now = after.session.Map();
+    // Every placement as it was, bit for bit, but the tree's x and y.
+    std::vector<std::pair<size_t, size_t>> allowed = {{0x64, 4}, // the header's checksum
+                                                      {treeRecord, recordSize}};
+    for (const auto& [key, a] : placements) {
+        const auto [objectClass, i] = key;
+        ASSERT_LT(i, now.Scenario().GetObjectCount(objectClass));
+        const ObjectPlacement b = now.Scenario().GetPlacement(objectClass, i);
+        const bool moved = PlacementRef{objectClass, i} == tree;
+        EXPECT_NEAR(b.x, a.x + (moved ? 3 : 0), 1e-4);
+        EXPECT_NEAR(b.y, a.y - (moved ? 2 : 0), 1e-4);
+        EXPECT_TRUE(SameBits(a.z, b.z) && SameBits(a.yaw, b.yaw) && SameBits(a.pitch, b.pitch) &&
+                    SameBits(a.roll, b.roll))
+            << ObjectName({objectClass, i});
+        if (!moved) {
+            EXPECT_TRUE(SameBits(a.x, b.x) && SameBits(a.y, b.y)) << ObjectName({objectClass, i});
+        }
+    }
+    for (ObjectClass objectClass : kPlacedClasses)
+        EXPECT_EQ(now.Scenario().GetObjectCount(objectClass),
+                  static_cast<int>(
+                      std::count_if(placements.begin(), placements.end(), [&](const auto& entry) {
+                          return entry.first.first == objectClass;
+                      })));
+    // The ground: raised by the script's bell inside the hill, x and y kept; as it was outside.
+    size_t raised = 0;
+    for (const Vertices& kept : ground) {
+        const Submesh& edited = now.Bsps().GetBsp(kept.bsp)->GetSubmesh(kept.submesh);
+        for (size_t v = 0; v < kept.positions.size(); ++v) {
+            const Vector3 p = kept.positions[v], q = edited.Position(v);
+            const double lift =
+                kept.bsp == 0 ? Lift(std::hypot(p.x - hillX, p.y - hillY), radius, height) : 0;
+            EXPECT_TRUE(SameBits(p.x, q.x) && SameBits(p.y, q.y)) << kept.submesh << " " << v;
+            if (lift == 0) {
+                EXPECT_TRUE(SameBits(p.z, q.z)) << kept.submesh << " " << v;
+                continue;
+            }
+            EXPECT_NEAR(q.z, p.z + lift, 1e-4) << kept.submesh << " " << v;
+            raised += q.z != p.z ? 1 : 0;
+            allowed.push_back({kept.offset + v * kept.stride, kept.stride});
+        }
+    }
+    // The demo's ground is finer where it bends: the hill holds some fifty of its vertices.
+    EXPECT_GT(raised, 50u);
+    const std::vector<uint8_t> saved = test::ReadFileBytes(dir.File("first.map"));
+    ASSERT_EQ(saved.size(), original.size());
+    std::vector<bool> free(saved.size(), false);
+    for (const auto& [at, length] : allowed)
+        std::fill(free.begin() + static_cast<std::ptrdiff_t>(at),
+                  free.begin() + static_cast<std::ptrdiff_t>(at + length), true);
+    size_t differing = 0;
+    for (size_t i = 0; i < saved.size(); ++i)
+        differing += !free[i] && saved[i] != original[i] ? 1 : 0;
+    EXPECT_EQ(differing, 0u) << "bytes changed outside the tree's record and the hill's vertices";
 }
 
 } // namespace

@@ -2,7 +2,7 @@
 # Builds the Debian package from this build tree (no second build: CPack installs what is built)
 # and checks what a user gets: the files and nothing else, the control fields, programs that
 # answer --version, a map file that xdg-mime calls application/x-halo-map, manual pages made
-# from --help, and bash completion of vexlan-cli's commands.
+# from --help, bash completion of vexlan-cli's commands, and the Blender add-on.
 # usage: package_tests.sh BUILD_DIR APP_ID VERSION
 set -euo pipefail
 build=$1
@@ -21,6 +21,7 @@ cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/out" -D CPACK_DEBIAN_
 deb="$work/out/vexlan_${version}_amd64.deb"
 [ -f "$deb" ] || { echo "FAILED: no $deb; made: $(ls "$work/out")"; exit 1; }
 
+addon_modules="__init__.py back.py cli.py glb.py gltf_import.py level.py lighting.py"
 # Exactly these files, all below /usr.
 expected=$(sort <<LIST
 ./usr/bin/vexlan
@@ -37,6 +38,7 @@ expected=$(sort <<LIST
 ./usr/share/metainfo/$id.metainfo.xml
 ./usr/share/mime/packages/vexlan.xml
 ./usr/share/vexlan/installed
+$(for module in $addon_modules; do echo "./usr/share/blender/scripts/addons/vexlan_halo_map/$module"; done)
 LIST
 )
 files=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {print $6}' | sort)
@@ -56,6 +58,8 @@ named=$(tr ',|' '\n\n' <<<"$depends" | awk '{print $1}')
 for library in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6openglwidgets6 libegl1 libglu1-mesa libdeflate0; do
     grep -qxF "$library" <<<"$named" || fail "Depends lacks $library: $depends"
 done
+
+[ "$(field Suggests)" = "blender, python3-numpy" ] || fail "Suggests: $(field Suggests)"
 
 root="$work/root"
 dpkg-deb -x "$deb" "$root"
@@ -100,8 +104,28 @@ complete_words() {
 [ "$(complete_words vexlan-cli render x.map --e)" = "--edit-mode --eye " ] ||
     fail "completing 'render x.map --e' gives: $(complete_words vexlan-cli render x.map --e)"
 
+# The Blender add-on: Blender finds it among the installed add-ons, enables it and offers its two
+# entries of the File menu; it says the package's version; the zip holds the same files.
+addons="$root/usr/share/blender/scripts/addons"
+addon_version=$(sed -n 's/^ *"version": (\([0-9]*\), \([0-9]*\), 0),$/\1.\2/p' "$addons/vexlan_halo_map/__init__.py")
+[ "$addon_version" = "${version%%~*}" ] || fail "the add-on says version $addon_version"
+zip="$build/desktop/vexlan_halo_map-$version.zip"
+if [ -f "$zip" ]; then
+    zipped=$(python3 -c 'import sys, zipfile; print(" ".join(sorted(n for n in zipfile.ZipFile(sys.argv[1]).namelist() if not n.endswith("/"))))' "$zip")
+    [ "$zipped" = "$(for module in $addon_modules; do printf 'vexlan_halo_map/%s ' "$module"; done | sed 's/ $//')" ] ||
+        fail "the add-on's zip holds: $zipped"
+else
+    fail "no $zip"
+fi
+enabled=$(BLENDER_USER_SCRIPTS="$root/usr/share/blender/scripts" blender -b --factory-startup --python-expr '
+import addon_utils, bpy
+addon_utils.enable("vexlan_halo_map", default_set=True)
+print("entries:", hasattr(bpy.ops.import_scene, "halo_map"), hasattr(bpy.ops.export_scene, "halo_map_back"))
+' 2>&1)
+grep -q "entries: True True" <<<"$enabled" || fail "Blender does not enable the add-on: $enabled"
+
 if [ "$failures" -ne 0 ]; then
     echo "$failures failed"
     exit 1
 fi
-echo "package $(basename "$deb"): files, fields, programs, map type, manual pages and completion as expected"
+echo "package $(basename "$deb"): files, fields, programs, map type, manual pages, completion and add-on as expected"

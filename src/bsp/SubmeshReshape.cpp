@@ -1,7 +1,11 @@
 #include "bsp/SubmeshReshape.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstring>
+#include <map>
+#include <set>
 
 #include "common/Bytes.h"
 
@@ -107,41 +111,84 @@ bool PositionMoved(Vector3 stored, Vector3 read) {
 
 std::vector<uint8_t> ReshapedVertices(const Submesh& submesh, MapLayout layout,
                                       const std::vector<VertexMove>& moves) {
-    const uint8_t* old = submesh.vertexBytes.data();
-    std::vector<uint8_t> records(old, old + submesh.vertexBytes.size());
-    const size_t count = submesh.VertexCount();
-    std::vector<bool> moved(count, false);
-    for (const VertexMove& move : moves) {
-        if (move.vertex >= count)
-            continue;
-        uint8_t* record = records.data() + size_t{move.vertex} * submesh.stride;
-        StoreAt<float>(record, 0, move.position.x);
-        StoreAt<float>(record, 4, move.position.y);
-        StoreAt<float>(record, 8, move.position.z);
-        moved[move.vertex] = true;
+    return ReshapedSubmeshes({&submesh}, layout, {moves})[0];
+}
+
+namespace {
+
+using Place = std::array<uint32_t, 3>; // a position's bits: vertices there coincide
+
+Place PlaceOf(const uint8_t* record) {
+    Place place;
+    std::memcpy(place.data(), record, sizeof place);
+    return place;
+}
+
+bool NormalsStored(const Submesh& submesh, MapLayout layout) {
+    return layout == MapLayout::Pc && submesh.stride >= kTangentAt + 12;
+}
+
+} // namespace
+
+std::vector<std::vector<uint8_t>>
+ReshapedSubmeshes(const std::vector<const Submesh*>& submeshes, MapLayout layout,
+                  const std::vector<std::vector<VertexMove>>& moves) {
+    std::vector<std::vector<uint8_t>> records;
+    std::set<Place> moved; // the new places of moved vertices
+    for (size_t k = 0; k < submeshes.size(); ++k) {
+        const Submesh& submesh = *submeshes[k];
+        const uint8_t* old = submesh.vertexBytes.data();
+        std::vector<uint8_t>& out = records.emplace_back(old, old + submesh.vertexBytes.size());
+        for (const VertexMove& move : k < moves.size() ? moves[k] : std::vector<VertexMove>{}) {
+            if (move.vertex >= submesh.VertexCount())
+                continue;
+            uint8_t* record = out.data() + size_t{move.vertex} * submesh.stride;
+            StoreAt<float>(record, 0, move.position.x);
+            StoreAt<float>(record, 4, move.position.y);
+            StoreAt<float>(record, 8, move.position.z);
+            if (NormalsStored(submesh, layout))
+                moved.insert(PlaceOf(record));
+        }
     }
-    if (layout != MapLayout::Pc || submesh.stride < kTangentAt + 12)
-        return records; // no normal we read is stored
-    const double winding = StoredWinding(submesh, old);
-    std::vector<Vec> sums(count);
-    const std::span<const uint16_t> triangles = submesh.DrawableTriangles();
-    for (size_t t = 0; t + 2 < triangles.size(); t += 3) {
-        const uint16_t corners[3] = {triangles[t], triangles[t + 1], triangles[t + 2]};
-        if (!moved[corners[0]] && !moved[corners[1]] && !moved[corners[2]])
+    if (moved.empty())
+        return records;
+    // Each place's triangles, from every submesh that stores normals, turned the way its stored
+    // normals face and weighted by their area.
+    std::map<Place, Vec> sums;
+    for (size_t k = 0; k < submeshes.size(); ++k) {
+        const Submesh& submesh = *submeshes[k];
+        if (!NormalsStored(submesh, layout))
             continue;
-        const uint8_t* a = records.data() + size_t{corners[0]} * submesh.stride;
-        const uint8_t* b = records.data() + size_t{corners[1]} * submesh.stride;
-        const uint8_t* c = records.data() + size_t{corners[2]} * submesh.stride;
-        // Twice the triangle's area along its normal: larger triangles weigh more.
-        const Vec face = CrossOf(Load(b, 0) - Load(a, 0), Load(c, 0) - Load(a, 0));
-        if (!Finite(face))
-            continue;
-        for (uint16_t corner : corners)
-            sums[corner] = sums[corner] + face;
+        const double winding = StoredWinding(submesh, submesh.vertexBytes.data());
+        const std::span<const uint16_t> triangles = submesh.DrawableTriangles();
+        for (size_t t = 0; t + 2 < triangles.size(); t += 3) {
+            const uint8_t* corner[3];
+            bool touches = false;
+            for (size_t c = 0; c < 3; ++c) {
+                corner[c] = records[k].data() + size_t{triangles[t + c]} * submesh.stride;
+                touches = touches || moved.count(PlaceOf(corner[c])) != 0;
+            }
+            if (!touches)
+                continue;
+            const Vec face = CrossOf(Load(corner[1], 0) - Load(corner[0], 0),
+                                     Load(corner[2], 0) - Load(corner[0], 0));
+            if (!Finite(face))
+                continue;
+            for (const uint8_t* c : corner) {
+                if (const Place place = PlaceOf(c); moved.count(place) != 0)
+                    sums[place] = sums[place] + face * winding;
+            }
+        }
     }
-    for (size_t v = 0; v < count; ++v) {
-        if (moved[v])
-            Renormal(records.data() + v * submesh.stride, sums[v], winding);
+    for (size_t k = 0; k < submeshes.size(); ++k) {
+        const Submesh& submesh = *submeshes[k];
+        if (!NormalsStored(submesh, layout))
+            continue;
+        for (size_t v = 0; v < submesh.VertexCount(); ++v) {
+            uint8_t* record = records[k].data() + v * submesh.stride;
+            if (const auto sum = sums.find(PlaceOf(record)); sum != sums.end())
+                Renormal(record, sum->second, 1.0);
+        }
     }
     return records;
 }

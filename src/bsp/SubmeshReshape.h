@@ -28,4 +28,12 @@ bool PositionMoved(Vector3 stored, Vector3 read);
 std::vector<uint8_t> ReshapedVertices(const Submesh& submesh, MapLayout layout,
                                       const std::vector<VertexMove>& moves);
 
+// The same for the submeshes of one BSP at once (`moves[k]` those of `submeshes[k]`), so that seams
+// stay smooth: a moved vertex's normal comes from every triangle around its new place, whichever
+// submesh holds it, and every vertex at that place (moved or not) gets that one normal. Gives the
+// records of every submesh, changed or not.
+std::vector<std::vector<uint8_t>>
+ReshapedSubmeshes(const std::vector<const Submesh*>& submeshes, MapLayout layout,
+                  const std::vector<std::vector<VertexMove>>& moves);
+
 } // namespace vexlan

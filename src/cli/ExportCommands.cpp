@@ -65,7 +65,8 @@ void AddExportCommands(std::vector<Command>& commands) {
          "[--scale F]",
          "writes the level as glTF 2.0: BSP N (default 0) or every BSP, the placed objects with "
          "their models, textures as PNG; --gltf writes OUT as .gltf with .bin and PNG files "
-         "beside it; --lighting gives each lit BSP vertex its lightmap's colour (COLOR_0); "
+         "beside it; --lighting writes the level lit as the Lit mode shows it (linear vertex "
+         "colours, the lightmap atlas at TEXCOORD_1, detail maps laid into base colours); "
          "--scale sets metres per world unit (default 3.048)",
          2, ExportGltf});
     commands.push_back(

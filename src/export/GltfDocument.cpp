@@ -118,6 +118,8 @@ int CGltfDocument::AddMesh(const std::string& name, const std::vector<MeshPrimit
         // Viewers multiply the vertex colour into the base colour, as the game does its lightmap.
         if (!source.colours.empty())
             primitive.attributes["COLOR_0"] = AddAccessor(source.colours, 3, false);
+        if (!source.lightmapCoords.empty())
+            primitive.attributes["TEXCOORD_1"] = AddAccessor(source.lightmapCoords, 2, false);
         primitive.indices = AddIndices(source.indices, source.VertexCount());
         primitive.material = materials[i];
         mesh.primitives.push_back(primitive);
@@ -126,8 +128,17 @@ int CGltfDocument::AddMesh(const std::string& name, const std::vector<MeshPrimit
     return static_cast<int>(model_->meshes.size() - 1);
 }
 
-int CGltfDocument::AddMaterial(const std::string& name, int texture, AlphaMode alpha) {
+int CGltfDocument::AddMaterial(const std::string& name, int texture, AlphaMode alpha,
+                               int lightmaps) {
     tinygltf::Material material;
+    if (lightmaps >= 0) {
+        tinygltf::Value::Object info;
+        info["index"] = tinygltf::Value(lightmaps);
+        info["texCoord"] = tinygltf::Value(1);
+        tinygltf::Value::Object extras;
+        extras["lightmapTexture"] = tinygltf::Value(info);
+        material.extras = tinygltf::Value(extras);
+    }
     material.name = name;
     material.pbrMetallicRoughness.baseColorTexture.index = texture;
     material.pbrMetallicRoughness.metallicFactor = 0.0;
@@ -139,7 +150,12 @@ int CGltfDocument::AddMaterial(const std::string& name, int texture, AlphaMode a
 }
 
 int CGltfDocument::AddTexture(const std::string& name, const std::vector<uint8_t>& png,
-                              const std::string& uri) {
+                              const std::string& uri, bool clamped) {
+    if (clamped && model_->samplers.size() < 2) {
+        tinygltf::Sampler sampler = model_->samplers[0];
+        sampler.wrapS = sampler.wrapT = TINYGLTF_TEXTURE_WRAP_CLAMP_TO_EDGE;
+        model_->samplers.push_back(sampler);
+    }
     tinygltf::Image image;
     image.name = name;
     image.mimeType = "image/png";
@@ -150,7 +166,7 @@ int CGltfDocument::AddTexture(const std::string& name, const std::vector<uint8_t
     model_->images.push_back(image);
     tinygltf::Texture texture;
     texture.name = name;
-    texture.sampler = 0;
+    texture.sampler = clamped ? 1 : 0;
     texture.source = static_cast<int>(model_->images.size() - 1);
     model_->textures.push_back(texture);
     return static_cast<int>(model_->textures.size() - 1);

@@ -39,12 +39,14 @@ public:
     int AddMesh(const std::string& name, const std::vector<MeshPrimitive>& primitives,
                 const std::vector<int>& materials);
     // A material of one colour texture (-1: plain white), matte and seen from both sides, as the
-    // 3D view draws every triangle.
-    int AddMaterial(const std::string& name, int texture, AlphaMode alpha);
-    // A PNG texture, repeated and filtered linearly as the 3D view uploads it: held in the buffer,
-    // or, given a `uri`, in that file beside the document (written by the caller).
-    int AddTexture(const std::string& name, const std::vector<uint8_t>& png,
-                   const std::string& uri);
+    // 3D view draws every triangle. Given a `lightmaps` texture, its `extras` name it as
+    // `lightmapTexture` (a texture info at TEXCOORD_1) for tools that multiply by it.
+    int AddMaterial(const std::string& name, int texture, AlphaMode alpha, int lightmaps = -1);
+    // A PNG texture, repeated (or, `clamped`, held at its edges) and filtered linearly as the 3D
+    // view uploads it: held in the buffer, or, given a `uri`, in that file beside the document
+    // (written by the caller).
+    int AddTexture(const std::string& name, const std::vector<uint8_t>& png, const std::string& uri,
+                   bool clamped = false);
     int AddNode(const GltfNode& node);
     void AddChild(int parent, int child);
     void SetRoot(int node);

@@ -7,6 +7,8 @@
 #include <filesystem>
 
 #include "common/Format.h"
+#include "export/DetailBake.h"
+#include "export/MapIdentity.h"
 #include "export/PlacementRotation.h"
 #include "export/PngEncoder.h"
 #include "platform/ReplacementFile.h"
@@ -43,6 +45,17 @@ bool WriteWhole(const std::string& path, const std::vector<uint8_t>& bytes) {
            file.Commit();
 }
 
+// The mean of an image's colour channels, as stored, 0..1.
+std::array<float, 3> MeanColour(const TextureImage& image) {
+    std::array<double, 3> sums{};
+    const size_t channels = static_cast<size_t>(image.channels);
+    for (size_t i = 0; i + channels <= image.pixels.size(); i += channels)
+        for (size_t c = 0; c < 3; ++c)
+            sums[c] += image.pixels[i + c];
+    const double count = std::max<double>(1, double(image.pixels.size() / channels)) * 255.0;
+    return {float(sums[0] / count), float(sums[1] / count), float(sums[2] / count)};
+}
+
 double Finite(float value, bool& allFinite) {
     allFinite = allFinite && std::isfinite(value);
     return std::isfinite(value) ? value : 0.0;
@@ -61,7 +74,8 @@ std::string PlacementNodeName(const CScenario& scenario, ObjectClass objectClass
 }
 
 CGltfExporter::CGltfExporter(const CLoadedMap& map, const GltfExportOptions& options, ILogSink& log)
-    : map_(map), options_(options), log_(log), document_(std::string("Vexlan ") + kVersion) {}
+    : map_(map), options_(options), log_(log), document_(std::string("Vexlan ") + kVersion),
+      lightmaps_(map) {}
 
 Outcome ExportGltf(const CLoadedMap& map, const GltfExportOptions& options, ILogSink& log,
                    IProgress& progress) {
@@ -88,15 +102,21 @@ Outcome CGltfExporter::Export(IProgress& progress) {
                                 Format("Could not export: the map has no BSP %d.", options_.bsp));
     }
     CollectGeometry();
+    PlaceLightmaps();
     CollectPlacements();
-    const int total = static_cast<int>(UsedTextures().size()) + 2;
+    const int total = static_cast<int>(UsedTextures().size()) + (atlas_.Empty() ? 2 : 3);
     progress.Advance(1, total);
     if (!AddTextures(progress, total))
         return WriteFailed(options_.path);
+    MatchLightToBases();
     GltfNode rootNode;
     rootNode.name = std::filesystem::path(map_.File().Path()).stem().string();
     rootNode.rotation = kZUpToYUp;
     rootNode.numbers = {{"metres_per_world_unit", options_.scale}};
+    AddIdentity(IdentityOf(map_), rootNode);
+    // An import finds the vertices the lightmap's detail added by making them again.
+    if (!atlas_.Empty())
+        rootNode.numbers.push_back({"lightmap_detail", 1});
     const int root = document_.AddNode(rootNode);
     document_.SetRoot(root);
     AddBspNodes(root);
@@ -113,32 +133,54 @@ Outcome CGltfExporter::Export(IProgress& progress) {
         "Export complete.", options_.path);
 }
 
-// A lightmap bitmap decoded once for every material it lights; null when it cannot be read.
-const DecodedBitmap* CGltfExporter::LightmapOf(const SubmeshLight& light) {
-    if (light.state != LightmapState::Lit)
-        return nullptr;
-    const auto key = std::make_pair(light.entry, light.record);
-    auto found = lightmaps_.find(key);
-    if (found == lightmaps_.end())
-        found = lightmaps_.emplace(key, map_.Textures().Decode(light.entry, light.record)).first;
-    return found->second ? &*found->second : nullptr;
-}
-
 void CGltfExporter::CollectGeometry() {
     const MapLayout layout = map_.File().Layout();
     for (int b : ChosenBsps()) {
         std::vector<MeshPrimitive>& primitives = bspPrimitives_.emplace_back();
+        std::vector<int>& pages = bspPages_.emplace_back();
         const CBsp& bsp = *map_.Bsps().GetBsp(b);
-        const BspLighting& lighting = map_.Lighting().Of(b);
         for (int k = 0; k < bsp.SubmeshCount(); ++k) {
-            const auto at = static_cast<size_t>(k);
-            const DecodedBitmap* lightmap = options_.lighting && at < lighting.submeshes.size()
-                                                ? LightmapOf(lighting.submeshes[at])
-                                                : nullptr;
+            const DecodedBitmap* lightmap = options_.lighting ? lightmaps_.Of(b, k) : nullptr;
             MeshPrimitive primitive =
                 SubmeshPrimitive(bsp.GetSubmesh(k), layout, options_.scale, gaps_, lightmap);
-            if (!primitive.indices.empty())
-                primitives.push_back(std::move(primitive));
+            if (primitive.indices.empty())
+                continue;
+            // Lit draws a material whose lightmap cannot be drawn as Textured: base map only.
+            const auto& lights = map_.Lighting().Of(b).submeshes;
+            primitive.layered = options_.lighting && static_cast<size_t>(k) < lights.size() &&
+                                lights[static_cast<size_t>(k)].state != LightmapState::AsTextured;
+            if (lightmap != nullptr && atlasPages_.count(lightmap) == 0)
+                atlasPages_[lightmap] = atlas_.Add(*lightmap);
+            pages.push_back(lightmap != nullptr ? atlasPages_[lightmap] : -1);
+            primitives.push_back(std::move(primitive));
+        }
+    }
+}
+
+// Every BSP primitive of a lit export samples the atlas at TEXCOORD_1: a lit one where its page
+// lies there, any other the white patch, so that a tool multiplying by the atlas leaves it as it
+// is.
+void CGltfExporter::PlaceLightmaps() {
+    if (atlas_.Empty())
+        return;
+    atlas_.Build();
+    for (size_t b = 0; b < bspPrimitives_.size(); ++b) {
+        for (size_t i = 0; i < bspPrimitives_[b].size(); ++i) {
+            MeshPrimitive& primitive = bspPrimitives_[b][i];
+            const int page = bspPages_[b][i];
+            std::vector<float>& coords = primitive.lightmapCoords;
+            if (page < 0) {
+                const std::array<float, 2> white = atlas_.White();
+                coords.clear();
+                for (size_t v = 0; v < primitive.VertexCount(); ++v)
+                    coords.insert(coords.end(), white.begin(), white.end());
+                continue;
+            }
+            for (size_t at = 0; at + 1 < coords.size(); at += 2) {
+                const std::array<float, 2> placed = atlas_.Place(page, coords[at], coords[at + 1]);
+                coords[at] = placed[0];
+                coords[at + 1] = placed[1];
+            }
         }
     }
 }
@@ -158,11 +200,28 @@ void CGltfExporter::CollectPlacements() {
     }
 }
 
+// Viewers multiply a vertex's colour with the base colour in linear light, the Lit mode multiplies
+// the stored values: each lit primitive's light is matched to its material's texture.
+void CGltfExporter::MatchLightToBases() {
+    for (auto& primitives : bspPrimitives_) {
+        for (MeshPrimitive& primitive : primitives) {
+            const auto mean = means_.find(KeyOf(primitive));
+            if (!primitive.colours.empty() && mean != means_.end())
+                MatchLightToBase(primitive, mean->second);
+        }
+    }
+}
+
 // The texture a primitive's material shows: its base map, with the bump map's alpha where an
 // alpha-tested environment shader cuts by it.
 CGltfExporter::TextureKey CGltfExporter::KeyOf(const MeshPrimitive& primitive) const {
     TextureKey key{primitive.texture};
     const ShaderLayers* layers = map_.Shaders().Find(primitive.shader);
+    // A lit export shows surfaces as the Lit mode does, detail maps and all.
+    if (primitive.layered && layers != nullptr && layers->kind == ShaderKind::Environment &&
+        (layers->primaryDetail.Present() || layers->secondaryDetail.Present() ||
+         layers->microDetail.Present()))
+        key.detailed = primitive.shader;
     if (layers != nullptr && layers->CutsByBump()) {
         key.alpha = layers->bump.texture;
         key.alphaScale = layers->bump.scale;
@@ -209,9 +268,13 @@ std::vector<CGltfExporter::TextureKey> CGltfExporter::UsedTextures() const {
 std::optional<TextureImage> CGltfExporter::ImageOf(const TextureKey& key) const {
     const CTextureManager& textures = map_.Textures();
     const TextureEntry& entry = textures.Entry(key.colour);
-    const auto bitmap = entry.RecordCount() > 0 ? textures.Decode(key.colour, 0) : std::nullopt;
+    auto bitmap = entry.RecordCount() > 0 ? textures.Decode(key.colour, 0) : std::nullopt;
     if (!bitmap)
         return std::nullopt;
+    if (const ShaderLayers* layers = map_.Shaders().Find(key.detailed)) {
+        if (auto baked = BakeDetails(*bitmap, *layers, textures))
+            bitmap = std::move(baked);
+    }
     if (key.colourOnly) {
         auto image = ImageFromBitmap(*bitmap, entry.Record(0));
         return image ? std::optional(WithoutAlpha(*image)) : std::nullopt;
@@ -258,20 +321,35 @@ bool CGltfExporter::AddTextures(IProgress& progress, int total) {
         decoded.push_back(key);
         images.push_back(*image);
     }
+    if (!atlas_.Empty())
+        images.push_back(atlas_.Image()); // the last of them
     const auto pngs = EncodePngs(images, options_.threads, progress, 1, total);
     document_.Reserve(BufferBytes(pngs));
     const std::filesystem::path out(options_.path);
-    for (size_t i = 0; i < decoded.size(); ++i) {
-        const std::string& name = textures.Entry(decoded[i].colour).name;
+    // Beside the document when asked: "canyon_003_rock.png".
+    const auto add = [&](const std::string& name, const std::string& part, size_t i, bool clamp) {
         std::string uri;
         if (options_.separateFiles) {
-            uri = SafeFileName(out.stem().string()) + Format("_%03zu_", i) +
-                  SafeFileName(LastPart(name)) + ".png";
+            uri = SafeFileName(out.stem().string()) + part + ".png";
             if (!WriteWhole((out.parent_path() / uri).string(), pngs[i]))
-                return false;
+                return -1;
         }
-        textures_[decoded[i]] = document_.AddTexture(name, pngs[i], uri);
+        return document_.AddTexture(name, pngs[i], uri, clamp);
+    };
+    for (size_t i = 0; i < decoded.size(); ++i) {
+        const std::string& name = textures.Entry(decoded[i].colour).name;
+        const int texture =
+            add(name, Format("_%03zu_", i) + SafeFileName(LastPart(name)), i, false);
+        if (texture < 0)
+            return false;
+        textures_[decoded[i]] = texture;
         alpha_[decoded[i]] = images[i].alpha;
+        means_[decoded[i]] = MeanColour(images[i]);
+    }
+    if (!atlas_.Empty()) {
+        atlasTexture_ = add("lightmaps", "_lightmaps", decoded.size(), true);
+        if (atlasTexture_ < 0)
+            return false;
     }
     return true;
 }
@@ -283,7 +361,7 @@ size_t CGltfExporter::BufferBytes(const std::vector<std::vector<uint8_t>>& pngs)
     auto add = [&](const std::vector<MeshPrimitive>& primitives) {
         for (const MeshPrimitive& p : primitives)
             bytes += (p.positions.size() + p.normals.size() + p.texCoords.size() +
-                      p.colours.size() + p.indices.size()) *
+                      p.colours.size() + p.lightmapCoords.size() + p.indices.size()) *
                          4 +
                      20;
     };
@@ -303,10 +381,12 @@ int CGltfExporter::MaterialFor(const MeshPrimitive& primitive) {
     const std::string name = MaterialName(map_.Tags(), primitive.shader);
     const TextureKey key = KeyOf(primitive);
     const auto texture = textures_.find(key);
-    const int material =
-        texture == textures_.end()
-            ? document_.AddMaterial(name, -1, AlphaMode::Opaque)
-            : document_.AddMaterial(name, texture->second, ModeOf(primitive, alpha_.at(key)));
+    // A BSP material of a lit export names the lightmap atlas that its primitives sample.
+    const int lightmaps = primitive.lightmapCoords.empty() ? -1 : atlasTexture_;
+    const int material = texture == textures_.end()
+                             ? document_.AddMaterial(name, -1, AlphaMode::Opaque, lightmaps)
+                             : document_.AddMaterial(name, texture->second,
+                                                     ModeOf(primitive, alpha_.at(key)), lightmaps);
     materials_[primitive.shader] = material;
     return material;
 }

@@ -10,6 +10,8 @@
 #include "export/GltfDocument.h"
 #include "export/GltfOptions.h"
 #include "export/LevelGeometry.h"
+#include "export/LightmapAtlas.h"
+#include "export/LightmapDetail.h"
 #include "session/LoadedMap.h"
 
 namespace vexlan {
@@ -37,6 +39,7 @@ private:
         uint32_t colour = kNoTexture;
         uint32_t alpha = kNoTexture;
         float alphaScale = 1.0f;
+        TagId detailed = 0; // the environment shader whose detail maps are laid in (lit exports)
         bool colourOnly = false;
         auto operator<=>(const TextureKey&) const = default;
     };
@@ -48,7 +51,8 @@ private:
     AlphaMode ModeOf(const MeshPrimitive& primitive, AlphaMode texture) const;
     std::vector<TextureKey> UsedTextures() const;
     std::optional<TextureImage> ImageOf(const TextureKey& key) const;
-    const DecodedBitmap* LightmapOf(const SubmeshLight& light);
+    void PlaceLightmaps();
+    void MatchLightToBases();
     bool AddTextures(IProgress& progress, int total);
     size_t BufferBytes(const std::vector<std::vector<uint8_t>>& pngs) const;
     int MaterialFor(const MeshPrimitive& primitive);
@@ -64,12 +68,17 @@ private:
     CGltfDocument document_;
     GeometryGaps gaps_;
     std::vector<std::vector<MeshPrimitive>> bspPrimitives_; // per chosen BSP
-    std::vector<const CModel*> models_;                     // in order of first placement
+    std::vector<std::vector<int>> bspPages_; // per chosen BSP and primitive: its atlas page or -1
+    std::vector<const CModel*> models_;      // in order of first placement
     std::map<const CModel*, std::vector<MeshPrimitive>> modelPrimitives_;
     std::vector<Placed> placed_;
-    std::map<TextureKey, int> textures_;    // to glTF texture
-    std::map<TextureKey, AlphaMode> alpha_; // how its alpha reads
-    std::map<std::pair<size_t, size_t>, std::optional<DecodedBitmap>> lightmaps_; // decoded pages
+    std::map<TextureKey, int> textures_;               // to glTF texture
+    std::map<TextureKey, AlphaMode> alpha_;            // how its alpha reads
+    std::map<TextureKey, std::array<float, 3>> means_; // its mean colour, as stored
+    CLightmapPages lightmaps_;
+    CLightmapAtlas atlas_;                           // the lightmap pages of a lit export
+    std::map<const DecodedBitmap*, int> atlasPages_; // a decoded page to its number there
+    int atlasTexture_ = -1;
     std::map<TagId, int> materials_; // shader to glTF material
     std::vector<std::string> unreadTextures_;
     int unplaceable_ = 0;

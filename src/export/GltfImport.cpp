@@ -12,6 +12,7 @@
 #include "export/GltfFileReader.h"
 #include "export/GltfMeshMatch.h"
 #include "export/GltfScene.h"
+#include "export/MapIdentity.h"
 
 namespace vexlan {
 
@@ -22,9 +23,11 @@ namespace {
 constexpr double kPlaceNoise = 1e-5;        // world units, and per unit of the distance out
 constexpr double kPlaceNoisePerUnit = 2e-6; // from the origin
 constexpr double kTurnNoise = 2e-5;         // of each element of the turn's matrix
-constexpr double kTiltNoise = 1e-4;         // radians of pitch or roll a facing cannot keep
-constexpr double kScaleNoise = 1e-4;        // of an axis's length
-constexpr double kBspFrameNoise = 1e-6;     // of a BSP node's frame against the export's
+constexpr double kAngleNoise = 2e-5;        // radians of one of yaw, pitch and roll
+constexpr double kFullTurn = 6.283185307179586;
+constexpr double kTiltNoise = 1e-4;     // radians of pitch or roll a facing cannot keep
+constexpr double kScaleNoise = 1e-4;    // of an axis's length
+constexpr double kBspFrameNoise = 1e-6; // of a BSP node's frame against the export's
 
 // The object class of a mode text, when it is a class of placements.
 std::optional<ObjectClass> PlacedClassOf(const std::string& label) {
@@ -73,7 +76,7 @@ public:
     ImportPlan& Result() { return plan_; }
 
 private:
-    bool FindScale();
+    bool FindRoot();
     Matrix4 ToMap(const Matrix4& world) const { return InUnits(Multiply(fromYUp_, world)); }
     Matrix4 InUnits(Matrix4 metres) const;
     void Classify();
@@ -92,7 +95,10 @@ private:
     CGltfScene scene_;
     ImportPlan plan_;
     double scale_ = 0;
-    Matrix4 fromYUp_ = kIdentity; // glTF's axes into the map's
+    const tinygltf::Value* rootExtras_ = nullptr;
+    std::optional<MapIdentity> identity_; // the map the file says it was exported from
+    bool lit_ = false;                    // exported with the lightmap's detail
+    Matrix4 fromYUp_ = kIdentity;         // glTF's axes into the map's
     std::vector<PlacementNode> placements_;
     std::map<int, std::vector<int>> bspNodes_; // BSP to its nodes, in node order
     int tiltsDropped_ = 0;
@@ -100,15 +106,28 @@ private:
 };
 
 Outcome CGltfPlanner::Plan() {
-    if (!FindScale())
+    if (!FindRoot())
         return Outcome::Refused(
             OutcomeKind::RefusedValue,
             Format("%s does not say how many metres a world unit is (metres_per_world_unit in the "
                    "extras of its root): it is not a level Vexlan exported, or it was saved "
-                   "without its "
-                   "custom properties (in Blender: Export glTF 2.0 > Include > Custom Properties).",
+                   "without its custom properties (in Blender: Export glTF 2.0 > Include > Custom "
+                   "Properties).",
                    plan_.file.c_str()),
             plan_.file);
+    const MapIdentity open = IdentityOf(map_);
+    identity_ = ReadIdentity(*rootExtras_);
+    if (identity_ && *identity_ != open)
+        return Outcome::Refused(OutcomeKind::RefusedValue,
+                                Format("%s was exported from the map %s, not from the open map "
+                                       "%s: nothing was changed.",
+                                       plan_.file.c_str(), DescribeIdentity(*identity_).c_str(),
+                                       DescribeIdentity(open).c_str()),
+                                plan_.file);
+    if (!identity_)
+        plan_.notes.push_back("the file does not say which map it was exported from (an export of "
+                              "an older Vexlan): nodes without a tag id were not taken");
+    lit_ = ExtraNumber(*rootExtras_, "lightmap_detail").has_value();
     fromYUp_ = InverseRotation(Compose({0, 0, 0}, kZUpToYUp, {1, 1, 1}));
     Classify();
     PlanPlacements();
@@ -127,12 +146,15 @@ Outcome CGltfPlanner::Plan() {
     return Outcome::Ok();
 }
 
-bool CGltfPlanner::FindScale() {
+// The export's root: the extras that say the scale (the asset's, or a node's), and which map.
+bool CGltfPlanner::FindRoot() {
+    rootExtras_ = &model_.asset.extras;
     std::optional<double> scale = ExtraNumber(model_.asset.extras, "metres_per_world_unit");
     for (int n = 0; !scale && n < scene_.NodeCount(); ++n) {
-        if (scene_.InScene(n))
-            scale =
-                ExtraNumber(model_.nodes[static_cast<size_t>(n)].extras, "metres_per_world_unit");
+        if (!scene_.InScene(n))
+            continue;
+        rootExtras_ = &model_.nodes[static_cast<size_t>(n)].extras;
+        scale = ExtraNumber(*rootExtras_, "metres_per_world_unit");
     }
     if (!scale || !std::isfinite(*scale) || *scale <= 0)
         return false;
@@ -193,6 +215,13 @@ void CGltfPlanner::PlanPlacements() {
     for (const PlacementNode& node : placements_) {
         const PlacementRef object = node.object;
         named.insert({object.objectClass, object.index});
+        // Only the map's own identity says which spawn or flag such a node is.
+        if (!node.tag && !identity_) {
+            plan_.skipped.push_back(Quoted(NameOf(node.node)) +
+                                    ": it has no tag id, and the file does not say which map it "
+                                    "came from");
+            continue;
+        }
         if (object.index >= scenario.GetObjectCount(object.objectClass)) {
             plan_.skipped.push_back(Quoted(NameOf(node.node)) + ": the map has no " +
                                     ObjectName(object));
@@ -251,8 +280,8 @@ ObjectPlacement CGltfPlanner::PlacementOf(const PlacementNode& node, const Objec
         // Only a facing is kept: the yaw of the turn the node's forward axis points.
         placement.pitch = near.pitch;
         placement.roll = near.roll;
-        tiltDropped = std::abs(std::remainder(turn.pitch, 6.283185307179586)) > kTiltNoise ||
-                      std::abs(std::remainder(turn.roll, 6.283185307179586)) > kTiltNoise;
+        tiltDropped = std::abs(std::remainder(turn.pitch, kFullTurn)) > kTiltNoise ||
+                      std::abs(std::remainder(turn.roll, kFullTurn)) > kTiltNoise;
     }
     return placement;
 }
@@ -264,27 +293,37 @@ void CGltfPlanner::PlanPlacement(const PlacementNode& node) {
     const ObjectPlacement read = PlacementOf(node, before, tiltDropped);
     tiltsDropped_ += tiltDropped ? 1 : 0;
     scaled_ += ScaleDeparture(Multiply(fromYUp_, scene_.World(node.node))) > kScaleNoise ? 1 : 0;
+    // Each value the file did not change beyond float noise keeps its stored bits.
     ObjectPlacement after = before;
     const double reach = std::max(
         {std::abs(double{before.x}), std::abs(double{before.y}), std::abs(double{before.z})});
     const double noise = kPlaceNoise + kPlaceNoisePerUnit * reach;
-    if (std::abs(double{read.x} - before.x) > noise ||
-        std::abs(double{read.y} - before.y) > noise ||
-        std::abs(double{read.z} - before.z) > noise || !std::isfinite(read.x) ||
-        !std::isfinite(read.y) || !std::isfinite(read.z)) {
-        after.x = read.x;
-        after.y = read.y;
-        after.z = read.z;
+    for (float ObjectPlacement::*coordinate :
+         {&ObjectPlacement::x, &ObjectPlacement::y, &ObjectPlacement::z}) {
+        if (!(std::abs(double{read.*coordinate} - before.*coordinate) <= noise))
+            after.*coordinate = read.*coordinate;
     }
     const bool facingOnly = CScenario::KeptFieldCount(node.object.objectClass) < 6;
-    const Matrix4 was =
-        TurnMatrix(before.yaw, facingOnly ? 0 : before.pitch, facingOnly ? 0 : before.roll);
     const Matrix4 now =
         TurnMatrix(read.yaw, facingOnly ? 0 : read.pitch, facingOnly ? 0 : read.roll);
-    if (TurnDifference(was, now) > kTurnNoise) {
-        after.yaw = read.yaw;
-        after.pitch = read.pitch;
-        after.roll = read.roll;
+    const auto departure = [&](const ObjectPlacement& p) {
+        return TurnDifference(TurnMatrix(p.yaw, facingOnly ? 0 : p.pitch, facingOnly ? 0 : p.roll),
+                              now);
+    };
+    if (departure(before) > kTurnNoise) {
+        for (float ObjectPlacement::*angle :
+             {&ObjectPlacement::yaw, &ObjectPlacement::pitch, &ObjectPlacement::roll}) {
+            if (std::abs(std::remainder(double{read.*angle} - before.*angle, kFullTurn)) >
+                kAngleNoise)
+                after.*angle = read.*angle;
+        }
+        // Angles kept that together no longer make the file's turn (near a pole, where one
+        // turn has many readings): all of the file's, then.
+        if (departure(after) > kTurnNoise) {
+            after.yaw = read.yaw;
+            after.pitch = read.pitch;
+            after.roll = read.roll;
+        }
     }
     if (after != before)
         plan_.moves.push_back({node.object, before, after, NameOf(node.node)});
@@ -333,7 +372,7 @@ void CGltfPlanner::PlanBsps() {
         for (size_t i = 12; i < 15; ++i)
             departure = std::max(departure, std::abs(frame[i]) / scale_);
         const Matrix4 toMap = InUnits(departure < kBspFrameNoise ? kIdentity : frame);
-        PlanBspMesh(map_, bsp, model_, node.mesh, toMap, static_cast<float>(scale_), plan_);
+        PlanBspMesh(map_, bsp, model_, node.mesh, toMap, static_cast<float>(scale_), lit_, plan_);
     }
     std::stable_sort(plan_.vertexSets.begin(), plan_.vertexSets.end(),
                      [](const VertexSetChange& a, const VertexSetChange& b) {

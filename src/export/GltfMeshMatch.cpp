@@ -9,6 +9,7 @@
 #include "common/Format.h"
 #include "export/GltfScene.h"
 #include "export/LevelGeometry.h"
+#include "export/LightmapDetail.h"
 
 namespace vexlan {
 
@@ -18,7 +19,8 @@ namespace {
 struct Exported {
     int submesh;
     std::string material;
-    std::vector<uint32_t> sources;
+    std::vector<uint32_t> sources;   // kSplitVertex for the vertices a lit export added
+    std::vector<VertexSplit> splits; // and what each was made between
 };
 
 // A primitive of the file.
@@ -75,17 +77,21 @@ bool SameMaterial(const std::string& exported, const std::string& read) {
            (read.size() >= kShortenedName && exported.compare(0, read.size(), read) == 0);
 }
 
-std::vector<Exported> ExportedPrimitives(const CLoadedMap& map, int bsp, float scale) {
+// The primitives as the export wrote them: made again, with the lightmap's detail where the
+// export carried it.
+std::vector<Exported> ExportedPrimitives(const CLoadedMap& map, int bsp, float scale, bool lit) {
     std::vector<Exported> exported;
     const CBsp& found = *map.Bsps().GetBsp(bsp);
     GeometryGaps gaps;
+    CLightmapPages lightmaps(map);
     for (int k = 0; k < found.SubmeshCount(); ++k) {
         const Submesh& submesh = found.GetSubmesh(k);
-        MeshPrimitive primitive = SubmeshPrimitive(submesh, map.Layout(), scale, gaps);
+        MeshPrimitive primitive = SubmeshPrimitive(submesh, map.Layout(), scale, gaps,
+                                                   lit ? lightmaps.Of(bsp, k) : nullptr);
         if (primitive.indices.empty())
             continue; // the export wrote no primitive for it
-        exported.push_back(
-            {k, MaterialName(map.Tags(), submesh.ShaderId()), std::move(primitive.sources)});
+        exported.push_back({k, MaterialName(map.Tags(), submesh.ShaderId()),
+                            std::move(primitive.sources), std::move(primitive.splits)});
     }
     return exported;
 }
@@ -237,6 +243,8 @@ void PlanSubmesh(const CLoadedMap& map, int bsp, const Pair& pair, const Matrix4
     std::vector<Copies> copies(submesh.VertexCount());
     bool finite = true;
     for (size_t i = 0; i < sources.size(); ++i) {
+        if (sources[i] == kSplitVertex)
+            continue; // no vertex of the map: see below
         const Vector3 p = Apply(toMap, pair.positions[i]);
         finite = finite && std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
         Copies& c = copies[sources[i]];
@@ -270,6 +278,20 @@ void PlanSubmesh(const CLoadedMap& map, int bsp, const Pair& pair, const Matrix4
              {static_cast<float>(c.sum[0] / c.moved), static_cast<float>(c.sum[1] / c.moved),
               static_cast<float>(c.sum[2] / c.moved)}});
     }
+    // A vertex the lit export added follows the two it was made between, or its move cannot be
+    // kept: the map has no such vertex.
+    int strayed = 0;
+    for (const VertexSplit& made : pair.exported->splits) {
+        const Vector3 a = pair.positions[made.a], b = pair.positions[made.b];
+        const Vector3 middle{0.5f * (a.x + b.x), 0.5f * (a.y + b.y), 0.5f * (a.z + b.z)};
+        strayed += PositionMoved(middle, pair.positions[made.vertex]) ? 1 : 0;
+    }
+    if (strayed > 0)
+        plan.notes.push_back(Format(
+            "BSP %d submesh %d: %d vertices that the lit export added to carry the lightmap's "
+            "detail were moved away from the edges they were made on; the map has no such "
+            "vertices, so those moves were left out",
+            bsp, pair.exported->submesh, strayed));
     if (split > 0)
         plan.notes.push_back(
             Format("BSP %d submesh %d: %d vertices, written once per triangle, were "
@@ -283,8 +305,8 @@ void PlanSubmesh(const CLoadedMap& map, int bsp, const Pair& pair, const Matrix4
 } // namespace
 
 void PlanBspMesh(const CLoadedMap& map, int bsp, const tinygltf::Model& model, int mesh,
-                 const Matrix4& toMap, float scale, ImportPlan& plan) {
-    const std::vector<Exported> exported = ExportedPrimitives(map, bsp, scale);
+                 const Matrix4& toMap, float scale, bool lit, ImportPlan& plan) {
+    const std::vector<Exported> exported = ExportedPrimitives(map, bsp, scale, lit);
     std::vector<Read> read = ReadPrimitives(model, mesh, bsp, plan);
     for (const Pair& pair : PairPrimitives(exported, read, bsp, plan))
         PlanSubmesh(map, bsp, pair, toMap, plan);

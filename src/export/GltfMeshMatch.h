@@ -17,8 +17,10 @@ namespace vexlan {
 // primitives of one material, or order them otherwise). A submesh without a primitive of its
 // vertex count is skipped and named; so is a primitive that is no submesh's. A submesh vertex that
 // the export wrote more than once (once per triangle, where the BSP's normals could not be used)
-// goes where its moved copies went, on average.
+// goes where its moved copies went, on average. The primitives of a `lit` export hold the vertices
+// it added to carry the lightmap's detail after their own: the map has no place for them, and
+// those that left the edges they were made on are noted.
 void PlanBspMesh(const CLoadedMap& map, int bsp, const tinygltf::Model& model, int mesh,
-                 const Matrix4& toMap, float scale, ImportPlan& plan);
+                 const Matrix4& toMap, float scale, bool lit, ImportPlan& plan);
 
 } // namespace vexlan

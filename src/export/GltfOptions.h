@@ -14,7 +14,7 @@ struct GltfExportOptions {
     bool allBsps = false;       // every BSP of the map instead
     bool objects = true;        // the scenario's placements with their models
     bool separateFiles = false; // .gltf beside its .bin and PNG files, instead of one .glb
-    bool lighting = false;      // each lit BSP vertex's lightmap colour as COLOR_0
+    bool lighting = false;      // as the Lit mode shows it: light, lightmaps, detail maps
     float scale = kMetresPerWorldUnit;
     int threads = 0; // PNG encoders at once; 0 for one per core
 };

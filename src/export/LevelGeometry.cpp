@@ -6,6 +6,7 @@
 #include "common/Bytes.h"
 #include "common/Format.h"
 #include "common/Vector3.h"
+#include "export/LightmapDetail.h"
 
 namespace vexlan {
 
@@ -130,13 +131,11 @@ MeshPrimitive SubmeshPrimitive(const Submesh& submesh, MapLayout layout, float s
     out.shader = submesh.ShaderId();
     out.texture = submesh.textureIndex;
     CVertexSink sink(out, scale);
-    // A vertex's lightmap colour goes with it, whichever way the vertices are written.
+    // A vertex's lightmap coordinates go with it, whichever way the vertices are written.
     const auto add = [&](uint32_t v, Vector3 normal) {
-        if (lightmap != nullptr) {
-            const std::array<float, 3> colour =
-                SampleBilinear(*lightmap, submesh.LightmapU(v), submesh.LightmapV(v));
-            out.colours.insert(out.colours.end(), colour.begin(), colour.end());
-        }
+        if (lightmap != nullptr)
+            out.lightmapCoords.insert(out.lightmapCoords.end(),
+                                      {submesh.LightmapU(v), submesh.LightmapV(v)});
         return sink.Add(submesh.Position(v), normal, submesh.U(v), submesh.V(v));
     };
     const std::vector<uint32_t> triangles = WritableTriangles(submesh, sink, gaps);
@@ -150,17 +149,19 @@ MeshPrimitive SubmeshPrimitive(const Submesh& submesh, MapLayout layout, float s
             }
             out.indices.push_back(number[v]);
         }
-        return out;
-    }
-    for (size_t t = 0; t + 2 < triangles.size(); t += 3) {
-        const Vector3 normal =
-            FaceNormal(submesh.Position(triangles[t]), submesh.Position(triangles[t + 1]),
-                       submesh.Position(triangles[t + 2]));
-        for (size_t corner = 0; corner < 3; ++corner) {
-            out.indices.push_back(add(triangles[t + corner], normal));
-            out.sources.push_back(triangles[t + corner]);
+    } else {
+        for (size_t t = 0; t + 2 < triangles.size(); t += 3) {
+            const Vector3 normal =
+                FaceNormal(submesh.Position(triangles[t]), submesh.Position(triangles[t + 1]),
+                           submesh.Position(triangles[t + 2]));
+            for (size_t corner = 0; corner < 3; ++corner) {
+                out.indices.push_back(add(triangles[t + corner], normal));
+                out.sources.push_back(triangles[t + corner]);
+            }
         }
     }
+    if (lightmap != nullptr)
+        CarryLightmap(out, *lightmap);
     return out;
 }
 

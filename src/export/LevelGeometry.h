@@ -22,7 +22,8 @@ struct GeometryGaps {
 // with the submesh vertex each of its vertices was made from.
 // PC vertices carry their normal; where a layout has none we can read, or a stored one is not
 // of unit length, every triangle gets its own face normal. Given its `lightmap` bitmap, each
-// vertex also gets the lightmap's colour at its lightmap coordinates.
+// vertex also keeps its lightmap coordinates and gets the lightmap's light, with triangles split
+// where the lightmap varies within them (see CarryLightmap).
 MeshPrimitive SubmeshPrimitive(const Submesh& submesh, MapLayout layout, float scale,
                                GeometryGaps& gaps, const DecodedBitmap* lightmap = nullptr);
 

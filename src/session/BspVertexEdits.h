@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -45,5 +46,12 @@ private:
 // into the file, or when a new place is not a number.
 EditResult<CBspVerticesEdit> MoveVertices(const CLoadedMap& map, int bsp, int submesh,
                                           const std::vector<VertexMove>& moves);
+
+// Moves vertices of several submeshes of BSP `bsp` at once (`moves` by submesh), their normals made
+// across the seams between them (see ReshapedSubmeshes): one edit per submesh whose records change.
+// Refused as MoveVertices refuses.
+Result<std::vector<std::unique_ptr<CBspVerticesEdit>>>
+MoveBspVertices(const CLoadedMap& map, int bsp,
+                const std::map<int, std::vector<VertexMove>>& moves);
 
 } // namespace vexlan

@@ -111,11 +111,16 @@ EditResult<CEdit> ImportEdit(const CLoadedMap& map, const ImportPlan& plan, bool
     auto group = std::make_unique<CEditGroup>("Import " + name);
     for (const PlacementMove& move : plan.moves)
         group->Add(std::make_unique<CPlacementEdit>(move.object, move.before, move.after));
-    for (const VertexSetChange& set : plan.vertexSets) {
-        auto edit = MoveVertices(map, set.bsp, set.submesh, set.moves);
-        if (!edit)
-            return edit.HowItEnded();
-        group->Add(std::move(edit.Value()));
+    // A BSP's vertex sets at once, so that the normals along the seams between them agree.
+    std::map<int, std::map<int, std::vector<VertexMove>>> byBsp;
+    for (const VertexSetChange& set : plan.vertexSets)
+        byBsp[set.bsp][set.submesh] = set.moves;
+    for (const auto& [bsp, moves] : byBsp) {
+        auto edits = MoveBspVertices(map, bsp, moves);
+        if (!edits)
+            return edits.HowItEnded();
+        for (auto& edit : edits.Value())
+            group->Add(std::move(edit));
     }
     // The missing go first, from the highest index down, so that each index still names what the
     // plan saw and a map that cannot grow has their room for the copies; the copies then go at

@@ -8,16 +8,18 @@ Edits, in map coordinates (world units, z up) and done in the order given:
     --delete NAME                   deletes it
 OUT is written as Blender's File > Export > glTF 2.0 writes it with Include > Custom Properties
 on, which the import into Vexlan needs (it finds the objects by those properties). This is how
-the README's round trip and vexlan's Blender test change a level."""
+the README's round trip and vexlan's Blender tests change a level; addon_round_trip.py makes the
+same edits through the add-on."""
 import math
 import sys
 
+import os
+
 import bpy
-import numpy
 from mathutils import Matrix, Vector
 
-# Blender 3.4's glTF importer still uses numpy.bool, which numpy 1.24 no longer has.
-numpy.bool = bool
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from vexlan_halo_map import gltf_import  # noqa: E402
 
 
 def triple(text):
@@ -83,12 +85,8 @@ def raise_ground(centre, radius, height, scale):
     print(f"raised {moved} vertices")
 
 
-def main():
-    args = sys.argv[sys.argv.index("--") + 1:]
-    source, out, edits = args[0], args[1], args[2:]
-    bpy.ops.wm.read_factory_settings(use_empty=True)
-    bpy.ops.import_scene.gltf(filepath=source)
-    scale = metres_per_unit()
+def apply_edits(edits, scale):
+    """Makes the edits of the command line (see above) in the scene, in the order given."""
     i = 0
     while i < len(edits):
         what = edits[i]
@@ -109,7 +107,17 @@ def main():
             i += 2
         else:
             sys.exit(f"unknown edit {what}")
+
+
+def main():
+    args = sys.argv[sys.argv.index("--") + 1:]
+    source, out, edits = args[0], args[1], args[2:]
+    bpy.ops.wm.read_factory_settings(use_empty=True)
+    with gltf_import.numpy_bool_for_gltf():
+        bpy.ops.import_scene.gltf(filepath=source)
+    apply_edits(edits, metres_per_unit())
     bpy.ops.export_scene.gltf(filepath=out, export_format="GLB", export_extras=True)
 
 
-main()
+if __name__ == "__main__":
+    main()

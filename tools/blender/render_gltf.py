@@ -3,18 +3,19 @@
         [--baked]
 EYE and TARGET are map coordinates "x,y,z" (world units, z up; the export's 3.048 m per unit).
 With --baked the level's own light is the only light, as in the game: every material glows with
-its base colour times its vertex colour (an export's --lighting writes the lightmaps' colours
-there), and neither sun nor sky lights it.
+its base colour times its lightmap (an export's --lighting writes the lightmap atlas and the
+vertex colours; the add-on's wiring, vexlan_halo_map/lighting.py, is used), and neither sun nor
+sky lights it.
 This is how docs/blender-canyon.png was made from
 `vexlan-cli export-gltf demo/canyon.map canyon.glb --lighting`, with --baked."""
 import math
+import os
 import sys
 
 import bpy
-import numpy
 
-# Blender 3.4's glTF importer still uses numpy.bool, which numpy 1.24 no longer has.
-numpy.bool = bool
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from vexlan_halo_map import gltf_import, lighting  # noqa: E402
 
 METRES_PER_UNIT = 3.048
 
@@ -23,20 +24,20 @@ def map_point(text):
     return [float(v) * METRES_PER_UNIT for v in text.split(",")]
 
 
-def glow_with_base_colour(material):
-    """Feeds what reaches the material's base colour (the importer multiplies the texture by the
-    vertex colour there) into its emission as well."""
-    if not material.use_nodes:
-        return
-    for node in material.node_tree.nodes:
-        if node.type != "BSDF_PRINCIPLED":
-            continue
-        base = node.inputs["Base Color"]
-        if base.is_linked:
-            material.node_tree.links.new(base.links[0].from_socket, node.inputs["Emission"])
-        else:
-            node.inputs["Emission"].default_value = base.default_value
-        node.inputs["Emission Strength"].default_value = 1.0
+def aimed_camera(scene, eye, target):
+    """The scene's camera at `eye` (metres), looking at `target` with the map's z up."""
+    camera = bpy.data.objects.new("Camera", bpy.data.cameras.new("Camera"))
+    camera.location = eye
+    aim = bpy.data.objects.new("Aim", None)
+    aim.location = target
+    for thing in (camera, aim):
+        scene.collection.objects.link(thing)
+    track = camera.constraints.new("TRACK_TO")
+    track.target = aim
+    track.track_axis = "TRACK_NEGATIVE_Z"
+    track.up_axis = "UP_Y"
+    scene.camera = camera
+    return camera
 
 
 def main():
@@ -48,24 +49,15 @@ def main():
     target = map_point(args[3] if len(args) > 3 else "0,25,4")
 
     bpy.ops.wm.read_factory_settings(use_empty=True)
-    bpy.ops.import_scene.gltf(filepath=source)
+    with gltf_import.numpy_bool_for_gltf():
+        bpy.ops.import_scene.gltf(filepath=source)
     scene = bpy.context.scene
     print(f"imported {len(scene.objects)} objects, {len(bpy.data.images)} images")
 
     # Blender's importer turns glTF's y-up back into z-up, so map coordinates are Blender's.
-    camera = bpy.data.objects.new("Camera", bpy.data.cameras.new("Camera"))
+    camera = aimed_camera(scene, eye, target)
     camera.data.lens = 28
     camera.data.clip_end = 5000
-    camera.location = eye
-    aim = bpy.data.objects.new("Aim", None)
-    aim.location = target
-    for thing in (camera, aim):
-        scene.collection.objects.link(thing)
-    track = camera.constraints.new("TRACK_TO")
-    track.target = aim
-    track.track_axis = "TRACK_NEGATIVE_Z"
-    track.up_axis = "UP_Y"
-    scene.camera = camera
 
     world = bpy.data.worlds.new("Sky")
     world.use_nodes = True
@@ -73,8 +65,10 @@ def main():
     world.node_tree.nodes["Background"].inputs[1].default_value = 0.8
     scene.world = world
     if baked:
+        atlas = lighting.load_atlas(source)
         for material in bpy.data.materials:
-            glow_with_base_colour(material)
+            lighting.glow(material, atlas)
+        scene.view_settings.view_transform = "Standard"  # colours as stored, as the game shows them
         # The sky colours what is seen of it, and lights nothing.
         light_path = world.node_tree.nodes.new("ShaderNodeLightPath")
         mix = world.node_tree.nodes.new("ShaderNodeMixShader")
@@ -102,4 +96,5 @@ def main():
     bpy.ops.render.render(write_still=True)
 
 
-main()
+if __name__ == "__main__":
+    main()
