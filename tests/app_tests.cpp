@@ -26,6 +26,7 @@
 #include "app/OptionsDlg.h"
 #include "app/OutputPane.h"
 #include "app/PerspectiveView.h"
+#include "app/PlacementsPane.h"
 #include "app/SelectionInfoDlg.h"
 #include "app/SurfaceFormat.h"
 #include "app/ToolView.h"
@@ -122,7 +123,7 @@ private slots:
                  QString("Saves the currently loaded map to Wavefront .obj format"));
         QVERIFY(!Frame().Action("offsets")->isEnabled());
         QVERIFY(Frame().Action("toolbar-copy")->isEnabled()); // copies, see the window's tests
-        QVERIFY(Frame().Action("import")->isEnabled());
+        QVERIFY(!Frame().Action("import")->isEnabled());      // until a map is open
         for (QAction* action : Frame().findChildren<QAction*>())
             QVERIFY(!action->text().contains("New"));
         QVERIFY(Frame().OutputPane().toPlainText().startsWith(
@@ -184,20 +185,23 @@ private slots:
         QCOMPARE(Frame().ToolView().navigate->bspList->count(), 2);
     }
 
-    // Close asks, then leaves nothing of the closed map: no BSPs, no mode, no title, no marker, no
-    // Selection Info text, and nothing to save into.
-    void closeAsksAndLeavesNothingOfTheMap() {
+    // Close asks only when there is something unsaved to lose, then leaves nothing of the closed
+    // map: no BSPs, no mode, no title, no marker, no Selection Info text, nothing to save into.
+    void closeAsksOnlyWhenUnsavedAndLeavesNothingOfTheMap() {
         OpenSample();
-        prompts_->yes = false;
+        MakeEdit();
+        prompts_->choice = SaveChoice::Cancel;
         Frame().CloseMap();
+        QCOMPARE(prompts_->saveQuestions.size(), size_t{1});
         QCOMPARE(Core().Map().Bsps().GetBspCount(), 2);
-        prompts_->yes = true;
+        QVERIFY(Core().Document().Undo());
+        prompts_->yes = false; // a question, were one asked, would keep the map open
         Core().Document().SetEditMode(ObjectClass::Scenery);
         Core().Scene().SetMarker(1, 2, 3);
         Frame().SelectionInfo().SetText("Object 0 out of 2 objects");
         Frame().CloseMap();
-        QCOMPARE(prompts_->questions.back(),
-                 std::string("Are you sure you want to close this file?"));
+        QVERIFY(prompts_->questions.empty());
+        QCOMPARE(prompts_->saveQuestions.size(), size_t{1});
         QCOMPARE(Core().Map().Bsps().GetBspCount(), 0);
         QCOMPARE(Core().Document().EditMode(), ObjectClass::None);
         QCOMPARE(Frame().ToolView().navigate->bspList->count(), 0);
@@ -209,6 +213,16 @@ private slots:
         QCOMPARE(prompts_->messages.back(), std::string("No map is open."));
         QVERIFY(test::ReadFileBytes(map_) == before);
         QVERIFY(!std::filesystem::exists(map_ + ".bak"));
+    }
+
+    // In Mode None a click picks nothing, and the status bar says why and what to do.
+    void aClickInModeNoneSaysWhyNothingIsPicked() {
+        OpenSample();
+        QCOMPARE(Core().Document().EditMode(), ObjectClass::None);
+        CPerspectiveView& view = Frame().PerspectiveView();
+        QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier, view.rect().center());
+        QVERIFY(Frame().statusBar()->currentMessage().startsWith("Mode None picks nothing"));
+        QVERIFY(!Core().Document().SelectedPlacement());
     }
 
     void aClickSelectsAndKeysMoveWhatSaveStores() {
@@ -421,11 +435,11 @@ private slots:
         Frame().SaveChanges();
         QVERIFY(test::ReadFileBytes(map_) == before);
         QVERIFY(Frame().isWindowModified());
-        // The window adds its menu to the reason, in the box and in the log.
+        // The real cause, and the window's menu as the other way out, in the box and the log.
         const std::string told = "Could not save changes: the backup " + map_ +
-                                 ".bak could not be written, so nothing was saved. Free some "
-                                 "space there, or turn off backups in Tools > Options..., and "
-                                 "save again.";
+                                 ".bak could not be written, because a folder has that name, so "
+                                 "nothing was saved. Move that folder away and save again. Or "
+                                 "turn off backups in Tools > Options....";
         QCOMPARE(prompts_->messages.back(), told);
         QVERIFY(Contains(Frame().OutputPane().toPlainText(), told));
     }
@@ -629,18 +643,23 @@ private slots:
 
     // What needs a map is disabled without one; opening one enables it, closing it disables it.
     void actionsThatNeedAMapWaitForOne() {
-        const char* needMap[] = {"close",           "reload", "save",        "save-as", "save-copy",
-                                 "save-compressed", "export", "export-gltf", "goto"};
+        const char* needMap[] = {"close",     "reload",          "save",        "save-as",
+                                 "save-copy", "save-compressed", "export",      "export-gltf",
+                                 "goto",      "import",          "import-gltf", "add"};
+        QPushButton& add = *Frame().Placements().addButton;
         for (const char* name : needMap)
             QVERIFY2(!Frame().Action(name)->isEnabled(), name);
-        for (const char* name : {"open", "open-compressed", "import", "options"})
+        QVERIFY(!add.isEnabled());
+        for (const char* name : {"open", "open-compressed", "options"})
             QVERIFY2(Frame().Action(name)->isEnabled(), name);
         OpenSample();
         for (const char* name : needMap)
             QVERIFY2(Frame().Action(name)->isEnabled(), name);
+        QVERIFY(add.isEnabled());
         Frame().CloseMap();
         for (const char* name : needMap)
             QVERIFY2(!Frame().Action(name)->isEnabled(), name);
+        QVERIFY(!add.isEnabled());
     }
 
     // A compressed map is the document: the title says so, Ctrl+S compresses the edits back into
@@ -654,8 +673,16 @@ private slots:
         }
         const std::vector<uint8_t> original = test::ReadFileBytes(packed);
         prompts_->files.push_back(packed);
+        prompts_->messages.clear();
         Frame().OpenCompressedFile();
         QCOMPARE(ShownTitle(), QString::fromStdString(packed + " (compressed) - Vexlan"));
+        // Its expansion is said in passing, not in a box that waits for the user.
+        QVERIFY(prompts_->messages.empty());
+        QCOMPARE(prompts_->confirmations.back(),
+                 std::string("Successfully decompressed the Halo map file."));
+        prompts_->confirmations.clear();
+        const std::string working = Core().Map().File().Path();
+        QVERIFY(std::filesystem::exists(working + ".lock"));
         MakeEdit();
         QCOMPARE(ShownTitle(), QString::fromStdString(packed + " (compressed)* - Vexlan"));
         prompts_->messages.clear();
@@ -673,6 +700,9 @@ private slots:
         QVERIFY(Contains(Frame().RecentMenu()->actions().at(0)->text(), packed + " (compressed)"));
         prompts_->yes = true;
         Frame().CloseMap();
+        // Closed, it leaves no working copy and no lock behind.
+        QVERIFY(!std::filesystem::exists(working));
+        QVERIFY(!std::filesystem::exists(working + ".lock"));
         Frame().RecentMenu()->actions().at(0)->trigger();
         QCOMPARE(ShownTitle(), QString::fromStdString(packed + " (compressed) - Vexlan"));
         QVERIFY(Core().Document().File().IsCompressed());

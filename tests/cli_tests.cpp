@@ -1,6 +1,7 @@
 // vexlan-cli as a user runs it: exit codes, output forms and what it changes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <sys/stat.h>
@@ -107,7 +108,7 @@ TEST_F(Cli, MovesSaveCannotKeepAreRefusedAndOthersAreBackedUp) {
          "Player Spawn placements keep no pitch or roll."},
         {{"Vehicles", "3", "1", "0", "0", "0", "0", "0"}, "no object 3 of class Vehicles"},
         {{"Vehicles", "0", "nan", "0", "0", "0", "0", "0"},
-         "The new values of Vehicle 0 are not all numbers."},
+         "Vehicle 0 cannot be moved there: X must be a number."},
     };
     for (const auto& c : refused) {
         SCOPED_TRACE(c.why);
@@ -150,28 +151,29 @@ TEST_F(Cli, MovesTwiceKeepTheFirstBackup) {
               std::string::npos);
 }
 
-// What goes wrong is said in the lines scripts have always read, the way out included (the
-// window's words): a backup that cannot be written fails the change and writes nothing.
-TEST_F(Cli, FailuresSayTheLinesTheyAlwaysSaid) {
+// What goes wrong is said with its real cause and the command line's own way out: a backup that
+// cannot be written fails the change and writes nothing.
+TEST_F(Cli, FailuresSayTheirCauseAndTheWayOut) {
     std::filesystem::create_directory(map + ".bak");
     const std::vector<uint8_t> original = test::ReadFileBytes(map);
     const CliResult moved =
         RunCli({"move", map, "Vehicles", "0", "1", "0", "0", "0", "0", "0"}, dir);
     EXPECT_EQ(moved.status, 1);
     EXPECT_EQ(moved.err, "message: Could not save changes: the backup " + map +
-                             ".bak could not be written, so nothing was saved. Free some space "
-                             "there, or turn off backups in Tools > Options..., and save again.\n"
+                             ".bak could not be written, because a folder has that name, so "
+                             "nothing was saved. Move that folder away and save again. Or give "
+                             "--no-backup.\n"
                              "vexlan-cli: saving the changes to " +
                              map + " failed\n");
     EXPECT_EQ(test::ReadFileBytes(map), original);
 
-    // A PC map whose bitmaps.map is nowhere: the line names where to set it, as it always has.
+    // A PC map whose bitmaps.map is nowhere: the line names the option that gives it.
     std::filesystem::create_directory(dir.File("alone"));
     std::filesystem::copy_file(map, dir.File("alone/sample.map"));
     const CliResult alone = RunCli({"info", dir.File("alone/sample.map")}, dir);
     EXPECT_EQ(alone.status, 0);
-    EXPECT_EQ(alone.err, "message: Unable to open HaloPC 'bitmaps.map' file. Please check "
-                         "Tools->Options... and make sure the path is set correctly.\n");
+    EXPECT_EQ(alone.err, "message: Unable to open HaloPC 'bitmaps.map' file. Give its path "
+                         "with --bitmaps PATH.\n");
 }
 
 // Each tag says whether it is external (its data in a resource file, in Custom Edition maps).
@@ -233,10 +235,11 @@ TEST_F(Cli, AddDuplicateDeleteAndSetSaveAndPrintTheRecord) {
             {{"add", map, "Player Spawns", "1", "4", "5", "6", "1.5"},
              "{\"class\":\"Player Spawns\",\"index\":1,\"x\":4,\"y\":5,\"z\":6,\"yaw\":1.5,"
              "\"pitch\":0,\"roll\":0,\"model\":\"\",\"type\":-1,\"team\":1,\"game_types\":[0,0,0,"
-             "0]}\n"},
+             "0],\"game_type_names\":[\"none\",\"none\",\"none\",\"none\"]}\n"},
             {{"add", map, "MP Flags", "2", "7", "8", "9"},
              "{\"class\":\"MP Flags\",\"index\":2,\"x\":7,\"y\":8,\"z\":9,\"yaw\":0,\"pitch\":0,"
-             "\"roll\":0,\"model\":\"\",\"type\":-1,\"flag_type\":2,\"usage\":2}\n"},
+             "\"roll\":0,\"model\":\"\",\"type\":-1,\"flag_type\":2,\"usage\":2,"
+             "\"flag_type_name\":\"oddball spawn\"}\n"},
             {{"duplicate", map, "Scenery", "1", "0", "2", "0"},
              "{\"class\":\"Scenery\",\"index\":2,\"x\":-14,\"y\":10,\"z\":0.5,\"yaw\":1,"
              "\"pitch\":0,\"roll\":0,\"model\":\"scenery\\\\sample\\\\tree\",\"type\":0}\n"},
@@ -304,14 +307,40 @@ TEST_F(Cli, EditsThatCannotBeDoneLeaveTheFileUntouched) {
         {{"delete", map, "Weapons", "1"}, 1, "no object 1 of class Weapons"},
         {{"set", map, "Weapons", "0", "colour", "1"}, 2, "unknown field colour"},
         {{"set", map, "Weapons", "0", "team", "1"}, 1, "Weapon placements have no team"},
-        {{"set", map, "MP Flags", "0", "flag_type", "9"}, 1, "from 0 to 8"},
-        {{"set", map, "Player Spawns", "0", "game_types", "1,2"}, 2, "not a value"},
+        // Each field's range, and text that is no value: one line with the reason, exit 1.
+        {{"set", map, "MP Flags", "0", "flag_type", "9"},
+         1,
+         "vexlan-cli: There is no flag type 9: flag types are 0 to 8.\n"},
+        {{"set", map, "Player Spawns", "0", "game_types", "1,2"},
+         1,
+         "vexlan-cli: Game types takes four game types from 0 to 14 joined by commas (such as 2, "
+         "12, 0, 0), not \"1,2\".\n"},
+        {{"set", map, "Player Spawns", "0", "game_types", "ctf"}, 1, "not \"ctf\"."},
+        {{"set", map, "Player Spawns", "0", "game_types", "15,0,0,0"}, 1, "no game type 15"},
+        {{"set", map, "Player Spawns", "0", "game_types", "99,0,0,0"}, 1, "no game type 99"},
+        {{"set", map, "Player Spawns", "0", "team", "abc"}, 1, "Team takes a whole number"},
+        {{"set", map, "MP Equipment", "0", "spawn_time", "1x5"}, 1, "not \"1x5\"."},
+        {{"set", map, "MP Equipment", "0", "spawn_time", "-1"}, 1, "from 0 to 32767"},
+        {{"set", map, "Weapons", "0", "rounds_loaded", "-4"},
+         1,
+         "vexlan-cli: Rounds loaded must be from 0 to 32767.\n"},
+        {{"set", map, "Weapons", "0", "rounds_reserved", "nan"}, 1, "takes a whole number"},
+        {{"move", map, "Vehicles", "0", "1e30", "0", "0", "0", "0", "0"},
+         1,
+         "vexlan-cli: Vehicle 0 cannot be moved there: X must be from -5000 to 5000 (world "
+         "units).\n"},
+        {{"move", map, "Vehicles", "0", "0", "1e39", "0", "0", "0", "0"}, 1, "Y must be from"},
+        {{"move", map, "Vehicles", "0", "nan", "0", "0", "0", "0", "0"}, 1, "X must be a number"},
+        {{"move", map, "Vehicles", "0", "0", "0", "0", "inf", "0", "0"}, 1, "Yaw must be a"},
+        {{"add", map, "Scenery", "0", "0", "0", "-6000"}, 1, "Z must be from -5000 to 5000"},
+        {{"duplicate", map, "Scenery", "0", "1e30", "0", "0"}, 1, "X must be from -5000"},
     };
     for (const auto& c : refused) {
         SCOPED_TRACE(c.why);
         const CliResult result = RunCli(c.args, dir);
         EXPECT_EQ(result.status, c.status);
         EXPECT_NE(result.err.find(c.why), std::string::npos) << result.err;
+        EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
         EXPECT_EQ(test::ReadFileBytes(map), original);
         EXPECT_FALSE(std::filesystem::exists(map + ".bak"));
     }
@@ -323,6 +352,14 @@ TEST_F(Cli, EditsThatCannotBeDoneLeaveTheFileUntouched) {
     EXPECT_NE(help.out.find("rounds_loaded (Weapons)"), std::string::npos) << help.out;
     EXPECT_NE(help.out.find("game_types (Player Spawns, MP Equipment; four numbers"),
               std::string::npos);
+    // The names of the one list the window shows, and each field's range.
+    EXPECT_NE(help.out.find("flag_type (MP Flags): 0 CTF flag, 1 CTF vehicle, 2 oddball spawn, "
+                            "3 race track, 4 race vehicle, 5 vegas bank, 6 teleport from, 7 "
+                            "teleport to, 8 hill marker"),
+              std::string::npos)
+        << help.out;
+    EXPECT_NE(help.out.find("14 all except race and capture the flag"), std::string::npos);
+    EXPECT_NE(help.out.find("rounds_loaded (Weapons): 0 to 32767"), std::string::npos);
 }
 
 TEST_F(Cli, TextsComeOutAsTheyStand) {
@@ -805,6 +842,36 @@ TEST_F(Cli, ImportObjAppliesAnEditedExportOfABsp) {
     const CliResult groups = RunCli({"import-obj", dir.File("edited.obj")}, dir);
     EXPECT_EQ(groups.status, 0);
     EXPECT_EQ(groups.out.find("{\"groups\":[{\"vertices\":[[1,2,3],"), 0u) << groups.out;
+}
+
+// On an Xbox map, which cannot grow, a delete leaves room that the next run's duplicate or add
+// takes; the map keeps its length, and a second copy is refused with the reason.
+TEST_F(Cli, AnXboxMapTakesACopyWhereADeleteLeftRoom) {
+    mapwriter::CMapWriter writer(5);
+    mapwriter::BuildSampleLevel(writer);
+    const std::string xbox = dir.File("xbox.map");
+    writer.Write(xbox);
+    const size_t length = test::ReadFileBytes(xbox).size();
+    const CliResult grow = RunCli({"duplicate", xbox, "Scenery", "0"}, dir);
+    EXPECT_EQ(grow.status, 1);
+    EXPECT_NE(grow.err.find("no room for another Scenery"), std::string::npos) << grow.err;
+    ASSERT_EQ(RunCli({"delete", xbox, "Scenery", "1"}, dir).status, 0);
+    const CliResult copied = RunCli({"duplicate", xbox, "Scenery", "0"}, dir);
+    EXPECT_EQ(copied.status, 0) << copied.err;
+    EXPECT_NE(copied.out.find("{\"class\":\"Scenery\",\"index\":1,\"x\":-9,"), std::string::npos)
+        << copied.out;
+    ASSERT_EQ(RunCli({"delete", xbox, "MP Flags", "0"}, dir).status, 0);
+    EXPECT_EQ(RunCli({"add", xbox, "MP Flags", "3", "1", "2", "3"}, dir).status, 0);
+    const std::vector<uint8_t> full = test::ReadFileBytes(xbox);
+    EXPECT_EQ(full.size(), length);
+    EXPECT_EQ(RunCli({"add", xbox, "MP Flags", "3", "1", "2", "3"}, dir).status, 1);
+    EXPECT_EQ(test::ReadFileBytes(xbox), full);
+    test::CTestContext context;
+    ASSERT_TRUE(context.session.Open(xbox));
+    EXPECT_EQ(context.session.Map().Scenario().GetObjectCount(ObjectClass::Scenery), 2);
+    EXPECT_EQ(context.session.Map().Scenario().GetProperty(ObjectClass::MpFlags, 1,
+                                                           PlacementProperty::FlagType)[0],
+              3);
 }
 
 TEST_F(Cli, ImportsThatCannotBeDoneLeaveTheMapAsItWas) {

@@ -179,6 +179,7 @@ void CMainFrame::Attach(CSession& session, CSceneFrame& frame, CViewInput& input
             tools_->ShowStatus();
         tools_->FrameDrawn();
     });
+    view_->SetHint([this](const QString& text) { statusBar()->showMessage(text, 6000); });
     subscription_ = std::make_unique<CDocumentSubscription>(session.Document(), *this);
     BuildMenus();
     BuildToolbar();
@@ -553,10 +554,11 @@ void CMainFrame::RefreshEditState() {
     redo->setText(history.CanRedo() ? Text("Redo " + history.RedoLabel()) : "Redo");
     redo->setEnabled(history.CanRedo());
     // What needs a map waits for one, instead of answering with an error box.
-    for (const char* name : {"close", "reload", "save", "save-as", "save-copy", "save-compressed",
-                             "export", "export-gltf", "goto", "map-info"})
+    for (const char* name :
+         {"close", "reload", "save", "save-as", "save-copy", "save-compressed", "export",
+          "export-gltf", "import", "import-gltf", "goto", "add", "map-info"})
         actions_.at(name)->setEnabled(document.IsOpen());
-    actions_.at("add")->setEnabled(document.IsOpen());
+    placements_->addButton->setEnabled(document.IsOpen());
     const bool selected = document.SelectedPlacement().has_value();
     actions_.at("duplicate")->setEnabled(selected);
     actions_.at("delete")->setEnabled(selected);
@@ -638,12 +640,9 @@ bool CMainFrame::OpenMap(const std::string& path) {
 }
 
 void CMainFrame::CloseMap() {
-    if (session_->Document().IsModified()) {
-        if (!MayLetGoOfChanges())
-            return;
-    } else if (!prompts_.AskYesNo("Are you sure you want to close this file?")) {
+    // Only unsaved changes are worth a question.
+    if (!MayLetGoOfChanges())
         return;
-    }
     view_->WithContext([this] { session_->Close(); });
     selectionInfo_->SetText({});
     shownPath_.clear();

@@ -19,12 +19,19 @@ void EchoLog(const CCommandSession& session) {
         std::cerr << line.text;
 }
 
+// Only the expansion's lines: the map it made is opened to check it, and that open's lines are
+// said only when it fails.
 void Decompress(const CArguments& args) {
     CCommandSession session(args, nullptr);
-    const bool done = session.Session().DecompressTo(args.At(0), args.At(1));
+    const bool done = session.Session().ExpandTo(args.At(0), args.At(1));
     EchoLog(session);
     if (!done)
         throw Failure{"decompressing " + args.At(0) + " failed"};
+    CCommandSession check(args, nullptr);
+    if (!check.Session().Open(args.At(1))) {
+        EchoLog(check);
+        throw Failure{"decompressing " + args.At(0) + " failed"};
+    }
 }
 
 void Compress(const CArguments& args) {

@@ -229,10 +229,9 @@ Outcome DecompressMap(const std::string& path, const std::string& target, const 
     }
     if (!replacement.Commit())
         return ExpandFailed(target);
-    return Outcome::Done(Notice()
-                             .About(target)
-                             .Saying("Successfully decompressed the Halo map file.")
-                             .Logging("Decompression complete.\n"));
+    // Said in passing: a compressed open goes on to load the map, uninterrupted.
+    return Outcome::Confirmed("Decompression complete.\n",
+                              "Successfully decompressed the Halo map file.", target);
 }
 
 namespace {
