@@ -1,5 +1,6 @@
 // Decompress and Compress of a 64 MiB map against zlib's own calls on the same buffers in memory,
-// and the OBJ export of a 40 000-triangle BSP.
+// in the Xbox form (one stream) and the re-release's chunked form (chunks on every core), and the
+// OBJ export of a 40 000-triangle BSP.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -8,6 +9,7 @@
 #include <sstream>
 #include <zlib.h>
 
+#include "format/MapConversion.h"
 #include "mapwriter/LargeLevel.h"
 #include "session/HeadlessShell.h"
 
@@ -54,6 +56,19 @@ const std::string& BigCompressed() {
     return path;
 }
 
+const std::string& BigChunked() {
+    static const std::string path = [] {
+        Components c;
+        c.session.Open(BigMap());
+        const std::string file = (fs::path(Components::Folder()) / "big-chunked.map").string();
+        CNoWaitCursor wait;
+        CRecordingLog log;
+        (void)CompressMap(c.session.Map().File(), file, log, wait, CompressedForm::Chunked);
+        return file;
+    }();
+    return path;
+}
+
 std::vector<uint8_t> ReadAll(const std::string& path) {
     std::vector<uint8_t> bytes(fs::file_size(path));
     FILE* file = std::fopen(path.c_str(), "rb");
@@ -76,6 +91,20 @@ void BM_Compress(benchmark::State& state) {
     SetRate(state, fs::file_size(BigMap()));
 }
 
+// The chunked form, deflated on every core.
+void BM_CompressChunked(benchmark::State& state) {
+    Components c;
+    c.session.Open(BigMap());
+    const std::string out = (fs::path(Components::Folder()) / "out-chunked.map").string();
+    CNoWaitCursor wait;
+    CRecordingLog log;
+    for (auto _ : state) {
+        if (!CompressMap(c.session.Map().File(), out, log, wait, CompressedForm::Chunked))
+            state.SkipWithError("compression failed");
+    }
+    SetRate(state, fs::file_size(BigMap()));
+}
+
 void BM_ZlibCompress(benchmark::State& state) {
     const std::vector<uint8_t> map = ReadAll(BigMap());
     std::vector<uint8_t> out(map.size());
@@ -86,11 +115,12 @@ void BM_ZlibCompress(benchmark::State& state) {
     SetRate(state, map.size());
 }
 
-void BM_Decompress(benchmark::State& state) {
-    const std::string compressed = BigCompressed();
-    // The map opened by one run cannot be replaced by the next: two targets take turns.
-    const std::string targets[2] = {(fs::path(Components::Folder()) / "expanded-a.map").string(),
-                                    (fs::path(Components::Folder()) / "expanded-b.map").string()};
+// Expands `compressed` and opens the result, again and again. The map opened by one run cannot be
+// replaced by the next: two targets take turns.
+void Decompress(benchmark::State& state, const std::string& compressed, const char* target) {
+    const std::string targets[2] = {
+        (fs::path(Components::Folder()) / (std::string(target) + "-a.map")).string(),
+        (fs::path(Components::Folder()) / (std::string(target) + "-b.map")).string()};
     Components c;
     int turn = 0;
     for (auto _ : state) {
@@ -99,6 +129,15 @@ void BM_Decompress(benchmark::State& state) {
     }
     SetRate(state, fs::file_size(BigMap()));
     state.counters["opens_included"] = 1;
+}
+
+void BM_Decompress(benchmark::State& state) {
+    Decompress(state, BigCompressed(), "expanded");
+}
+
+// The chunked form, inflated on every core, and the open that follows.
+void BM_DecompressChunked(benchmark::State& state) {
+    Decompress(state, BigChunked(), "chunked");
 }
 
 // The open that follows every decompression, alone: what Decompress costs beyond it is the
@@ -136,8 +175,10 @@ void BM_ExportObj(benchmark::State& state) {
 }
 
 BENCHMARK(BM_Compress)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_CompressChunked)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ZlibCompress)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Decompress)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_DecompressChunked)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_OpenExpanded)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_ZlibUncompress)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_ExportObj)->Unit(benchmark::kMillisecond);

@@ -1,8 +1,8 @@
-// Save Changes on any map: with no edits the file stays the same; with every object moved, and a
-// placement of each class copied and one deleted, only bytes inside the scenario's placement
-// blocks, their block references, the header's file length and tag data size, and what was
-// appended after the file's end change, and the map opened again holds the counts saved. A save
-// that is refused writes nothing.
+// Save Changes on any map: with no edits the file stays the same but for its header checksum; with
+// every object moved, and a placement of each class copied and one deleted, only bytes inside the
+// scenario's placement blocks, their block references, the header's file length, tag data size
+// and checksum, and what was appended after the file's end change, and the map opened again holds
+// the counts saved. A save that is refused writes nothing.
 #include <algorithm>
 #include <vector>
 
@@ -34,13 +34,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         fuzz::Components c;
         if (!c.session.Open(path))
             return 0;
+        // The header checksum (+0x64) follows every save; nothing else changes.
         c.session.Save();
-        if (Read(path) != std::vector<uint8_t>(data, data + size))
+        std::vector<uint8_t> unchanged = Read(path);
+        if (unchanged.size() != size)
+            __builtin_trap();
+        std::copy(data + std::min<size_t>(size, 0x64), data + std::min<size_t>(size, 0x68),
+                  unchanged.begin() + static_cast<long>(std::min<size_t>(size, 0x64)));
+        if (unchanged != std::vector<uint8_t>(data, data + size))
             __builtin_trap();
 
         std::vector<bool> allowed(size, false);
         Allow(allowed, 0x08, 4);
         Allow(allowed, 0x14, 4);
+        Allow(allowed, 0x64, 4);
         // The zeros that may follow the tag data (an expanded compressed map's) are grown over.
         if (const CMapFile& file = c.session.Map().File(); file.TagDataEndsFile())
             Allow(allowed, file.TagDataEnd(), size - std::min<uint64_t>(size, file.TagDataEnd()));

@@ -26,14 +26,17 @@
 #include "app/OptionsDlg.h"
 #include "app/OutputPane.h"
 #include "app/PerspectiveView.h"
+#include "app/PlacementsPane.h"
 #include "app/SelectionInfoDlg.h"
 #include "app/SurfaceFormat.h"
 #include "app/ToolView.h"
 #include "app/VexlanApp.h"
 #include "common/Bytes.h"
 #include "common/Colours.h"
+#include "common/Format.h"
 #include "demo/DemoFiles.h"
 #include "export/GltfExporter.h"
+#include "format/Checksum.h"
 #include "mapwriter/SampleLevel.h"
 #include "session/PlacementEdits.h"
 #include "support/GltfReading.h"
@@ -120,7 +123,7 @@ private slots:
                  QString("Saves the currently loaded map to Wavefront .obj format"));
         QVERIFY(!Frame().Action("offsets")->isEnabled());
         QVERIFY(Frame().Action("toolbar-copy")->isEnabled()); // copies, see the window's tests
-        QVERIFY(Frame().Action("import")->isEnabled());
+        QVERIFY(!Frame().Action("import")->isEnabled());      // until a map is open
         for (QAction* action : Frame().findChildren<QAction*>())
             QVERIFY(!action->text().contains("New"));
         QVERIFY(Frame().OutputPane().toPlainText().startsWith(
@@ -182,20 +185,23 @@ private slots:
         QCOMPARE(Frame().ToolView().navigate->bspList->count(), 2);
     }
 
-    // Close asks, then leaves nothing of the closed map: no BSPs, no mode, no title, no marker, no
-    // Selection Info text, and nothing to save into.
-    void closeAsksAndLeavesNothingOfTheMap() {
+    // Close asks only when there is something unsaved to lose, then leaves nothing of the closed
+    // map: no BSPs, no mode, no title, no marker, no Selection Info text, nothing to save into.
+    void closeAsksOnlyWhenUnsavedAndLeavesNothingOfTheMap() {
         OpenSample();
-        prompts_->yes = false;
+        MakeEdit();
+        prompts_->choice = SaveChoice::Cancel;
         Frame().CloseMap();
+        QCOMPARE(prompts_->saveQuestions.size(), size_t{1});
         QCOMPARE(Core().Map().Bsps().GetBspCount(), 2);
-        prompts_->yes = true;
+        QVERIFY(Core().Document().Undo());
+        prompts_->yes = false; // a question, were one asked, would keep the map open
         Core().Document().SetEditMode(ObjectClass::Scenery);
         Core().Scene().SetMarker(1, 2, 3);
         Frame().SelectionInfo().SetText("Object 0 out of 2 objects");
         Frame().CloseMap();
-        QCOMPARE(prompts_->questions.back(),
-                 std::string("Are you sure you want to close this file?"));
+        QVERIFY(prompts_->questions.empty());
+        QCOMPARE(prompts_->saveQuestions.size(), size_t{1});
         QCOMPARE(Core().Map().Bsps().GetBspCount(), 0);
         QCOMPARE(Core().Document().EditMode(), ObjectClass::None);
         QCOMPARE(Frame().ToolView().navigate->bspList->count(), 0);
@@ -207,6 +213,16 @@ private slots:
         QCOMPARE(prompts_->messages.back(), std::string("No map is open."));
         QVERIFY(test::ReadFileBytes(map_) == before);
         QVERIFY(!std::filesystem::exists(map_ + ".bak"));
+    }
+
+    // In Mode None a click picks nothing, and the status bar says why and what to do.
+    void aClickInModeNoneSaysWhyNothingIsPicked() {
+        OpenSample();
+        QCOMPARE(Core().Document().EditMode(), ObjectClass::None);
+        CPerspectiveView& view = Frame().PerspectiveView();
+        QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier, view.rect().center());
+        QVERIFY(Frame().statusBar()->currentMessage().startsWith("Mode None picks nothing"));
+        QVERIFY(!Core().Document().SelectedPlacement());
     }
 
     void aClickSelectsAndKeysMoveWhatSaveStores() {
@@ -419,11 +435,11 @@ private slots:
         Frame().SaveChanges();
         QVERIFY(test::ReadFileBytes(map_) == before);
         QVERIFY(Frame().isWindowModified());
-        // The window adds its menu to the reason, in the box and in the log.
+        // The real cause, and the window's menu as the other way out, in the box and the log.
         const std::string told = "Could not save changes: the backup " + map_ +
-                                 ".bak could not be written, so nothing was saved. Free some "
-                                 "space there, or turn off backups in Tools > Options..., and "
-                                 "save again.";
+                                 ".bak could not be written, because a folder has that name, so "
+                                 "nothing was saved. Move that folder away and save again. Or "
+                                 "turn off backups in Tools > Options....";
         QCOMPARE(prompts_->messages.back(), told);
         QVERIFY(Contains(Frame().OutputPane().toPlainText(), told));
     }
@@ -627,18 +643,23 @@ private slots:
 
     // What needs a map is disabled without one; opening one enables it, closing it disables it.
     void actionsThatNeedAMapWaitForOne() {
-        const char* needMap[] = {"close",           "reload", "save",        "save-as", "save-copy",
-                                 "save-compressed", "export", "export-gltf", "goto"};
+        const char* needMap[] = {"close",     "reload",          "save",        "save-as",
+                                 "save-copy", "save-compressed", "export",      "export-gltf",
+                                 "goto",      "import",          "import-gltf", "add"};
+        QPushButton& add = *Frame().Placements().addButton;
         for (const char* name : needMap)
             QVERIFY2(!Frame().Action(name)->isEnabled(), name);
-        for (const char* name : {"open", "open-compressed", "import", "options"})
+        QVERIFY(!add.isEnabled());
+        for (const char* name : {"open", "open-compressed", "options"})
             QVERIFY2(Frame().Action(name)->isEnabled(), name);
         OpenSample();
         for (const char* name : needMap)
             QVERIFY2(Frame().Action(name)->isEnabled(), name);
+        QVERIFY(add.isEnabled());
         Frame().CloseMap();
         for (const char* name : needMap)
             QVERIFY2(!Frame().Action(name)->isEnabled(), name);
+        QVERIFY(!add.isEnabled());
     }
 
     // A compressed map is the document: the title says so, Ctrl+S compresses the edits back into
@@ -652,8 +673,16 @@ private slots:
         }
         const std::vector<uint8_t> original = test::ReadFileBytes(packed);
         prompts_->files.push_back(packed);
+        prompts_->messages.clear();
         Frame().OpenCompressedFile();
         QCOMPARE(ShownTitle(), QString::fromStdString(packed + " (compressed) - Vexlan"));
+        // Its expansion is said in passing, not in a box that waits for the user.
+        QVERIFY(prompts_->messages.empty());
+        QCOMPARE(prompts_->confirmations.back(),
+                 std::string("Successfully decompressed the Halo map file."));
+        prompts_->confirmations.clear();
+        const std::string working = Core().Map().File().Path();
+        QVERIFY(std::filesystem::exists(working + ".lock"));
         MakeEdit();
         QCOMPARE(ShownTitle(), QString::fromStdString(packed + " (compressed)* - Vexlan"));
         prompts_->messages.clear();
@@ -671,10 +700,65 @@ private slots:
         QVERIFY(Contains(Frame().RecentMenu()->actions().at(0)->text(), packed + " (compressed)"));
         prompts_->yes = true;
         Frame().CloseMap();
+        // Closed, it leaves no working copy and no lock behind.
+        QVERIFY(!std::filesystem::exists(working));
+        QVERIFY(!std::filesystem::exists(working + ".lock"));
         Frame().RecentMenu()->actions().at(0)->trigger();
         QCOMPARE(ShownTitle(), QString::fromStdString(packed + " (compressed) - Vexlan"));
         QVERIFY(Core().Document().File().IsCompressed());
         QCOMPARE(SpawnX(), 0.01f);
+    }
+
+    // File > Open finds a compressed map by what it is and opens it as Open Compressed File
+    // does; Map Info shows its checksum, stored and computed, and its tag space; saves keep the
+    // stored checksum when the window's option says so.
+    void openFindsACompressedMapAndMapInfoShowsItsChecksum() {
+        const std::string packed = dir_->File("packed.map");
+        {
+            test::CTestContext packer(dir_->File("config"));
+            QVERIFY(packer.session.Open(map_));
+            QVERIFY(packer.session.Compress(packed));
+        }
+        prompts_->files.push_back(packed);
+        Frame().OpenCacheFile();
+        QCOMPARE(ShownTitle(), QString::fromStdString(packed + " (compressed) - Vexlan"));
+        const CMapFile& file = Core().Map().File();
+        const uint32_t stored = file.StoredChecksum();
+        prompts_->messages.clear();
+        Frame().Action("map-info")->trigger();
+        QCOMPARE(prompts_->messages.size(), size_t{1});
+        const QString info = QString::fromStdString(prompts_->messages[0]);
+        QVERIFY2(Contains(info, Format("checksum: 0x%08X / 0x%08X\n", stored, stored)),
+                 qPrintable(info));
+        QVERIFY2(Contains(info, "tag space: tag data ") && Contains(info, " of 23 MB\n"),
+                 qPrintable(info));
+
+        Frame().Action("keep-checksum")->trigger();
+        MakeEdit();
+        Frame().Action("save")->trigger();
+        QCOMPARE(Core().Map().File().StoredChecksum(), stored);
+        QCOMPARE(ComputeChecksum(Core().Map().File()).Value(), stored);
+    }
+
+    // A map the user may read but not write opens for viewing: the title says so, edits work in
+    // memory, and Save explains why it cannot save into it and offers Save As.
+    void aReadOnlyMapOpensAndItsEditsAreSavedElsewhere() {
+        test::CReadOnlyFile readOnly(map_);
+        if (!readOnly.Made())
+            QSKIP("this system lets every file be written (root without chattr)");
+        const std::vector<uint8_t> original = test::ReadFileBytes(map_);
+        OpenSample();
+        QCOMPARE(ShownTitle(), QString::fromStdString(map_ + " (read-only) - Vexlan"));
+        MakeEdit();
+        const std::string mine = dir_->File("mine.map");
+        prompts_->yes = true;
+        prompts_->files.push_back(mine);
+        Frame().Action("save")->trigger();
+        QVERIFY(
+            Contains(QString::fromStdString(prompts_->questions.back()), map_ + " is read-only"));
+        QCOMPARE(ShownTitle(), QString::fromStdString(mine + " - Vexlan"));
+        QVERIFY(test::ReadFileBytes(map_) == original);
+        QVERIFY(!std::filesystem::exists(map_ + ".bak"));
     }
 
     // The real prompts say a confirmation in the window's status bar, where it needs no answer.

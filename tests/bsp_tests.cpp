@@ -160,7 +160,7 @@ TEST_P(BspVersionTest, BoxesFitTheVerticesAndTheCentroidCountsEveryVertex) {
     EXPECT_EQ(submesh.textureIndex, 0u); // the shader's bitmap is the first bitm tag
 }
 
-INSTANTIATE_TEST_SUITE_P(PcAndXbox, BspVersionTest, ::testing::Values(7, 5));
+INSTANTIATE_TEST_SUITE_P(PcXboxAndReRelease, BspVersionTest, ::testing::Values(7, 5, 13));
 
 TEST(BspLoading, TwoBspsGiveTwoNamesAndSwitch) {
     BspMap m;
@@ -272,7 +272,7 @@ TEST(BspLoading, LightmapBitmapIsNamed) {
 // which follow its rendered ones, when their count is that of the rendered ones. Xbox maps pack
 // theirs in a layout that is not read.
 TEST(BspLoading, MaterialsKeepTheirLightmapAndItsVertices) {
-    for (int32_t version : {7, 5}) {
+    for (int32_t version : {7, 5, 13}) {
         SCOPED_TRACE(version);
         BspMap m(version);
         BspMaterialDesc lit = QuadMaterial(m.shader, 0, 0, 1, 1, 0);
@@ -291,8 +291,8 @@ TEST(BspLoading, MaterialsKeepTheirLightmapAndItsVertices) {
         const Submesh& first = loaded.GetSubmesh(0);
         EXPECT_EQ(first.lightmapIndex, 2);
         EXPECT_EQ(first.lightmapVertexCount, 4);
-        EXPECT_EQ(first.HasLightmapVertices(), version == 7);
-        for (size_t v = 0; version == 7 && v < 4; ++v) {
+        EXPECT_EQ(first.HasLightmapVertices(), version != 5);
+        for (size_t v = 0; version != 5 && v < 4; ++v) {
             EXPECT_EQ(first.LightmapU(v), 0.125f * static_cast<float>(v));
             EXPECT_EQ(first.LightmapV(v), 0.75f);
         }
@@ -331,6 +331,76 @@ TEST(BspLoading, BlocksOutsideTheFileAreSkippedWithOneRedLine) {
     for (const LogLine& line : again.log.Lines())
         red += line.tone == Tone::Failure;
     EXPECT_EQ(red, 1u);
+}
+
+// A re-release BSP keeps the vertices of a material whose vertex address is 0 in its vertex block
+// (the compiled header's +0x04 size, +0x08 offset), at the material's rendered (+0xB8) and
+// lightmap (+0xCC) offsets; a material with an address keeps them where version 7 does. Offsets
+// that run past the block leave the material without vertices, with one red line.
+TEST(BspLoading, ReReleaseVerticesComeFromTheVertexBlock) {
+    BspMap m(13);
+    BspMaterialDesc inBlock = QuadMaterial(m.shader, 0, 0, 1, 1, 2);
+    inBlock.lightmapVertices = true;
+    for (size_t v = 0; v < inBlock.vertices.size(); ++v)
+        inBlock.vertices[v].lu = 0.25f * static_cast<float>(v);
+    BspMaterialDesc inData = QuadMaterial(m.shader, 5, 5, 7, 7, 3);
+    inData.inBspData = true;
+    inData.lightmapVertices = true;
+    BspMaterialDesc last = QuadMaterial(m.shader, 10, 10, 11, 11, 4);
+    BspDesc bsp;
+    bsp.lightmaps = {{inBlock, inData, last}};
+    bsp.lightmapIndices = {0};
+    m.Open({bsp});
+    ASSERT_FALSE(m.context.log.Has(Tone::Failure)) << m.context.log.Text();
+    const CBsp& loaded = *m.Bsps().GetBsp(0);
+    ASSERT_EQ(loaded.SubmeshCount(), 3);
+    const std::vector<uint8_t> bytes = test::ReadFileBytes(m.dir.File("m.map"));
+    // The scenario's list names the BSP; its compiled header names the vertex block.
+    const CMapFile& map = m.context.session.Map().File();
+    const TagEntry& scenario = map.Entries().back();
+    const uint32_t list = LoadAt<uint32_t>(bytes.data(), scenario.metaOffset + 0x5A8) - map.Magic();
+    const uint32_t bspAt = LoadAt<uint32_t>(bytes.data(), list);
+    const uint32_t blockSize = LoadAt<uint32_t>(bytes.data(), bspAt + 4);
+    const uint32_t blockAt = LoadAt<uint32_t>(bytes.data(), bspAt + 8);
+    ASSERT_GT(blockSize, 0u);
+    const Submesh& first = loaded.GetSubmesh(0);
+    EXPECT_GE(first.vertexOffset, blockAt);
+    EXPECT_LE(first.vertexOffset + 4 * 56, uint64_t{blockAt} + blockSize);
+    EXPECT_EQ(first.Position(2).x, 1.0f);
+    EXPECT_EQ(first.Position(2).z, 2.0f);
+    ASSERT_TRUE(first.HasLightmapVertices());
+    EXPECT_EQ(first.LightmapU(3), 0.75f);
+    const Submesh& second = loaded.GetSubmesh(1);
+    EXPECT_TRUE(second.vertexOffset < blockAt || second.vertexOffset >= blockAt + blockSize);
+    EXPECT_EQ(second.Position(2).x, 7.0f);
+    EXPECT_TRUE(second.HasLightmapVertices());
+    EXPECT_EQ(loaded.GetSubmesh(2).Position(0).z, 4.0f);
+
+    // The last material's rendered offset pushed past the block's end.
+    std::vector<uint8_t> broken = bytes;
+    bool moved = false;
+    for (size_t at = 0; at + 0x100 <= broken.size() && !moved; at += 4) {
+        if (LoadAt<uint32_t>(broken.data(), at + 0x0C) == m.shader &&
+            LoadAt<uint32_t>(broken.data(), at + 0xB4) == 4 &&
+            LoadAt<uint32_t>(broken.data(), at + 0xB8) == 4 * 56) {
+            StoreAt<uint32_t>(broken.data(), at + 0xB8, blockSize - 56);
+            moved = true;
+        }
+    }
+    ASSERT_TRUE(moved);
+    test::WriteFileBytes(m.dir.File("broken.map"), broken);
+    CTestContext again;
+    ASSERT_TRUE(again.session.Open(m.dir.File("broken.map")));
+    EXPECT_EQ(again.session.Map().Bsps().GetBsp(0)->GetSubmesh(2).VertexCount(), 0u);
+    EXPECT_EQ(again.session.Map().Bsps().GetBsp(0)->GetSubmesh(0).VertexCount(), 4u);
+    std::vector<std::string> red;
+    for (const LogLine& line : again.log.Lines())
+        if (line.tone == Tone::Failure)
+            red.push_back(line.text);
+    EXPECT_EQ(red, std::vector<std::string>{Format(
+                       "Skipped submesh vertices: 4 vertices at +0x%X run past the BSP's vertex "
+                       "block (%u bytes at 0x%X).\n",
+                       blockSize - 56, blockSize, blockAt)});
 }
 
 TEST(BspLoading, EachScenarioStartsTheBspListAfresh) {

@@ -6,8 +6,10 @@
 #include <zlib.h>
 
 #include "bsp/ObjImporter.h"
+#include "common/Bytes.h"
 #include "common/Colours.h"
 #include "common/Format.h"
+#include "format/MapConversion.h"
 #include "mapwriter/LargeLevel.h"
 #include "mapwriter/SampleLevel.h"
 #include "session/ObjImport.h"
@@ -255,6 +257,112 @@ TEST(Compression, FailedDecompressionsKeepThePreviousMap) {
         EXPECT_EQ(context.session.Map().File().Path(), dir.File("level.map"));
         EXPECT_EQ(context.session.Map().Bsps().GetBspCount(), 2);
         EXPECT_EQ(context.log.Lines().back().tone, Tone::Failure);
+    }
+}
+
+// The re-release's chunked form made with zlib directly: a table of chunk offsets, then chunks of
+// 0x20000 bytes of the whole map, each its expanded size and a zlib stream.
+std::vector<uint8_t> ChunkWithZlib(const std::vector<uint8_t>& map, size_t chunk = 0x20000) {
+    const size_t count = (map.size() + chunk - 1) / chunk;
+    std::vector<uint8_t> out(4 + 4 * count);
+    StoreAt<uint32_t>(out.data(), 0, static_cast<uint32_t>(count));
+    for (size_t i = 0; i < count; ++i) {
+        const size_t size = std::min(chunk, map.size() - i * chunk);
+        StoreAt<uint32_t>(out.data(), 4 + 4 * i, static_cast<uint32_t>(out.size()));
+        uLongf length = compressBound(static_cast<uLong>(size));
+        const size_t at = out.size();
+        out.resize(at + 4 + length);
+        StoreAt<uint32_t>(out.data(), at, static_cast<uint32_t>(size));
+        compress(out.data() + at + 4, &length, map.data() + i * chunk, static_cast<uLong>(size));
+        out.resize(at + 4 + length);
+    }
+    return out;
+}
+
+// A map large enough for several chunks: the sample level and 600 KB of vertex-like floats.
+std::vector<uint8_t> WriteChunkable(const std::string& path, int32_t version) {
+    CMapWriter writer(version);
+    mapwriter::BuildSampleLevel(writer);
+    mapwriter::CBlob& padding = writer.AddRaw();
+    for (int i = 0; i < 150000; ++i)
+        padding.AppendValue(static_cast<float>(i % 977) * 0.25f);
+    writer.Write(path);
+    return test::ReadFileBytes(path);
+}
+
+// Chunked maps expand into the map they were made of, chunks of any size up to 0x20000 alike, and
+// compress into chunks that zlib itself expands; both ways on every core.
+TEST(ChunkedMaps, ExpandAndCompressBothWays) {
+    CTempDir dir;
+    const std::vector<uint8_t> original = WriteChunkable(dir.File("level.map"), 13);
+    for (const size_t chunk : {size_t{0x20000}, size_t{0x8000}, size_t{4099}}) {
+        SCOPED_TRACE(chunk);
+        test::WriteFileBytes(dir.File("chunked.map"), ChunkWithZlib(original, chunk));
+        CTestContext context(dir.Path().string());
+        ASSERT_TRUE(context.session.DecompressTo(dir.File("chunked.map"), dir.File("out.map")));
+        EXPECT_EQ(test::ReadFileBytes(dir.File("out.map")), original);
+        EXPECT_EQ(context.session.Map().File().Version(), 13);
+    }
+
+    CRecordingLog log;
+    CMapFile map(log);
+    ASSERT_TRUE(map.OpenFile(dir.File("level.map")) && map.ReadIndex());
+    CNoWaitCursor wait;
+    ASSERT_TRUE(CompressMap(map, dir.File("ours.map"), log, wait, CompressedForm::Chunked));
+    const std::vector<uint8_t> ours = test::ReadFileBytes(dir.File("ours.map"));
+    const uint32_t count = LoadAt<uint32_t>(ours.data(), 0);
+    ASSERT_EQ(count, (original.size() + 0x1FFFF) / 0x20000);
+    std::vector<uint8_t> expanded;
+    for (uint32_t i = 0; i < count; ++i) {
+        const uint32_t at = LoadAt<uint32_t>(ours.data(), 4 + 4 * i);
+        const uint32_t end = i + 1 < count ? LoadAt<uint32_t>(ours.data(), 8 + 4 * i)
+                                           : static_cast<uint32_t>(ours.size());
+        uLongf length = LoadAt<uint32_t>(ours.data(), at);
+        ASSERT_LE(length, 0x20000u);
+        std::vector<uint8_t> piece(length);
+        ASSERT_EQ(uncompress(piece.data(), &length, ours.data() + at + 4, end - at - 4), Z_OK);
+        expanded.insert(expanded.end(), piece.begin(), piece.begin() + static_cast<long>(length));
+    }
+    EXPECT_EQ(expanded, original);
+}
+
+// A chunked file whose chunks are damaged, are no zlib streams, or expand to something that is no
+// map of a version read, is refused with its reason; the open map stays.
+TEST(ChunkedMaps, WhatCannotBeExpandedIsRefused) {
+    CTempDir dir;
+    const std::vector<uint8_t> original = WriteChunkable(dir.File("level.map"), 7);
+    std::vector<uint8_t> damaged = ChunkWithZlib(original);
+    damaged[LoadAt<uint32_t>(damaged.data(), 8) + 40] ^= 0x55;
+    std::vector<uint8_t> console = ChunkWithZlib(original);
+    console[LoadAt<uint32_t>(console.data(), 4) + 4] = 0x0F;
+    std::vector<uint8_t> noHeader = original;
+    noHeader[0] = 'X';
+    std::vector<uint8_t> otherVersion = original;
+    StoreAt<int32_t>(otherVersion.data(), 4, 8);
+    const std::string notAMap = "Failed to decompress - the chunks do not expand to a map of a "
+                                "version Vexlan reads (no map header, or another version).";
+    const struct {
+        const char* name;
+        std::vector<uint8_t> file;
+        std::string message;
+    } cases[] = {
+        {"damaged", damaged, "Failed to decompress - the file was corrupt."},
+        {"console", console,
+         dir.File("bad.map") + " is chunk-compressed, but its chunks are not zlib streams (as in "
+                               "console builds): how to expand them is not known."},
+        {"no header", ChunkWithZlib(noHeader), notAMap},
+        {"another version", ChunkWithZlib(otherVersion), notAMap},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::WriteFileBytes(dir.File("bad.map"), c.file);
+        CTestContext context(dir.Path().string());
+        ASSERT_TRUE(context.session.Open(dir.File("level.map")));
+        context.messages.shown.clear();
+        EXPECT_FALSE(context.session.OpenCompressed(dir.File("bad.map")));
+        EXPECT_EQ(context.messages.shown, std::vector<std::string>{c.message});
+        EXPECT_EQ(context.session.Map().File().Path(), dir.File("level.map"));
+        EXPECT_FALSE(std::filesystem::exists(dir.File("cache.tmp")));
     }
 }
 
@@ -642,12 +750,13 @@ TEST(ObjImport, AnEditedExportGoesBackIntoItsSubmeshes) {
     const Submesh& submesh = reopened.session.Map().Bsps().GetBsp(0)->GetSubmesh(1);
     EXPECT_EQ(submesh.Position(2).x, 2.5f);
     EXPECT_EQ(submesh.Position(2).z, 1e6f + 1);
-    // Only that vertex's record changed (its position, and the normal that goes with it).
+    // Only that vertex's record changed (its position, and the normal that goes with it), and
+    // the header checksum (+0x64) that follows it.
     const std::vector<uint8_t> after = test::ReadFileBytes(m.dir.File("m.map"));
     ASSERT_EQ(after.size(), before.size());
     const size_t record = submesh.vertexOffset + 2 * submesh.stride;
     for (size_t i = 0; i < after.size(); ++i) {
-        if (i < record || i >= record + submesh.stride) {
+        if ((i < record || i >= record + submesh.stride) && (i < 0x64 || i >= 0x68)) {
             ASSERT_EQ(after[i], before[i]) << "at " << i;
         }
     }

@@ -61,8 +61,10 @@ TEST(Decoder, UncompressedChannelRules) {
 }
 
 TEST(Decoder, FormatsWithoutDecoderWriteNothing) {
-    for (int format : {4, 5, 7, 12, 13, 18, -1})
+    for (int format : {4, 5, 7, 12, 13, 19, -1})
         EXPECT_EQ(Decode({1, 2, 3, 4}, 1, 1, format)[0], 0xDEADBEEFu) << format;
+    // BC7 (18) is decoded: four bytes hold no whole block, which shows as missing.
+    EXPECT_EQ(Decode({1, 2, 3, 4}, 1, 1, bf::kBc7)[0], kMissingPixel);
 }
 
 // A 4 x 2 image: pixel (3, 1) is element 7, (2, 0) is element 4.

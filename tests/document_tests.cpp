@@ -97,10 +97,16 @@ TEST(Document, EditsSaveCannotWriteAreRefusedAndChangeNothing) {
         {{OC::None, 0}, {1, 0, 0, 0, 0, 0}, "There is no Object 0 in the map."},
         {{OC::Vehicles, 0},
          {nan, 0, 0, 0, 0, 0},
-         "The new values of Vehicle 0 are not all numbers."},
+         "Vehicle 0 cannot be moved there: X must be a number."},
         {{OC::Vehicles, 0},
          {0, 0, 0, INFINITY, 0, 0},
-         "The new values of Vehicle 0 are not all numbers."},
+         "Vehicle 0 cannot be moved there: Yaw must be a number."},
+        {{OC::Vehicles, 0},
+         {0, 0, 1e30f, 0, 0, 0},
+         "Vehicle 0 cannot be moved there: Z must be from -5000 to 5000 (world units)."},
+        {{OC::Scenery, 0},
+         {-6000, 0, 0, 0, 0, 0},
+         "Scenery 0 cannot be moved there: X must be from -5000 to 5000 (world units)."},
     };
     const std::vector<uint8_t> before = test::ReadFileBytes(m.MapPath());
     CRecordingObserver observer;

@@ -138,13 +138,77 @@ TEST_P(Golden, PicturesOfTheDemoLevel) {
                                           "Vehicles", "--select", "0", "--marker", "0,0,5"});
 }
 
+// The re-release's map is the same level in another layout: it draws as the PC map does in every
+// mode, but for its one BC7 texture (DXT5 in the PC map), whose encodings differ slightly.
+TEST(GoldenReRelease, DrawsAsThePcMapInEveryMode) {
+    for (const char* name : {"render-0.png", "render-1.png", "render-2.png", "render-3.png",
+                             "render-4.png", "render-5.png", "render-selected.png"}) {
+        SCOPED_TRACE(name);
+        const QImage pc =
+            QImage(QString::fromStdString((kGoldenFolder / "canyon.map" / name).string()))
+                .convertToFormat(QImage::Format_RGB888);
+        const QImage reRelease =
+            QImage(QString::fromStdString((kGoldenFolder / "canyon-v13.map" / name).string()))
+                .convertToFormat(QImage::Format_RGB888);
+        ASSERT_FALSE(pc.isNull());
+        ASSERT_EQ(pc.size(), reRelease.size());
+        int largest = 0;
+        for (int y = 0; y < pc.height(); ++y)
+            for (int x = 0; x < pc.width(); ++x) {
+                const QRgb a = pc.pixel(x, y), b = reRelease.pixel(x, y);
+                largest =
+                    std::max({largest, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                              std::abs(qBlue(a) - qBlue(b))});
+            }
+        EXPECT_LE(largest, 16);
+    }
+}
+
+// Exported and decoded, the re-release's map gives what the PC map gives: the same glTF contents,
+// the same OBJ, and its BC7 rock texture (DXT5 in the PC map) nearly the same picture.
+TEST(GoldenReRelease, ExportsAndDecodesAsThePcMap) {
+    CTempDir dir;
+    ASSERT_TRUE(demo::WriteDemoLevel(dir.Path()));
+    const auto run = [&dir](const std::vector<std::string>& args) {
+        const test::CliResult result =
+            test::RunCli(args, dir.File("stderr.txt"), dir.Path().string());
+        EXPECT_EQ(result.status, 0) << result.err;
+        return result;
+    };
+    std::string lines[2];
+    std::vector<uint8_t> objs[2];
+    QImage rocks[2];
+    const char* const maps[2] = {"canyon.map", "canyon-v13.map"};
+    for (int m = 0; m < 2; ++m) {
+        lines[m] = run({"export-gltf", maps[m], "level.glb"}).err;
+        run({"export-obj", maps[m], "level.obj"});
+        objs[m] = test::ReadFileBytes(dir.File("level.obj"));
+        run({"decode", maps[m], "e1790005", "rock.png"});
+        rocks[m] = QImage(QString::fromStdString(dir.File("rock.png")));
+    }
+    EXPECT_EQ(lines[0], lines[1]);
+    EXPECT_NE(lines[0].find("Exported level.glb ("), std::string::npos) << lines[0];
+    EXPECT_EQ(objs[0], objs[1]);
+    ASSERT_EQ(rocks[0].size(), QSize(128, 128));
+    ASSERT_EQ(rocks[1].size(), rocks[0].size());
+    double sum = 0;
+    for (int y = 0; y < 128; ++y)
+        for (int x = 0; x < 128; ++x) {
+            const QRgb a = rocks[0].pixel(x, y), b = rocks[1].pixel(x, y);
+            sum += std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) +
+                   std::abs(qBlue(a) - qBlue(b));
+        }
+    EXPECT_LT(sum / (128 * 128 * 3), 4.0);
+}
+
 std::string MapKind(const ::testing::TestParamInfo<const char*>& info) {
-    static const char* const kKinds[] = {"Pc", "Xbox", "CustomEdition"};
+    static const char* const kKinds[] = {"Pc", "Xbox", "CustomEdition", "ReRelease"};
     return std::string("canyon") + kKinds[info.index];
 }
 
 INSTANTIATE_TEST_SUITE_P(Maps, Golden,
-                         ::testing::Values("canyon.map", "canyon-xbox.map", "canyon-ce.map"),
+                         ::testing::Values("canyon.map", "canyon-xbox.map", "canyon-ce.map",
+                                           "canyon-v13.map"),
                          MapKind);
 
 } // namespace

@@ -256,10 +256,12 @@ public:
         const Submesh& mesh = Map().Bsps().GetBsp(0)->GetSubmesh(submesh);
         return {mesh.vertexOffset + vertex * mesh.stride, mesh.stride};
     }
-    // The file is what it was but in `changed` ranges.
-    void ExpectOnlyChanged(const std::vector<std::pair<size_t, size_t>>& changed) {
+    // The file is what it was but in `changed` ranges and the header's checksum, which every save
+    // makes true.
+    void ExpectOnlyChanged(std::vector<std::pair<size_t, size_t>> changed) {
         const std::vector<uint8_t> now = test::ReadFileBytes(dir.File("test.map"));
         ASSERT_EQ(now.size(), original.size());
+        changed.push_back({0x64, 4});
         std::vector<bool> allowed(now.size(), false);
         for (const auto& [at, size] : changed)
             for (size_t i = at; i < at + size; ++i)

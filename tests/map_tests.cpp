@@ -72,14 +72,16 @@ TEST_P(MapVersionTest, TheTagIndexAndTagDataEndTheFile) {
     EXPECT_GT(index, 0x800u + 5000u + 64u);
     EXPECT_EQ(LoadAt<uint32_t>(bytes.data(), 0x08), bytes.size());
     EXPECT_EQ(LoadAt<uint32_t>(bytes.data(), 0x14), bytes.size() - index);
-    const uint32_t base = c.version == 5 ? 0x803A6000u : 0x40440000u;
+    const uint32_t base = c.version == 5    ? 0x803A6000u
+                          : c.version == 13 ? 0x50000000u
+                                            : 0x40440000u;
     EXPECT_EQ(LoadAt<uint32_t>(bytes.data(), index), base + c.indexHeaderSize);
     EXPECT_EQ(writer.Magic(), base - index);
 }
 
 INSTANTIATE_TEST_SUITE_P(Versions, MapVersionTest,
                          ::testing::Values(VersionCase{7, 40, true}, VersionCase{5, 36, true},
-                                           VersionCase{609, 40, true}));
+                                           VersionCase{609, 40, true}, VersionCase{13, 40, true}));
 
 // Maps of other versions would be misread, so they are refused with their number, and nothing of
 // them is loaded. The PC trial states its version at 0x588.
@@ -95,7 +97,7 @@ TEST(MapFile, OtherVersionsAreRefusedWithTheirNumber) {
         int32_t version;
         std::vector<uint8_t> bytes;
     } cases[] = {
-        {6, CMapWriter(6).Build()}, {13, CMapWriter(13).Build()}, {99, CMapWriter(99).Build()},
+        {6, CMapWriter(6).Build()}, {12, CMapWriter(12).Build()}, {99, CMapWriter(99).Build()},
         {0, CMapWriter(0).Build()}, {-7, CMapWriter(-7).Build()}, {6, trial},
     };
     for (const auto& c : cases) {
@@ -111,8 +113,8 @@ TEST(MapFile, OtherVersionsAreRefusedWithTheirNumber) {
         EXPECT_EQ(context.log.Lines()[1].tone, Tone::Failure);
         EXPECT_EQ(context.messages.shown,
                   std::vector<std::string>{Format(
-                      "This map's version (%d) is not supported. Vexlan opens Xbox (5), PC (7) "
-                      "and Custom Edition (609) maps.",
+                      "This map's version (%d) is not supported. Vexlan opens Xbox (5), PC (7), "
+                      "Custom Edition (609) and re-release (13) maps.",
                       c.version)});
         // The map open before stays open, as it was.
         EXPECT_TRUE(context.session.Map().File().IsLoaded());
@@ -212,9 +214,7 @@ TEST(MapFile, FilesWithoutTheHeaderLiteralsAreNoMaps) {
         std::string reason;
     } cases[] = {
         {"text", {text.begin(), text.end()}, ""},
-        {"short text",
-         {text.begin(), text.begin() + 100},
-         ": its header or tag index lies outside the file"},
+        {"short text", {text.begin(), text.begin() + 100}, ""},
         {"zeros", zeros, ""},
         {"a map header without its foot", noFoot, ""},
     };
@@ -298,13 +298,15 @@ TEST(MapFile, SecondOpenReplacesTheFirstMap) {
     EXPECT_EQ(context.session.Map().File().Version(), 5);
 }
 
-TEST(MapFile, MissingFileFailsWithOneRedLine) {
+TEST(MapFile, MissingFileFailsWithOneRedLineAndABox) {
     CTempDir dir;
     CTestContext context;
     EXPECT_FALSE(context.session.Open(dir.File("nothing.map")));
     ASSERT_EQ(context.log.Lines().size(), 1u);
+    EXPECT_EQ(context.log.Lines()[0].text, dir.File("nothing.map") + " does not exist.\n");
     EXPECT_EQ(context.log.Lines()[0].tone, Tone::Failure);
-    EXPECT_TRUE(context.messages.shown.empty());
+    EXPECT_EQ(context.messages.shown,
+              std::vector<std::string>{dir.File("nothing.map") + " does not exist."});
     EXPECT_FALSE(context.session.Map().File().IsLoaded());
 }
 

@@ -193,7 +193,7 @@ TEST(Scenario, SaveWritesPlacementsAndNothingElse) {
         p = reopened.session.Map().Scenario().GetPlacement(c, 0);
         EXPECT_FLOAT_EQ(p.x, 1); // unchanged records are written back as they were
     }
-    // Only the placement bytes of the saved records may differ.
+    // Only the placement bytes of the saved records (and the checksum) may differ.
     const CMapFile& map = reopened.session.Map().File();
     uint32_t scenarioMeta = 0;
     for (const TagEntry& entry : map.Entries())
@@ -213,6 +213,8 @@ TEST(Scenario, SaveWritesPlacementsAndNothingElse) {
                 writable[records + i * block.recordSize + at + b] = true;
     }
     EXPECT_EQ(writableBytes, 2 * expectedChanges);
+    for (size_t i = 0x64; i < 0x68; ++i) // the header checksum follows what was saved
+        writable[i] = true;
     for (size_t i = 0; i < after.size(); ++i)
         EXPECT_TRUE(after[i] == before[i] || writable[i]) << "byte " << i << " changed";
     EXPECT_GT(changedBytes, 0u);
@@ -435,6 +437,85 @@ TEST(PlacementEdit, TypedNumbersAreReadAndEverythingElseRefused) {
     }
 }
 
+// Every field has a range and every refusal a reason: typed text that is no value of the field
+// (text, NaN, infinity, too large, negative, a number no game type or flag type has) is refused
+// naming the field and what it takes; a value within the range is read.
+TEST(PlacementEdit, TypedValuesOutsideTheirFieldAreRefusedWithTheReason) {
+    using PF = PlacementField;
+    const struct {
+        PF field;
+        const char* text;
+        const char* reason; // "" when the text is a value
+    } fields[] = {
+        {PF::X, "4999.5", ""},
+        {PF::X, "abc", "X must be a number (such as 12.5 or -0.75), not \"abc\"."},
+        {PF::Y, "nan", "Y must be a number (such as 12.5 or -0.75), not \"nan\"."},
+        {PF::Z, "-inf", "Z must be a number (such as 12.5 or -0.75), not \"-inf\"."},
+        {PF::X, "1e30", "X must be from -5000 to 5000 (world units)."},
+        {PF::Y, "1e39", "Y must be from -5000 to 5000 (world units)."},
+        {PF::Z, "-5000.5", "Z must be from -5000 to 5000 (world units)."},
+        {PF::Yaw, "1e30", ""}, // any finite number of degrees is a turn
+        {PF::Pitch, "1e39", "Pitch must be a number of degrees a float can hold."},
+        {PF::Roll, "1x5", "Roll must be a number (such as 12.5 or -0.75), not \"1x5\"."},
+    };
+    for (const auto& c : fields) {
+        SCOPED_TRACE(c.text);
+        const Result<float> read = ReadPlacementValue(c.field, c.text);
+        EXPECT_EQ(read.Succeeded(), *c.reason == '\0');
+        if (!read) {
+            EXPECT_EQ(read.HowItEnded().Told().detail, c.reason);
+        }
+    }
+    using PP = PlacementProperty;
+    const struct {
+        PP property;
+        const char* text;
+        const char* reason;
+    } properties[] = {
+        {PP::GameTypes, "2, 12, 14, 0", ""},
+        {PP::GameTypes, "1,2",
+         "Game types takes four game types from 0 to 14 joined by commas (such as 2, 12, 0, 0), "
+         "not \"1,2\"."},
+        {PP::GameTypes, "ctf", "Game types takes four game types"},
+        {PP::GameTypes, "15, 0, 0, 0", "There is no game type 15: game types are 0 to 14."},
+        {PP::GameTypes, "1, 99, 0, 0", "There is no game type 99: game types are 0 to 14."},
+        {PP::GameTypes, "-1, 0, 0, 0", "There is no game type -1"},
+        {PP::FlagType, "9", "There is no flag type 9: flag types are 0 to 8."},
+        {PP::Team, "abc", "Team takes a whole number from -32768 to 32767, not \"abc\"."},
+        {PP::Team, "40000", "Team must be from -32768 to 32767."},
+        {PP::SpawnTime, "1x5", "Spawn time takes a whole number from 0 to 32767, not \"1x5\"."},
+        {PP::SpawnTime, "-1", "Spawn time must be from 0 to 32767."},
+        {PP::RoundsLoaded, "-4", "Rounds loaded must be from 0 to 32767."},
+        {PP::RoundsReserved, "nan", "Rounds reserved takes a whole number from 0 to 32767"},
+        {PP::RoundsReserved, "99999999999999999999", "Rounds reserved takes a whole number"},
+        {PP::MpSpawnFlags, "65536", "MP spawn flags must be from 0 to 65535."},
+        {PP::ItemCollection, "xyz", "Item collection takes a tag id in hexadecimal"},
+        {PP::ItemCollection, "0xE1F20003", ""},
+    };
+    for (const auto& c : properties) {
+        SCOPED_TRACE(c.text);
+        const Result<PropertyValue> read = ReadPropertyValue(c.property, c.text);
+        EXPECT_EQ(read.Succeeded(), *c.reason == '\0');
+        if (!read) {
+            EXPECT_EQ(read.HowItEnded().Told().detail.rfind(c.reason, 0), 0u)
+                << read.HowItEnded().Told().detail;
+        }
+    }
+}
+
+// One list of names for the flag types and game types, as the format's documentation gives them;
+// a number outside it reads as unknown.
+TEST(PlacementEdit, FlagAndGameTypesHaveOneListOfNames) {
+    EXPECT_EQ(NamedValuesOf(PlacementProperty::FlagType).size(), 9u);
+    EXPECT_EQ(NamedValuesOf(PlacementProperty::GameTypes).size(), 15u);
+    EXPECT_TRUE(NamedValuesOf(PlacementProperty::Team).empty());
+    EXPECT_EQ(FlagTypeName(3), "race track");
+    EXPECT_EQ(FlagTypeName(4), "race vehicle");
+    EXPECT_EQ(FlagTypeName(9), "unknown (9)");
+    EXPECT_EQ(GameTypeName(13), "all except capture the flag");
+    EXPECT_EQ(GameTypeName(15), "unknown (15)");
+}
+
 TEST(PlacementEdit, EveryPlacementIsListedInClassOrderOrByClass) {
     ObjectMap m;
     m.scenario.objects[OC::Bipeds] = {At(-1, 0, 0, 0)};
@@ -467,13 +548,16 @@ TEST(ObjectProperties, ClassTypeModelAndPaletteIndex) {
         const char* text;
     } cases[] = {
         {{OC::Vehicles, 0},
-         "Class: Vehicles\nType: vehicles\\sample\\jeep\nModel: vehicles\\sample\\jeep\n"
+         "Class: Vehicles\nIndex: 0\nType: vehicles\\sample\\jeep\nModel: vehicles\\sample\\jeep\n"
          "Palette index: 0"},
         {{OC::Equipment, 0},
-         "Class: Equipment\nType: powerups\\sample\\health\nModel: none\nPalette index: 0"},
-        {{OC::MpFlags, 1}, "Class: MP Flags\nType: Hill\nModel: none\nPalette index: none"},
+         "Class: Equipment\nIndex: 0\nType: powerups\\sample\\health\nModel: none\nPalette index: "
+         "0"},
+        {{OC::MpFlags, 1},
+         "Class: MP Flags\nIndex: 1\nType: hill marker\nModel: none\nPalette index: none"},
         {{OC::MpEquipment, 0},
-         "Class: MP Equipment\nType: weapons\\sample\\rifle\nModel: weapons\\sample\\rifle\n"
+         "Class: MP Equipment\nIndex: 0\nType: weapons\\sample\\rifle\nModel: "
+         "weapons\\sample\\rifle\n"
          "Palette index: none"},
         {{OC::Scenery, 2}, ""},
         {{OC::None, 0}, ""},

@@ -79,6 +79,14 @@ query() {
 }
 [ "$(query "$work/level.map")" = application/x-halo-map ] || fail "level.map is $(query "$work/level.map")"
 [ "$(query "$work/other.map")" != application/x-halo-map ] || fail "other.map is claimed"
+# Both compressed forms are maps too: the Xbox form (its header stays readable) and the
+# re-release's chunks (a table, then the header's 128 KiB chunk of expanded size 0x20000, zlib).
+"$root/usr/bin/vexlan-cli" compress "$work/level.map" "$work/xbox.map" 2>/dev/null || fail "compress"
+printf '\001\000\000\000\010\000\000\000\000\000\002\000\170\234' >"$work/chunked.map"
+head -c 4096 /dev/zero >>"$work/chunked.map"
+for form in xbox chunked; do
+    [ "$(query "$work/$form.map")" = application/x-halo-map ] || fail "$form.map is $(query "$work/$form.map")"
+done
 
 # The manual pages carry the programs' help and the README's description.
 zcat "$root/usr/share/man/man1/vexlan.1.gz" | grep -q '^\.SH FILES' || fail "vexlan(1) has no FILES"

@@ -2,7 +2,10 @@
 // typed-in values with their undo and save, and Go to.
 #include <QApplication>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QScrollBar>
 #include <QSettings>
 #include <QTest>
@@ -78,6 +81,12 @@ private:
         QApplication::processEvents();
         return !Editing(row, column);
     }
+    // Leaves an open editor with Escape, its text untaken.
+    void CloseEditor(int row, int column) {
+        if (QWidget* editor = Table().indexWidget(Pane().Model().index(row, column)))
+            QTest::keyClick(editor, Qt::Key_Escape);
+        QApplication::processEvents();
+    }
     float VehicleField(size_t offset) {
         const std::vector<uint8_t> bytes = test::ReadFileBytes(map_);
         const size_t at =
@@ -105,7 +114,7 @@ private slots:
         QCOMPARE(Cell(hog, 5), QString("0.500"));
         QCOMPARE(Cell(hog, 6), QString("17.189")); // 0.3 radians, in degrees
         const int flag = RowOf(ObjectClass::MpFlags, 1);
-        QCOMPARE(Cell(flag, 2), QString("Hill"));
+        QCOMPARE(Cell(flag, 2), QString("hill marker")); // the name its list offers
         // Spawns and flags keep a facing only: no pitch or roll to show or type.
         QVERIFY(Cell(flag, 7).isEmpty());
         QVERIFY(!(model.flags(model.index(flag, 7)) & Qt::ItemIsEditable));
@@ -215,12 +224,16 @@ private slots:
         ClickRow(hog);
         const ObjectPlacement before =
             Core().Map().Scenario().GetPlacement(ObjectClass::Vehicles, 0);
-        // Letters and a second point never reach the cell; an unfinished number keeps the editor
-        // open on Enter.
+        // What is typed stays as typed; Enter on text that is no number keeps the editor open
+        // on it, and the pane says why.
         QLineEdit* editor = OpenEditor(hog, 4);
         QVERIFY(editor != nullptr);
         QTest::keyClicks(editor, "x-1.5.2abc");
-        QCOMPARE(editor->text(), QString("-1.52"));
+        QCOMPARE(editor->text(), QString("x-1.5.2abc"));
+        QTest::keyClick(editor, Qt::Key_Return);
+        QVERIFY(Editing(hog, 4));
+        QCOMPARE(Pane().message->text(),
+                 QString("Y must be a number (such as 12.5 or -0.75), not \"x-1.5.2abc\"."));
         editor->setText("-");
         QTest::keyClick(editor, Qt::Key_Return);
         QVERIFY(Editing(hog, 4));
@@ -420,11 +433,12 @@ private slots:
         Frame().Action("add")->trigger();
         prompts_->newPlacement = NewPlacementChoice{ObjectClass::MpFlags, {-1, 0, 2}};
         Frame().Action("add")->trigger();
-        QCOMPARE(Cell(RowOf(ObjectClass::MpFlags, 2), 2), QString("Oddball Spawn"));
+        QCOMPARE(Cell(RowOf(ObjectClass::MpFlags, 2), 2), QString("oddball spawn"));
 
         document.SetEditMode(ObjectClass::Scenery);
         document.Select(0);
         Frame().Action("duplicate")->trigger();
+        QCOMPARE(Frame().Action("undo")->text(), QString("Undo Duplicate Scenery 0 as Scenery 2"));
         QCOMPARE(document.SelectedPlacement(), (PlacementRef{ObjectClass::Scenery, 2}));
         QCOMPARE(Core().Map().Scenario().GetPlacement(ObjectClass::Scenery, 2).x, -9.0f);
 
@@ -443,7 +457,8 @@ private slots:
         QVERIFY(TypeIntoCell(spawn, PropertyColumn(PlacementProperty::Team), "1"));
         QCOMPARE(Cell(spawn, PropertyColumn(PlacementProperty::Team)), QString("1"));
         // Game types are four numbers: two are no value, and nothing changes.
-        TypeIntoCell(spawn, PropertyColumn(PlacementProperty::GameTypes), "1, 2");
+        QVERIFY(!TypeIntoCell(spawn, PropertyColumn(PlacementProperty::GameTypes), "1, 2"));
+        CloseEditor(spawn, PropertyColumn(PlacementProperty::GameTypes));
         QCOMPARE(Cell(spawn, PropertyColumn(PlacementProperty::GameTypes)), QString("0, 0, 0, 0"));
         QCOMPARE(Frame().Action("undo")->text(), QString("Undo Set Team of Player Spawn 0"));
 
@@ -503,6 +518,126 @@ private slots:
         // A click on empty ground picks nothing.
         QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
         QCOMPARE(document.SelectedIndex(), -1);
+    }
+
+    // Nothing selects an object but the user: after a delete nothing is selected, and neither a
+    // menu closed with Escape, nor the table taking the keyboard, nor typing into it selects or
+    // changes the first row; Delete then has nothing to act on.
+    void theSelectionMovesOnlyWhenTheUserMovesIt() {
+        OpenWithPane();
+        CDocument& document = Core().Document();
+        Frame().activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&Frame(), test::kWindowWaitMs));
+        ClickRow(RowOf(ObjectClass::MpFlags, 1));
+        QCOMPARE(document.SelectedPlacement(), (PlacementRef{ObjectClass::MpFlags, 1}));
+        Frame().Action("delete")->trigger();
+        QCOMPARE(Frame().Action("undo")->text(), QString("Undo Delete MP Flag 1"));
+        QVERIFY(!document.SelectedPlacement());
+        const ObjectPlacement first =
+            Core().Map().Scenario().GetPlacement(ObjectClass::Vehicles, 0);
+
+        QMenu* edit = nullptr;
+        for (QAction* menu : Frame().menuBar()->actions()) {
+            if (menu->text() == "&Edit")
+                edit = menu->menu();
+        }
+        QVERIFY(edit != nullptr);
+        edit->popup(Frame().mapToGlobal(QPoint(40, 40)));
+        QTRY_VERIFY(edit->isVisible());
+        QTest::keyClick(edit, Qt::Key_Escape);
+        QTRY_VERIFY(!edit->isVisible());
+        Table().setFocus(Qt::PopupFocusReason);
+        Frame().PerspectiveView().setFocus(Qt::TabFocusReason);
+        Table().setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(Table().hasFocus());
+        QTest::keyClicks(&Table(), "7");
+        QApplication::processEvents();
+        QVERIFY(!document.SelectedPlacement());
+        QVERIFY(Table().selectionModel()->selectedRows().isEmpty());
+        QVERIFY(!Frame().Action("delete")->isEnabled());
+        Frame().DeleteSelection();
+        QCOMPARE(Frame().Action("undo")->text(), QString("Undo Delete MP Flag 1"));
+        QCOMPARE(Core().Map().Scenario().GetPlacement(ObjectClass::Vehicles, 0), first);
+        QCOMPARE(Core().Map().Scenario().GetObjectCount(ObjectClass::Vehicles), 1);
+
+        // The user's own choice of a row selects it, and the keys move on from there.
+        ClickRow(RowOf(ObjectClass::Scenery, 0));
+        QCOMPARE(document.SelectedPlacement(), (PlacementRef{ObjectClass::Scenery, 0}));
+        QTest::keyClick(&Table(), Qt::Key_Down);
+        QCOMPARE(document.SelectedPlacement(), (PlacementRef{ObjectClass::Scenery, 1}));
+    }
+
+    // Text that is no value of its field keeps the editor open, says why under the table and
+    // changes nothing; a value in range then closes it and the message goes.
+    void typedTextThatIsNoValueIsRefusedWithTheReason() {
+        OpenWithPane();
+        const int x = CPlacementsModel::FirstFieldColumn;
+        const struct {
+            ObjectClass objectClass;
+            int column;
+            const char* text;
+            const char* reason;
+        } cases[] = {
+            {ObjectClass::Vehicles, x, "1e30", "X must be from -5000 to 5000 (world units)."},
+            {ObjectClass::Vehicles, x, "1e39", "X must be from -5000 to 5000 (world units)."},
+            {ObjectClass::Vehicles, x, "abc", "X must be a number"},
+            {ObjectClass::Vehicles, x + 3, "inf", "Yaw must be a number"},
+            {ObjectClass::PlayerSpawns, PropertyColumn(PlacementProperty::Team), "abc",
+             "Team takes a whole number"},
+            {ObjectClass::PlayerSpawns, PropertyColumn(PlacementProperty::GameTypes), "1,2",
+             "Game types takes four game types"},
+            {ObjectClass::PlayerSpawns, PropertyColumn(PlacementProperty::GameTypes), "ctf",
+             "Game types takes four game types"},
+            {ObjectClass::PlayerSpawns, PropertyColumn(PlacementProperty::GameTypes), "15, 0, 0, 0",
+             "There is no game type 15"},
+            {ObjectClass::MpEquipment, PropertyColumn(PlacementProperty::SpawnTime), "1x5",
+             "Spawn time takes a whole number"},
+            {ObjectClass::MpEquipment, PropertyColumn(PlacementProperty::SpawnTime), "-1",
+             "Spawn time must be from 0 to 32767."},
+            {ObjectClass::Weapons, PropertyColumn(PlacementProperty::RoundsLoaded), "-4",
+             "Rounds loaded must be from 0 to 32767."},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.text);
+            const int row = RowOf(c.objectClass, 0);
+            const QString before = Cell(row, c.column);
+            QVERIFY2(!TypeIntoCell(row, c.column, c.text), c.text); // still open
+            QVERIFY(Pane().message->isVisible());
+            QVERIFY2(Pane().message->text().startsWith(c.reason),
+                     qPrintable(Pane().message->text()));
+            CloseEditor(row, c.column);
+            QCOMPARE(Cell(row, c.column), before);
+        }
+        QVERIFY(!Frame().Action("undo")->isEnabled());
+        QVERIFY(!Core().Document().IsModified());
+        QVERIFY(TypeIntoCell(RowOf(ObjectClass::Weapons, 0),
+                             PropertyColumn(PlacementProperty::RoundsLoaded), "12"));
+        QVERIFY(!Pane().message->isVisible());
+        QCOMPARE(Frame().Action("undo")->text(), QString("Undo Set Rounds loaded of Weapon 0"));
+    }
+
+    // A table of one class shows only the columns that class has values in.
+    void aClassFilteredTableHidesOtherClassesColumns() {
+        OpenWithPane();
+        auto show = [&](const QString& label) {
+            Pane().classes->setCurrentIndex(Pane().classes->findText(label));
+            Pane().RefreshForMap();
+        };
+        show("MP Flags");
+        const int x = CPlacementsModel::FirstFieldColumn;
+        QVERIFY(!Table().isColumnHidden(CPlacementsModel::TypeColumn));
+        QVERIFY(!Table().isColumnHidden(x + 3)); // the facing
+        QVERIFY(Table().isColumnHidden(x + 4));  // no pitch
+        QVERIFY(!Table().isColumnHidden(PropertyColumn(PlacementProperty::Usage)));
+        QVERIFY(Table().isColumnHidden(PropertyColumn(PlacementProperty::RoundsLoaded)));
+        QVERIFY(Table().isColumnHidden(PropertyColumn(PlacementProperty::Team)));
+        show("Weapons");
+        QVERIFY(!Table().isColumnHidden(x + 5));
+        QVERIFY(!Table().isColumnHidden(PropertyColumn(PlacementProperty::RoundsLoaded)));
+        QVERIFY(Table().isColumnHidden(PropertyColumn(PlacementProperty::Usage)));
+        show("All classes");
+        for (int column = 0; column < CPlacementsModel::ColumnCount; ++column)
+            QVERIFY(!Table().isColumnHidden(column));
     }
 
     void thePaneIsKeptWithTheWindow() {

@@ -207,7 +207,7 @@ TEST(ReplacementFile, TheTargetKeepsItsPermissionsAndAdoptedTemporariesAreCleane
 }
 
 // A lock is held by one holder at a time, in this program or another, until it is let go or its
-// holder ends.
+// holder ends; letting go removes its file.
 TEST(FileLock, OneHolderAtATimeUntilLetGo) {
     CTempDir dir;
     const std::string name = dir.File("cache.tmp.lock");
@@ -224,7 +224,11 @@ TEST(FileLock, OneHolderAtATimeUntilLetGo) {
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     EXPECT_EQ(WEXITSTATUS(status), 0);
     first.Unlock();
+    EXPECT_FALSE(std::filesystem::exists(name)); // no empty lock file left behind
     EXPECT_TRUE(second.TryLock(name));
+    EXPECT_TRUE(std::filesystem::exists(name));
+    second.Unlock();
+    EXPECT_FALSE(std::filesystem::exists(name));
     EXPECT_FALSE(CFileLock().TryLock(dir.File("missing/folder.lock")));
 }
 

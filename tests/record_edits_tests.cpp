@@ -9,6 +9,7 @@
 #include "common/Bytes.h"
 #include "input/AddChoices.h"
 #include "input/PlacementDrag.h"
+#include "session/ImportPlan.h"
 #include "session/RecordEdits.h"
 #include "support/TestContext.h"
 
@@ -234,12 +235,18 @@ TEST(RecordEdits, AddDuplicateAndDeleteOfEveryClassSaveExactlyThat) {
                 if (grows) {
                     EXPECT_EQ(after.size(), m.original.size() + 3 * size);
                     EXPECT_EQ(m.Scenario().GetBlockOffset(objectClass), m.original.size());
-                    ExpectOnlyChanged(
-                        m.original, after,
-                        {{0x08, 4}, {0x14, 4}, {refAt, 8}, {m.original.size(), 3 * size}});
+                    ExpectOnlyChanged(m.original, after,
+                                      {{0x08, 4},
+                                       {0x14, 4},
+                                       {0x64, 4},
+                                       {refAt, 8},
+                                       {m.original.size(), 3 * size}});
                 } else {
+                    // The record that moved down, and the slot it left, marked as room.
                     EXPECT_EQ(after.size(), m.original.size());
-                    ExpectOnlyChanged(m.original, after, {{refAt, 4}, {blockAt, size}});
+                    // The header checksum (+0x64) follows every save of a map that carries one.
+                    ExpectOnlyChanged(m.original, after,
+                                      {{0x64, 4}, {refAt, 4}, {blockAt, 2 * size}});
                 }
                 EXPECT_EQ(LoadAt<uint32_t>(after.data(), 0x08), after.size());
                 EXPECT_EQ(LoadAt<uint32_t>(after.data(), 0x14), after.size() - m.indexOffset);
@@ -308,7 +315,9 @@ TEST(RecordEdits, AddsOfWhatTheMapDoesNotHaveAreRefused) {
         {OC::MpEquipment, {-1, m.tags.first[IndexOf(OC::Weapons)], 0}, {}, "no item collection"},
         {OC::MpFlags, {-1, 0, 9}, {}, "no flag type 9"},
         {OC::PlayerSpawns, {}, {0, 0, 0, 0, 0.5f, 0}, "keep no pitch or roll"},
-        {OC::Scenery, {0, 0, 0}, {std::nanf(""), 0, 0}, "must be numbers"},
+        {OC::Scenery, {0, 0, 0}, {std::nanf(""), 0, 0}, "X must be a number"},
+        {OC::Scenery, {0, 0, 0}, {0, 1e30f, 0}, "Y must be from -5000 to 5000"},
+        {OC::Scenery, {0, 0, 0}, {0, 0, 0, INFINITY}, "Yaw must be a number"},
         {OC::BspMeshInfo, {}, {}, "not a class of placements"},
     };
     for (const auto& c : cases) {
@@ -445,9 +454,12 @@ TEST(RecordEdits, PropertiesAreSetSavedAndRefusedWhenTheRecordCannotHoldThem) {
     } refused[] = {
         {{OC::Vehicles, 0}, PP::Type, {1}, "has 1 entries"},
         {{OC::Vehicles, 0}, PP::Team, {1}, "have no team"},
-        {{OC::MpFlags, 0}, PP::FlagType, {9}, "from 0 to 8"},
-        {{OC::Weapons, 0}, PP::RoundsLoaded, {40000}, "from -32768 to 32767"},
-        {{OC::PlayerSpawns, 0}, PP::GameTypes, {1, 2, -1, 0}, "from 0 to 32767"},
+        {{OC::MpFlags, 0}, PP::FlagType, {9}, "flag types are 0 to 8"},
+        {{OC::Weapons, 0}, PP::RoundsLoaded, {40000}, "from 0 to 32767"},
+        {{OC::Weapons, 0}, PP::RoundsReserved, {-4}, "from 0 to 32767"},
+        {{OC::MpEquipment, 0}, PP::SpawnTime, {-1}, "from 0 to 32767"},
+        {{OC::PlayerSpawns, 0}, PP::GameTypes, {1, 2, -1, 0}, "game types are 0 to 14"},
+        {{OC::PlayerSpawns, 0}, PP::GameTypes, {15, 0, 0, 0}, "no game type 15"},
         {{OC::MpEquipment, 0},
          PP::ItemCollection,
          {m.tags.first[IndexOf(OC::Weapons)]},
@@ -530,6 +542,50 @@ TEST(PlacementDrag, NewPlacementsGoWhereTheCameraLooks) {
     EXPECT_EQ(vehicles[1].text, "objects\\vehi_b (new to the palette)");
     EXPECT_EQ(AddChoicesFor(m.context.session.Map(), OC::MpFlags).size(), 9u);
     EXPECT_EQ(AddChoicesFor(m.context.session.Map(), OC::MpEquipment).size(), 2u);
+}
+
+// A map that cannot grow (Xbox) takes a new placement in the room a delete left, in this session
+// and in any later one: delete, save, open again, then add, duplicate or import a copy; the map
+// keeps its length and reads back with exactly those records. A second new one has no room.
+TEST(RecordEdits, AFreedSlotTakesTheNextPlacementOfAMapThatCannotGrow) {
+    for (OC objectClass : {OC::Scenery, OC::MpFlags, OC::MpEquipment})
+        for (Op op : {Op::Add, Op::Duplicate}) {
+            SCOPED_TRACE(std::string(LabelOf(objectClass)) + " " + NameOf(op));
+            EditableMap m(kXbox);
+            ASSERT_TRUE(m.Document().Apply(DeletePlacement(m.Scenario(), {objectClass, 0})));
+            ASSERT_TRUE(m.Document().Save());
+            m.context.session.Close();
+            m.Open();
+            ASSERT_TRUE(m.Document().Apply(MakeEdit(m, objectClass, op)));
+            const std::vector<Bytes> expected = m.Records(objectClass);
+            ASSERT_EQ(expected.size(), 2u);
+            const Outcome full = m.Document().Apply(MakeEdit(m, objectClass, op));
+            EXPECT_EQ(full.Kind(), OutcomeKind::NoRoom) << full.Told().detail;
+            ASSERT_TRUE(m.Document().Save());
+            m.context.session.Close();
+            EXPECT_EQ(test::ReadFileBytes(m.path).size(), m.original.size());
+            m.Open();
+            EXPECT_EQ(m.Records(objectClass), expected);
+        }
+}
+
+// An import that deletes the missing and adds a copy is one step that fits an Xbox map: the
+// delete makes the room first, whatever the copy's source index was.
+TEST(RecordEdits, AnImportsDeleteMakesRoomForItsCopy) {
+    EditableMap m(kXbox);
+    ImportPlan plan;
+    plan.file = "level.glb";
+    plan.missing = {{OC::Scenery, 0}};
+    plan.copies = {{{OC::Scenery, 1}, ObjectPlacement{20, 21, 22}, "copy"}};
+    const Bytes source = m.Scenario().GetRecord(OC::Scenery, 1);
+    ASSERT_TRUE(m.Document().Apply(ImportEdit(m.context.session.Map(), plan, true)));
+    ASSERT_EQ(m.Scenario().GetObjectCount(OC::Scenery), 2);
+    EXPECT_EQ(m.Scenario().GetRecord(OC::Scenery, 0), source);
+    EXPECT_EQ(m.Scenario().GetPlacement(OC::Scenery, 1).x, 20.0f);
+    ASSERT_TRUE(m.Document().Save());
+    m.context.session.Close();
+    m.Open();
+    EXPECT_EQ(m.Scenario().GetPlacement(OC::Scenery, 1).x, 20.0f);
 }
 
 } // namespace

@@ -69,13 +69,14 @@ float StoredX(const Maps& maps, const std::string& path, bool compressed, int in
     return SceneryX(reader->session, index);
 }
 
-// Two maps differ only inside one placement's values (six floats).
+// Two maps differ only inside one placement's values (six floats), and in the header checksum
+// (+0x64) that follows what was saved.
 void ExpectOnlyOnePlacementChanged(const std::vector<uint8_t>& before,
                                    const std::vector<uint8_t>& after) {
     ASSERT_EQ(before.size(), after.size());
     size_t first = before.size(), last = 0;
     for (size_t i = 0; i < before.size(); ++i) {
-        if (before[i] != after[i]) {
+        if (before[i] != after[i] && (i < 0x64 || i >= 0x68)) {
             first = std::min(first, i);
             last = i;
         }

@@ -90,6 +90,16 @@ private slots:
 
     void cleanup() { TearDown(); }
 
+    // With no preview to show, the tree takes the room: no empty area under a few rows.
+    void theTreeFillsThePaneUntilAPreviewIsShown() {
+        Frame().resize(1024, 900);
+        OpenWithPane();
+        auto* tree = Pane().findChild<QTreeView*>();
+        QVERIFY(tree != nullptr);
+        QTRY_VERIFY2(tree->height() > Pane().height() / 2,
+                     qPrintable(QString("%1 of %2").arg(tree->height()).arg(Pane().height())));
+    }
+
     // One class row per class with its readable name and its count; each tag under its class.
     void treeCountsTagsPerClass() {
         QVERIFY(!Pane().isVisible()); // until View > Tags shows it

@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <random>
+#include <sstream>
 
 #include "common/Bytes.h"
 #include "common/Colours.h"
@@ -233,17 +235,20 @@ BitmapDesc DxtWithMipmaps(int size, int format, int levels) {
 // With S3TC, a DXT texture holds its stored blocks and mipmaps; read back, level 0 is what the
 // decoder makes of it but for the rounding of the 5- and 6-bit colours (and DXT3's alpha, which
 // the decoder scales by 16 and GL by 17). Without S3TC (or told not to) it is the decoded image.
+// BC7 (a re-release map's, its pixels in the map) goes up as stored where the driver offers BPTC.
 TEST_F(Textures, DxtBitmapsStayCompressedInGl) {
     const struct {
         int format;
         GLint internal;
-    } cases[] = {{bitmapformat::kDxt1, GL_COMPRESSED_RGBA_S3TC_DXT1_EXT},
-                 {bitmapformat::kDxt3, GL_COMPRESSED_RGBA_S3TC_DXT3_EXT},
-                 {bitmapformat::kDxt5, GL_COMPRESSED_RGBA_S3TC_DXT5_EXT}};
+        int32_t version;
+    } cases[] = {{bitmapformat::kDxt1, GL_COMPRESSED_RGBA_S3TC_DXT1_EXT, 7},
+                 {bitmapformat::kDxt3, GL_COMPRESSED_RGBA_S3TC_DXT3_EXT, 7},
+                 {bitmapformat::kDxt5, GL_COMPRESSED_RGBA_S3TC_DXT5_EXT, 7},
+                 {bitmapformat::kBc7, GL_COMPRESSED_RGBA_BPTC_UNORM, 13}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.format);
         const BitmapDesc stored = DxtWithMipmaps(16, c.format, 5);
-        TexturedMap m(7, stored);
+        TexturedMap m(c.version, stored);
         m.writer.WriteBitmapsFile(m.dir.File("bitmaps.map"));
         for (const bool blocks : {true, false}) {
             SCOPED_TRACE(blocks);
@@ -286,6 +291,52 @@ TEST_F(Textures, DxtBitmapsStayCompressedInGl) {
             }
         }
     }
+}
+
+// 64 random blocks of one BC7 mode (its mode bits set, every other bit random) as an 8 x 8 block
+// image; the reserved mode is a first byte of 0.
+std::vector<uint8_t> RandomBc7Blocks(int mode, std::mt19937& random) {
+    std::vector<uint8_t> blocks(64 * 16);
+    for (uint8_t& byte : blocks)
+        byte = static_cast<uint8_t>(random());
+    for (size_t b = 0; b < 64; ++b) {
+        uint8_t& first = blocks[b * 16];
+        first = mode < 8 ? static_cast<uint8_t>((first & ~((2u << mode) - 1)) | (1u << mode)) : 0;
+    }
+    return blocks;
+}
+
+// The BC7 decoder against an independent one, the GL driver's own BPTC decoding: blocks of every
+// mode uploaded as they are and read back decoded are exactly what the decoder makes of them.
+TEST_F(Textures, Bc7DecodesAsTheDriversBptc) {
+    const std::string extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+    ASSERT_NE(extensions.find("GL_ARB_texture_compression_bptc"), std::string::npos);
+    std::mt19937 random(18);
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    std::ostringstream errors;
+    const CBitmapDecoder decoder(errors);
+    for (int mode = 0; mode <= 8; ++mode) {
+        SCOPED_TRACE(mode);
+        for (int round = 0; round < 8; ++round) {
+            const std::vector<uint8_t> blocks = RandomBc7Blocks(mode, random);
+            glCompressedTexImage2D(GL_TEXTURE_2D, 0, GL_COMPRESSED_RGBA_BPTC_UNORM, 32, 32, 0,
+                                   static_cast<GLsizei>(blocks.size()), blocks.data());
+            ASSERT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+            int width = 0, height = 0;
+            const std::vector<uint32_t> driver = ReadBoundTexture(width, height);
+            std::vector<uint32_t> ours(32 * 32);
+            decoder.DecodeImage(blocks.data(), blocks.size(), 32, 32, bitmapformat::kBc7, 0,
+                                MapLayout::Pc, ours.data());
+            ASSERT_EQ(driver.size(), ours.size());
+            for (size_t i = 0; i < ours.size(); ++i)
+                ASSERT_EQ(ours[i], driver[i]) << "texel " << i % 4 + 4 * (i / 32 % 4)
+                                              << " of block " << i / 128 * 8 + i % 32 / 4;
+        }
+    }
+    glDeleteTextures(1, &texture);
+    EXPECT_EQ(errors.str(), "");
 }
 
 TEST(TextureList, ThousandEntriesAndTheOverrunLine) {
@@ -501,7 +552,7 @@ TEST(TextureLoad, LightmapsAndShaderMapsAreUploaded) {
 // An uploader that takes DXT bitmaps as stored, recording what it is given.
 class CBlockRecordingUploader : public CRecordingUploader {
 public:
-    bool TakesBlocks() override { return true; }
+    bool TakesBlocks(int) override { return true; }
     void UploadBlocks(int format, const std::vector<BlockLevel>& levels) override {
         Stored upload{format, {}};
         for (const BlockLevel& level : levels)

@@ -239,11 +239,12 @@ private slots:
         Core().Document().SetEditMode(ObjectClass::Vehicles);
         Core().Document().Select(0);
         QCOMPARE(edit.properties->text(),
-                 QString("Class: Vehicles\nType: vehicles\\sample\\jeep\nModel: "
+                 QString("Class: Vehicles\nIndex: 0\nType: vehicles\\sample\\jeep\nModel: "
                          "vehicles\\sample\\jeep\nPalette index: 0"));
         Core().Document().SetEditMode(ObjectClass::MpFlags);
         Core().Document().Select(1);
-        QVERIFY(edit.properties->text().startsWith("Class: MP Flags\nType: Hill\n"));
+        QVERIFY(
+            edit.properties->text().startsWith("Class: MP Flags\nIndex: 1\nType: hill marker\n"));
         prompts_->yes = true;
         Frame().CloseMap();
         QCOMPARE(edit.tagCount->text(), QString("no map"));

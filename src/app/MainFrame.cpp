@@ -36,6 +36,7 @@
 #include "gl/SceneFrame.h"
 #include "input/PlacementDrag.h"
 #include "input/ViewInput.h"
+#include "session/MapInfo.h"
 #include "session/ObjImport.h"
 #include "session/RecordEdits.h"
 #include "session/Session.h"
@@ -96,8 +97,11 @@ std::string WhatHappened(DiskChange change) {
 }
 
 // Where Save As and Save a Copy write what the dialog chose.
-SaveTarget TargetOf(const MapFileChoice& choice) {
-    return {choice.path, choice.compressed ? FileKind::CompressedZlib : FileKind::Plain};
+// A compressed map chosen compressed keeps its own form.
+SaveTarget TargetOf(const MapFileChoice& choice, FileKind open) {
+    if (!choice.compressed)
+        return {choice.path, FileKind::Plain};
+    return {choice.path, open == FileKind::Plain ? FileKind::CompressedZlib : open};
 }
 
 // The one local map file a drag carries, if it carries one.
@@ -175,6 +179,7 @@ void CMainFrame::Attach(CSession& session, CSceneFrame& frame, CViewInput& input
             tools_->ShowStatus();
         tools_->FrameDrawn();
     });
+    view_->SetHint([this](const QString& text) { statusBar()->showMessage(text, 6000); });
     subscription_ = std::make_unique<CDocumentSubscription>(session.Document(), *this);
     BuildMenus();
     BuildToolbar();
@@ -308,6 +313,15 @@ void CMainFrame::BuildMenus() {
     AddAction(file, "save-copy", "Save a Copy...",
               "Saves the map as it is now under another name; the open map stays as it is",
               &CMainFrame::SaveCopy);
+    QAction* keepChecksum = file->addAction("Keep the Checksum on Save");
+    keepChecksum->setCheckable(true);
+    keepChecksum->setStatusTip("Saves keep the map's stored checksum true (so that players with "
+                               "the map as it was can still join) instead of writing the new one");
+    connect(keepChecksum, &QAction::toggled, this, &CMainFrame::KeepChecksumOnSave);
+    actions_["keep-checksum"] = keepChecksum;
+    AddAction(file, "map-info", "Map Info...",
+              "Shows the map's version, its checksum (stored / computed) and its tag space",
+              &CMainFrame::ShowMapInfo);
     file->addSeparator();
     AddAction(file, "save-compressed", "Save Map as Compressed...",
               "Save opened map to compressed format", &CMainFrame::SaveMapAsCompressed);
@@ -521,10 +535,10 @@ void CMainFrame::DocumentChanged(const DocumentChange& change) {
     view_->update();
 }
 
-void CMainFrame::SetTitleFor(const std::string& path, bool compressed) {
-    setWindowTitle(path.empty()
-                       ? "Untitled - Vexlan"
-                       : Text(path + (compressed ? " (compressed)" : "") + "[*] - Vexlan"));
+void CMainFrame::SetTitleFor(const std::string& path, bool compressed, bool readOnly) {
+    setWindowTitle(path.empty() ? "Untitled - Vexlan"
+                                : Text(path + (compressed ? " (compressed)" : "") +
+                                       (readOnly ? " (read-only)" : "") + "[*] - Vexlan"));
 }
 
 void CMainFrame::RefreshEditState() {
@@ -540,10 +554,11 @@ void CMainFrame::RefreshEditState() {
     redo->setText(history.CanRedo() ? Text("Redo " + history.RedoLabel()) : "Redo");
     redo->setEnabled(history.CanRedo());
     // What needs a map waits for one, instead of answering with an error box.
-    for (const char* name : {"close", "reload", "save", "save-as", "save-copy", "save-compressed",
-                             "export", "export-gltf", "goto"})
+    for (const char* name :
+         {"close", "reload", "save", "save-as", "save-copy", "save-compressed", "export",
+          "export-gltf", "import", "import-gltf", "goto", "add", "map-info"})
         actions_.at(name)->setEnabled(document.IsOpen());
-    actions_.at("add")->setEnabled(document.IsOpen());
+    placements_->addButton->setEnabled(document.IsOpen());
     const bool selected = document.SelectedPlacement().has_value();
     actions_.at("duplicate")->setEnabled(selected);
     actions_.at("delete")->setEnabled(selected);
@@ -557,6 +572,8 @@ bool CMainFrame::MayLetGoOfChanges() {
     const std::string name = QFileInfo(Text(shownPath_)).fileName().toStdString();
     switch (prompts_.AskSaveChanges("The changes to " + name + " are not saved. Save them?")) {
     case SaveChoice::Save:
+        if (session_->Document().File().IsReadOnly())
+            return OfferSaveAsForReadOnly();
         // A map changed on disk cannot take them: they go into a new file instead.
         if (session_->Document().CheckOnDisk() != DiskChange::None) {
             SaveAs();
@@ -574,7 +591,7 @@ bool CMainFrame::MayLetGoOfChanges() {
 void CMainFrame::Opened(bool remember) {
     const CDocument& document = session_->Document();
     shownPath_ = document.File().Path();
-    SetTitleFor(shownPath_, document.File().IsCompressed());
+    SetTitleFor(shownPath_, document.File().IsCompressed(), document.File().IsReadOnly());
     toldChange_ = DiskChange::None;
     const QFileInfo file(Text(shownPath_));
     prompts_.SetStartFolder(file.absolutePath().toStdString());
@@ -623,12 +640,9 @@ bool CMainFrame::OpenMap(const std::string& path) {
 }
 
 void CMainFrame::CloseMap() {
-    if (session_->Document().IsModified()) {
-        if (!MayLetGoOfChanges())
-            return;
-    } else if (!prompts_.AskYesNo("Are you sure you want to close this file?")) {
+    // Only unsaved changes are worth a question.
+    if (!MayLetGoOfChanges())
         return;
-    }
     view_->WithContext([this] { session_->Close(); });
     selectionInfo_->SetText({});
     shownPath_.clear();
@@ -639,7 +653,21 @@ void CMainFrame::CloseMap() {
 
 void CMainFrame::SaveChanges() {
     CDialogScope scope(session_->Scene(), *view_);
+    if (session_->Document().File().IsReadOnly()) {
+        OfferSaveAsForReadOnly();
+        return;
+    }
     SaveWithWait(); // says itself whether the changes were saved
+}
+
+bool CMainFrame::OfferSaveAsForReadOnly() {
+    const std::string& path = session_->Document().File().Path();
+    if (!prompts_.AskYesNo(path + " is read-only: you may read it but not write it, so the "
+                                  "changes cannot be saved into it. Save the map under another "
+                                  "name?"))
+        return false;
+    SaveAs();
+    return !session_->Document().IsModified();
 }
 
 bool CMainFrame::SaveWithWait() {
@@ -662,7 +690,8 @@ void CMainFrame::SaveAs() {
     bool saved = false;
     {
         CWaitScope wait(prompts_);
-        view_->WithContext([&] { saved = session_->SaveAs(TargetOf(*choice)); });
+        view_->WithContext(
+            [&] { saved = session_->SaveAs(TargetOf(*choice, document.File().Kind())); });
     }
     if (saved)
         Opened(true);
@@ -681,7 +710,17 @@ void CMainFrame::SaveCopy() {
     if (!choice)
         return;
     CWaitScope wait(prompts_);
-    session_->SaveCopy(TargetOf(*choice));
+    session_->SaveCopy(TargetOf(*choice, document.File().Kind()));
+}
+
+void CMainFrame::ShowMapInfo() {
+    CDialogScope scope(session_->Scene(), *view_);
+    prompts_.ShowMessage(MapInfoText(session_->Document()));
+}
+
+void CMainFrame::KeepChecksumOnSave(bool keep) {
+    session_->Document().SetChecksumRule(
+        {keep ? ChecksumRule::Mode::KeepStored : ChecksumRule::Mode::True});
 }
 
 void CMainFrame::Undo() {

@@ -71,6 +71,10 @@ public:
     void SaveAs();
     // Save a Copy...: the map as it is now under another name; the document stays as it is.
     void SaveCopy();
+    // The open map's file, version, checksum (stored / computed) and tag space.
+    void ShowMapInfo();
+    // Whether saves keep the checksum the map had (made true) instead of writing the new one.
+    void KeepChecksumOnSave(bool keep);
     void Undo();
     void Redo();
     // Edit > Add... (asks what), Duplicate, Delete and Drop to Ground.
@@ -118,7 +122,10 @@ private:
     void RebuildRecentMenu();
     QAction* AddAction(QMenu* menu, const std::string& name, const char* text, const char* prompt,
                        void (CMainFrame::*command)());
-    void SetTitleFor(const std::string& path, bool compressed = false);
+    void SetTitleFor(const std::string& path, bool compressed = false, bool readOnly = false);
+    // A read-only map cannot take its changes: says why and offers Save As; whether they were
+    // saved elsewhere.
+    bool OfferSaveAsForReadOnly();
     // A Recent Maps entry chosen: opened as it was opened, or, when its file is gone, offered to
     // be taken out of the list.
     void OpenRecent(const std::string& path, bool compressed);

@@ -292,6 +292,12 @@ void CPerspectiveView::mouseReleaseEvent(QMouseEvent* event) {
         if (input_ != nullptr)
             input_->Drag().End(); // the drag was one step; the next starts another
     }
+    const bool picks =
+        document_ != nullptr && document_->IsOpen() && document_->EditMode() != ObjectClass::None;
+    if (!picks && event->button() == Qt::LeftButton && !wasDrag && document_ != nullptr &&
+        document_->IsOpen() && hint_)
+        hint_("Mode None picks nothing: choose a mode on the Edit page, or a row of the "
+              "Placements pane, to select objects.");
     if (frame_ != nullptr && event->button() == Qt::LeftButton && !wasDrag) {
         const double ratio = devicePixelRatioF();
         int picked = -1;

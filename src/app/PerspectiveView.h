@@ -31,6 +31,8 @@ public:
     bool SmoothFrames() const { return smooth_; }
     // Runs after every frame (the status shows the frame rate and the camera).
     void SetAfterFrame(std::function<void()> afterFrame) { afterFrame_ = std::move(afterFrame); }
+    // Where a click that can pick nothing says why (the window's status bar).
+    void SetHint(std::function<void(const QString&)> hint) { hint_ = std::move(hint); }
     // Frames drawn since the view was made.
     int FrameCount() const { return frames_; }
     // Polls the keys once, as a frame's turn of the loop does, and asks for the frame.
@@ -86,6 +88,7 @@ private:
     std::set<Key> held_;
     std::set<Key> tapped_;
     std::function<void()> afterFrame_;
+    std::function<void(const QString&)> hint_;
     bool smooth_ = false;
     int frames_ = 0;
     // A press with the left or middle button that may become a drag of the selected object.

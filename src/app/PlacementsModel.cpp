@@ -77,6 +77,16 @@ std::optional<PlacementField> CPlacementsModel::FieldAt(int column) {
     return kPlacementFields[static_cast<size_t>(column - FirstFieldColumn)];
 }
 
+bool CPlacementsModel::ClassUses(ObjectClass objectClass, int column) {
+    if (const auto field = FieldAt(column))
+        return static_cast<int>(IndexOf(*field)) < CScenario::KeptFieldCount(objectClass);
+    if (column == TypeColumn)
+        return objectClass != ObjectClass::PlayerSpawns; // a spawn has no type, only a team
+    if (column >= FirstPropertyColumn && column < ColumnCount)
+        return Holds(objectClass, kPropertyColumns[column - FirstPropertyColumn]);
+    return column >= 0 && column < ColumnCount;
+}
+
 std::optional<PlacementProperty> CPlacementsModel::PropertyAt(const QModelIndex& index) const {
     if (!index.isValid())
         return std::nullopt;
@@ -133,6 +143,16 @@ int CPlacementsModel::columnCount(const QModelIndex& parent) const {
 
 QVariant CPlacementsModel::data(const QModelIndex& index, int role) const {
     const bool typeTip = role == Qt::ToolTipRole && index.column() == TypeColumn;
+    if (role == Qt::ToolTipRole && index.isValid() &&
+        PropertyAt(index) == PlacementProperty::GameTypes) {
+        // The game types by name, from the same list vexlan-cli names them by.
+        const PlacementRef& object = rows_.at(static_cast<size_t>(index.row()));
+        QStringList names;
+        for (int64_t type : Map().Scenario().GetProperty(object.objectClass, object.index,
+                                                         PlacementProperty::GameTypes))
+            names << Text(GameTypeName(type));
+        return names.join(", ");
+    }
     if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole && !typeTip))
         return {};
     const PlacementRef& object = rows_.at(static_cast<size_t>(index.row()));
@@ -147,6 +167,10 @@ QVariant CPlacementsModel::data(const QModelIndex& index, int role) const {
         if (role == Qt::EditRole && property)
             return Text(PropertyText(
                 *property, scenario.GetProperty(object.objectClass, object.index, *property)));
+        // A flag's type by the names its list offers.
+        if (property == PlacementProperty::FlagType)
+            return Text(
+                FlagTypeName(scenario.GetProperty(object.objectClass, object.index, *property)[0]));
         return Text(scenario.GetTypeName(object.objectClass, object.index));
     }
     default:
@@ -156,6 +180,8 @@ QVariant CPlacementsModel::data(const QModelIndex& index, int role) const {
         const auto property = PropertyAt(index);
         if (!property || typeTip)
             return {}; // the class holds no such value
+        if (role == Qt::ToolTipRole)
+            return {};
         return Text(PropertyText(
             *property, scenario.GetProperty(object.objectClass, object.index, *property)));
     }
@@ -187,10 +213,29 @@ Qt::ItemFlags CPlacementsModel::flags(const QModelIndex& index) const {
     return flags;
 }
 
+QString CPlacementsModel::WhyRefused(const QModelIndex& index, const QString& text) const {
+    if (text.trimmed() == data(index, Qt::EditRole).toString())
+        return {}; // the value as it was, whatever the map holds
+    const std::string typed = text.toStdString();
+    if (const auto property = PropertyAt(index)) {
+        const auto value = ReadPropertyValue(*property, typed);
+        if (!value)
+            return Text(value.HowItEnded().Told().detail);
+        const PlacementRef object = RefAt(index.row());
+        const auto why = WhyPropertyRefused(Map().Scenario(), object, *property, value.Value());
+        return why ? Text(*why) : QString();
+    }
+    const auto field = FieldAt(index.column());
+    if (!field || !(flags(index) & Qt::ItemIsEditable))
+        return {};
+    const auto value = ReadPlacementValue(*field, typed);
+    return value ? QString() : Text(value.HowItEnded().Told().detail);
+}
+
 bool CPlacementsModel::SetPropertyText(const QModelIndex& index, PlacementProperty property,
                                        const QString& text) {
     const auto value = ParsePropertyValue(property, text.toStdString());
-    if (!value)
+    if (!value || !WhyRefused(index, text).isEmpty())
         return false;
     const PlacementRef object = RefAt(index.row());
     const CScenario& scenario = Map().Scenario();
@@ -208,7 +253,7 @@ bool CPlacementsModel::setData(const QModelIndex& index, const QVariant& value, 
         return false;
     const QString text = value.toString();
     const auto typed = ParsePlacementValue(text.toStdString());
-    if (!typed)
+    if (!typed || !WhyRefused(index, text).isEmpty())
         return false;
     if (text.trimmed() == data(index, Qt::EditRole).toString())
         return true; // the value as it was

@@ -45,6 +45,9 @@ public:
     // The row of an object; -1 when the table does not list it.
     int RowOf(PlacementRef object) const;
     static std::optional<PlacementField> FieldAt(int column);
+    // Whether a column holds anything for placements of the class (a filtered table hides the
+    // others).
+    static bool ClassUses(ObjectClass objectClass, int column);
     // The property a cell shows and edits; nothing when its object's record holds none there.
     std::optional<PlacementProperty> PropertyAt(const QModelIndex& index) const;
     // What the type cell can be chosen from: (what people read, the value as typed).
@@ -57,6 +60,9 @@ public:
     Qt::ItemFlags flags(const QModelIndex& index) const override;
     // Takes a typed number; false, and nothing changes, for any other text.
     bool setData(const QModelIndex& index, const QVariant& value, int role) override;
+    // Why the typed text is no value the cell's field can take (its range, the map's palette);
+    // empty when it is one.
+    QString WhyRefused(const QModelIndex& index, const QString& text) const;
 
 private:
     bool Keeps(PlacementRef object, PlacementField field) const;

@@ -2,14 +2,13 @@
 
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpression>
-#include <QRegularExpressionValidator>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
-#include <QValidator>
 #include <algorithm>
+#include <functional>
 
 #include "session/GoTo.h"
 
@@ -17,27 +16,17 @@ namespace vexlan {
 
 namespace {
 
-// Lets through only what can become a number as it is typed: letters and a second point are
-// refused at the key, and Enter keeps the editor open until the text is a whole number.
-class CNumberValidator : public QValidator {
+// The editors of the cells: a list to choose the type from, a line for every other value. Text
+// that is no value of the cell's field keeps the editor open on Enter or Tab, and the pane says
+// why under the table; what the field takes is said the same way when the editor loses it.
+class CValueDelegate : public QStyledItemDelegate {
 public:
-    using QValidator::QValidator;
-    State validate(QString& text, int&) const override {
-        if (ParsePlacementValue(text.toStdString()))
-            return Acceptable;
-        static const QRegularExpression start(R"(^\s*[+-]?\d*\.?\d*([eE][+-]?\d*)?\s*$)");
-        return start.match(text).hasMatch() ? Intermediate : Invalid;
-    }
-};
-
-// The editors of the cells: a list to choose the type from, whole numbers (joined by commas for
-// the game types, hexadecimal for tag ids) for the properties, and numbers for the placement.
-class CNumberDelegate : public QStyledItemDelegate {
-public:
-    CNumberDelegate(CPlacementsModel& model, QObject* parent)
-        : QStyledItemDelegate(parent), model_(model) {}
+    CValueDelegate(CPlacementsModel& model, std::function<void(const QString&)> tell,
+                   QObject* parent)
+        : QStyledItemDelegate(parent), model_(model), tell_(std::move(tell)) {}
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                           const QModelIndex& index) const override {
+        tell_({});
         if (index.column() == CPlacementsModel::TypeColumn) {
             auto* list = new QComboBox(parent);
             for (const auto& [text, value] : model_.ChoicesAt(index))
@@ -45,13 +34,7 @@ public:
             return list;
         }
         QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
-        auto* line = qobject_cast<QLineEdit*>(editor);
-        if (line != nullptr && model_.PropertyAt(index)) {
-            static const QRegularExpression whole(R"(^[\s0-9A-Fa-fxX,+-]*$)");
-            line->setValidator(new QRegularExpressionValidator(whole, line));
-        } else if (line != nullptr) {
-            line->setValidator(new CNumberValidator(line));
-        }
+        editor->setProperty(kCell, QVariant::fromValue(QPersistentModelIndex(index)));
         return editor;
     }
     void setEditorData(QWidget* editor, const QModelIndex& index) const override {
@@ -68,11 +51,52 @@ public:
                 model->setData(index, list->currentData(), Qt::EditRole);
             return;
         }
+        if (auto* line = qobject_cast<QLineEdit*>(editor)) {
+            const QString why = model_.WhyRefused(index, line->text());
+            tell_(why); // left with a value it cannot take: the value stays, and why is said
+            if (!why.isEmpty())
+                return;
+        }
         QStyledItemDelegate::setModelData(editor, model, index);
     }
 
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override {
+        auto* line = qobject_cast<QLineEdit*>(object);
+        if (line != nullptr && event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            const bool commits = key == Qt::Key_Return || key == Qt::Key_Enter ||
+                                 key == Qt::Key_Tab || key == Qt::Key_Backtab;
+            const auto cell = line->property(kCell).value<QPersistentModelIndex>();
+            if (commits && cell.isValid()) {
+                const QString why = model_.WhyRefused(cell, line->text());
+                tell_(why);
+                if (!why.isEmpty())
+                    return true; // the editor stays open on the text, for the user to mend
+            }
+        }
+        return QStyledItemDelegate::eventFilter(object, event);
+    }
+
 private:
+    static constexpr const char* kCell = "vexlanCell";
     CPlacementsModel& model_;
+    std::function<void(const QString&)> tell_;
+};
+
+// A table whose cells are edited only on the row the user selected: typing into a table that
+// has the keyboard but no selection changes nothing.
+class CPlacementsTable : public QTableView {
+public:
+    using QTableView::QTableView;
+
+protected:
+    bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override {
+        if (trigger != NoEditTriggers && index.isValid() && selectionModel() != nullptr &&
+            !selectionModel()->isRowSelected(index.row(), {}))
+            return false;
+        return QTableView::edit(index, trigger, event);
+    }
 };
 
 } // namespace
@@ -91,9 +115,19 @@ CPlacementsPane::CPlacementsPane(DocumentFace face, const CSettings& settings, C
     addButton = new QPushButton("Add...");
     addButton->setToolTip("Adds a placement where the camera looks (Edit > Add...)");
     model_ = new CPlacementsModel(face, this);
-    table = new QTableView;
+    table = new CPlacementsTable;
     table->setModel(model_);
-    table->setItemDelegate(new CNumberDelegate(*model_, table));
+    message = new QLabel;
+    message->setWordWrap(true);
+    message->setStyleSheet("color: #c0392b");
+    message->hide();
+    table->setItemDelegate(new CValueDelegate(
+        *model_,
+        [this](const QString& why) {
+            message->setText(why);
+            message->setVisible(!why.isEmpty());
+        },
+        table));
     table->setSelectionBehavior(QAbstractItemView::SelectRows);
     table->setSelectionMode(QAbstractItemView::SingleSelection);
     // A double-click goes to the object; a click on the selected cell, F2 or typing edits it.
@@ -111,6 +145,7 @@ CPlacementsPane::CPlacementsPane(DocumentFace face, const CSettings& settings, C
     row->addWidget(addButton);
     layout->addLayout(row);
     layout->addWidget(table, 1);
+    layout->addWidget(message);
     setWidget(inside);
 
     connect(classes, &QComboBox::activated, this, [this] { RefreshForMap(); });
@@ -119,11 +154,15 @@ CPlacementsPane::CPlacementsPane(DocumentFace face, const CSettings& settings, C
                 if (current.isValid())
                     column_ = current.column();
             });
-    connect(table->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex& current) {
-                if (!following_ && current.isValid())
-                    Select(model_->RefAt(current.row()));
-            });
+    // Only a row the user selects selects its object: the table also moves its current cell by
+    // itself (when it gets the keyboard with none), which must select nothing.
+    connect(table->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+        if (following_)
+            return;
+        const QModelIndexList rows = table->selectionModel()->selectedRows();
+        if (!rows.isEmpty())
+            Select(model_->RefAt(rows.first().row()));
+    });
     connect(table, &QAbstractItemView::doubleClicked, this,
             [this](const QModelIndex& index) { GoTo(model_->RefAt(index.row())); });
     subscription_ = std::make_unique<CDocumentSubscription>(face.document, *this);
@@ -175,7 +214,11 @@ std::optional<ObjectClass> CPlacementsPane::ClassShown() const {
 
 void CPlacementsPane::RefreshForMap() {
     following_ = true;
-    model_->Rebuild(ClassShown());
+    message->hide(); // what it said was of rows that may be other objects now
+    const std::optional<ObjectClass> only = ClassShown();
+    model_->Rebuild(only);
+    for (int column = 0; column < CPlacementsModel::ColumnCount; ++column)
+        table->setColumnHidden(column, only && !CPlacementsModel::ClassUses(*only, column));
     // Measuring every cell of thousands of rows costs more than an open's other panes: a hidden
     // pane measures them when it is shown.
     columnsUnsized_ = true;

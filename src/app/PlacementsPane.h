@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QDockWidget>
+#include <QLabel>
 #include <QPushButton>
 #include <QTableView>
 
@@ -35,6 +36,7 @@ public:
     QComboBox* classes;
     QPushButton* addButton; // Edit > Add...
     QTableView* table;
+    QLabel* message; // why a typed value was refused; hidden while there is nothing to say
 
 protected:
     void showEvent(QShowEvent* event) override;

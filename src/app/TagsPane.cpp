@@ -57,6 +57,7 @@ CTagsPane::CTagsPane(const CDocument& document, const CTeller& teller, IShellPro
     previews_->addWidget(new QWidget);
     previews_->addWidget(bitmap_);
     previews_->addWidget(modelView_);
+    previews_->hide(); // until a tag with a preview is shown: the tree takes its room
 
     auto* browse = new QWidget;
     auto* layout = new QVBoxLayout(browse);
@@ -70,7 +71,7 @@ CTagsPane::CTagsPane(const CDocument& document, const CTeller& teller, IShellPro
     splitter->addWidget(referencedBy_);
     splitter->addWidget(previews_);
     // Most room for the tree and the preview; the texts are short.
-    splitter->setSizes({260, 130, 70, 70, 420});
+    splitter->setSizes({520, 120, 60, 60, 420});
     splitter->setStretchFactor(0, 2);
     splitter->setStretchFactor(4, 3);
     setWidget(splitter);
@@ -181,7 +182,7 @@ void CTagsPane::ShowTag(int index) {
         references_->clear();
         referencedBy_->clear();
         modelView_->ShowTag(0);
-        previews_->setCurrentIndex(kNoPreview);
+        ShowPreview(kNoPreview);
         return;
     }
     const TagId id = catalog_->Id(index);
@@ -190,12 +191,12 @@ void CTagsPane::ShowTag(int index) {
     const uint32_t code = catalog_->ClassCode(index);
     if (code == tagclass::kBitm) {
         bitmap_->ShowTag(id);
-        previews_->setCurrentIndex(kBitmapPage);
+        ShowPreview(kBitmapPage);
     } else if (code == tagclass::kMod2 || code == tagclass::kMode) {
         modelView_->ShowTag(id);
-        previews_->setCurrentIndex(kModelPage);
+        ShowPreview(kModelPage);
     } else {
-        previews_->setCurrentIndex(kNoPreview);
+        ShowPreview(kNoPreview);
     }
 }
 
@@ -235,6 +236,12 @@ void CTagsPane::ShowReferences(int index) {
     }
     referencedBy_->setHtml(naming.isEmpty() ? "Referenced by no tag."
                                             : "<b>Referenced by</b><br>" + naming.join("<br>"));
+}
+
+// An empty preview takes no room: the tree and the texts share it.
+void CTagsPane::ShowPreview(int page) {
+    previews_->setCurrentIndex(page);
+    previews_->setVisible(page != kNoPreview);
 }
 
 } // namespace vexlan

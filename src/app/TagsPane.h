@@ -59,6 +59,8 @@ protected:
 private:
     void ShowTag(int index);
     void ShowReferences(int index);
+    // Shows a preview page, or hides the empty one.
+    void ShowPreview(int page);
     // The links between the map's tags, found when a tag is first shown after an open.
     const CTagLinks& Links();
     QString LinkTo(int index) const;

@@ -14,6 +14,13 @@ namespace vexlan {
 
 class CTagRelations;
 
+// A re-release BSP's separate vertex block (its compiled header's +0x04 size and +0x08 file
+// offset): materials whose vertex address is 0 keep their vertices in it.
+struct BspVertexBlock {
+    uint64_t offset = 0;
+    uint64_t size = 0;
+};
+
 // One structure BSP: its materials as render submeshes, the sums behind its centroid, and the
 // lightmap bitmap its header names.
 class CBsp {
@@ -21,8 +28,9 @@ public:
     CBsp(const CMapReader& reader, const CTagRelations& tags) : reader_(reader), tags_(tags) {}
 
     // Reads the BSP whose header lies at `headerOffset`; `bspMagic` translates its own pointers.
-    // Each submesh read is a line of `log`.
-    void Load(uint32_t headerOffset, uint32_t bspMagic, MapLayout layout, ILogSink& log);
+    // Each submesh read is a line of `log`. A re-release BSP names its vertex block.
+    void Load(uint32_t headerOffset, uint32_t bspMagic, MapLayout layout, ILogSink& log,
+              std::optional<BspVertexBlock> vertexBlock = std::nullopt);
     void Reset();
 
     int SubmeshCount() const { return static_cast<int>(submeshes_.size()); }
@@ -44,13 +52,24 @@ public:
 
 private:
     void ReadSubmeshes(const uint8_t* header, MapLayout layout, ILogSink& log);
-    void ReadVertices(int k, Submesh& submesh, uint32_t vertexPointerAt, ILogSink& log);
-    void ViewLightmapVertices(Submesh& submesh);
+    void ReadVertices(Submesh& submesh, uint32_t vertexPointerAt);
+    void ReadTriangles(Submesh& submesh);
+    // Where a PC material's rendered vertices start, and its lightmap vertices: after the rendered
+    // ones, or in the re-release's vertex block when the material's vertex address is 0.
+    struct VertexPlaces {
+        uint64_t rendered = 0;
+        uint64_t lightmap = 0;
+        bool fits = true;
+    };
+    VertexPlaces PlacesOf(const uint8_t* material, uint32_t stride) const;
+    void ReportOutsideBlock(const Submesh& submesh) const;
+    void ViewLightmapVertices(Submesh& submesh, uint64_t at);
     void AddToBounds(Submesh& submesh);
 
     const CMapReader& reader_;
     const CTagRelations& tags_;
     uint32_t bspMagic_ = 0;
+    std::optional<BspVertexBlock> vertexBlock_;
     std::optional<TagId> lightmapTag_;
     std::vector<Submesh> submeshes_;
     CBspClusters clusters_;

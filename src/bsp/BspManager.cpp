@@ -7,7 +7,8 @@ namespace vexlan {
 
 namespace {
 constexpr uint32_t kBspEntrySize = 32;
-}
+constexpr size_t kCompiledHeaderSize = 24;
+} // namespace
 
 void CBspManager::Load(uint32_t listOffset, int32_t count, ILogSink& log) {
     const CMapReader& reader = map_.Reader();
@@ -21,12 +22,20 @@ void CBspManager::Load(uint32_t listOffset, int32_t count, ILogSink& log) {
         auto& bsp = bsps_.emplace_back(std::make_unique<CBsp>(reader, tags_));
         names_.push_back(ReadTagPath(reader, LoadAt<uint32_t>(entry, 0x14), map_.Magic()));
         tagIds_.push_back(LoadAt<uint32_t>(entry, 0x1C));
-        uint32_t headerPointer = 0;
-        if (!reader.Read(fileOffset, &headerPointer, sizeof headerPointer)) {
-            reader.ReportSkipped("structure BSP", fileOffset, 1, 4);
+        // The compiled header: the BSP structure's address, and in re-release maps the size and
+        // file offset of the vertex block.
+        uint8_t compiled[kCompiledHeaderSize] = {};
+        const size_t header = map_.IsReRelease() ? kCompiledHeaderSize : 4;
+        if (!reader.Read(fileOffset, compiled, header)) {
+            reader.ReportSkipped("structure BSP", fileOffset, 1, header);
             continue;
         }
-        bsp->Load(headerPointer - bspMagic, bspMagic, map_.Layout(), log);
+        std::optional<BspVertexBlock> vertexBlock;
+        if (map_.IsReRelease())
+            vertexBlock =
+                BspVertexBlock{LoadAt<uint32_t>(compiled, 0x08), LoadAt<uint32_t>(compiled, 0x04)};
+        bsp->Load(LoadAt<uint32_t>(compiled, 0) - bspMagic, bspMagic, map_.Layout(), log,
+                  vertexBlock);
     }
 }
 

@@ -65,6 +65,8 @@ void CCommandSession::Apply(std::unique_ptr<CEdit> edit) {
 
 void CCommandSession::SaveMap(const CArguments& args) {
     Session().SetBackupRule(backups_);
+    if (args.Has("--keep-checksum"))
+        Session().Document().SetChecksumRule({ChecksumRule::Mode::KeepStored});
     // What came of it is told as the window tells it ("message: Changes saved.", or why not).
     if (!Session().Save())
         throw Failure{"saving the changes to " + args.At(0) + " failed"};

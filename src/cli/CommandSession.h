@@ -6,9 +6,9 @@
 #include <string>
 
 #include "cli/Arguments.h"
+#include "cli/CliRemedies.h"
 #include "gl/HeadlessGl.h"
 #include "gl/HeadlessScene.h"
-#include "shell/MenuHints.h"
 
 namespace vexlan::cli {
 
@@ -61,8 +61,8 @@ private:
     static void Succeed(const Outcome& outcome);
 
     CStderrMessages messages_;
-    // What a failure's line adds: the window's words, which these lines have always held.
-    CMenuHints remedies_;
+    // What a failure's line adds: the command line's way out, or the window's words.
+    CCliRemedies remedies_;
     CHeadlessGl gl_;
     std::unique_ptr<CHeadlessScene> scene_;         // commands that draw
     std::unique_ptr<CHeadlessShell> dataOnlyShell_; // commands that only read

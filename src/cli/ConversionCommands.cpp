@@ -6,6 +6,7 @@
 #include "cli/Commands.h"
 #include "cli/ImportReport.h"
 #include "cli/Json.h"
+#include "format/MapConversion.h"
 #include "session/ObjImport.h"
 
 namespace vexlan::cli {
@@ -18,17 +19,38 @@ void EchoLog(const CCommandSession& session) {
         std::cerr << line.text;
 }
 
+// Only the expansion's lines: the map it made is opened to check it, and that open's lines are
+// said only when it fails.
 void Decompress(const CArguments& args) {
     CCommandSession session(args, nullptr);
-    const bool done = session.Session().DecompressTo(args.At(0), args.At(1));
+    const bool done = session.Session().ExpandTo(args.At(0), args.At(1));
     EchoLog(session);
     if (!done)
         throw Failure{"decompressing " + args.At(0) + " failed"};
+    CCommandSession check(args, nullptr);
+    if (!check.Session().Open(args.At(1))) {
+        EchoLog(check);
+        throw Failure{"decompressing " + args.At(0) + " failed"};
+    }
 }
 
 void Compress(const CArguments& args) {
     CCommandSession session(args, nullptr);
     session.OpenMap(args.At(0));
+    if (args.Has("--chunked")) {
+        // The re-release's form: the map as it is on disk, in chunks.
+        CRecordingLog log;
+        CNoWaitCursor wait;
+        CStderrMessages messages;
+        const bool done =
+            Tell(CompressMap(session.Map().File(), args.At(1), log, wait, CompressedForm::Chunked),
+                 log, messages);
+        for (const LogLine& line : log.Lines())
+            std::cerr << line.text;
+        if (!done)
+            throw Failure{"compressing " + args.At(0) + " failed"};
+        return;
+    }
     const bool done = session.Session().Compress(args.At(1));
     EchoLog(session);
     if (!done)
@@ -96,10 +118,14 @@ void ImportObj(const CArguments& args) {
 } // namespace
 
 void AddConversionCommands(std::vector<Command>& commands) {
-    commands.push_back({"decompress", "decompress IN OUT", "expands the compressed map IN into OUT",
+    commands.push_back({"decompress", "decompress IN OUT",
+                        "expands the compressed map IN (the Xbox form or the re-release's chunked "
+                        "form) into OUT",
                         2, Decompress});
     commands.push_back(
-        {"compress", "compress MAP OUT", "writes MAP compressed to OUT", 2, Compress});
+        {"compress", "compress MAP OUT [--chunked]",
+         "writes MAP compressed to OUT (--chunked: in the re-release's chunked form)", 2,
+         Compress});
     commands.push_back({"export-obj", "export-obj MAP OUT [--bsp N]",
                         "writes BSP N (default 0) as OBJ", 2, ExportObj});
     commands.push_back({"import-obj",

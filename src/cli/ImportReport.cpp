@@ -81,9 +81,12 @@ void ApplyImport(CCommandSession& session, const CArguments& args, const ImportP
     const bool dryRun = args.Has("--dry-run");
     // Built before anything changes, so that it tells what the map was changed from.
     const std::string json = PlanJson(session.Map(), plan, dryRun, deleteMissing);
-    if (!dryRun && plan.ChangesSomething(deleteMissing)) {
+    if (plan.ChangesSomething(deleteMissing)) {
+        // A dry run does the step too (in memory only), so that it refuses what the real run
+        // would refuse, with the same reason.
         session.Apply(ImportEdit(session.Map(), plan, deleteMissing));
-        session.SaveMap(args);
+        if (!dryRun)
+            session.SaveMap(args);
     }
     std::cout << json << "\n";
 }

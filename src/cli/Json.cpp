@@ -50,6 +50,12 @@ CJson& CJson::Bool(bool value) {
     return *this;
 }
 
+CJson& CJson::Null() {
+    Separate();
+    text_ += "null";
+    return *this;
+}
+
 CJson& CJson::Key(const char* name) {
     Separate();
     Quote(name);

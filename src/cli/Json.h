@@ -18,6 +18,7 @@ public:
     CJson& Int(int64_t value);
     CJson& UInt(uint64_t value);
     CJson& Bool(bool value);
+    CJson& Null();
     CJson& Float(float value);
     CJson& Floats(const float* values, size_t count);
     const std::string& Text() const { return text_; }

@@ -5,10 +5,23 @@
 #include "cli/Commands.h"
 #include "cli/Json.h"
 #include "common/Colours.h"
+#include "format/Checksum.h"
+#include "session/Backups.h"
 
 namespace vexlan::cli {
 
 namespace {
+
+// {"stored": N, "computed": N, "dirty": BOOL}; computed is null (and the map not dirty) when the
+// map carries no checksum or its hashed parts cannot all be read.
+void PutChecksum(CJson& json, const CMapFile& map, const Result<uint32_t>& computed) {
+    json.BeginObject().Key("stored").UInt(map.StoredChecksum()).Key("computed");
+    if (computed)
+        json.UInt(computed.Value());
+    else
+        json.Null();
+    json.Key("dirty").Bool(computed && computed.Value() != map.StoredChecksum()).EndObject();
+}
 
 void Info(const CArguments& args) {
     CCommandSession session(args, nullptr);
@@ -24,8 +37,54 @@ void Info(const CArguments& args) {
     json.Key("model_data_offset").UInt(map.IndexHeader().modelDataOffset);
     json.Key("model_index_offset").UInt(map.IndexHeader().modelIndexOffset);
     json.Key("decompressed_length").UInt(map.DecompressedLength());
+    json.Key("checksum");
+    PutChecksum(json, map, ComputeChecksum(map));
+    json.Key("tag_space");
+    if (const std::optional<TagSpaceUse> space = TagSpaceOf(map))
+        json.BeginObject()
+            .Key("used")
+            .UInt(space->used)
+            .Key("limit")
+            .UInt(space->limit)
+            .EndObject();
+    else
+        json.Null();
+    if (map.IsReRelease())
+        json.Key("flags").UInt(map.Flags());
     json.EndObject();
     std::cout << json.Text() << "\n";
+}
+
+// The checksum of MAP, stored and computed; --fix stores the computed one, --forge HEX steers the
+// hashed field of the tag data header so that the computed one becomes HEX and stores that.
+void Checksum(const CArguments& args) {
+    const bool fix = args.Has("--fix");
+    const std::optional<std::string> forge = args.Option("--forge");
+    if (fix && forge)
+        throw UsageError("checksum takes --fix or --forge HEX, not both");
+    const uint32_t wanted = forge ? ParseHex(*forge, "checksum") : 0;
+    const std::string& path = args.At(0);
+    // Opened as every command opens a map (compressed, read-only); a change is a save, which
+    // writes the checksum the rule asks for, backed up and written back as every save is.
+    CCommandSession session(args, nullptr);
+    session.OpenMap(path);
+    Result<uint32_t> computed = ComputeChecksum(session.Map().File());
+    if ((fix || forge) && !computed)
+        throw Failure{"cannot change the checksum of " + path + ": " +
+                      computed.HowItEnded().Told().detail};
+    if (fix || forge) {
+        session.Session().Document().SetChecksumRule(
+            forge ? ChecksumRule{ChecksumRule::Mode::Forge, wanted} : ChecksumRule{});
+        session.SaveMap(args);
+        computed = ComputeChecksum(session.Map().File());
+    }
+    const CMapFile& map = session.Map().File();
+    CJson json;
+    PutChecksum(json, map, computed);
+    std::cout << json.Text() << "\n";
+    if (!computed && map.CarriesChecksum())
+        throw Failure{"cannot compute the checksum of " + path + ": " +
+                      computed.HowItEnded().Told().detail};
 }
 
 void Tags(const CArguments& args) {
@@ -90,6 +149,11 @@ void TagInfo(const CArguments& args) {
 
 void AddMapCommands(std::vector<Command>& commands) {
     commands.push_back({"info", "info MAP", "header and tag index facts of MAP as JSON", 1, Info});
+    commands.push_back({"checksum", "checksum MAP [--fix | --forge HEX]",
+                        "the header checksum of MAP, stored and computed, as JSON; --fix writes "
+                        "the computed value, --forge HEX makes the computed value HEX and writes "
+                        "it (PC, Custom Edition and re-release maps; Xbox maps carry none)",
+                        1, Checksum});
     commands.push_back({"tags", "tags MAP", "every tag of the index as JSON", 1, Tags});
     commands.push_back({"log", "log MAP", "the output-pane lines of opening MAP as JSON", 1, Log});
     commands.push_back(

@@ -6,6 +6,7 @@
 #include "cli/CommandSession.h"
 #include "cli/Commands.h"
 #include "cli/PlacementJson.h"
+#include "common/Format.h"
 #include "session/RecordEdits.h"
 
 namespace vexlan::cli {
@@ -21,6 +22,13 @@ void PrintPlacement(const CScenario& scenario, PlacementRef object) {
     WritePlacement(json, scenario, object.objectClass, object.index);
     json.EndObject();
     std::cout << json.Text() << "\n";
+}
+
+// The value read, or a failure (exit 1) that says why the text is none.
+template <typename T> T ReadOrFail(Result<T> read) {
+    if (!read)
+        throw Failure{read.HowItEnded().Told().detail};
+    return std::move(read.Value());
 }
 
 std::optional<int> DecimalOf(const std::string& text) {
@@ -140,18 +148,34 @@ void Set(const CArguments& args) {
     const auto property = PropertyNamed(args.At(3));
     if (!property)
         throw UsageError{"unknown field " + args.At(3) + " (see vexlan-cli set --help)"};
-    const auto value = ParsePropertyValue(*property, args.At(4));
-    if (!value)
-        throw UsageError{"not a value for " + args.At(3) + ": " + args.At(4)};
+    // Text that is no value of the field is refused with the reason, before the map is opened.
+    const PropertyValue value = ReadOrFail(ReadPropertyValue(*property, args.At(4)));
     CCommandSession session(args, nullptr);
     session.OpenMap(args.At(0));
     const PlacementRef object = ExistingObject(session, args, 1);
-    session.Apply(SetPropertyOf(session.Map().Scenario(), object, *property, *value));
+    session.Apply(SetPropertyOf(session.Map().Scenario(), object, *property, value));
     session.SaveMap(args);
     PrintPlacement(session.Map().Scenario(), object);
 }
 
-// `set --help`: each field with the classes that hold it.
+// What a field takes: its named values, or its range.
+std::string ValuesText(PlacementProperty property) {
+    const std::vector<ValueName>& names = NamedValuesOf(property);
+    std::string text;
+    for (const ValueName& named : names)
+        text += (text.empty() ? "" : ", ") + std::to_string(named.value) + " " + named.name;
+    if (!text.empty())
+        return text;
+    if (property == PlacementProperty::Type)
+        return "a palette index, -1 for none";
+    if (property == PlacementProperty::ItemCollection)
+        return "an item collection's tag id in hexadecimal";
+    const PropertyRange range = RangeOf(property);
+    return Format("%lld to %lld", static_cast<long long>(range.lowest),
+                  static_cast<long long>(range.highest));
+}
+
+// `set --help`: each field with the classes that hold it and the values it takes.
 std::string SetHelp() {
     std::string text = "sets one property of a placement, then saves the changes into MAP; FIELD "
                        "is one of:";
@@ -168,6 +192,7 @@ std::string SetHelp() {
             first = false;
         }
         text += info.values == 4 ? "; four numbers joined by commas)" : ")";
+        text += ": " + ValuesText(info.property);
     }
     return text;
 }

@@ -26,6 +26,19 @@ void WritePlacement(CJson& json, const CScenario& scenario, ObjectClass objectCl
             json.Int(value[static_cast<size_t>(i)]);
         json.EndArray();
     }
+    // The names of the numbers above, from the same list the window shows.
+    if (Holds(objectClass, PlacementProperty::FlagType))
+        json.Key("flag_type_name")
+            .String(FlagTypeName(
+                scenario.GetProperty(objectClass, index, PlacementProperty::FlagType)[0]));
+    if (Holds(objectClass, PlacementProperty::GameTypes)) {
+        const PropertyValue types =
+            scenario.GetProperty(objectClass, index, PlacementProperty::GameTypes);
+        json.Key("game_type_names").BeginArray();
+        for (int64_t type : types)
+            json.String(GameTypeName(type));
+        json.EndArray();
+    }
 }
 
 } // namespace vexlan::cli

@@ -9,14 +9,14 @@ namespace vexlan::cli {
 const std::vector<std::string>& KnownOptions() {
     static const std::vector<std::string> options = {
         "--bitmaps", "--far",       "--bsp",    "--bitmap", "--mode",  "--size", "--eye",
-        "--at",      "--edit-mode", "--select", "--marker", "--scale", "--tag"};
+        "--at",      "--edit-mode", "--select", "--marker", "--scale", "--tag",  "--forge"};
     return options;
 }
 
 const std::vector<std::string>& KnownFlags() {
-    static const std::vector<std::string> flags = {"--all-bsps",      "--no-objects", "--gltf",
-                                                   "--no-backup",     "--lighting",   "--dry-run",
-                                                   "--delete-missing"};
+    static const std::vector<std::string> flags = {
+        "--all-bsps", "--no-objects",     "--gltf", "--no-backup", "--lighting",
+        "--dry-run",  "--delete-missing", "--fix",  "--chunked",   "--keep-checksum"};
     return flags;
 }
 
@@ -46,6 +46,9 @@ void PrintHelp(const std::vector<Command>& commands) {
            "  --no-backup      commands that change MAP save without backing it up first\n"
            "                   (otherwise MAP.bak keeps MAP as it was before it was first "
            "changed)\n"
+           "  --keep-checksum  commands that change MAP keep the checksum it had, made true by\n"
+           "                   steering the tag data header (otherwise the new true checksum\n"
+           "                   is written)\n"
            "  --help           what the command takes and does\n"
            "\n"
            "vexlan-cli --help shows this text, vexlan-cli --version the version.\n"

@@ -133,14 +133,16 @@ Outcome CGltfPlanner::Plan() {
     PlanPlacements();
     PlanBsps();
     if (tiltsDropped_ > 0)
-        plan_.notes.push_back(Format("%d placements are tilted in the file, but their records keep "
-                                     "only a facing: the tilt was left out",
-                                     tiltsDropped_));
-    if (scaled_ > 0)
         plan_.notes.push_back(
-            Format("%d placement nodes are scaled in the file: placements keep no scale, so it "
+            Format("%d %s tilted in the file, but %s only a facing: the tilt "
                    "was left out",
-                   scaled_));
+                   tiltsDropped_, tiltsDropped_ == 1 ? "placement is" : "placements are",
+                   tiltsDropped_ == 1 ? "its record keeps" : "their records keep"));
+    if (scaled_ > 0)
+        plan_.notes.push_back(Format("%d %s scaled in the file: placements keep no scale, so it "
+                                     "was left out",
+                                     scaled_,
+                                     scaled_ == 1 ? "placement node is" : "placement nodes are"));
     return Outcome::Ok();
 }
 

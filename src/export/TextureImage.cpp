@@ -25,6 +25,7 @@ AlphaKind KindOf(int format) {
     case kA4R4G4B4:
     case kA8R8G8B8:
     case kDxt5:
+    case kBc7:
         return AlphaKind::Full;
     default:
         return AlphaKind::Undecoded;

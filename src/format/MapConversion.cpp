@@ -2,11 +2,15 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <libdeflate.h>
 #include <memory>
 
 #include "common/Bytes.h"
 #include "common/Format.h"
+#include "format/ChunkedMaps.h"
+#include "format/MapKind.h"
+#include "format/MapVersionCheck.h"
 #include "platform/FileSystem.h"
 #include "platform/MappedFile.h"
 #include "platform/ReplacementFile.h"
@@ -115,6 +119,33 @@ int InflateInto(const uint8_t* source, uint64_t length, uint64_t capacity, CSeek
     return kZOk;
 }
 
+// The chunks of a chunked map, inflated on every core, with zlib's results.
+int InflateChunksInto(const uint8_t* source, const ChunkTable& table, CSeekableFile& out) {
+    switch (InflateChunks(source, table, out)) {
+    case ChunkResult::Ok:
+        return kZOk;
+    case ChunkResult::Corrupt:
+        return kZDataError;
+    case ChunkResult::NoMemory:
+        return kZMemError;
+    case ChunkResult::WriteFailed:
+        break;
+    }
+    return kZErrno;
+}
+
+// A chunked map compresses its header too: what it expands to must be a map a reader knows.
+Outcome CheckExpandedHeader(CSeekableFile& expanded) {
+    uint8_t header[kHeaderSize] = {};
+    if (expanded.ReadAt(0, header, sizeof header) == sizeof header &&
+        HasMapSignatures(header, sizeof header) && CheckMapVersion(header, sizeof header))
+        return Outcome::Ok();
+    const char* const text = "Failed to decompress - the chunks do not expand to a map of a "
+                             "version Vexlan reads (no map header, or another version).";
+    return Outcome::Failed(
+        Notice(OutcomeKind::NotAMap).Saying(text).Logging(Format("%s\n", text), Tone::Failure));
+}
+
 } // namespace
 
 Outcome DecompressMap(const std::string& path, const std::string& target, const CMapFile& open,
@@ -129,6 +160,18 @@ Outcome DecompressMap(const std::string& path, const std::string& target, const 
             Notice(OutcomeKind::IoFailure)
                 .About(path)
                 .Logging(Format("Could not open %s.\n", path.c_str()), Tone::Failure));
+    // The re-release's chunked form is told by its chunk table; anything else is taken for the
+    // Xbox form, whose stream then says whether it is one.
+    const MapFileFacts facts =
+        IdentifyMapFile(source.Size(), [&source](uint64_t offset, void* buffer, size_t length) {
+            if (offset > source.Size() || length > source.Size() - offset)
+                return false;
+            std::memcpy(buffer, source.Data() + offset, length);
+            return true;
+        });
+    if (facts.kind == MapFileKind::ChunkedNotZlib)
+        return MapFileRefusal(path, facts);
+    const bool chunked = facts.kind == MapFileKind::Chunked;
     const bool wellFormed = source.Size() >= kHeaderSize;
     const uint64_t announced =
         wellFormed ? LoadAt<uint32_t>(source.Data(), kHeaderDecompressedLength) : 0;
@@ -140,19 +183,24 @@ Outcome DecompressMap(const std::string& path, const std::string& target, const 
     // old file open and mapped keeps it whole instead of faulting on a truncated mapping.
     CReplacementFile replacement(target);
     CSeekableFile& output = replacement.File();
-    const uint64_t outputLength = (plausible ? announced : 0) + kHeaderSize;
+    const uint64_t outputLength =
+        chunked ? facts.chunks->expandedLength : (plausible ? announced : 0) + kHeaderSize;
+    // Not reserved up front: the expanded map is written with pwrite, which says when the disk is
+    // full, and reserving the blocks first costs the filesystem a pass of its own.
     if (inUse)
         return Outcome::Failed(Notice(OutcomeKind::InUse)
                                    .About(target)
                                    .Saying(kExpandFailedBox)
                                    .Logging(kExpandFailedLog));
-    if (!replacement.Create() || !output.Reserve(outputLength))
+    if (!replacement.Create() || !output.SetLength(outputLength))
         return ExpandFailed(target);
 
     int result = kZDataError;
     {
         CWaitScope waiting(wait);
-        if (plausible && output.WriteAt(0, source.Data(), kHeaderSize))
+        if (chunked)
+            result = InflateChunksInto(source.Data(), *facts.chunks, output);
+        else if (plausible && output.WriteAt(0, source.Data(), kHeaderSize))
             result = InflateInto(source.Data() + kHeaderSize, source.Size() - kHeaderSize,
                                  announced, output, kHeaderSize);
     }
@@ -175,16 +223,55 @@ Outcome DecompressMap(const std::string& path, const std::string& target, const 
         return ExpandFailed(target);
     if (result != kZOk)
         return Outcome::Quiet(OutcomeKind::Damaged);
+    if (chunked) {
+        if (Outcome header = CheckExpandedHeader(output); !header)
+            return header;
+    }
     if (!replacement.Commit())
         return ExpandFailed(target);
-    return Outcome::Done(Notice()
-                             .About(target)
-                             .Saying("Successfully decompressed the Halo map file.")
-                             .Logging("Decompression complete.\n"));
+    // Said in passing: a compressed open goes on to load the map, uninterrupted.
+    return Outcome::Confirmed("Decompression complete.\n",
+                              "Successfully decompressed the Halo map file.", target);
 }
 
+namespace {
+
+Outcome CompressFailed(int result, const std::string& shownTarget) {
+    return Outcome::Failed(Notice(KindOfResult(result))
+                               .About(shownTarget)
+                               .Saying("Compress Map Failed.")
+                               .Logging(Format("Compress returned %i!\n", result), Tone::Failure));
+}
+
+Outcome CreateFailed(OutcomeKind kind, const std::string& shownTarget) {
+    return Outcome::Failed(
+        Notice(kind).About(shownTarget).Saying(kCreateFailedBox).Logging(kCreateFailedLog));
+}
+
+// The whole map, header included, as the re-release's chunks, deflated on every core.
+Outcome CompressChunked(const CMappedFile& source, const std::string& path,
+                        const std::string& shownTarget, IWaitCursor& wait) {
+    std::vector<uint8_t> packed;
+    {
+        CWaitScope waiting(wait);
+        const uint64_t announced = LoadAt<uint32_t>(source.Data(), kHeaderDecompressedLength);
+        const uint64_t end = std::clamp<uint64_t>(announced, kHeaderSize, source.Size());
+        packed = DeflateChunks(source.Data(), end, kCompressionLevel);
+    }
+    if (source.Damaged())
+        return CompressFailed(kZDataError, shownTarget);
+    if (packed.empty())
+        return CompressFailed(kZMemError, shownTarget);
+    CSeekableFile output;
+    if (!output.CreateTruncate(path) || !output.WriteAt(0, packed.data(), packed.size()))
+        return CompressFailed(kZErrno, shownTarget);
+    return Outcome::Ok();
+}
+
+} // namespace
+
 Outcome CompressMap(const CMapFile& map, const std::string& path, ILogSink& log, IWaitCursor& wait,
-                    const ShownNames& shown) {
+                    CompressedForm form, const ShownNames& shown) {
     if (!map.IsLoaded() || !map.IsOpen())
         return Outcome::Refused(OutcomeKind::NoMapOpen, "Could not compress: no map is open.");
     const std::string& shownTarget = shown.target.empty() ? path : shown.target;
@@ -201,47 +288,50 @@ Outcome CompressMap(const CMapFile& map, const std::string& path, ILogSink& log,
             Notice(OutcomeKind::IoFailure)
                 .About(map.Path())
                 .Logging(Format("Could not read %s.\n", map.Path().c_str()), Tone::Failure));
-    const uint64_t capacity = source.Size() - kHeaderSize;
-    CMappedFile output;
-    if (IsSameFile(path, map.Path()) || !output.CreateReadWrite(path, capacity + kHeaderSize))
-        return Outcome::Failed(
-            Notice(IsSameFile(path, map.Path()) ? OutcomeKind::InUse : OutcomeKind::IoFailure)
-                .About(shownTarget)
-                .Saying(kCreateFailedBox)
-                .Logging(kCreateFailedLog));
+    if (IsSameFile(path, map.Path()))
+        return CreateFailed(OutcomeKind::InUse, shownTarget);
+    if (form == CompressedForm::Chunked)
+        return CompressChunked(source, path, shownTarget, wait);
+    CSeekableFile output;
+    if (!output.CreateTruncate(path))
+        return CreateFailed(OutcomeKind::IoFailure, shownTarget);
 
+    // The stream goes into fresh memory first and from there to the file with a few large writes:
+    // a mapping of the output as large as the map would fault in (and zero) pages that the
+    // smaller stream never needs.
+    CScratchBuffer packed;
     int result = kZOk;
-    uint64_t written = capacity;
+    uint64_t written = 0;
     {
         CWaitScope waiting(wait);
-        std::copy(map.Header().begin(), map.Header().end(), output.MutableData());
         // Never read past the map itself, whatever its header announces.
         const uint64_t announced = LoadAt<uint32_t>(source.Data(), kHeaderDecompressedLength);
         const uint64_t end = std::clamp<uint64_t>(announced, kHeaderSize, source.Size());
         std::unique_ptr<libdeflate_compressor, FreeCompressor> deflater(
             libdeflate_alloc_compressor(kCompressionLevel));
-        const size_t packed =
-            deflater ? libdeflate_zlib_compress(deflater.get(), source.Data() + kHeaderSize,
-                                                end - kHeaderSize,
-                                                output.MutableData() + kHeaderSize, capacity)
-                     : 0;
+        const size_t bound =
+            deflater ? libdeflate_zlib_compress_bound(deflater.get(), end - kHeaderSize) : 0;
+        if (!deflater || !packed.Allocate(bound))
+            result = kZMemError;
+        else
+            written = libdeflate_zlib_compress(deflater.get(), source.Data() + kHeaderSize,
+                                               end - kHeaderSize, packed.Data(), packed.Size());
         // libdeflate says only "did not fit" (zlib's buffer error) or gives the length.
-        result = !deflater ? kZMemError : packed == 0 ? kZBufError : kZOk;
-        if (result == kZOk)
-            written = packed;
+        if (result == kZOk && written == 0)
+            result = kZBufError;
     }
-    output.Unmap();
-    if (source.Damaged()) // cut short while it was read: the output holds zeros for the rest
+    if (source.Damaged()) // cut short while it was read: what was compressed is not the map
         result = kZDataError;
+    // The header as it is, the stream, and zeros up to the next whole 2048 bytes.
     const uint64_t n = written + uint64_t{kHeaderSize};
-    if (!output.SetLength(n - n % kHeaderSize + kHeaderSize) && result == kZOk)
+    const std::vector<uint8_t> padding(static_cast<size_t>(kHeaderSize - n % kHeaderSize), 0);
+    if (result == kZOk &&
+        (!output.WriteAt(0, map.Header().data(), kHeaderSize) ||
+         !output.WriteAt(kHeaderSize, packed.Data(), static_cast<size_t>(written)) ||
+         !output.WriteAt(n, padding.data(), padding.size())))
         result = kZErrno;
     if (result != kZOk)
-        return Outcome::Failed(
-            Notice(KindOfResult(result))
-                .About(shownTarget)
-                .Saying("Compress Map Failed.")
-                .Logging(Format("Compress returned %i!\n", result), Tone::Failure));
+        return CompressFailed(result, shownTarget);
     return Outcome::Ok();
 }
 

@@ -9,11 +9,15 @@
 
 namespace vexlan {
 
-// Compressed maps: the 2048-byte header stays readable, everything after it is one zlib stream,
-// and the file is padded to a whole number of 2048-byte blocks.
+// Compressed maps come in two forms. The Xbox form: the 2048-byte header stays readable, everything
+// after it is one zlib stream, and the file is padded to a whole number of 2048-byte blocks. The
+// re-release's chunked form: a chunk table, then the whole map (header included) in chunks of
+// 0x20000 bytes, each its own zlib stream.
+enum class CompressedForm { Xbox, Chunked };
 
-// Expands the compressed map at `source` into `target`. `open` is the map that is open now: it is
-// never replaced, since it is in use. Progress goes to `log`; the outcome is returned.
+// Expands the compressed map at `source` (of either form, told by its bytes) into `target`. `open`
+// is the map that is open now: it is never replaced, since it is in use. Progress goes to `log`;
+// the outcome is returned.
 Outcome DecompressMap(const std::string& source, const std::string& target, const CMapFile& open,
                       ILogSink& log, IWaitCursor& wait);
 
@@ -25,8 +29,9 @@ struct ShownNames {
     std::string target;
 };
 
-// Writes the open map compressed to `target`; the map stays open.
+// Writes the open map compressed to `target`, in `form`; the map stays open.
 Outcome CompressMap(const CMapFile& map, const std::string& target, ILogSink& log,
-                    IWaitCursor& wait, const ShownNames& shown = {});
+                    IWaitCursor& wait, CompressedForm form = CompressedForm::Xbox,
+                    const ShownNames& shown = {});
 
 } // namespace vexlan

@@ -6,11 +6,29 @@
 
 #include "common/Bytes.h"
 #include "common/Format.h"
+#include "format/MapKind.h"
 #include "format/MapVersionCheck.h"
 #include "format/TagPath.h"
 #include "platform/FileCopy.h"
 
 namespace vexlan {
+
+namespace {
+
+OutcomeKind KindOfProblem(FileProblem problem) {
+    switch (problem) {
+    case FileProblem::Missing:
+        return OutcomeKind::Missing;
+    case FileProblem::Folder:
+        return OutcomeKind::IsAFolder;
+    case FileProblem::NoPermission:
+        return OutcomeKind::NoPermission;
+    default:
+        return OutcomeKind::IoFailure;
+    }
+}
+
+} // namespace
 
 int32_t CMapFile::Version() const {
     return LoadAt<int32_t>(header_.data(), kHeaderVersion);
@@ -23,6 +41,33 @@ uint32_t CMapFile::TagIndexOffset() const {
 }
 uint32_t CMapFile::TagDataSize() const {
     return LoadAt<uint32_t>(header_.data(), kHeaderTagDataSize);
+}
+uint32_t CMapFile::StoredChecksum() const {
+    return LoadAt<uint32_t>(header_.data(), kHeaderChecksum);
+}
+uint32_t CMapFile::Flags() const {
+    return LoadAt<uint32_t>(header_.data(), kHeaderFlags);
+}
+uint32_t CMapFile::TagSpace() const {
+    const MapVersionInfo* info = loaded_ ? InfoOfVersion(Version()) : nullptr;
+    return info != nullptr ? info->tagSpace : 0;
+}
+bool CMapFile::PixelsInMap() const {
+    const MapVersionInfo* info = loaded_ ? InfoOfVersion(Version()) : nullptr;
+    return info != nullptr && info->pixelsInMap;
+}
+bool CMapFile::CarriesChecksum() const {
+    const MapVersionInfo* info = loaded_ ? InfoOfVersion(Version()) : nullptr;
+    return info != nullptr && info->checksummed;
+}
+
+bool CMapFile::WriteStoredChecksum(uint32_t value) {
+    StoreAt<uint32_t>(header_.data(), kHeaderChecksum, value);
+    return reader_.Write(kHeaderChecksum, &value, sizeof value);
+}
+
+bool CMapFile::WriteChecksumSteer(uint32_t value) {
+    return reader_.Write(uint64_t{TagIndexOffset()} + kIndexChecksumSteer, &value, sizeof value);
 }
 
 uint64_t CMapFile::TagDataEnd() const {
@@ -57,12 +102,13 @@ std::optional<std::string> CMapFile::WhyTagDataCannotGrow(uint64_t bytes,
                               static_cast<unsigned long long>(TagDataEnd()),
                               static_cast<unsigned long long>(reader_.Length())));
     const uint64_t needed = uint64_t{TagDataSize()} + bytes + largestBsp;
-    if (needed > kTagSpace)
+    if (needed > TagSpace())
         return refused(Format("the tag data (%u bytes) would grow by %llu bytes, and with the "
                               "largest structure BSP (%u bytes) it would need %llu bytes, more "
-                              "than the %u bytes (23 MiB) the game loads tags into.",
+                              "than the %u bytes (%u MiB) the game loads tags into.",
                               TagDataSize(), static_cast<unsigned long long>(bytes), largestBsp,
-                              static_cast<unsigned long long>(needed), kTagSpace));
+                              static_cast<unsigned long long>(needed), TagSpace(),
+                              TagSpace() >> 20));
     return std::nullopt;
 }
 
@@ -85,15 +131,15 @@ std::optional<uint32_t> CMapFile::AppendTagData(const std::vector<uint8_t>& byte
     return static_cast<uint32_t>(at);
 }
 
-Outcome CMapFile::OpenFile(const std::string& path, bool mapped) {
+Outcome CMapFile::OpenFile(const std::string& path, bool mapped, FileAccess access) {
     Release();
-    if (!file_.OpenReadWrite(path)) {
-        // Users would otherwise see only the title fall back to "Untitled".
-        return Outcome::Failed(
-            Notice(OutcomeKind::IoFailure)
-                .About(path)
-                .Logging(Format("Could not open %s for reading and writing.\n", path.c_str()),
-                         Tone::Failure));
+    const bool writing = access == FileAccess::ReadWrite;
+    if (!(writing ? file_.OpenReadWrite(path) : file_.OpenReadOnly(path))) {
+        // Users would otherwise see only the title fall back to "Untitled": a missing file, a
+        // folder or a file that may not be opened says so.
+        const FileProblem problem = file_.OpenProblem(path);
+        return Outcome::Refused(KindOfProblem(problem),
+                                FileProblemText(problem, path, writing, file_.OpenError()), path);
     }
     reader_.Attach(mapped);
     path_ = path;
@@ -132,36 +178,66 @@ Outcome CMapFile::ReadIndex() {
 Outcome CMapFile::CheckIndex() {
     entries_.clear();
     metaSizes_.clear();
+    // What the file is, by its bytes: a compressed map, one cut short or no map at all is told
+    // as what it is (a text file's version would be whatever its fifth to eighth bytes say).
+    const MapFileFacts facts =
+        IdentifyMapFile(reader_.Length(), [this](uint64_t offset, void* buffer, size_t length) {
+            return reader_.Read(offset, buffer, length);
+        });
+    if (facts.kind != MapFileKind::Map && facts.kind != MapFileKind::CutShort)
+        return Refuse(MapFileRefusal(path_, facts));
     if (!reader_.Read(0, header_.data(), header_.size()))
-        return NotAMap();
-    // A text file, a picture or anything else named .map: its version would be whatever its
-    // fifth to eighth bytes say, and a message about that version would mislead.
-    if (!HasMapSignatures(header_.data(), header_.size()) &&
-        HeaderVersion(header_.data(), header_.size()) != kTrialMapVersion) {
-        const std::string text = Format("%s is not a map file.", path_.c_str());
-        Release();
-        return Outcome::Refused(OutcomeKind::NotAMap, text, path_);
-    }
+        return Refuse(MapFileRefusal(path_, facts));
     // A version read in another layout would give nonsense, so it is refused before reading on.
-    if (const Outcome version = CheckMapVersion(header_.data(), header_.size()); !version) {
-        Release();
-        return version;
-    }
-    return ReadIndexHeader() ? Outcome::Ok() : NotAMap();
+    if (const Outcome version = CheckMapVersion(header_.data(), header_.size()); !version)
+        return Refuse(version);
+    if (!ReadIndexHeader())
+        return facts.kind == MapFileKind::CutShort ? Refuse(MapFileRefusal(path_, facts))
+                                                   : NotAMap();
+    return Version() == static_cast<int32_t>(MapVersion::ReRelease) ? CheckAddressBase()
+                                                                    : Outcome::Ok();
+}
+
+Outcome CMapFile::Refuse(Outcome why) {
+    Release();
+    return why;
 }
 
 Outcome CMapFile::NotAMap() {
     const std::string text = Format(
         "%s is not a map file: its header or tag index lies outside the file.", path_.c_str());
-    Release();
-    return Outcome::Refused(OutcomeKind::NotAMap, text, path_);
+    return Refuse(Outcome::Refused(OutcomeKind::NotAMap, text, path_));
+}
+
+// A re-release map's addresses count from a base of its own: the tag array's address less the
+// 40-byte header it follows. A base that cannot hold the tag data, or that puts the tags' paths
+// outside the file, is not the one the map was built with, and what it is instead is not known.
+Outcome CMapFile::CheckAddressBase() {
+    const uint32_t arrayAddress = indexHeader_.tagArrayAddress;
+    const uint32_t base = arrayAddress - kPcIndexHeaderSize;
+    bool placed =
+        arrayAddress >= kPcIndexHeaderSize && uint64_t{base} + TagDataSize() <= 0x100000000ull;
+    if (placed && indexHeader_.tagCount > 0) {
+        uint8_t first[kTagEntrySize];
+        placed = reader_.Read(EntriesOffset(), first, sizeof first) &&
+                 reader_.Fits(static_cast<uint32_t>(LoadAt<uint32_t>(first, 0x10) - magic_), 1);
+    }
+    if (placed)
+        return Outcome::Ok();
+    const std::string text =
+        Format("%s is a re-release map whose tag index cannot be placed: with the address base "
+               "0x%08X (its tag array address 0x%08X less 0x28) its tags lie outside the file, "
+               "and how else this map addresses them is not known.",
+               path_.c_str(), base, arrayAddress);
+    return Refuse(Outcome::Refused(OutcomeKind::NotAMap, text, path_));
 }
 
 bool CMapFile::ReadIndexHeader() {
     uint8_t raw[kIndexHeaderSize];
     if (!reader_.Read(TagIndexOffset(), raw, sizeof raw))
         return false;
-    indexHeader_.tagArrayAddress = LoadAt<uint32_t>(raw, 0x00);
+    indexHeader_.tagArrayAddress = LoadAt<uint32_t>(raw, kIndexTagArrayAddress);
+    indexHeader_.scenarioId = LoadAt<uint32_t>(raw, kIndexScenarioId);
     indexHeader_.tagCount = LoadAt<int32_t>(raw, 0x0C);
     indexHeader_.modelDataOffset = LoadAt<uint32_t>(raw, 0x14);
     indexHeader_.modelIndexOffset = LoadAt<uint32_t>(raw, 0x1C);

@@ -23,6 +23,9 @@ enum class DiskChange {
     Removed,  // its path names nothing
 };
 
+// Whether a map may be written, or only read (a file the user may not write).
+enum class FileAccess { ReadWrite, ReadOnly };
+
 // The one open map: its file, header, tag index and address translation, and the one
 // bounds-checked reader over it that every other component reads (and the scenario writes)
 // through.
@@ -32,9 +35,11 @@ public:
     CMapFile(const CMapFile&) = delete;
     CMapFile& operator=(const CMapFile&) = delete;
 
-    // Releases the open map, then opens `path` for reading and writing (mapped for the many
-    // reads of an open, unless `mapped` is false).
-    Outcome OpenFile(const std::string& path, bool mapped = true);
+    // Releases the open map, then opens `path` for reading and writing, or only for reading
+    // (mapped for the many reads of an open, unless `mapped` is false). A read-only map's writes
+    // fail.
+    Outcome OpenFile(const std::string& path, bool mapped = true,
+                     FileAccess access = FileAccess::ReadWrite);
     // Reads the header and the tag index of the file just opened; a file that is not a map, or a
     // map of a version this program does not read, is released again.
     Outcome ReadIndex();
@@ -63,10 +68,27 @@ public:
     bool IsCustomEdition() const {
         return loaded_ && Version() == static_cast<int32_t>(MapVersion::CustomEdition);
     }
+    // The current PC re-release's maps: their own address base, tag space and BSP vertex blocks.
+    bool IsReRelease() const {
+        return loaded_ && Version() == static_cast<int32_t>(MapVersion::ReRelease);
+    }
     uint32_t Magic() const { return magic_; }
     uint32_t DecompressedLength() const;
     uint32_t TagIndexOffset() const;
     uint32_t TagDataSize() const;
+    // The header's checksum (+0x64) as stored, and whether the map's version carries one.
+    uint32_t StoredChecksum() const;
+    bool CarriesChecksum() const;
+    // The re-release's header flags (+0x68), raw.
+    uint32_t Flags() const;
+    // What the game loads the tag data into (0 for maps that never grow).
+    uint32_t TagSpace() const;
+    // Whether bitmap pixels are in the map unless a record sends them to bitmaps.map (Custom
+    // Edition and re-release maps; plain PC maps keep them all in bitmaps.map).
+    bool PixelsInMap() const;
+    // Write the header's checksum, or the tag data header's field that steers it (+0x08).
+    bool WriteStoredChecksum(uint32_t value);
+    bool WriteChecksumSteer(uint32_t value);
     // Why `bytes` more could not be added to the end of the tag data, with a structure BSP of
     // `largestBsp` bytes loaded after it (nothing when they can): only PC and Custom Edition maps
     // grow, only when their tag data ends the file, and only within the tag space.
@@ -95,6 +117,8 @@ private:
     void ReadEntry(const uint8_t* raw, TagEntry& entry, std::string& name) const;
     void MeasureMetadata();
     Outcome NotAMap();
+    Outcome Refuse(Outcome why);
+    Outcome CheckAddressBase();
     uint32_t IndexHeaderSize() const;
     uint64_t EntriesOffset() const;
 

@@ -36,8 +36,8 @@ Outcome CheckMapVersion(const uint8_t* header, size_t length) {
         return Outcome::Ok();
     return Outcome::Failed(
         Notice(OutcomeKind::UnsupportedVersion)
-            .Saying(Format("This map's version (%d) is not supported. Vexlan "
-                           "opens Xbox (5), PC (7) and Custom Edition (609) maps.",
+            .Saying(Format("This map's version (%d) is not supported. Vexlan opens Xbox (5), "
+                           "PC (7), Custom Edition (609) and re-release (13) maps.",
                            version))
             .Logging(Format("Unsupported map version %d.\n", version), Tone::Failure));
 }

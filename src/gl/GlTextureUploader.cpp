@@ -20,6 +20,7 @@ void SetSampling() {
 
 // The S3TC formats (EXT_texture_compression_s3tc, not part of the core profile's headers).
 constexpr GLenum kCompressedDxt1 = 0x83F1, kCompressedDxt3 = 0x83F2, kCompressedDxt5 = 0x83F3;
+constexpr GLenum kCompressedBptc = 0x8E8C; // BPTC (BC7), core since OpenGL 4.2
 
 bool HasExtension(const char* name) {
     GLint count = 0;
@@ -57,7 +58,9 @@ void CGlTextureUploader::Upload(int width, int height, const uint32_t* pixels) {
     SetSampling();
 }
 
-bool CGlTextureUploader::TakesBlocks() {
+bool CGlTextureUploader::TakesBlocks(int format) {
+    if (format == bitmapformat::kBc7)
+        return blocks_ && HasExtension("GL_ARB_texture_compression_bptc");
     return blocks_ && HasExtension("GL_EXT_texture_compression_s3tc");
 }
 
@@ -65,6 +68,7 @@ void CGlTextureUploader::UploadBlocks(int format, const std::vector<BlockLevel>&
     // DXT1 keeps its transparent colour (index 3 of a three-colour block), as the decoder does.
     const GLenum internal = format == bitmapformat::kDxt1   ? kCompressedDxt1
                             : format == bitmapformat::kDxt3 ? kCompressedDxt3
+                            : format == bitmapformat::kBc7  ? kCompressedBptc
                                                             : kCompressedDxt5;
     for (size_t level = 0; level < levels.size(); ++level) {
         const BlockLevel& stored = levels[level];

@@ -5,8 +5,9 @@
 namespace vexlan {
 
 // Textures in the current OpenGL context: RGBA8 from BGRA bytes, repeat wrap, linear filters.
-// DXT bitmaps go up as stored, with their mipmaps, when the driver offers S3TC: a quarter to an
-// eighth of the memory and no decoding (the pictures differ only by the decoders' rounding).
+// DXT bitmaps go up as stored, with their mipmaps, when the driver offers S3TC, and BC7 ones when
+// it offers BPTC: a quarter to an eighth of the memory and no decoding (the pictures differ only
+// by the decoders' rounding).
 class CGlTextureUploader : public ITextureUploader {
 public:
     // `blocks` false: every bitmap is decoded, whatever the driver offers.
@@ -16,7 +17,7 @@ public:
     void DeleteNames(const std::vector<uint32_t>& names) override;
     void Bind(uint32_t name) override;
     void Upload(int width, int height, const uint32_t* pixels) override;
-    bool TakesBlocks() override;
+    bool TakesBlocks(int format) override;
     void UploadBlocks(int format, const std::vector<BlockLevel>& levels) override;
 
 private:

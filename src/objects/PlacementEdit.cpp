@@ -2,7 +2,9 @@
 
 #include <charconv>
 #include <cmath>
+#include <limits>
 
+#include "common/Format.h"
 #include "objects/Scenario.h"
 
 namespace vexlan {
@@ -47,6 +49,55 @@ std::optional<float> ParsePlacementValue(std::string_view text) {
     if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value))
         return std::nullopt;
     return value;
+}
+
+const char* FieldName(PlacementField field) {
+    static constexpr const char* kNames[6] = {"X", "Y", "Z", "Yaw", "Pitch", "Roll"};
+    return kNames[IndexOf(field)];
+}
+
+std::optional<std::string> WhyFieldRefused(PlacementField field, float value) {
+    // An infinite coordinate is one too far out; an infinite angle turns no way at all.
+    if (std::isnan(value) || (IsAngle(field) && !std::isfinite(value)))
+        return Format("%s must be a number.", FieldName(field));
+    if (!IsAngle(field) && !(std::fabs(value) <= kWorldBound))
+        return Format("%s must be from %g to %g (world units).", FieldName(field),
+                      static_cast<double>(-kWorldBound), static_cast<double>(kWorldBound));
+    return std::nullopt;
+}
+
+std::optional<std::string> WhyPlacementRefused(const ObjectPlacement& placement) {
+    for (PlacementField field : kPlacementFields) {
+        if (auto why = WhyFieldRefused(field, FieldOf(placement, field)))
+            return why;
+    }
+    return std::nullopt;
+}
+
+Result<float> ReadPlacementValue(PlacementField field, std::string_view text) {
+    auto refused = [&](const std::string& why) -> Result<float> {
+        return Outcome::Refused(OutcomeKind::RefusedValue, why, FieldName(field));
+    };
+    if (const auto value = ParsePlacementValue(text)) {
+        if (auto why = WhyFieldRefused(field, *value))
+            return refused(*why);
+        return *value;
+    }
+    // Digits a float cannot hold are a number too far out, not text.
+    double wide = 0;
+    const std::string_view trimmed = Trimmed(text);
+    const auto [end, error] = std::from_chars(trimmed.data(), trimmed.data() + trimmed.size(), wide,
+                                              std::chars_format::general);
+    const bool huge = end == trimmed.data() + trimmed.size() &&
+                      (error == std::errc::result_out_of_range ||
+                       !(std::fabs(wide) <= std::numeric_limits<float>::max())) &&
+                      !trimmed.empty() && trimmed.find_first_of("iInN") == std::string_view::npos;
+    if (huge)
+        return refused(IsAngle(field) ? Format("%s must be a number of degrees a float can hold.",
+                                               FieldName(field))
+                                      : *WhyFieldRefused(field, kWorldBound * 2));
+    return refused(Format("%s must be a number (such as 12.5 or -0.75), not \"%s\".",
+                          FieldName(field), std::string(trimmed).c_str()));
 }
 
 const char* SingularOf(ObjectClass objectClass) {

@@ -45,9 +45,49 @@ constexpr ClassField kFields[] = {
     {OC::MpEquipment, PP::SpawnTime, {0x0E}}, {OC::MpEquipment, PP::ItemCollection, {0x50, true}},
 };
 
-constexpr const char* kFlagTypes[] = {"CTF flag",      "CTF vehicle",  "oddball spawn",
-                                      "race track",    "race vehicle", "vegas bank",
-                                      "teleport from", "teleport to",  "hill marker"};
+// As the map format's documentation names them.
+const std::vector<ValueName> kFlagTypes = {
+    {0, "CTF flag"},      {1, "CTF vehicle"},  {2, "oddball spawn"},
+    {3, "race track"},    {4, "race vehicle"}, {5, "vegas bank"},
+    {6, "teleport from"}, {7, "teleport to"},  {8, "hill marker"}};
+const std::vector<ValueName> kGameTypes = {{0, "none"},
+                                           {1, "capture the flag"},
+                                           {2, "slayer"},
+                                           {3, "oddball"},
+                                           {4, "king of the hill"},
+                                           {5, "race"},
+                                           {6, "terminator"},
+                                           {7, "stub"},
+                                           {8, "unused (8)"},
+                                           {9, "unused (9)"},
+                                           {10, "unused (10)"},
+                                           {11, "unused (11)"},
+                                           {12, "all games"},
+                                           {13, "all except capture the flag"},
+                                           {14, "all except race and capture the flag"}};
+
+std::string NameIn(const std::vector<ValueName>& names, int64_t value) {
+    for (const ValueName& named : names) {
+        if (named.value == value)
+            return named.name;
+    }
+    return Format("unknown (%lld)", static_cast<long long>(value));
+}
+
+// What a property takes, for the reason a text is refused.
+std::string Expected(PlacementProperty property) {
+    const PropertyRange range = RangeOf(property);
+    switch (property) {
+    case PP::GameTypes:
+        return Format("four game types from %lld to %lld joined by commas (such as 2, 12, 0, 0)",
+                      static_cast<long long>(range.lowest), static_cast<long long>(range.highest));
+    case PP::ItemCollection:
+        return "a tag id in hexadecimal (such as 0xE1F20003)";
+    default:
+        return Format("a whole number from %lld to %lld", static_cast<long long>(range.lowest),
+                      static_cast<long long>(range.highest));
+    }
+}
 
 std::optional<int64_t> ParseNumber(std::string_view text, int base) {
     std::string digits(text);
@@ -113,8 +153,11 @@ PropertyRange RangeOf(PlacementProperty property) {
     case PP::FlagType:
         return {0, 8};
     case PP::GameTypes:
+        return {0, 14};
     case PP::SpawnTime:
-        return {0, INT16_MAX};
+    case PP::RoundsLoaded:
+    case PP::RoundsReserved:
+        return {0, INT16_MAX}; // counts and seconds: never below none
     case PP::MpSpawnFlags:
         return {0, UINT16_MAX};
     case PP::ItemCollection:
@@ -124,31 +167,40 @@ PropertyRange RangeOf(PlacementProperty property) {
     }
 }
 
+const std::vector<ValueName>& NamedValuesOf(PlacementProperty property) {
+    static const std::vector<ValueName> kNone;
+    if (property == PP::FlagType)
+        return kFlagTypes;
+    return property == PP::GameTypes ? kGameTypes : kNone;
+}
+
 std::string GameTypeName(int64_t type) {
-    switch (type) {
-    case 0:
-        return "none";
-    case 1:
-        return "capture the flag";
-    case 2:
-        return "slayer";
-    case 3:
-        return "oddball";
-    case 4:
-        return "king of the hill";
-    case 5:
-        return "race";
-    case 12:
-        return "all";
-    default:
-        return Format("unknown (%lld)", static_cast<long long>(type));
-    }
+    return NameIn(kGameTypes, type);
 }
 
 std::string FlagTypeName(int64_t type) {
-    if (type >= 0 && type < static_cast<int64_t>(std::size(kFlagTypes)))
-        return kFlagTypes[type];
-    return Format("unknown (%lld)", static_cast<long long>(type));
+    return NameIn(kFlagTypes, type);
+}
+
+std::optional<std::string> WhyOutOfRange(PlacementProperty property, const PropertyValue& value) {
+    const PropertyInfo& info = InfoOf(property);
+    const PropertyRange range = RangeOf(property);
+    for (int i = 0; i < info.values; ++i) {
+        const int64_t v = value[static_cast<size_t>(i)];
+        if (v >= range.lowest && v <= range.highest)
+            continue;
+        if (property == PP::GameTypes)
+            return Format("There is no game type %lld: game types are %lld to %lld.",
+                          static_cast<long long>(v), static_cast<long long>(range.lowest),
+                          static_cast<long long>(range.highest));
+        if (property == PP::FlagType)
+            return Format("There is no flag type %lld: flag types are %lld to %lld.",
+                          static_cast<long long>(v), static_cast<long long>(range.lowest),
+                          static_cast<long long>(range.highest));
+        return Format("%s must be from %lld to %lld.", info.header,
+                      static_cast<long long>(range.lowest), static_cast<long long>(range.highest));
+    }
+    return std::nullopt;
 }
 
 std::string PropertyText(PlacementProperty property, const PropertyValue& value) {
@@ -177,6 +229,19 @@ std::optional<PropertyValue> ParsePropertyValue(PlacementProperty property, std:
         start = comma + 1;
     }
     return value;
+}
+
+Result<PropertyValue> ReadPropertyValue(PlacementProperty property, std::string_view text) {
+    const PropertyInfo& info = InfoOf(property);
+    const auto value = ParsePropertyValue(property, text);
+    if (!value)
+        return Outcome::Refused(OutcomeKind::RefusedValue,
+                                Format("%s takes %s, not \"%s\".", info.header,
+                                       Expected(property).c_str(), std::string(text).c_str()),
+                                info.name);
+    if (auto why = WhyOutOfRange(property, *value))
+        return Outcome::Refused(OutcomeKind::RefusedValue, *why, info.name);
+    return *value;
 }
 
 } // namespace vexlan

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/Outcome.h"
 #include "objects/ObjectClass.h"
 
 namespace vexlan {
@@ -60,13 +61,27 @@ struct PropertyRange {
 PropertyRange RangeOf(PlacementProperty property);
 std::optional<PropertyField> FieldOfProperty(ObjectClass objectClass, PlacementProperty property);
 
-// The game type numbers and flag types as people read them.
+// The game types and flag types by number, as people read them: the one list of their names,
+// which the pane's cells and lists and vexlan-cli's `set --help` and `objects` all say.
+struct ValueName {
+    int64_t value;
+    const char* name;
+};
+// The named values of a property (empty for a property of plain numbers).
+const std::vector<ValueName>& NamedValuesOf(PlacementProperty property);
+// "capture the flag", "race track"; "unknown (N)" for a number outside the list.
 std::string GameTypeName(int64_t type);
 std::string FlagTypeName(int64_t type);
+// Why the value is none the property's field can hold (out of its range, or not a number of its
+// list), naming the field and its range; nothing when it is one. Palette entries and item
+// collections also depend on the map: see WhyPropertyRefused.
+std::optional<std::string> WhyOutOfRange(PlacementProperty property, const PropertyValue& value);
 // "2, 12, 0, 0" for the game types, the number otherwise (tag ids in hexadecimal).
 std::string PropertyText(PlacementProperty property, const PropertyValue& value);
 // The text a person typed (numbers separated by commas for the game types; a hexadecimal tag id,
 // with or without 0x, for the item collection); nothing when it cannot be read.
 std::optional<PropertyValue> ParsePropertyValue(PlacementProperty property, std::string_view text);
+// The same, within the property's range, or why the text is no value of the property.
+Result<PropertyValue> ReadPropertyValue(PlacementProperty property, std::string_view text);
 
 } // namespace vexlan

@@ -69,6 +69,17 @@ void CScenario::LoadBlock(StoredBlock& block, const uint8_t* header, const char*
         map_.Reader().ReadBlock(block.offset, count, block.recordSize, block.bytes, what);
     block.saved = block.bytes;
     block.capacity = block.Count();
+    if (!block.readable)
+        return;
+    // The records an earlier delete freed behind the block are room for new ones.
+    const std::vector<uint8_t> freed = FreedSlot(block.recordSize);
+    for (uint64_t at = uint64_t{block.offset} + uint64_t{block.saved.size()};
+         at + freed.size() <= map_.TagDataEnd(); at += freed.size()) {
+        const uint8_t* slot = map_.Reader().ViewQuietly(at, freed.size());
+        if (slot == nullptr || !std::equal(freed.begin(), freed.end(), slot))
+            break;
+        ++block.capacity;
+    }
 }
 
 void CScenario::LoadTable(const ClassLayout& layout, const uint8_t* header) {

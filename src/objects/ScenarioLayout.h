@@ -3,6 +3,7 @@
 // Where the scenario keeps each class's placements: shared by the files of CScenario only.
 
 #include <cstdint>
+#include <vector>
 
 #include "objects/ObjectClass.h"
 
@@ -17,6 +18,19 @@ inline constexpr uint32_t kSkySize = 16; // a tag reference
 inline constexpr uint32_t kMpEquipmentItemId = 0x5C;
 inline constexpr uint32_t kObjectNameIndex = 0x02;
 inline constexpr int kNoPalette = -1;
+
+// What Save writes over the records a delete left behind the end of a block that cannot move (an
+// Xbox map cannot grow): a later open sees the room it left and takes the next record there. The
+// game reads no record past a block's count; no record the game wrote reads like this.
+inline constexpr char kFreedSlotMark[] = "Vexlan freed slot";
+
+// The bytes of one freed record of `recordSize` bytes: the mark, repeated.
+inline std::vector<uint8_t> FreedSlot(uint32_t recordSize) {
+    std::vector<uint8_t> slot(recordSize);
+    for (uint32_t i = 0; i < recordSize; ++i)
+        slot[i] = static_cast<uint8_t>(kFreedSlotMark[i % (sizeof kFreedSlotMark - 1)]);
+    return slot;
+}
 
 // Where each class lives in the scenario and which bytes of a record are its placement.
 struct ClassLayout {

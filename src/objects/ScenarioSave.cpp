@@ -132,6 +132,13 @@ bool CScenario::SaveBlock(CMapFile& file, StoredBlock& block) const {
             written &= writer.Write(uint64_t{block.offset} + at, block.bytes.data() + at, size);
         }
     }
+    if (!block.MustMove()) {
+        // Records a delete left behind are marked as room that a later open may take.
+        const std::vector<uint8_t> freed = FreedSlot(size);
+        for (int32_t i = count; i < block.SavedCount(); ++i)
+            written &= writer.Write(uint64_t{block.offset} + static_cast<uint64_t>(i) * size,
+                                    freed.data(), size);
+    }
     if (count != block.SavedCount())
         written &= writer.Write(ref + kBlockRefCount, &count, sizeof count);
     if (written)

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace vexlan {
@@ -21,14 +22,28 @@ bool CFileLock::TryLock(const std::string& path) {
         ::close(fd);
         return false;
     }
+    // A holder removes the file as it lets go: a lock taken on a file that was removed meanwhile
+    // holds no name, and another program may take the new file of that name.
+    struct stat opened {};
+    struct stat named {};
+    if (::fstat(fd, &opened) != 0 || ::stat(path.c_str(), &named) != 0 ||
+        opened.st_dev != named.st_dev || opened.st_ino != named.st_ino) {
+        ::close(fd);
+        return false;
+    }
     fd_ = fd;
+    path_ = path;
     return true;
 }
 
 void CFileLock::Unlock() {
-    if (fd_ >= 0)
-        ::close(fd_); // closing lets go of the lock
+    if (fd_ < 0)
+        return;
+    // Removed while still held, so that no one takes the name of a file on its way out.
+    ::unlink(path_.c_str());
+    ::close(fd_); // closing lets go of the lock
     fd_ = -1;
+    path_.clear();
 }
 
 } // namespace vexlan

@@ -5,8 +5,9 @@
 namespace vexlan {
 
 // An advisory lock on a small file of its own (made when missing), held until it is let go or
-// the holder ends, even by a crash. Another program, or another holder in this one, cannot take
-// it meanwhile: it marks a name as in use without looking at what the name holds.
+// the holder ends, even by a crash; letting go removes the file (a crash leaves it, unlocked).
+// Another program, or another holder in this one, cannot take it meanwhile: it marks a name as in
+// use without looking at what the name holds.
 class CFileLock {
 public:
     CFileLock() = default;
@@ -21,6 +22,7 @@ public:
 
 private:
     int fd_ = -1;
+    std::string path_;
 };
 
 } // namespace vexlan

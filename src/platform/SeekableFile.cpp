@@ -15,16 +15,24 @@ CSeekableFile::~CSeekableFile() {
 
 bool CSeekableFile::OpenWith(const std::string& path, int flags) {
     Close();
-    fd_ = ::open(path.c_str(), flags | O_CLOEXEC, 0644);
+    // Not blocking: a pipe named as a map would otherwise wait for a writer forever. Regular
+    // files read and write as ever.
+    fd_ = ::open(path.c_str(), flags | O_CLOEXEC | O_NONBLOCK, 0644);
     position_ = 0;
+    openError_ = fd_ < 0 ? errno : 0;
     if (fd_ < 0)
         return false;
     struct stat info {};
     if (::fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode)) {
         Close(); // a directory or device is not a file we can work on
+        openError_ = S_ISDIR(info.st_mode) ? EISDIR : 0;
         return false;
     }
     return true;
+}
+
+FileProblem CSeekableFile::OpenProblem(const std::string& path) const {
+    return ProblemFromError(path, openError_);
 }
 
 bool CSeekableFile::OpenReadWrite(const std::string& path) {
@@ -150,6 +158,10 @@ void CSeekableFile::Unmap() {
 
 bool CSeekableFile::Reserve(uint64_t length) {
     return fd_ >= 0 && (length == 0 || ::posix_fallocate(fd_, 0, static_cast<off_t>(length)) == 0);
+}
+
+bool CSeekableFile::SetLength(uint64_t length) {
+    return fd_ >= 0 && ::ftruncate(fd_, static_cast<off_t>(length)) == 0;
 }
 
 bool CSeekableFile::Flush() {

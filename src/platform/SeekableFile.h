@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/FileProblem.h"
 #include "platform/FileSystem.h"
 #include "platform/MappingGuard.h"
 
@@ -29,6 +30,9 @@ public:
     bool CreateTruncate(const std::string& path);
     bool IsOpen() const { return fd_ >= 0; }
     void Close();
+    // Why the last open of `path` failed (the system's error, or what the path is).
+    FileProblem OpenProblem(const std::string& path) const;
+    int OpenError() const { return openError_; }
 
     bool Seek(uint64_t offset);
     // Returns the number of bytes read: fewer than asked at the end of the file.
@@ -40,6 +44,8 @@ public:
     // Extends the file to `length` bytes of zeros with its blocks reserved, so that later writes
     // inside it cannot fail for want of disk space.
     bool Reserve(uint64_t length);
+    // Sets the file's length: cut, or extended with zeros that take no disk space until written.
+    bool SetLength(uint64_t length);
     // Pushes written data to the file itself, so that success means stored.
     bool Flush();
     uint64_t Length() const;
@@ -67,6 +73,7 @@ private:
     void Unmap();
     bool OpenWith(const std::string& path, int flags);
     int fd_ = -1;
+    int openError_ = 0;
     uint64_t position_ = 0;
     uint8_t* view_ = nullptr; // as mmap gives it: munmap takes it back the same way
     uint64_t viewSize_ = 0;

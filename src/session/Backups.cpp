@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
+#include <unistd.h>
 #include <vector>
 
 #include "common/Format.h"
@@ -16,12 +17,29 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// Why the backup could not be written, and what to mend: the shells add their other way out
+// (saving without a backup) after it.
+std::string WhyNoBackup(const std::string& backup) {
+    std::error_code error;
+    if (fs::is_directory(backup, error))
+        return Format("the backup %s could not be written, because a folder has that name, so "
+                      "nothing was saved. Move that folder away and save again.",
+                      backup.c_str());
+    const fs::path folder =
+        fs::path(backup).has_parent_path() ? fs::path(backup).parent_path() : fs::path(".");
+    if (::access(folder.c_str(), W_OK) != 0 && errno != ENOENT)
+        return Format("the backup %s could not be written, because the folder %s does not let "
+                      "this program write in it, so nothing was saved. Allow writing there and "
+                      "save again.",
+                      backup.c_str(), folder.c_str());
+    return Format("the backup %s could not be written, so nothing was saved. Free some space "
+                  "there and save again.",
+                  backup.c_str());
+}
+
 Outcome CopyFailed(const std::string& backup) {
     return Outcome::Refused(OutcomeKind::BackupFailed,
-                            Format("Could not save changes: the backup %s could not be written, "
-                                   "so nothing was saved.",
-                                   backup.c_str()),
-                            backup);
+                            "Could not save changes: " + WhyNoBackup(backup), backup);
 }
 
 Outcome Copy(const std::string& path, const std::string& backup) {

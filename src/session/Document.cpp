@@ -20,6 +20,17 @@ DocumentChange ChangeOf(DocumentChange::MapEvent map, bool selection, bool histo
     return change;
 }
 
+// A save's checksum follows what it wrote; a map whose hashed parts cannot all be read (a protected
+// one) keeps the value it had, and the log says why.
+Outcome Seal(CMapFile& file, const ChecksumRule& rule, ILogSink& log) {
+    Outcome sealed = SealChecksum(file, rule);
+    if (sealed || sealed.Kind() != OutcomeKind::Damaged)
+        return sealed;
+    log.Print(Format("The map's checksum was left as it was: %s.\n", sealed.Told().detail.c_str()),
+              Tone::Failure);
+    return Outcome::Ok();
+}
+
 } // namespace
 
 CDocument::CDocument(ITextureUploader& uploader, const FileSetup& files)
@@ -74,6 +85,9 @@ bool CDocument::Load(std::unique_ptr<CDocumentFile> file, LoadRequest request, K
     request.path = file->MapPath();
     if (file->IsCompressed())
         request.compressedSource = file->Path();
+    // A compressed map's working copy is ours to write, whatever the file it came from allows.
+    else if (file->IsReadOnly())
+        request.access = FileAccess::ReadOnly;
     std::unique_ptr<CLoadedMap> map = LoadMap(request, uploader_, told);
     if (map == nullptr)
         return false; // the open map, its file and its unsaved edits stay as they were
@@ -116,7 +130,11 @@ Outcome CDocument::CheckRoom() const {
 Outcome CDocument::WriteInPlace(CMapFile& file) {
     if (Outcome saved = map_->Scenario().SaveTo(file); !saved)
         return saved;
-    if (!map_->Bsps().WriteEditedVertices(file.Reader()) || !file.Flush())
+    if (!map_->Bsps().WriteEditedVertices(file.Reader()))
+        return Outcome::Failed(Notice(OutcomeKind::IoFailure).About(file.Path()));
+    if (Outcome sealed = Seal(file, checksum_, files_.log); !sealed)
+        return sealed;
+    if (!file.Flush())
         return Outcome::Failed(Notice(OutcomeKind::IoFailure).About(file.Path()));
     return Outcome::Ok();
 }
@@ -124,7 +142,11 @@ Outcome CDocument::WriteInPlace(CMapFile& file) {
 Outcome CDocument::WriteInto(CMapFile& copy) const {
     if (Outcome copied = map_->Scenario().CopyTo(copy); !copied)
         return copied;
-    if (!map_->Bsps().WriteEditedVertices(copy.Reader()) || !copy.Flush())
+    if (!map_->Bsps().WriteEditedVertices(copy.Reader()))
+        return Outcome::Failed(Notice(OutcomeKind::IoFailure).About(copy.Path()));
+    if (Outcome sealed = Seal(copy, checksum_, files_.log); !sealed)
+        return sealed;
+    if (!copy.Flush())
         return Outcome::Failed(Notice(OutcomeKind::IoFailure).About(copy.Path()));
     return Outcome::Ok();
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "format/Checksum.h"
 #include "session/DocumentChange.h"
 #include "session/DocumentCommands.h"
 #include "session/DocumentFile.h"
@@ -47,6 +48,9 @@ public:
     OpenReport SaveAs(const SaveTarget& target, LoadRequest request);
     // Writes the map as it is now, edits included, to `target`; the document stays as it was.
     Outcome SaveCopy(const SaveTarget& target) const;
+    // What every save writes as the header checksum (the true one unless told otherwise).
+    void SetChecksumRule(const ChecksumRule& rule) { checksum_ = rule; }
+    const ChecksumRule& GetChecksumRule() const { return checksum_; }
 
     const CLoadedMap& Map() const { return *map_; }
     bool IsOpen() const { return map_->IsOpen(); }
@@ -123,6 +127,7 @@ private:
     int selected_ = -1;
     int bsp_ = 0;
     uint64_t gestures_ = 0;
+    ChecksumRule checksum_;
 };
 
 // Keeps an observer told for as long as the subscription lives; the document must outlive it.

@@ -2,6 +2,8 @@
 
 #include "common/Format.h"
 #include "format/MapConversion.h"
+#include "format/MapKind.h"
+#include "platform/FileProblem.h"
 #include "session/MapCopies.h"
 
 namespace vexlan {
@@ -21,6 +23,33 @@ Result<std::unique_ptr<CWorkingFile>> ClaimWorkingFile(const FileSetup& setup,
     return working;
 }
 
+// How the file at `path` is kept, told by its bytes: a map asked for as it is that is compressed
+// is opened as the compressed map it is, and a compressed one as the form it has.
+FileKind KindOfFile(const std::string& path, FileKind asked) {
+    if (ProblemOpening(path, false) != FileProblem::None)
+        return asked; // the open says why it cannot be read
+    switch (IdentifyMapFileAt(path).kind) {
+    case MapFileKind::Compressed:
+        return FileKind::CompressedZlib;
+    case MapFileKind::Chunked:
+        return FileKind::CompressedChunked;
+    default:
+        return asked;
+    }
+}
+
+// A file that may be read but not written is opened for viewing.
+FileAccess AccessOfFile(const std::string& path, FileAccess asked) {
+    if (asked == FileAccess::ReadWrite && ProblemOpening(path, true) == FileProblem::NoPermission &&
+        ProblemOpening(path, false) == FileProblem::None)
+        return FileAccess::ReadOnly;
+    return asked;
+}
+
+CompressedForm FormOf(FileKind kind) {
+    return kind == FileKind::CompressedChunked ? CompressedForm::Chunked : CompressedForm::Xbox;
+}
+
 } // namespace
 
 DiskChange ChangeOnDisk(const std::string& path, const FileIdentity& read) {
@@ -38,9 +67,9 @@ Result<std::unique_ptr<CDocumentFile>> CDocumentFile::Open(const std::string& pa
                                                            const CMapFile& open) {
     auto file = std::make_unique<CDocumentFile>(setup);
     file->path_ = path;
-    file->kind_ = kind;
-    file->access_ = access;
-    if (kind == FileKind::Plain)
+    file->kind_ = KindOfFile(path, kind);
+    file->access_ = AccessOfFile(path, access);
+    if (file->kind_ == FileKind::Plain)
         return file;
     auto working = ClaimWorkingFile(setup, open);
     if (!working)
@@ -158,18 +187,9 @@ std::optional<Outcome> CDocumentFile::ChangedUnderCopy(const CMapFile& map,
 
 Outcome CDocumentFile::Pack(const CMapFile& source, const std::string& target, FileKind kind,
                             ILogSink& log, const std::string& shownSource) const {
-    switch (kind) {
-    case FileKind::CompressedZlib:
-        break;
-    case FileKind::Plain:
-    case FileKind::CompressedChunked:
-        return Outcome::Refused(
-            OutcomeKind::UnsupportedVersion,
-            Format("Vexlan writes compressed maps only in the Xbox form: %s was not written.",
-                   target.c_str()),
-            target);
-    }
-    return CompressInto(source, target, log, setup_.wait, shownSource);
+    if (kind == FileKind::Plain) // written by WriteCopy, never packed
+        return CopyNotWritten(target);
+    return CompressInto(source, target, FormOf(kind), log, setup_.wait, shownSource);
 }
 
 Outcome CDocumentFile::WriteCopy(const CMapFile& map, const SaveTarget& target,

@@ -19,9 +19,6 @@ enum class FileKind {
     CompressedChunked, // the re-release's form: the header, then zlib chunks
 };
 
-// Whether the document may write its file.
-enum class FileAccess { ReadWrite, ReadOnly };
-
 // Where Save As and Save a Copy write the map.
 struct SaveTarget {
     std::string path;

@@ -24,9 +24,11 @@ std::string Place(const ObjectPlacement& p) {
     return Format("(%g, %g, %g)", p.x, p.y, p.z);
 }
 
+// In degrees within (-180, 180], as the map keeps them: a file may say many turns more.
 std::string Turn(const ObjectPlacement& p) {
-    return Format("(%g, %g, %g)", p.yaw * kDegreesPerRadian, p.pitch * kDegreesPerRadian,
-                  p.roll * kDegreesPerRadian);
+    return Format("(%g, %g, %g)", WrappedAngle(p.yaw) * kDegreesPerRadian,
+                  WrappedAngle(p.pitch) * kDegreesPerRadian,
+                  WrappedAngle(p.roll) * kDegreesPerRadian);
 }
 
 } // namespace
@@ -120,13 +122,9 @@ EditResult<CEdit> ImportEdit(const CLoadedMap& map, const ImportPlan& plan, bool
         for (auto& edit : edits.Value())
             group->Add(std::move(edit));
     }
-    // Copies go at the end of their class, made from the map as the moves left it; the missing go
-    // last, from the highest index down, so that each index still names what the plan saw.
-    for (const PlacementCopy& copy : plan.copies) {
-        group->Add([copy](const CScenario& scenario) {
-            return AnyEdit(CopyPlacementTo(scenario, copy.source, copy.placement));
-        });
-    }
+    // The missing go first, from the highest index down, so that each index still names what the
+    // plan saw and a map that cannot grow has their room for the copies; the copies then go at
+    // the end of their class, made from their sources' records as the plan saw them.
     if (deleteMissing) {
         std::vector<PlacementRef> missing = plan.missing;
         std::sort(missing.begin(), missing.end(), [](PlacementRef a, PlacementRef b) {
@@ -138,6 +136,15 @@ EditResult<CEdit> ImportEdit(const CLoadedMap& map, const ImportPlan& plan, bool
                 return AnyEdit(DeletePlacement(scenario, object));
             });
         }
+    }
+    for (const PlacementCopy& copy : plan.copies) {
+        if (Outcome exists = CheckExists(map.Scenario(), copy.source); !exists)
+            return exists;
+        std::vector<uint8_t> record =
+            map.Scenario().GetRecord(copy.source.objectClass, copy.source.index);
+        group->Add([copy, record](const CScenario& scenario) {
+            return AnyEdit(CopyRecordTo(scenario, copy.source.objectClass, record, copy.placement));
+        });
     }
     return std::unique_ptr<CEdit>(std::move(group));
 }

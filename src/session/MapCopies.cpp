@@ -38,14 +38,15 @@ Outcome WriteEditedCopy(const CMapFile& source, const std::string& target,
     return Outcome::Ok();
 }
 
-Outcome CompressInto(const CMapFile& source, const std::string& target, ILogSink& log,
-                     IWaitCursor& wait, const std::string& shownSource) {
+Outcome CompressInto(const CMapFile& source, const std::string& target, CompressedForm form,
+                     ILogSink& log, IWaitCursor& wait, const std::string& shownSource) {
     // The conversion says itself why it refuses these.
     if (!source.IsLoaded() || !source.IsOpen() || IsSameFile(target, source.Path()))
-        return CompressMap(source, target, log, wait);
+        return CompressMap(source, target, log, wait, form);
     CReplacementFile staged(target);
     staged.Adopt(); // the conversion makes it; removed unless committed
-    Outcome packed = CompressMap(source, staged.TemporaryPath(), log, wait, {shownSource, target});
+    Outcome packed =
+        CompressMap(source, staged.TemporaryPath(), log, wait, form, {shownSource, target});
     if (!packed)
         return packed;
     if (!staged.Commit())

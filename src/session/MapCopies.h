@@ -6,6 +6,7 @@
 #include "common/LogSink.h"
 #include "common/Outcome.h"
 #include "common/UserPrompts.h"
+#include "format/MapConversion.h"
 #include "format/MapFile.h"
 
 namespace vexlan {
@@ -28,7 +29,7 @@ Outcome WriteEditedCopy(const CMapFile& source, const std::string& target,
 // `shownSource` (the file the user knows a scratch copy by; empty: its own name) and the target
 // by its own name, never the temporary's. Compressing onto the map's own file is refused, as the
 // conversion refuses it.
-Outcome CompressInto(const CMapFile& source, const std::string& target, ILogSink& log,
-                     IWaitCursor& wait, const std::string& shownSource = {});
+Outcome CompressInto(const CMapFile& source, const std::string& target, CompressedForm form,
+                     ILogSink& log, IWaitCursor& wait, const std::string& shownSource = {});
 
 } // namespace vexlan

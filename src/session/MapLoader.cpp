@@ -9,8 +9,8 @@ namespace vexlan {
 namespace {
 
 // The header and the tag index; a file that is no map, or of a version not read, fails here.
-Outcome OpenIndex(const std::string& path, CMapFile& file, ILogSink& log) {
-    if (Outcome opened = file.OpenFile(path); !opened)
+Outcome OpenIndex(const std::string& path, FileAccess access, CMapFile& file, ILogSink& log) {
+    if (Outcome opened = file.OpenFile(path, true, access); !opened)
         return opened;
     log.Print(Format("Opening file: %s\n", path.c_str()), Tone::Heading);
     return file.ReadIndex();
@@ -171,7 +171,7 @@ std::unique_ptr<CLoadedMap> LoadMap(const LoadRequest& request, ITextureUploader
                                     OpenReport& told) {
     auto map = std::make_unique<CLoadedMap>(uploader);
     map->SetLog(&told.log);
-    told.ending = OpenIndex(request.path, map->File(), told.log);
+    told.ending = OpenIndex(request.path, request.access, map->File(), told.log);
     if (!told.ending) {
         map->SetLog(nullptr);
         return nullptr;

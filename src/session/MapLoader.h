@@ -18,6 +18,7 @@ struct LoadRequest {
     std::string bitmapsPath;               // the bitmaps.map of the settings
     std::optional<unsigned> decodeWorkers; // threads that decode bitmaps; none: one per core
     std::ostream* report = nullptr;        // the diagnostic report, built only when wanted
+    FileAccess access = FileAccess::ReadWrite; // read-only: `path` may not be written
 };
 
 // What an open has to show, in order, whether it succeeded or not: what came before the map was

@@ -32,9 +32,11 @@ Outcome CPlacementEdit::Check(const CScenario& scenario) const {
     const int kept = CScenario::KeptFieldCount(objectClass);
     for (PlacementField field : kPlacementFields) {
         const float value = FieldOf(after_, field);
-        if (!std::isfinite(value))
-            return RefusedFor(object_,
-                              "The new values of " + ObjectName(object_) + " are not all numbers.");
+        // A value it had already stays allowed: a map may hold what this program would refuse.
+        if (value != FieldOf(before_, field) || !std::isfinite(value)) {
+            if (const auto why = WhyFieldRefused(field, value))
+                return RefusedFor(object_, ObjectName(object_) + " cannot be moved there: " + *why);
+        }
         if (static_cast<int>(IndexOf(field)) >= kept && value != FieldOf(before_, field))
             return RefusedFor(object_, std::string(SingularOf(objectClass)) +
                                            " placements keep no pitch or roll.");

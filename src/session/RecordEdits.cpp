@@ -17,11 +17,6 @@ Outcome Unchangeable(ObjectClass objectClass) {
         LabelOf(objectClass));
 }
 
-bool Finite(const ObjectPlacement& p) {
-    return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z) && std::isfinite(p.yaw) &&
-           std::isfinite(p.pitch) && std::isfinite(p.roll);
-}
-
 ObjectPlacement Wrapped(ObjectPlacement placement) {
     placement.yaw = WrappedAngle(placement.yaw);
     placement.pitch = WrappedAngle(placement.pitch);
@@ -107,14 +102,8 @@ std::optional<std::string> WhyPropertyRefused(const CScenario& scenario, Placeme
     const PropertyInfo& info = InfoOf(property);
     if (!Holds(object.objectClass, property))
         return Format("%s placements have no %s.", SingularOf(object.objectClass), info.name);
-    const PropertyRange range = RangeOf(property);
-    for (int i = 0; i < info.values; ++i) {
-        const int64_t v = value[static_cast<size_t>(i)];
-        if (v < range.lowest || v > range.highest)
-            return Format("%s must be from %lld to %lld.", info.header,
-                          static_cast<long long>(range.lowest),
-                          static_cast<long long>(range.highest));
-    }
+    if (auto why = WhyOutOfRange(property, value))
+        return why;
     if (property == PlacementProperty::Type &&
         value[0] >= scenario.GetPaletteCount(object.objectClass))
         return Format("The palette of %s has %d entries: the type must be -1 (none) to %d.",
@@ -135,8 +124,8 @@ EditResult<CAddPlacement> AddPlacement(const CScenario& scenario, ObjectClass ob
     };
     if (!IsPlaced(objectClass))
         return refused(std::string(LabelOf(objectClass)) + " is not a class of placements.");
-    if (!Finite(placement))
-        return refused("The place of a new placement must be numbers.");
+    if (const auto why = WhyPlacementRefused(placement))
+        return refused(*why);
     if (CScenario::KeptFieldCount(objectClass) < 6 && (placement.pitch != 0 || placement.roll != 0))
         return refused(std::string(SingularOf(objectClass)) + " placements keep no pitch or roll.");
     const ObjectPlacement kept = Wrapped(placement);
@@ -170,8 +159,8 @@ EditResult<CAddPlacement> AddPlacement(const CScenario& scenario, ObjectClass ob
                                {kind.tag, 0, 0, 0});
         break;
     case ObjectClass::MpFlags:
-        if (kind.number < 0 || kind.number > RangeOf(PlacementProperty::FlagType).highest)
-            return refused(Format("There is no flag type %d (0 to 8).", kind.number));
+        if (auto why = WhyOutOfRange(PlacementProperty::FlagType, {kind.number, 0, 0, 0}))
+            return refused(*why);
         scenario.StoreProperty(objectClass, record, PlacementProperty::FlagType,
                                {kind.number, 0, 0, 0});
         break;
@@ -200,15 +189,22 @@ EditResult<CAddPlacement> DuplicatePlacement(const CScenario& scenario, Placemen
 
 EditResult<CAddPlacement> CopyPlacementTo(const CScenario& scenario, PlacementRef object,
                                           const ObjectPlacement& placement) {
-    const PlacementRef at{object.objectClass, scenario.GetObjectCount(object.objectClass)};
     if (Outcome exists = CheckExists(scenario, object); !exists)
         return exists;
-    if (!Finite(placement))
-        return RefusedFor(object, "The place of the copy must be numbers.");
-    std::vector<uint8_t> record = scenario.GetRecord(object.objectClass, object.index);
-    CScenario::ClearName(object.objectClass, record);
-    CScenario::StorePlacement(object.objectClass, record, placement);
-    return std::make_unique<CAddPlacement>(at, std::move(record), 0, "Duplicate");
+    return CopyRecordTo(scenario, object.objectClass,
+                        scenario.GetRecord(object.objectClass, object.index), placement, object);
+}
+
+EditResult<CAddPlacement> CopyRecordTo(const CScenario& scenario, ObjectClass objectClass,
+                                       std::vector<uint8_t> record,
+                                       const ObjectPlacement& placement,
+                                       std::optional<PlacementRef> source) {
+    const PlacementRef at{objectClass, scenario.GetObjectCount(objectClass)};
+    if (const auto why = WhyPlacementRefused(placement))
+        return RefusedFor(at, "The copy cannot be placed there: " + *why);
+    CScenario::ClearName(objectClass, record);
+    CScenario::StorePlacement(objectClass, record, placement);
+    return std::make_unique<CAddPlacement>(at, std::move(record), 0, "Duplicate", source);
 }
 
 EditResult<CDeletePlacement> DeletePlacement(const CScenario& scenario, PlacementRef object) {

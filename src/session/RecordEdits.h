@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,22 +24,26 @@ struct PlacementKind {
 class CAddPlacement : public CEdit {
 public:
     CAddPlacement(PlacementRef at, std::vector<uint8_t> record, TagId newPaletteTag,
-                  std::string verb)
+                  std::string verb, std::optional<PlacementRef> source = std::nullopt)
         : at_(at), record_(std::move(record)), newPaletteTag_(newPaletteTag),
-          verb_(std::move(verb)) {}
+          verb_(std::move(verb)), source_(source) {}
 
     Outcome Check(const CScenario& scenario) const override;
     void Do(IEditTarget& target, DocumentChange& change) override;
     void Undo(IEditTarget& target, DocumentChange& change) override;
-    std::string Label() const override { return verb_ + " " + ObjectName(at_); }
+    // "Add Vehicle 1"; a copy names what it copied: "Duplicate Scenery 0 as Scenery 2".
+    std::string Label() const override {
+        return verb_ + " " + (source_ ? ObjectName(*source_) + " as " : "") + ObjectName(at_);
+    }
 
     PlacementRef Added() const { return at_; }
 
 private:
     PlacementRef at_;
     std::vector<uint8_t> record_;
-    TagId newPaletteTag_; // 0: the type has its palette entry already
-    std::string verb_;    // "Add", "Duplicate"
+    TagId newPaletteTag_;                // 0: the type has its palette entry already
+    std::string verb_;                   // "Add", "Duplicate"
+    std::optional<PlacementRef> source_; // the placement a copy was made of
 };
 
 // A placement taken out; later ones of its class move down by one. Undo puts the very record
@@ -92,6 +97,12 @@ EditResult<CAddPlacement> DuplicatePlacement(const CScenario& scenario, Placemen
 // A copy of a placement put at `placement`, angles included (for a copy made in another program).
 EditResult<CAddPlacement> CopyPlacementTo(const CScenario& scenario, PlacementRef object,
                                           const ObjectPlacement& placement);
+// A copy of a record taken earlier (of a placement a step may delete before it copies) put at
+// `placement`, after the placements of the class as they are now; `source` names what it copies.
+EditResult<CAddPlacement> CopyRecordTo(const CScenario& scenario, ObjectClass objectClass,
+                                       std::vector<uint8_t> record,
+                                       const ObjectPlacement& placement,
+                                       std::optional<PlacementRef> source = std::nullopt);
 EditResult<CDeletePlacement> DeletePlacement(const CScenario& scenario, PlacementRef object);
 EditResult<CPropertyEdit> SetPropertyOf(const CScenario& scenario, PlacementRef object,
                                         PlacementProperty property, const PropertyValue& value);

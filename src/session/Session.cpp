@@ -37,8 +37,12 @@ bool CSession::OpenCompressed(const std::string& path) {
     return Tell(document_.Open(path, FileKind::CompressedZlib, Request()));
 }
 
+bool CSession::ExpandTo(const std::string& path, const std::string& target) {
+    return teller_.Tell(DecompressMap(path, target, Map().File(), shell_.log, shell_.wait));
+}
+
 bool CSession::DecompressTo(const std::string& path, const std::string& target) {
-    if (!teller_.Tell(DecompressMap(path, target, Map().File(), shell_.log, shell_.wait)))
+    if (!ExpandTo(path, target))
         return false;
     return Tell(document_.Open(target, FileKind::Plain, Request(path)));
 }

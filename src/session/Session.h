@@ -50,6 +50,8 @@ public:
     // Expands a compressed map into `target` and opens that, as a map of its own: the
     // command-line tool names its own output.
     bool DecompressTo(const std::string& path, const std::string& target);
+    // Only the expansion of a compressed map into `target`, told; nothing is opened.
+    bool ExpandTo(const std::string& path, const std::string& target);
     // Opens the open map's file again, as it is on disk now, keeping the camera, the BSP shown
     // and the render mode; a compressed map is expanded anew.
     bool Reload();

@@ -11,9 +11,8 @@ std::string CMenuHints::For(const Outcome& outcome) const {
                "File > Reload opens the map as it is on disk now.";
     case OutcomeKind::NotWrittenBack:
         return ", or save them under a new name with File > Save As....";
-    case OutcomeKind::BackupFailed:
-        return " Free some space there, or turn off backups in Tools > Options..., and save "
-               "again.";
+    case OutcomeKind::BackupFailed: // the detail says what to mend
+        return " Or turn off backups in Tools > Options....";
     case OutcomeKind::MissingBitmaps:
         return "\r\nPlease check Tools->Options... and make sure the path is set correctly.";
     default:

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "common/Bytes.h"
+#include "textures/Bc7Decoder.h"
 
 namespace vexlan {
 
@@ -211,6 +212,11 @@ struct Dxt5 {
     }
 };
 
+struct Bc7 {
+    static constexpr size_t kBlockBytes = kBc7BlockBytes;
+    static void Decode(const uint8_t* block, uint32_t* texels) { DecodeBc7Block(block, texels); }
+};
+
 // Blocks in row-major order; each block is clipped to the image and blocks the data does not
 // hold are filled with the missing colour.
 template <typename Format>
@@ -314,8 +320,23 @@ void CBitmapDecoder::DecodeImage(const uint8_t* pixels, size_t size, int width, 
         return DecodeBlocks<Dxt3>(pixels, size, width, height, out);
     case bf::kDxt5:
         return DecodeBlocks<Dxt5>(pixels, size, width, height, out);
+    case bf::kBc7:
+        return DecodeBlocks<Bc7>(pixels, size, width, height, out);
     default:
         return;
+    }
+}
+
+size_t BlockBytes(int format) {
+    switch (format) {
+    case bf::kDxt1:
+        return 8;
+    case bf::kDxt3:
+    case bf::kDxt5:
+    case bf::kBc7:
+        return 16;
+    default:
+        return 0;
     }
 }
 
@@ -341,6 +362,8 @@ size_t CBitmapDecoder::GetImageSize(int format, int width, int height) const {
     case bf::kDxt3:
     case bf::kDxt5:
         return (std::max<size_t>(w, 4) / 4) * (std::max<size_t>(h, 4) / 4) * 16;
+    case bf::kBc7: // a side that is no multiple of 4 still takes whole blocks
+        return ((w + 3) / 4) * ((h + 3) / 4) * kBc7BlockBytes;
     default:
         errors_ << "Unknown format in GetImageSize!\n";
         return 0;

@@ -29,7 +29,12 @@ namespace bitmapformat {
 inline constexpr int kA8 = 0, kY8 = 1, kAY8 = 2, kA8Y8 = 3, kR5G6B5 = 6, kA1R5G5B5 = 8,
                      kA4R4G4B4 = 9;
 inline constexpr int kX8R8G8B8 = 10, kA8R8G8B8 = 11, kDxt1 = 14, kDxt3 = 15, kDxt5 = 16, kP8 = 17;
+inline constexpr int kBc7 = 18; // re-release maps
 } // namespace bitmapformat
+
+// Bytes of one 4 x 4 block of a block-compressed format (DXT1 8, DXT3, DXT5 and BC7 16); 0 for
+// every other format.
+size_t BlockBytes(int format);
 
 // What a decoder writes for pixels that the data does not hold: opaque magenta, so that a
 // cut-short bitmap shows plainly instead of as stale memory.

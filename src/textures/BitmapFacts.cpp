@@ -19,8 +19,7 @@ constexpr FlagName kFlagNames[] = {
 };
 
 bool IsBlockFormat(int format) {
-    return format == bitmapformat::kDxt1 || format == bitmapformat::kDxt3 ||
-           format == bitmapformat::kDxt5;
+    return BlockBytes(format) != 0;
 }
 
 } // namespace
@@ -54,6 +53,8 @@ std::string BitmapFormatName(int format) {
         return "DXT5";
     case bf::kP8:
         return "P8";
+    case bf::kBc7:
+        return "BC7";
     default:
         return Format("unknown (%d)", format);
     }

@@ -63,7 +63,9 @@ Outcome CTextureManager::OpenBitmapsMap(const std::string& configuredPath,
             break;
         }
     }
-    if (map_.Layout() == MapLayout::Pc && bitmapsInUse_.empty())
+    // A re-release map keeps its pixels itself; bitmaps.map is needed only for records that
+    // name it, which then say so when they are decoded.
+    if (map_.Layout() == MapLayout::Pc && !map_.IsReRelease() && bitmapsInUse_.empty())
         return Outcome::Failed(Notice(OutcomeKind::MissingBitmaps)
                                    .About("bitmaps.map")
                                    .Saying(kMissingBitmapsMessage));
@@ -153,7 +155,7 @@ void CTextureManager::LoadTextures(const CBitmapUsage& usage) {
     usage_ = usage;
     // Without bitmaps.map a PC map has no pixels at all; a Custom Edition map still has those
     // kept in the map itself.
-    if (map_.Layout() == MapLayout::Pc && !map_.IsCustomEdition() && !bitmapsFile_.IsOpen())
+    if (map_.Layout() == MapLayout::Pc && !map_.PixelsInMap() && !bitmapsFile_.IsOpen())
         return;
     std::optional<CThreadPool> pool;
     if (decodeWorkers_ > 0)
@@ -162,13 +164,14 @@ void CTextureManager::LoadTextures(const CBitmapUsage& usage) {
     std::deque<DecodeJob> jobs;
     size_t next = 0;
     bool ahead = pool.has_value();
-    // DXT bitmaps the driver takes as stored need no decoding.
+    // Block-compressed bitmaps the driver takes as stored need no decoding.
     std::vector<std::vector<BlockLevel>> stored(entries_.size());
-    if (uploader_.TakesBlocks()) {
-        for (size_t i = 0; i < entries_.size(); ++i) {
-            if (UsedWithImage(entries_[i]))
-                stored[i] = StoredLevels(entries_[i]);
-        }
+    const bool dxt = uploader_.TakesBlocks(bitmapformat::kDxt1);
+    const bool bc7 = uploader_.TakesBlocks(bitmapformat::kBc7);
+    for (size_t i = 0; i < entries_.size(); ++i) {
+        const int format = entries_[i].RecordCount() > 0 ? entries_[i].Record(0).format : -1;
+        if (UsedWithImage(entries_[i]) && (format == bitmapformat::kBc7 ? bc7 : dxt))
+            stored[i] = StoredLevels(entries_[i]);
     }
     for (size_t i = 0; i < entries_.size(); ++i) {
         for (; ahead && next < entries_.size() && jobs.size() < window; ++next) {
@@ -204,7 +207,7 @@ void CTextureManager::LoadTextures(const CBitmapUsage& usage) {
 // Lightmap pages are few and small (16-bit, a few hundred texels a side): they are decoded here,
 // in entry and record order.
 void CTextureManager::LoadLightmaps() {
-    if (map_.Layout() == MapLayout::Pc && !map_.IsCustomEdition() && !bitmapsFile_.IsOpen())
+    if (map_.Layout() == MapLayout::Pc && !map_.PixelsInMap() && !bitmapsFile_.IsOpen())
         return;
     lightmapNames_.assign(entries_.size(), {});
     for (size_t i = 0; i < entries_.size(); ++i) {
@@ -269,15 +272,14 @@ CTextureManager::StartDecode(CThreadPool& pool, const TextureEntry& entry) {
     });
 }
 
-// The stored levels of record 0 when it is a DXT image whose pixels hold at least its level 0 (the
-// same checks as decoding it, so nothing reaches the driver that the decoder would refuse); then
-// each smaller level the pixels hold whole, down to 1 x 1. Block data is never swizzled, in Xbox
-// maps too. Empty when the bitmap must be decoded.
+// The stored levels of record 0 when it is a block-compressed (DXT, BC7) image whose pixels hold
+// at least its level 0 (the same checks as decoding it, so nothing reaches the driver that the
+// decoder would refuse); then each smaller level the pixels hold whole, down to 1 x 1. Block data
+// is never swizzled, in Xbox maps too. Empty when the bitmap must be decoded.
 std::vector<BlockLevel> CTextureManager::StoredLevels(const TextureEntry& entry) const {
     const BitmapDataRecord record = entry.Record(0);
     const int format = record.format;
-    if (record.type != 0 || (format != bitmapformat::kDxt1 && format != bitmapformat::kDxt3 &&
-                             format != bitmapformat::kDxt5))
+    if (record.type != 0 || BlockBytes(format) == 0)
         return {};
     if (record.pixelSize <= 0 || record.width < 0 || record.height < 0)
         return {};
@@ -292,7 +294,7 @@ std::vector<BlockLevel> CTextureManager::StoredLevels(const TextureEntry& entry)
                               : nullptr;
     if (data == nullptr)
         return {};
-    const size_t blockBytes = format == bitmapformat::kDxt1 ? 8 : 16;
+    const size_t blockBytes = BlockBytes(format);
     std::vector<BlockLevel> levels;
     size_t used = 0;
     for (int width = record.DecodedWidth(), height = record.DecodedHeight();;
@@ -309,9 +311,10 @@ std::vector<BlockLevel> CTextureManager::StoredLevels(const TextureEntry& entry)
     return levels;
 }
 
-// A Custom Edition record says where its pixels are: flag 0x100 for bitmaps.map, else the map.
+// A Custom Edition or re-release record says where its pixels are: flag 0x100 for bitmaps.map,
+// else the map.
 const CMapReader& CTextureManager::PixelSource(const BitmapDataRecord& record) const {
-    if (map_.IsCustomEdition())
+    if (map_.Layout() == MapLayout::Pc && map_.PixelsInMap())
         return (record.flags & kExternalPixelsFlag) != 0 ? bitmaps_ : map_.Reader();
     return map_.Layout() == MapLayout::Pc ? bitmaps_ : map_.Reader();
 }

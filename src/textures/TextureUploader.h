@@ -6,7 +6,7 @@
 
 namespace vexlan {
 
-// One level of a block-compressed (DXT) bitmap as it is stored: level 0 first, each level half
+// One level of a block-compressed (DXT, BC7) bitmap as it is stored: level 0 first, each level half
 // the one before, its 4 x 4 blocks in rows.
 struct BlockLevel {
     int width = 0;
@@ -24,11 +24,12 @@ public:
     virtual void Bind(uint32_t name) = 0;
     // Uploads to level 0 of the bound texture: `pixels` are width x height words, bytes B, G, R, A.
     virtual void Upload(int width, int height, const uint32_t* pixels) = 0;
-    // Whether DXT1, DXT3 and DXT5 bitmaps can go to the bound texture as they are stored, without
-    // being decoded first (asked once per open, with the context current).
-    virtual bool TakesBlocks() { return false; }
-    // Uploads the stored levels of a bitmap of DXT `format` (a bitmap format code) to the bound
-    // texture; only called when TakesBlocks() said so.
+    // Whether bitmaps of block-compressed `format` (a bitmap format code: DXT1, DXT3 and DXT5
+    // alike, or BC7) can go to the bound texture as they are stored, without being decoded first
+    // (asked once per open, with the context current).
+    virtual bool TakesBlocks(int /*format*/) { return false; }
+    // Uploads the stored levels of a bitmap of block-compressed `format` to the bound texture;
+    // only called when TakesBlocks(format) said so.
     virtual void UploadBlocks(int /*format*/, const std::vector<BlockLevel>& /*levels*/) {}
 };
 

@@ -1,7 +1,12 @@
 #include "support/TestContext.h"
 
+#include <cstdlib>
 #include <fstream>
 #include <random>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/FileProblem.h"
 
 namespace vexlan::test {
 
@@ -14,6 +19,24 @@ CTempDir::CTempDir() {
 CTempDir::~CTempDir() {
     std::error_code ignored;
     std::filesystem::remove_all(path_, ignored);
+}
+
+CReadOnlyFile::CReadOnlyFile(std::string path) : path_(std::move(path)) {
+    ::chmod(path_.c_str(), 0444);
+    if (::geteuid() == 0) {
+        const std::string command = "chattr +i '" + path_ + "' 2>/dev/null";
+        immutable_ = std::system(command.c_str()) == 0;
+    }
+    made_ = ProblemOpening(path_, true) == FileProblem::NoPermission &&
+            ProblemOpening(path_, false) == FileProblem::None;
+}
+
+CReadOnlyFile::~CReadOnlyFile() {
+    if (immutable_) {
+        const std::string command = "chattr -i '" + path_ + "'";
+        (void)std::system(command.c_str());
+    }
+    ::chmod(path_.c_str(), 0644);
 }
 
 HeadlessOptions TestOptions(const ICounter& counter, const std::string& startDirectory) {

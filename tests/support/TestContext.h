@@ -34,6 +34,23 @@ private:
     std::filesystem::path path_;
 };
 
+// Makes a file one this process may read but not write, for as long as it lives: its write
+// permission taken, and for root, whom permissions do not stop, made immutable (where the system
+// lets it be). Made() says whether it worked.
+class CReadOnlyFile {
+public:
+    explicit CReadOnlyFile(std::string path);
+    ~CReadOnlyFile();
+    CReadOnlyFile(const CReadOnlyFile&) = delete;
+    CReadOnlyFile& operator=(const CReadOnlyFile&) = delete;
+    bool Made() const { return made_; }
+
+private:
+    std::string path_;
+    bool immutable_ = false;
+    bool made_ = false;
+};
+
 // The headless session with everything it reports recorded, on a clock the test moves.
 class CTestContext {
 public:

@@ -28,6 +28,7 @@ constexpr int kA8R8G8B8 = 11;
 constexpr int kDxt1 = 14;
 constexpr int kDxt3 = 15;
 constexpr int kDxt5 = 16;
+constexpr int kBc7 = 18; // the re-release's
 
 constexpr uint16_t kNotAlphaTested = 0x4; // model shader flag bit 2
 constexpr uint16_t kBlended = 1;          // environment shader type: the base alpha chooses
@@ -164,7 +165,11 @@ void BuildCanyon(CMapWriter& map, const CanyonLevelData& level) {
     const TagId ground = surface("canyon_ground", groundBase);
     const TagId grassBitmap = bitmap("ground_grass", images.grass, kDxt1, kExternal);
     const TagId grass = surface("ground_grass", grassBitmap);
-    const TagId rockBitmap = bitmap("cliff_rock", images.rock, kDxt5, kExternal);
+    // The re-release keeps the rock (DXT5 in the older maps) as BC7. Only the rock: the writer's
+    // BC7 blocks share one index between colour and alpha, which the ground's base map, whose
+    // alpha chooses its detail map apart from its colour, would not survive.
+    const TagId rockBitmap =
+        bitmap("cliff_rock", images.rock, map.IsReRelease() ? kBc7 : kDxt5, kExternal);
     const TagId rock = surface("cliff_rock", rockBitmap);
     const TagId metalBitmap = bitmap("bridge_metal", images.metal, kA8R8G8B8, kExternal);
     const TagId metal = surface("bridge_metal", metalBitmap);

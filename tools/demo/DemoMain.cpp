@@ -1,6 +1,7 @@
 // Writes the demo level into a folder: vexlan-demo FOLDER
 //   canyon.map and bitmaps.map (PC), canyon-ce.map (Custom Edition, the same bitmaps.map),
-//   canyon-xbox.map (Xbox), canyon-compressed.map (PC, compressed)
+//   canyon-xbox.map (Xbox), canyon-compressed.map (PC, compressed), canyon-v13.map (the
+//   re-release's layout) and canyon-v13-chunked.map (that map in the re-release's chunked form)
 #include <iostream>
 #include <string_view>
 

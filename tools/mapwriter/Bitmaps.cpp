@@ -1,6 +1,7 @@
 #include "mapwriter/Bitmaps.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 namespace vexlan::mapwriter {
@@ -9,8 +10,8 @@ namespace {
 
 constexpr int16_t kExternalPixels = 0x100;
 
-// PC maps keep pixels in bitmaps.map; Custom Edition maps there only for records flagged so,
-// else in the map, like Xbox maps.
+// PC maps keep pixels in bitmaps.map; Custom Edition and re-release maps there only for records
+// flagged so, else in the map, like Xbox maps.
 void PutRecord(CMapWriter& map, CBlob& meta, uint32_t at, const BitmapDesc& bitmap) {
     meta.Put<int16_t>(at + 4, bitmap.width);
     meta.Put<int16_t>(at + 6, bitmap.height);
@@ -19,7 +20,7 @@ void PutRecord(CMapWriter& map, CBlob& meta, uint32_t at, const BitmapDesc& bitm
     meta.Put<int16_t>(at + 14, bitmap.flags);
     meta.Put<int32_t>(at + 28, static_cast<int32_t>(bitmap.pixels.size()));
     const bool inBitmapsFile =
-        map.IsCustomEdition() ? (bitmap.flags & kExternalPixels) != 0 : map.IsPc();
+        map.KeepsPixelsByFlag() ? (bitmap.flags & kExternalPixels) != 0 : map.IsPc();
     if (inBitmapsFile) {
         meta.Put<int32_t>(at + 24, static_cast<int32_t>(map.BitmapsFile().AppendData(
                                        bitmap.pixels.data(), bitmap.pixels.size())));
@@ -101,6 +102,97 @@ void EncodeColourBlock(const uint32_t (&block)[16], uint8_t* out) {
     std::memcpy(out, &c0, 2);
     std::memcpy(out + 2, &c1, 2);
     std::memcpy(out + 4, &indices, 4);
+}
+
+// Appends `count` bits of `value` to a 128-bit block, lowest first.
+class CBitWriter {
+public:
+    void Put(uint32_t value, int count) {
+        for (int i = 0; i < count; ++i, ++at_)
+            bytes_[at_ / 8] =
+                static_cast<uint8_t>(bytes_[at_ / 8] | ((value >> i) & 1) << (at_ % 8));
+    }
+    const uint8_t* Bytes() const { return bytes_; }
+
+private:
+    uint8_t bytes_[16] = {};
+    int at_ = 0;
+};
+
+// A BC7 endpoint in mode 6: seven bits a channel and one p-bit below them all, chosen for the
+// smaller error.
+struct Bc7Endpoint {
+    uint32_t channels[4];
+    uint32_t p;
+    uint32_t Value(int channel) const { return channels[channel] << 1 | p; }
+};
+
+Bc7Endpoint QuantiseEndpoint(const uint32_t (&rgba)[4]) {
+    Bc7Endpoint best{};
+    int bestError = -1;
+    for (uint32_t p = 0; p < 2; ++p) {
+        Bc7Endpoint e{{}, p};
+        int error = 0;
+        for (int c = 0; c < 4; ++c) {
+            const uint32_t wanted = rgba[c] < p ? p : rgba[c];
+            e.channels[c] = std::min<uint32_t>(127, (wanted - p + 1) / 2);
+            error += std::abs(static_cast<int>(e.Value(c)) - static_cast<int>(rgba[c]));
+        }
+        if (bestError < 0 || error < bestError) {
+            best = e;
+            bestError = error;
+        }
+    }
+    return best;
+}
+
+// One block in mode 6 (one subset, RGBA endpoints, 4-bit indices): the block's lowest and
+// highest value of each channel as endpoints, each texel the nearest of the 16 colours between.
+void EncodeBc7Block(const uint32_t (&block)[16], uint8_t* out) {
+    static constexpr uint32_t kWeights[16] = {0,  4,  9,  13, 17, 21, 26, 30,
+                                              34, 38, 43, 47, 51, 55, 60, 64};
+    uint32_t low[4] = {255, 255, 255, 255}, high[4] = {0, 0, 0, 0};
+    auto channel = [](uint32_t argb, int c) { return (argb >> (c == 3 ? 24 : 16 - 8 * c)) & 0xFF; };
+    for (uint32_t texel : block)
+        for (int c = 0; c < 4; ++c) {
+            low[c] = std::min(low[c], channel(texel, c));
+            high[c] = std::max(high[c], channel(texel, c));
+        }
+    Bc7Endpoint ends[2] = {QuantiseEndpoint(low), QuantiseEndpoint(high)};
+    uint32_t indices[16];
+    for (int i = 0; i < 16; ++i) {
+        int bestError = -1;
+        for (uint32_t w = 0; w < 16; ++w) {
+            int error = 0;
+            for (int c = 0; c < 4; ++c) {
+                const uint32_t value =
+                    ((64 - kWeights[w]) * ends[0].Value(c) + kWeights[w] * ends[1].Value(c) + 32) >>
+                    6;
+                const int d = static_cast<int>(value) - static_cast<int>(channel(block[i], c));
+                error += d * d;
+            }
+            if (bestError < 0 || error < bestError) {
+                indices[i] = w;
+                bestError = error;
+            }
+        }
+    }
+    // The first texel's index is stored without its top bit, which must then be 0.
+    if (indices[0] >= 8) {
+        std::swap(ends[0], ends[1]);
+        for (uint32_t& index : indices)
+            index = 15 - index;
+    }
+    CBitWriter bits;
+    bits.Put(1u << 6, 7); // mode 6
+    for (int c = 0; c < 4; ++c)
+        for (const Bc7Endpoint& e : ends)
+            bits.Put(e.channels[c], 7);
+    bits.Put(ends[0].p, 1);
+    bits.Put(ends[1].p, 1);
+    for (int i = 0; i < 16; ++i)
+        bits.Put(indices[i], i == 0 ? 3 : 4);
+    std::memcpy(out, bits.Bytes(), 16);
 }
 
 } // namespace
@@ -199,6 +291,11 @@ std::vector<uint8_t> EncodeDxt(const std::vector<uint32_t>& argb, int width, int
                                 static_cast<size_t>(x)];
             }
             uint8_t encoded[16] = {};
+            if (format == 18) {
+                EncodeBc7Block(block, encoded);
+                bytes.insert(bytes.end(), encoded, encoded + 16);
+                continue;
+            }
             if (format == 15) {
                 uint64_t alpha = 0;
                 for (int i = 0; i < 16; ++i)

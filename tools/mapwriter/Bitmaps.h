@@ -1,7 +1,7 @@
 #pragma once
 
 // Bitmap tags with pixel data: in the map itself for Xbox maps, in bitmaps.map for PC maps, either
-// for Custom Edition maps.
+// for Custom Edition and re-release maps.
 
 #include <cstdint>
 #include <string>
@@ -35,8 +35,9 @@ std::vector<uint8_t> EncodeUncompressed(const std::vector<uint32_t>& argb, int f
 // Reorders elements of `bytesPerPixel` from row-major into the Xbox Morton order.
 std::vector<uint8_t> Swizzle(const std::vector<uint8_t>& linear, int width, int height,
                              int bytesPerPixel);
-// A simple DXT1 (format 14), DXT3 (15) or DXT5 (16) encoder: per block the extreme colours
-// and the nearest of the four palette entries; good enough for readable generated textures.
+// A simple DXT1 (format 14), DXT3 (15), DXT5 (16) or BC7 (18, in mode 6) encoder: per block the
+// extreme colours and the nearest of the palette's entries; good enough for readable generated
+// textures.
 std::vector<uint8_t> EncodeDxt(const std::vector<uint32_t>& argb, int width, int height,
                                int format);
 

@@ -1,12 +1,18 @@
 #include "mapwriter/Content.h"
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace vexlan::mapwriter {
 
 namespace {
 constexpr uint32_t kScenarioHeaderSize = 0x5B0;
 constexpr uint32_t kWeaponFirstPersonModel = 0x45C;
+
+uint32_t AlignUp(uint32_t value, uint32_t alignment) {
+    return (value + alignment - 1) / alignment * alignment;
+}
 
 template <typename T> uint32_t AppendArray(CBlob& blob, const std::vector<T>& values) {
     blob.Align(4);
@@ -52,6 +58,7 @@ void WriteModelPart(CMapWriter& map, CBlob& meta, uint32_t at, const ModelPartDe
     meta.Put<uint32_t>(at + 88, static_cast<uint32_t>(part.vertices.size()));
     const std::vector<uint8_t> vertices = ModelVertices(part.vertices, pc);
     if (pc) {
+        map.CountModelPart();
         CBlob& indices = map.ModelIndexBlock();
         CBlob& vertexBlock = map.ModelVertexBlock();
         meta.Put<uint32_t>(at + 76, AppendArray(indices, part.strip));
@@ -98,13 +105,40 @@ std::vector<Triangle> SurfaceTriangles(const BspDesc& level, std::vector<bool>& 
     return triangles;
 }
 
+// A BSP material's rendered vertices in the layout of the map's version.
+std::vector<uint8_t> BspVertices(const std::vector<VertexDesc>& vertices, bool pc) {
+    const size_t stride = pc ? 56 : 32;
+    const uint32_t uvAt = pc ? 0x30 : 0x18;
+    std::vector<uint8_t> bytes(vertices.size() * stride);
+    for (size_t v = 0; v < vertices.size(); ++v) {
+        const VertexDesc& s = vertices[v];
+        const float position[3] = {s.x, s.y, s.z};
+        const float uv[2] = {s.u, s.v};
+        std::memcpy(bytes.data() + v * stride, position, sizeof position);
+        std::memcpy(bytes.data() + v * stride + uvAt, uv, sizeof uv);
+        if (pc) {
+            const float normal[3] = {s.nx, s.ny, s.nz};
+            std::memcpy(bytes.data() + v * stride + 0x0C, normal, sizeof normal);
+        }
+    }
+    return bytes;
+}
+
 // One structure BSP blob in its own address space: header pointer, header, surfaces,
-// lightmaps, materials and vertices.
-CBlob& WriteBsp(CMapWriter& map, const BspDesc& level, uint32_t base) {
+// lightmaps, materials and vertices. A re-release BSP's compiled header also names its vertex
+// block, a blob of its own (`vertexBlock`), which holds every material's rendered vertices and
+// after them every lightmap vertex, each material finding its own by offsets.
+CBlob& WriteBsp(CMapWriter& map, const BspDesc& level, uint32_t base, CBlob*& vertexBlock) {
     const bool pc = map.IsPc();
+    vertexBlock = map.IsReRelease() ? &map.AddRaw() : nullptr;
     CBlob& bsp = map.AddRaw();
     bsp.bspBase = base;
-    bsp.PutBspAddress(0, 16);
+    if (vertexBlock != nullptr) {
+        bsp.AppendZeros(24); // the compiled header
+        bsp.PutFileOffset(0x08, *vertexBlock);
+        bsp.Put<uint32_t>(0x14, StoredClass("sbsp"));
+    }
+    bsp.PutBspAddress(0, AlignUp(std::max<uint32_t>(bsp.Size(), 4), 16));
     bsp.Align(16);
     const uint32_t header = bsp.AppendZeros(648);
     bsp.Put<uint32_t>(header + 0x0C, level.lightmap);
@@ -125,6 +159,9 @@ CBlob& WriteBsp(CMapWriter& map, const BspDesc& level, uint32_t base) {
     const uint32_t lightmapsAt = bsp.AppendZeros(32 * level.lightmaps.size());
     bsp.Put<uint32_t>(header + 0x104, static_cast<uint32_t>(level.lightmaps.size()));
     bsp.PutBspAddress(header + 0x108, lightmapsAt);
+    // Lightmap vertices of the vertex block, written after all rendered ones: where each
+    // material's go (+0xCC) and what they are.
+    std::vector<std::pair<uint32_t, std::vector<uint8_t>>> blockLightmaps;
     size_t k = 0;
     for (size_t l = 0; l < level.lightmaps.size(); ++l) {
         if (l < level.lightmapIndices.size())
@@ -137,23 +174,7 @@ CBlob& WriteBsp(CMapWriter& map, const BspDesc& level, uint32_t base) {
         for (size_t m = 0; m < materials.size(); ++m, ++k) {
             const BspMaterialDesc& material = materials[m];
             const uint32_t at = materialsAt + 256 * static_cast<uint32_t>(m);
-            const size_t stride = pc ? 56 : 32;
-            const uint32_t uvAt = pc ? 0x30 : 0x18;
-            std::vector<uint8_t> vertices(material.vertices.size() * stride);
-            for (size_t v = 0; v < material.vertices.size(); ++v) {
-                const VertexDesc& s = material.vertices[v];
-                const float position[3] = {s.x, s.y, s.z};
-                const float uv[2] = {s.u, s.v};
-                std::memcpy(vertices.data() + v * stride, position, sizeof position);
-                std::memcpy(vertices.data() + v * stride + uvAt, uv, sizeof uv);
-                if (pc) {
-                    const float normal[3] = {s.nx, s.ny, s.nz};
-                    std::memcpy(vertices.data() + v * stride + 0x0C, normal, sizeof normal);
-                }
-            }
-            if (material.lightmapVertices)
-                AppendLightmapVertices(vertices, material.vertices, pc);
-            const uint32_t verticesAt = AppendArray(bsp, vertices);
+            std::vector<uint8_t> vertices = BspVertices(material.vertices, pc);
             if (material.lightmapVertices || material.lightmapCountOverride)
                 bsp.Put<int32_t>(at + 0xC8, material.lightmapCountOverride.value_or(
                                                 static_cast<int32_t>(material.vertices.size())));
@@ -161,6 +182,18 @@ CBlob& WriteBsp(CMapWriter& map, const BspDesc& level, uint32_t base) {
             bsp.Put<uint32_t>(at + 0x14, firstSurface[k]);
             bsp.Put<uint32_t>(at + 0x18, static_cast<uint32_t>(material.triangles.size()));
             bsp.Put<uint32_t>(at + 0xB4, static_cast<uint32_t>(material.vertices.size()));
+            if (vertexBlock != nullptr && !material.inBspData) {
+                // The vertex address (+0xE4) stays 0: the offsets count from the vertex block.
+                bsp.Put<uint32_t>(at + 0xB8, AppendArray(*vertexBlock, vertices));
+                std::vector<uint8_t> lightmapVertices;
+                if (material.lightmapVertices)
+                    AppendLightmapVertices(lightmapVertices, material.vertices, pc);
+                blockLightmaps.emplace_back(at, std::move(lightmapVertices));
+                continue;
+            }
+            if (material.lightmapVertices)
+                AppendLightmapVertices(vertices, material.vertices, pc);
+            const uint32_t verticesAt = AppendArray(bsp, vertices);
             bsp.PutBspAddress(at + 0xE4, verticesAt);
             bsp.PutBspAddress(at + 0xF8, verticesAt);
         }
@@ -174,6 +207,10 @@ CBlob& WriteBsp(CMapWriter& map, const BspDesc& level, uint32_t base) {
             level.clusterData.value_or(ComputeClusters(triangles, level.clusters, seeThrough)),
             level.clusters);
     }
+    for (const auto& [material, lightmapVertices] : blockLightmaps)
+        bsp.Put<uint32_t>(material + 0xCC, AppendArray(*vertexBlock, lightmapVertices));
+    if (vertexBlock != nullptr)
+        bsp.Put<uint32_t>(0x04, vertexBlock->Size());
     return bsp;
 }
 } // namespace
@@ -477,13 +514,19 @@ TagId AddScenario(CMapWriter& map, const std::string& path, const ScenarioDesc& 
 
     const uint32_t listAt = meta.AppendZeros(32 * scenario.bsps.size());
     PutBlockRef(meta, 0x5A4, static_cast<uint32_t>(scenario.bsps.size()), listAt);
+    // The tag data header names the first scenario: the checksum hashes its structure BSPs.
+    const bool hashed = map.FirstOfClass("scnr") == id;
     for (size_t j = 0; j < scenario.bsps.size(); ++j) {
         const uint32_t base = 0x81000000u + static_cast<uint32_t>(j) * 0x01000000u;
-        CBlob& bsp = WriteBsp(map, scenario.bsps[j], base);
+        CBlob* vertexBlock = nullptr;
+        CBlob& bsp = WriteBsp(map, scenario.bsps[j], base, vertexBlock);
         const uint32_t entry = listAt + 32 * static_cast<uint32_t>(j);
         meta.PutFileOffset(entry + 0x00, bsp);
         const uint32_t declared = scenario.bsps[j].declaredSize;
-        meta.Put<uint32_t>(entry + 0x04, declared != 0 ? declared : bsp.Size());
+        const uint32_t size = declared != 0 ? declared : bsp.Size();
+        meta.Put<uint32_t>(entry + 0x04, size);
+        if (hashed)
+            map.AddChecksummedBsp(bsp, size, vertexBlock);
         meta.Put<uint32_t>(entry + 0x08, base);
         meta.Put<uint32_t>(entry + 0x10, StoredClass("sbsp"));
         meta.PutTagPathAddress(entry + 0x14, bspTags[j]);

@@ -45,6 +45,9 @@ struct BspMaterialDesc {
     std::optional<int32_t> lightmapCountOverride; // written at +0xC8 instead of the true count
     // Glass, water: the BSP's visibility is cast through its triangles, not stopped by them.
     bool seeThrough = false;
+    // Re-release maps: the vertices stay in the BSP data with an address, as version 7 keeps
+    // them, instead of going to the BSP's vertex block.
+    bool inBspData = false;
 };
 
 struct BspDesc {

@@ -1,7 +1,9 @@
 #include "mapwriter/MapWriter.h"
 
+#include <algorithm>
 #include <fstream>
 #include <stdexcept>
+#include <zlib.h>
 
 namespace vexlan::mapwriter {
 
@@ -65,8 +67,24 @@ void CBlob::PutTagPathAddress(uint32_t at, TagId tag) {
         [this, at, tag](const CMapWriter& map) { Put<uint32_t>(at, map.PathAddress(tag)); });
 }
 
+// The tag data's address: fixed for Xbox and PC maps; a re-release builder chooses its own.
 CMapWriter::CMapWriter(int32_t version)
-    : version_(version), memoryBase_(version == 5 ? 0x803A6000 : 0x40440000) {}
+    : version_(version), memoryBase_(version == 5    ? 0x803A6000
+                                     : version == 13 ? 0x50000000
+                                                     : 0x40440000) {}
+
+TagId CMapWriter::FirstOfClass(const std::string& classCode) const {
+    for (size_t i = 0; i < tags_.size(); ++i) {
+        if (tags_[i].classes[0] == classCode)
+            return IdOf(i);
+    }
+    return 0;
+}
+
+void CMapWriter::AddChecksummedBsp(const CBlob& bsp, uint32_t declaredSize,
+                                   const CBlob* vertexBlock) {
+    checksummedBsps_.push_back({&bsp, declaredSize, vertexBlock});
+}
 
 TagId CMapWriter::AddTag(const std::string& classCode, const std::string& class2,
                          const std::string& class3, const std::string& path) {
@@ -164,15 +182,7 @@ std::vector<uint8_t> CMapWriter::Emit() {
     put32(0x7FC, StoredClass("foot"));
 
     const uint32_t entries = indexOffset_ + IndexHeaderSize();
-    put32(indexOffset_ + 0x00, entries + magic_);
-    put32(indexOffset_ + 0x0C,
-          static_cast<uint32_t>(tagCountOverride_.value_or(static_cast<int32_t>(tags_.size()))));
-    const uint32_t modelData = modelVertices_->fileOffset;
-    const uint32_t modelIndex = modelIndices_->fileOffset - modelVertices_->fileOffset;
-    // Xbox maps store the model blocks as addresses; PC maps as file offsets.
-    put32(indexOffset_ + 0x14, version_ == 5 ? modelData + magic_ : modelData);
-    put32(indexOffset_ + 0x1C, version_ == 5 ? modelIndex + magic_ : modelIndex);
-    put32(indexOffset_ + 0x10, StoredClass("tags"));
+    PutTagDataHeader(file);
 
     for (size_t i = 0; i < tags_.size(); ++i) {
         const Tag& tag = tags_[i];
@@ -197,7 +207,56 @@ std::vector<uint8_t> CMapWriter::Emit() {
         place(*raw);
     place(*modelVertices_);
     place(*modelIndices_);
+    if (IsChecksummed())
+        put32(0x064, ChecksumOf(file));
     return file;
+}
+
+// The tag data header as real maps fill it: the tag array's address, the scenario's id, the tag
+// count, the model data (PC: its file offset, the index block's offset within it and its size;
+// Xbox: addresses) with the count of model parts, and 'tags' closing it.
+void CMapWriter::PutTagDataHeader(std::vector<uint8_t>& file) const {
+    auto put32 = [&file, this](uint32_t at, uint32_t value) {
+        std::memcpy(file.data() + indexOffset_ + at, &value, 4);
+    };
+    put32(0x00, indexOffset_ + IndexHeaderSize() + magic_);
+    put32(0x04, FirstOfClass("scnr"));
+    put32(0x0C,
+          static_cast<uint32_t>(tagCountOverride_.value_or(static_cast<int32_t>(tags_.size()))));
+    const uint32_t modelData = modelVertices_->fileOffset;
+    const uint32_t modelIndex = modelIndices_->fileOffset - modelVertices_->fileOffset;
+    // Xbox maps store the model blocks as addresses; PC maps as file offsets.
+    put32(0x10, modelParts_);
+    put32(0x14, version_ == 5 ? modelData + magic_ : modelData);
+    put32(0x18, modelParts_);
+    put32(0x1C, version_ == 5 ? modelIndex + magic_ : modelIndex);
+    if (IsPc())
+        put32(0x20, ModelDataSize());
+    put32(IndexHeaderSize() - 4, StoredClass("tags"));
+}
+
+uint32_t CMapWriter::ModelDataSize() const {
+    return modelIndices_->fileOffset + modelIndices_->Size() - modelVertices_->fileOffset;
+}
+
+// The header's checksum: zlib's CRC-32 chained over each structure BSP of the scenario's list (a
+// re-release map's vertex block first), the model data and the tag data, without its final
+// inversion.
+uint32_t CMapWriter::ChecksumOf(const std::vector<uint8_t>& file) const {
+    uLong crc = crc32(0L, Z_NULL, 0);
+    auto hash = [&crc, &file](uint64_t offset, uint64_t size) {
+        offset = std::min<uint64_t>(offset, file.size());
+        size = std::min<uint64_t>(size, file.size() - offset);
+        crc = crc32(crc, file.data() + offset, static_cast<uInt>(size));
+    };
+    for (const ChecksummedBsp& each : checksummedBsps_) {
+        if (each.vertexBlock != nullptr)
+            hash(each.vertexBlock->fileOffset, each.vertexBlock->Size());
+        hash(each.bsp->fileOffset, each.declaredSize);
+    }
+    hash(modelVertices_->fileOffset, ModelDataSize());
+    hash(indexOffset_, fileLength_ - indexOffset_);
+    return static_cast<uint32_t>(~crc);
 }
 
 bool CMapWriter::WriteBitmapsFile(const std::string& path) const {

@@ -71,11 +71,18 @@ public:
     CBlob& Meta(TagId tag);
     TagOverrides& Overrides(TagId tag);
     TagId IdOf(size_t index) const { return firstId_ + static_cast<uint32_t>(index) * 0x10001u; }
+    // The first tag of a class (the tag data header names the first scenario); 0 when none.
+    TagId FirstOfClass(const std::string& classCode) const;
     size_t TagCount() const { return tags_.size(); }
     // Raw data outside any tag's metadata (structure BSPs, pixel data).
     CBlob& AddRaw();
     CBlob& ModelVertexBlock() { return *modelVertices_; }
     CBlob& ModelIndexBlock() { return *modelIndices_; }
+    // A PC model part written into the model blocks: the tag data header counts them.
+    void CountModelPart() { ++modelParts_; }
+    // A structure BSP of the scenario's list, in list order, with the size the list gives it and,
+    // in a re-release map, its vertex block: the checksum hashes them in that order.
+    void AddChecksummedBsp(const CBlob& bsp, uint32_t declaredSize, const CBlob* vertexBlock);
     // The PC maps' separate bitmaps.map, a resource file; offsets in it are its own file offsets.
     CResourceFile& BitmapsFile() { return *bitmapsFile_; }
     // Writes into the bitmaps.map of `other`, so that maps of both versions share one file.
@@ -94,9 +101,16 @@ public:
     bool Write(const std::string& path);
 
     int32_t Version() const { return version_; }
-    // PC retail (7) and Custom Edition (609) maps share the PC layouts.
-    bool IsPc() const { return version_ == 7 || version_ == 609; }
+    // PC retail (7), Custom Edition (609) and re-release (13) maps share the PC layouts.
+    bool IsPc() const { return version_ == 7 || version_ == 609 || version_ == 13; }
     bool IsCustomEdition() const { return version_ == 609; }
+    // The re-release: structure BSP vertices in a vertex block of their own, BC7 bitmaps.
+    bool IsReRelease() const { return version_ == 13; }
+    // Custom Edition and re-release maps keep a bitmap's pixels in the map unless its record's
+    // flags send them to bitmaps.map.
+    bool KeepsPixelsByFlag() const { return version_ == 609 || version_ == 13; }
+    // PC, Custom Edition and re-release maps carry the CRC of their contents at +0x64.
+    bool IsChecksummed() const { return IsPc(); }
     uint32_t Magic() const { return magic_; }
     uint32_t IndexHeaderSize() const { return IsPc() ? 40 : 36; }
     uint32_t AddressOf(const CBlob& blob, uint32_t offset) const {
@@ -118,6 +132,14 @@ private:
     const Tag& TagFor(TagId tag) const;
     void Layout();
     std::vector<uint8_t> Emit();
+    void PutTagDataHeader(std::vector<uint8_t>& file) const;
+    uint32_t ChecksumOf(const std::vector<uint8_t>& file) const;
+    uint32_t ModelDataSize() const;
+    struct ChecksummedBsp {
+        const CBlob* bsp;
+        uint32_t declaredSize;
+        const CBlob* vertexBlock;
+    };
 
     int32_t version_;
     TagId firstId_ = 0xE1740000;
@@ -129,6 +151,8 @@ private:
     std::vector<std::unique_ptr<CBlob>> raws_;
     std::unique_ptr<CBlob> modelVertices_ = std::make_unique<CBlob>();
     std::unique_ptr<CBlob> modelIndices_ = std::make_unique<CBlob>();
+    uint32_t modelParts_ = 0;
+    std::vector<ChecksummedBsp> checksummedBsps_;
     std::shared_ptr<CResourceFile> bitmapsFile_ = std::make_shared<CResourceFile>();
     uint32_t fileLength_ = 0;
     uint32_t indexOffset_ = kHeaderSizeBytes;
