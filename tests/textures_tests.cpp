@@ -1,8 +1,6 @@
 // The texture manager on a real GL context: listing, the pixel sources, uploads and binding.
 #include <gtest/gtest.h>
 
-#include <GL/gl.h>
-#include <GL/glext.h>
 #include <algorithm>
 
 #include <filesystem>
@@ -14,6 +12,7 @@
 #include "common/Bytes.h"
 #include "common/Colours.h"
 #include "common/Format.h"
+#include "gl/GlCore.h"
 #include "mapwriter/Bitmaps.h"
 #include "support/GlContext.h"
 #include "support/TestContext.h"
@@ -309,8 +308,14 @@ std::vector<uint8_t> RandomBc7Blocks(int mode, std::mt19937& random) {
 // The BC7 decoder against an independent one, the GL driver's own BPTC decoding: blocks of every
 // mode uploaded as they are and read back decoded are exactly what the decoder makes of them.
 TEST_F(Textures, Bc7DecodesAsTheDriversBptc) {
-    const std::string extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
-    ASSERT_NE(extensions.find("GL_ARB_texture_compression_bptc"), std::string::npos);
+    // A core profile lists its extensions one by one.
+    GLint count = 0;
+    glGetIntegerv(GL_NUM_EXTENSIONS, &count);
+    bool bptc = false;
+    for (GLint i = 0; i < count; ++i)
+        bptc |= std::string(reinterpret_cast<const char*>(glGetStringi(GL_EXTENSIONS, i))) ==
+                "GL_ARB_texture_compression_bptc";
+    ASSERT_TRUE(bptc);
     std::mt19937 random(18);
     GLuint texture = 0;
     glGenTextures(1, &texture);
